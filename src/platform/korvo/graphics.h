@@ -1,0 +1,121 @@
+// Drawing: textures, sprites, render targets, the 3-D scene and its cameras, text and screenshots.
+// All 2-D positions are on the 1024 x 576 virtual screen.
+#pragma once
+
+#include <cstdint>
+
+#include "../value_types.h"
+#include "interface.h"
+#include "math.h"
+
+namespace Korvo {
+
+using Tavimora::Color;
+using Tavimora::Rect;
+
+class ITexture : public IInterface {
+public:
+    // Width and height in texels.
+    virtual Point2D<int> GetSize() = 0;
+    // 1: four bytes a texel, B G R A.
+    virtual int GetFormat() = 0;
+    // Gives CPU access to the texels; >= 0 when locked.
+    virtual int Lock(int level, int flags, int area) = 0;
+    virtual std::uint8_t* GetBits() = 0;
+    virtual int GetPitch() = 0;
+    virtual void Unlock() = 0;
+};
+
+class IMaskSprite;
+
+// A textured quad. Begin, setters, End commit its state; Render draws it later in the frame, in call order.
+class ISprite : public IInterface {
+public:
+    virtual void Begin() = 0;
+    // src drawn 1:1 with its top-left at p, tinted by colour (alpha included).
+    virtual void SetPosition(const Point2D<int>& p, const Rect<float>& src, const Color& colour) = 0;
+    // The src quad (0, 0)-(w, h) placed by world; the origin is the pivot.
+    virtual void SetTransform(const Matrix4x4& world, const Rect<float>& src, const Color& colour) = 0;
+    // The whole texture placed by world.
+    virtual void SetTransformColor(const Matrix4x4& world, const Color& colour) = 0;
+    // 0 point sampling, 1 linear.
+    virtual void SetFilter(int filter) = 0;
+    // 1 alpha blending, 2 additive; other values blend like 1.
+    virtual void SetBlendMode(int mode) = 0;
+    // Pivot for scaling and rotation, as a fraction of the quad's size.
+    virtual void SetOrigin(const Point2D<float>& origin) = 0;
+    virtual void SetMask(IMaskSprite* mask) = 0;
+    virtual void End() = 0;
+    virtual void Draw() = 0;
+    // Left, top, right, bottom of the transformed quad.
+    virtual Rect<float> GetBounds() = 0;
+    virtual void Render() = 0;
+    virtual ITexture* GetTexture() = 0;
+};
+
+// Camera: projection and look-at take effect at Update; the camera updated last is the scene's current one.
+class ICamera : public IInterface {
+public:
+    virtual void SetProjection(float fovRadians, float nearZ, float farZ) = 0;
+    virtual void SetLookAt(const Vector3D& eye, const Vector3D& target, const Vector3D& up) = 0;
+    virtual void Update() = 0;
+    virtual Matrix4x4 GetView() = 0;
+    virtual Matrix4x4 GetProjection() = 0;
+};
+
+// Scene settings record. The game writes the fields by role, in this order, and keeps the rest as reported.
+struct CSceneStateDesc {
+    int enable = 1;            // enable word
+    int mode = 0;              // shadow mode word, 3 or 0
+    int bufferSize = 1024;     // shadow texture size, 256..2048
+    int largeBuffer = 1;       // 1 when the buffer size is at least 512
+    int optionA[2] = {0, 0};   // shadow option A
+    int levelFlag = 0;         // shadow level flag
+    int optionB = 0;           // shadow option B
+    int effects = 1;           // post effects on
+    float levelFactor = 1.0f;  // 0, 0.5, 0.75 or 1.0
+    int modeCopy = 0;          // the scene mode as set
+    float depthOfField[2] = {0.0f, 0.0f};
+};
+
+class IScene : public IInterface {
+public:
+    virtual ICamera* CreateCamera() = 0;
+    // Opens a scene pass: 2-D drawn after Begin and before Render stays behind the 3-D.
+    virtual void Begin() = 0;
+    // Draws every queued scene object with the current camera; the queue empties.
+    virtual int Render() = 0;
+    virtual void End() = 0;
+    virtual void SetMarkWindow(int on) = 0;
+    virtual void GetSceneState(CSceneStateDesc& desc) = 0;
+    virtual void SetSceneState(const CSceneStateDesc& desc) = 0;
+    virtual int ApplySceneState() = 0;
+};
+
+class IGraphics : public IInterface {
+public:
+    virtual void BeginFrame() = 0;
+    // Finishes the frame; it becomes the "last finished frame" for copies and screenshots.
+    virtual void EndFrame() = 0;
+    virtual IScene* GetScene() = 0;
+    // PNG, BMP, JPEG or TGA; null when the file cannot be read. The file is read again on every call.
+    virtual ITexture* LoadTexture(const char* path, int flagA, int flagB) = 0;
+    // (-1, -1) is the virtual screen size. Starts as a copy of the last finished frame.
+    virtual ITexture* CreateRenderTarget(int width, int height) = 0;
+    virtual ITexture* CreateTexture(int width, int height) = 0;
+    // A sprite drawing the texture (null: untextured white).
+    virtual ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) = 0;
+    // The last finished frame into a render target.
+    virtual int CopyScreenToTexture(ITexture* target, int flags) = 0;
+    virtual int FillTexture(ITexture* texture, const Color& colour) = 0;
+    // The system font (a TrueType face) under a key; negative on failure.
+    virtual int CreateFont(const char* face, int size, const char* key) = 0;
+    // Draws Shift-JIS text literally with its top-left at p.
+    virtual int DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) = 0;
+    virtual int AddTextureCache(const char* path, int a, int b) = 0;
+    virtual int RemoveTextureCache(const char* path) = 0;
+    // Writes the last finished frame (or the area of it) as a BMP of `size`; negative on failure.
+    virtual int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) = 0;
+};
+
+}  // namespace Korvo

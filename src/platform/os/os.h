@@ -1,0 +1,46 @@
+// The thin OS layer standing in for the Windows facilities the game uses.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Os {
+
+// The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share. No trailing separator.
+std::string GetAppDataFolder();
+
+// A game path ("\" separators, "./" prefixes, doubled separators) as a POSIX path.
+std::string ToNativePath(const std::string& gamePath);
+
+// Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp).
+class SingleInstanceLock {
+public:
+    SingleInstanceLock() = default;
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+    // True when this process is the only instance (the lock is now held). `name` is Shift-JIS.
+    bool Acquire(const std::string& name);
+    void Release();
+    bool IsHeld() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Error box: always on stderr, plus a desktop message box when a display is there and `windowed`.
+// Caption and text are Shift-JIS.
+void ShowMessageBox(const std::string& caption, const std::string& text, bool windowed);
+
+// Files matching a pattern such as "./media/extension/*.qar", directories skipped, sorted by name.
+// Returns the file names without their folder.
+std::vector<std::string> FindFiles(const std::string& pattern);
+
+// Opens a file, folder or web address with the desktop's default program (xdg-open, no shell).
+int ShellOpen(const std::string& target);
+
+// CP932 <-> UTF-8 at the OS edges. Bytes that cannot be converted become '?'.
+std::string SjisToUtf8(const std::string& sjis);
+std::string Utf8ToSjis(const std::string& utf8);
+
+}  // namespace Os
