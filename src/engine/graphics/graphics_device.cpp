@@ -1,0 +1,217 @@
+#include "graphics/graphics_device.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "common/faults.h"
+#include "graphics/image_decoder.h"
+#include "graphics/screenshot.h"
+#include "graphics/sprite.h"
+#include "graphics/texture.h"
+#include "scene/scene.h"
+
+namespace Korvo::Engine {
+
+GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
+    : config_(config), context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height)) {}
+
+GraphicsDevice::~GraphicsDevice() {
+    for (auto& [path, texture] : textureCache_) texture->Release();
+    textureCache_.clear();
+    if (scene_ != nullptr) scene_->Release();
+    context_->Close();
+}
+
+bool GraphicsDevice::Open() {
+    if (config_.width <= 0 || config_.height <= 0 || !context_->Open()) return false;
+    scene_ = new Scene();
+    return true;
+}
+
+void GraphicsDevice::BeginFrame() {
+    if (!context_->IsOpen()) return;
+    SDL_Renderer* renderer = context_->Renderer();
+    SDL_SetRenderTarget(renderer, context_->Canvas());
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    inFrame_ = true;
+}
+
+void GraphicsDevice::EndFrame() {
+    if (!context_->IsOpen()) return;
+    inFrame_ = false;
+    context_->Copy(context_->Canvas(), context_->LastFrame());
+    if (config_.present) Present();
+}
+
+void GraphicsDevice::Present() {
+    SDL_Renderer* renderer = context_->Renderer();
+    int outW = 0, outH = 0;
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    // Letterboxed: the largest rectangle of the canvas's shape that fits, centred.
+    const float scale = std::min(float(outW) / float(context_->Width()), float(outH) / float(context_->Height()));
+    const int w = int(float(context_->Width()) * scale), h = int(float(context_->Height()) * scale);
+    const SDL_Rect dst{(outW - w) / 2, (outH - h) / 2, w, h};
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_SetTextureBlendMode(context_->Canvas(), SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(context_->Canvas(), SDL_ScaleModeLinear);
+    SDL_RenderCopy(renderer, context_->Canvas(), nullptr, &dst);
+    SDL_RenderPresent(renderer);
+    SDL_SetRenderTarget(renderer, context_->Canvas());
+}
+
+IScene* GraphicsDevice::GetScene() {
+    if (scene_ == nullptr) return nullptr;
+    if (ShouldFail("GetScene")) {
+        std::fprintf(stderr, "graphics: GetScene fails (injected fault)\n");
+        return nullptr;
+    }
+    scene_->AddRef();
+    return scene_;
+}
+
+bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
+    if (config_.loader != nullptr) {
+        if (IFileData* file = config_.loader->Open(path.c_str(), 0)) {
+            const int read = file->Prepare();
+            const int size = file->GetSize();
+            const char* data = file->GetData();
+            if (read == size && size >= 0 && data != nullptr) bytes.assign(data, data + size);
+            file->Release();
+            if (read != size || size < 0) {
+                error = "cannot be read";
+                return false;
+            }
+            return true;
+        }
+    }
+    const std::string systemPath = ToSystemPath(path.c_str());
+    if (config_.loader == nullptr || systemPath.front() == '/') {
+        std::ifstream in(systemPath, std::ios::binary);
+        if (in) {
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (!in.bad()) return true;
+        }
+    }
+    error = "not found";
+    return false;
+}
+
+Texture* GraphicsDevice::Load(const std::string& path) {
+    if (ShouldFail("LoadTexture", path)) {
+        std::fprintf(stderr, "graphics: cannot load the texture %s (injected fault)\n", path.c_str());
+        return nullptr;
+    }
+    std::string bytes, error;
+    DecodedImage image;
+    if (!ReadFile(path, bytes, error) ||
+        !DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) {
+        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    return Texture::CreatePicture(context_, image.width, image.height, std::move(image.bgra));
+}
+
+ITexture* GraphicsDevice::LoadTexture(const char* path, int /*flagA*/, int /*flagB*/) {
+    // The game asks for "" where a picture is optional: no texture, and nothing to report.
+    if (path == nullptr || *path == '\0') return nullptr;
+    return Load(path);
+}
+
+ITexture* GraphicsDevice::CreateRenderTarget(int width, int height) {
+    if (ShouldFail("CreateRenderTarget")) {
+        std::fprintf(stderr, "graphics: CreateRenderTarget fails (injected fault)\n");
+        return nullptr;
+    }
+    if (width == -1 && height == -1) {
+        width = context_->Width();
+        height = context_->Height();
+    }
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "graphics: CreateRenderTarget: %dx%d is no size\n", width, height);
+        return nullptr;
+    }
+    Texture* texture = Texture::CreateTarget(context_, width, height);
+    // A new target shows the screen as it was last finished, until something draws into it.
+    if (texture != nullptr) context_->Copy(context_->LastFrame(), texture->Handle());
+    return texture;
+}
+
+ITexture* GraphicsDevice::CreateTexture(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "graphics: CreateTexture: %dx%d is no size\n", width, height);
+        return nullptr;
+    }
+    return Texture::CreateTarget(context_, width, height);
+}
+
+ISprite* GraphicsDevice::CreateSprite(ITexture* texture, int, int, int, int, int) {
+    Texture* own = AsTexture(texture);
+    if (texture != nullptr && own == nullptr) {
+        std::fprintf(stderr, "graphics: CreateSprite: the texture does not come from this device\n");
+        return nullptr;
+    }
+    return new Sprite(context_, own);
+}
+
+int GraphicsDevice::CopyScreenToTexture(ITexture* target, int /*flags*/) {
+    Texture* own = AsTexture(target);
+    if (own == nullptr || !own->IsTarget()) {
+        std::fprintf(stderr, "graphics: CopyScreenToTexture needs a render target\n");
+        return -1;
+    }
+    return context_->Copy(context_->LastFrame(), own->Handle()) ? 0 : -1;
+}
+
+int GraphicsDevice::FillTexture(ITexture* texture, const Color& colour) {
+    Texture* own = AsTexture(texture);
+    return own != nullptr && own->Fill(colour) ? 0 : -1;
+}
+
+int GraphicsDevice::CreateFont(const char* face, int size, const char* key) {
+    return text_.CreateFont(face, size, key);
+}
+
+int GraphicsDevice::DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) {
+    if (!context_->IsOpen()) return -1;
+    return text_.DrawText(context_->Renderer(), key, p, colour, text);
+}
+
+int GraphicsDevice::AddTextureCache(const char* path, int /*a*/, int /*b*/) {
+    if (path == nullptr || *path == '\0') return -1;
+    if (textureCache_.count(path) != 0) return 0;
+    Texture* texture = Load(path);
+    if (texture == nullptr) return -1;
+    textureCache_.emplace(path, texture);
+    return 0;
+}
+
+int GraphicsDevice::RemoveTextureCache(const char* path) {
+    auto it = path != nullptr ? textureCache_.find(path) : textureCache_.end();
+    if (it == textureCache_.end()) return -1;
+    it->second->Release();
+    textureCache_.erase(it);
+    return 0;
+}
+
+int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, int /*flags*/,
+                                   const Rect<int>* area) {
+    return Engine::SaveScreenshot(*context_, ToSystemPath(path), size, area);
+}
+
+IGraphics* CreateGraphicsDevice(const GraphicsConfig& config) {
+    auto* device = new GraphicsDevice(config);
+    if (!device->Open()) {
+        device->Release();
+        return nullptr;
+    }
+    return device;
+}
+
+}  // namespace Korvo::Engine

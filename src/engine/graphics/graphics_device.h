@@ -1,0 +1,57 @@
+// IGraphics over an SDL renderer: each frame is drawn into a canvas of the virtual size; EndFrame keeps a copy
+// of it as the last finished frame (for screen copies and screenshots) and, windowed, presents it scaled.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/ref_counted.h"
+#include "engine_parts.h"
+#include "graphics/render_context.h"
+#include "graphics/text_renderer.h"
+#include "korvo/graphics.h"
+
+namespace Korvo::Engine {
+
+class Scene;
+class Texture;
+
+class GraphicsDevice final : public RefCounted<IGraphics> {
+public:
+    explicit GraphicsDevice(const GraphicsConfig& config);
+    // False when the canvas cannot be made; the factory then gives null.
+    bool Open();
+
+    void BeginFrame() override;
+    void EndFrame() override;
+    IScene* GetScene() override;
+    ITexture* LoadTexture(const char* path, int flagA, int flagB) override;
+    ITexture* CreateRenderTarget(int width, int height) override;
+    ITexture* CreateTexture(int width, int height) override;
+    ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) override;
+    int CopyScreenToTexture(ITexture* target, int flags) override;
+    int FillTexture(ITexture* texture, const Color& colour) override;
+    int CreateFont(const char* face, int size, const char* key) override;
+    int DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) override;
+    int AddTextureCache(const char* path, int a, int b) override;
+    int RemoveTextureCache(const char* path) override;
+    int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
+
+private:
+    ~GraphicsDevice() override;
+    // The file's bytes through the loader (archives, then the folder fallback); an absolute path, which the
+    // loader refuses, is read from the disk (the game reloads its own screenshots that way).
+    bool ReadFile(const std::string& path, std::string& bytes, std::string& error);
+    Texture* Load(const std::string& path);
+    void Present();
+
+    GraphicsConfig config_;
+    std::shared_ptr<RenderContext> context_;
+    TextRenderer text_;
+    Scene* scene_ = nullptr;
+    std::map<std::string, ITexture*> textureCache_;
+    bool inFrame_ = false;
+};
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,19 @@
+// Screenshots: the last finished frame (or a part of it) written as a 24-bit Windows bitmap.
+#pragma once
+
+#include <string>
+
+#include "graphics/render_context.h"
+#include "korvo/graphics.h"
+
+namespace Korvo::Engine {
+
+// `area` (null: the whole frame) is clipped to the frame and scaled to `size` when that differs
+// (a size of 0 or less keeps the area's size). Negative with a message on failure; writes nothing else.
+int SaveScreenshot(RenderContext& context, const std::string& path, const Point2D<int>& size,
+                   const Rect<int>* area);
+
+// A path of the game as a path of this system: "\" separators become "/".
+std::string ToSystemPath(const char* path);
+
+}  // namespace Korvo::Engine

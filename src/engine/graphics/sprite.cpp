@@ -1,0 +1,166 @@
+#include "graphics/sprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Korvo::Engine {
+
+Sprite::Sprite(const std::shared_ptr<RenderContext>& context, Texture* texture)
+    : context_(context), texture_(texture) {
+    if (texture_ != nullptr) texture_->AddRef();
+}
+
+Sprite::~Sprite() {
+    if (texture_ != nullptr) texture_->Release();
+}
+
+void Sprite::Begin() {
+    pending_ = state_;
+    open_ = true;
+}
+
+void Sprite::Commit() {
+    if (!open_) return;
+    state_ = pending_;
+    open_ = false;
+}
+
+void Sprite::End() { Commit(); }
+void Sprite::Draw() { Commit(); }
+
+void Sprite::SetPosition(const Point2D<int>& p, const Rect<float>& src, const Color& colour) {
+    State& s = Editing();
+    s.placement = Placement::kPosition;
+    s.position = p;
+    s.src = src;
+    s.colour = colour;
+}
+
+void Sprite::SetTransform(const Matrix4x4& world, const Rect<float>& src, const Color& colour) {
+    State& s = Editing();
+    s.placement = Placement::kTransform;
+    s.world = Affine{world.m[0][0], world.m[0][1], world.m[1][0], world.m[1][1], world.m[3][0], world.m[3][1]};
+    s.src = src;
+    s.colour = colour;
+}
+
+void Sprite::SetTransformColor(const Matrix4x4& world, const Color& colour) {
+    // An untextured sprite's "whole texture" is one unit square.
+    const Point2D<int> size = texture_ != nullptr ? texture_->GetSize() : Point2D<int>(1, 1);
+    SetTransform(world, Rect<float>(0.0f, 0.0f, float(size.x), float(size.y)), colour);
+}
+
+void Sprite::SetFilter(int filter) { Editing().filter = filter; }
+
+// Blend mode, origin and mask are set outside the Begin/End bracket as well, right before Render.
+void Sprite::SetBlendMode(int mode) { blendMode_ = mode; }
+void Sprite::SetOrigin(const Point2D<float>& origin) { origin_ = origin; }
+void Sprite::SetMask(IMaskSprite* mask) { mask_ = mask; }
+
+Sprite::Quad Sprite::Corners() const {
+    const State& s = state_;
+    const float w = s.src.w, h = s.src.h;
+    const SDL_FPoint local[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    Quad out{};
+    if (s.placement == Placement::kPosition) {
+        for (int i = 0; i < 4; ++i) out[i] = {local[i].x + float(s.position.x), local[i].y + float(s.position.y)};
+        return out;
+    }
+    // The origin is the pivot: vertex = (v - O) x world + O, so identity scaling and rotation place the quad
+    // exactly where SetPosition would.
+    const float ox = origin_.x * w, oy = origin_.y * h;
+    const Affine& m = s.world;
+    for (int i = 0; i < 4; ++i) {
+        const float x = local[i].x - ox, y = local[i].y - oy;
+        out[i] = {x * m.a + y * m.c + m.tx + ox, x * m.b + y * m.d + m.ty + oy};
+    }
+    return out;
+}
+
+Rect<float> Sprite::GetBounds() {
+    if (state_.placement == Placement::kNone) return {};
+    const Quad q = Corners();
+    float left = q[0].x, top = q[0].y, right = q[0].x, bottom = q[0].y;
+    for (const SDL_FPoint& p : q) {
+        left = std::min(left, p.x);
+        top = std::min(top, p.y);
+        right = std::max(right, p.x);
+        bottom = std::max(bottom, p.y);
+    }
+    return {left, top, right, bottom};
+}
+
+bool Sprite::IsAxisAligned() const {
+    if (state_.placement == Placement::kPosition) return true;
+    const Affine& m = state_.world;
+    return m.b == 0.0f && m.c == 0.0f && m.a > 0.0f && m.d > 0.0f;
+}
+
+void Sprite::Render() {
+    if (!context_->IsOpen() || state_.placement == Placement::kNone) return;
+    if (state_.colour.a == 0 || state_.src.w <= 0.0f || state_.src.h <= 0.0f) return;
+    if (texture_ != nullptr && texture_->Handle() == nullptr) return;
+    const Quad corners = Corners();
+    const Rect<float>& src = state_.src;
+    const bool wholeTexels = src.x == std::floor(src.x) && src.y == std::floor(src.y) &&
+                             src.w == std::floor(src.w) && src.h == std::floor(src.h);
+    if (IsAxisAligned() && wholeTexels) {
+        DrawCopy(corners);
+    } else {
+        DrawGeometry(corners);
+    }
+}
+
+namespace {
+SDL_BlendMode BlendFor(int mode) { return mode == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+}  // namespace
+
+void Sprite::DrawCopy(const Quad& corners) {
+    SDL_Renderer* renderer = context_->Renderer();
+    const SDL_FRect dst{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
+    const Color& c = state_.colour;
+    if (texture_ == nullptr) {
+        SDL_SetRenderDrawBlendMode(renderer, BlendFor(blendMode_));
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &dst);
+        return;
+    }
+    SDL_Texture* handle = texture_->Handle();
+    const SDL_Rect src{int(state_.src.x), int(state_.src.y), int(state_.src.w), int(state_.src.h)};
+    SDL_SetTextureBlendMode(handle, BlendFor(blendMode_));
+    SDL_SetTextureScaleMode(handle, state_.filter != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    SDL_RenderCopyF(renderer, handle, &src, &dst);
+}
+
+void Sprite::DrawGeometry(const Quad& corners) {
+    SDL_Renderer* renderer = context_->Renderer();
+    const Color& c = state_.colour;
+    const SDL_Color colour{c.r, c.g, c.b, c.a};
+    SDL_Texture* handle = nullptr;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (texture_ != nullptr) {
+        handle = texture_->Handle();
+        const Point2D<int> size = texture_->GetSize();
+        const Rect<float>& s = state_.src;
+        u0 = s.x / float(size.x);
+        v0 = s.y / float(size.y);
+        u1 = (s.x + s.w) / float(size.x);
+        v1 = (s.y + s.h) / float(size.y);
+        SDL_SetTextureBlendMode(handle, BlendFor(blendMode_));
+        SDL_SetTextureScaleMode(handle, state_.filter != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer, BlendFor(blendMode_));
+    }
+    const SDL_Vertex vertices[4] = {{corners[0], colour, {u0, v0}},
+                                    {corners[1], colour, {u1, v0}},
+                                    {corners[2], colour, {u1, v1}},
+                                    {corners[3], colour, {u0, v1}}};
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, handle, vertices, 4, kIndices, 6);
+}
+
+}  // namespace Korvo::Engine

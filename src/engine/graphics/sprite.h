@@ -1,0 +1,75 @@
+// ISprite: a textured (or plain white) quad on the virtual screen. Begin, the setters and End (or Draw) commit
+// its placement; Render draws the committed state into the current frame at once, so drawing order is the
+// order of the Render calls.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <memory>
+
+#include "common/ref_counted.h"
+#include "graphics/render_context.h"
+#include "graphics/texture.h"
+#include "korvo/graphics.h"
+
+namespace Korvo::Engine {
+
+class Sprite final : public RefCounted<ISprite> {
+public:
+    // Holds a reference to the texture; a null texture draws a quad of the tint colour.
+    Sprite(const std::shared_ptr<RenderContext>& context, Texture* texture);
+
+    void Begin() override;
+    void SetPosition(const Point2D<int>& p, const Rect<float>& src, const Color& colour) override;
+    void SetTransform(const Matrix4x4& world, const Rect<float>& src, const Color& colour) override;
+    void SetTransformColor(const Matrix4x4& world, const Color& colour) override;
+    void SetFilter(int filter) override;
+    void SetBlendMode(int mode) override;
+    void SetOrigin(const Point2D<float>& origin) override;
+    void SetMask(IMaskSprite* mask) override;
+    void End() override;
+    void Draw() override;
+    Rect<float> GetBounds() override;
+    void Render() override;
+    ITexture* GetTexture() override { return texture_; }
+
+private:
+    // The 2-D part of a row-vector matrix: x' = x*a + y*c + tx, y' = x*b + y*d + ty.
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    };
+    enum class Placement { kNone, kPosition, kTransform };
+    struct State {
+        Placement placement = Placement::kNone;
+        Point2D<int> position;
+        Affine world;
+        Rect<float> src;
+        Color colour{255, 255, 255, 255};
+        int filter = 0;
+    };
+    using Quad = std::array<SDL_FPoint, 4>;
+
+    ~Sprite() override;
+    // Setters write the open bracket's state, or the committed one when no bracket is open.
+    State& Editing() { return open_ ? pending_ : state_; }
+    void Commit();
+    // Corners of the committed quad on the virtual screen: top-left, top-right, bottom-right, bottom-left
+    // of the source rectangle.
+    Quad Corners() const;
+    bool IsAxisAligned() const;
+    void DrawCopy(const Quad& corners);
+    void DrawGeometry(const Quad& corners);
+
+    std::shared_ptr<RenderContext> context_;
+    Texture* texture_;
+    State state_;
+    State pending_;
+    bool open_ = false;
+    int blendMode_ = 1;
+    Point2D<float> origin_{0.5f, 0.5f};
+    // Clipping by masks comes with the mask sprites; until then the mask is remembered only.
+    IMaskSprite* mask_ = nullptr;
+};
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,58 @@
+// A texture of the graphics device: an SDL texture plus, for pictures, the CPU copy of its texels
+// (B, G, R, A) that per-pixel hit tests read through Lock.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "common/ref_counted.h"
+#include "graphics/render_context.h"
+#include "korvo/graphics.h"
+
+namespace Korvo::Engine {
+
+class Texture final : public RefCounted<ITexture> {
+public:
+    // A picture from decoded B, G, R, A texels (width * height * 4 bytes); null with a message on failure.
+    static Texture* CreatePicture(const std::shared_ptr<RenderContext>& context, int width, int height,
+                                  std::vector<std::uint8_t> bgra);
+    // A render target, cleared to transparent black.
+    static Texture* CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height);
+
+    Point2D<int> GetSize() override { return {width_, height_}; }
+    int GetFormat() override { return 1; }
+    // A render target's texels are read back from the renderer at each Lock.
+    int Lock(int level, int flags, int area) override;
+    std::uint8_t* GetBits() override { return texels_.empty() ? nullptr : texels_.data(); }
+    int GetPitch() override { return width_ * 4; }
+    // Writes the (possibly changed) texels back to the renderer.
+    void Unlock() override;
+
+    SDL_Texture* Handle() const { return handle_; }
+    bool IsTarget() const { return target_; }
+    RenderContext* Context() const { return context_.get(); }
+    // Fills every texel with the colour (alpha included).
+    bool Fill(const Color& colour);
+    // The renderer is going away: the SDL texture is freed and the object draws nothing from now on.
+    void Forget();
+
+private:
+    Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* handle, int width, int height, bool target);
+    ~Texture() override;
+
+    std::shared_ptr<RenderContext> context_;
+    SDL_Texture* handle_;
+    int width_;
+    int height_;
+    bool target_;
+    bool locked_ = false;
+    std::vector<std::uint8_t> texels_;
+};
+
+// The engine's own texture behind an interface pointer; null for null or a foreign object.
+Texture* AsTexture(ITexture* texture);
+
+}  // namespace Korvo::Engine
