@@ -1,0 +1,218 @@
+#include "sound/sound_manager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "common/faults.h"
+
+namespace Korvo::Engine {
+
+SoundManager::SoundManager(const SoundConfig& config) : config_(config) {
+    if (config_.clock) lastClock_ = config_.clock();
+    if (config_.withDevice) {
+        auto output = std::make_unique<AudioOutput>();
+        if (output->Open([this](float* out, int frames, int rate) { MixInto(out, frames, rate); })) {
+            output_ = std::move(output);
+        }
+    }
+}
+
+SoundManager::~SoundManager() {
+    // The audio thread stops before the sounds it reads go away.
+    output_.reset();
+}
+
+void SoundManager::MixInto(float* out, int frames, int rate) {
+    std::lock_guard lock(mutex_);
+    for (auto& [id, sound] : sounds_) {
+        for (Voice& v : sound.voices) {
+            if (v.IsPlaying()) v.Mix(*sound.pcm, out, frames, rate);
+        }
+    }
+}
+
+void SoundManager::FollowClock() {
+    if (output_ != nullptr || !config_.clock) return;
+    const std::uint32_t now = config_.clock();
+    const std::uint32_t elapsed = now - lastClock_;
+    lastClock_ = now;
+    if (elapsed == 0) return;
+    for (auto& [id, sound] : sounds_) {
+        for (Voice& v : sound.voices) v.AdvanceMs(*sound.pcm, elapsed);
+    }
+}
+
+std::vector<Voice*> SoundManager::VoicesOf(int id, int voice) {
+    std::vector<Voice*> out;
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return out;
+    std::vector<Voice>& voices = it->second.voices;
+    if (voice < 0) {
+        for (Voice& v : voices) out.push_back(&v);
+    } else if (voice < int(voices.size())) {
+        out.push_back(&voices[voice]);
+    }
+    return out;
+}
+
+int SoundManager::CreateSoundId(int low, int high) {
+    std::lock_guard lock(mutex_);
+    if (low > high) std::swap(low, high);
+    for (long long id = low; id <= high; ++id) {
+        const int candidate = static_cast<int>(id);
+        if (handedOut_.count(candidate) == 0 && sounds_.count(candidate) == 0) {
+            handedOut_.insert(candidate);
+            return candidate;
+        }
+    }
+    std::fprintf(stderr, "sound: every id in [%d, %d] is in use\n", low, high);
+    return INT_MIN;
+}
+
+bool SoundManager::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
+    if (config_.loader == nullptr) {
+        error = "no file loader";
+        return false;
+    }
+    IFileData* file = config_.loader->Open(path.c_str(), 0);
+    if (file == nullptr) {
+        error = "not found";
+        return false;
+    }
+    const int read = file->Prepare();
+    const int size = file->GetSize();
+    const char* data = file->GetData();
+    const bool ok = read == size && size >= 0 && data != nullptr;
+    if (ok) bytes.assign(data, data + size);
+    file->Release();
+    if (!ok) error = "cannot be read";
+    return ok;
+}
+
+int SoundManager::Load(const char* path, int /*stream*/, int id, int voices, int /*flags*/) {
+    const std::string name = path != nullptr ? path : "";
+    if (ShouldFail("Load", name)) {
+        std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", name.c_str());
+        return -1;
+    }
+    // Streamed sounds are decoded whole as well: the difference is only when the decoding happens.
+    std::string bytes, error;
+    auto pcm = std::make_shared<PcmSound>();
+    if (name.empty() || !ReadFile(name, bytes, error) ||
+        !DecodeSound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *pcm, error)) {
+        std::fprintf(stderr, "sound: cannot load %s: %s\n", name.c_str(), name.empty() ? "no name" : error.c_str());
+        return -1;
+    }
+    if (voices < 1 || voices > kMaxVoices) {
+        std::fprintf(stderr, "sound: %s: %d voices asked, %d given\n", name.c_str(), voices,
+                     std::clamp(voices, 1, kMaxVoices));
+        voices = std::clamp(voices, 1, kMaxVoices);
+    }
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    Sound& sound = sounds_[id];
+    sound.pcm = std::move(pcm);
+    sound.voices.assign(static_cast<std::size_t>(voices), Voice{});
+    sound.lastVoice = 0;
+    return 0;
+}
+
+int SoundManager::Unload(int id) {
+    std::lock_guard lock(mutex_);
+    handedOut_.erase(id);
+    return sounds_.erase(id) != 0 ? 0 : -1;
+}
+
+int SoundManager::Play(int id, int loop, int count, int start, int end, int voice) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return -1;
+    Sound& sound = it->second;
+    if (voice < 0) {
+        // A free voice, else the one started longest ago.
+        auto free = std::find_if(sound.voices.begin(), sound.voices.end(),
+                                 [](const Voice& v) { return v.state == Voice::State::kStopped; });
+        if (free == sound.voices.end()) {
+            free = std::min_element(sound.voices.begin(), sound.voices.end(),
+                                    [](const Voice& a, const Voice& b) { return a.startSerial < b.startSerial; });
+        }
+        voice = int(free - sound.voices.begin());
+    }
+    if (voice >= int(sound.voices.size())) return -1;
+    Voice& v = sound.voices[voice];
+    sound.lastVoice = voice;
+    if (v.state == Voice::State::kPaused) {
+        // Play after Pause resumes where the voice stopped.
+        v.state = Voice::State::kPlaying;
+        return 0;
+    }
+    v.Start(*sound.pcm, loop != 0, count, start, end);
+    v.startSerial = ++serial_;
+    return 0;
+}
+
+int SoundManager::Stop(int id, int voice) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    const std::vector<Voice*> voices = VoicesOf(id, voice);
+    for (Voice* v : voices) {
+        v->state = Voice::State::kStopped;
+        v->position = 0;
+    }
+    return voices.empty() ? -1 : 0;
+}
+
+int SoundManager::Pause(int id, int voice) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    const std::vector<Voice*> voices = VoicesOf(id, voice);
+    for (Voice* v : voices) {
+        if (v->IsPlaying()) v->state = Voice::State::kPaused;
+    }
+    return voices.empty() ? -1 : 0;
+}
+
+int SoundManager::SetVolume(int id, float volume, int voice) {
+    const float clamped = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    std::lock_guard lock(mutex_);
+    const std::vector<Voice*> voices = VoicesOf(id, voice);
+    for (Voice* v : voices) v->volume = clamped;
+    return voices.empty() ? -1 : 0;
+}
+
+int SoundManager::IsPlaying(int id, int voice) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    const std::vector<Voice*> voices = VoicesOf(id, voice);
+    return std::any_of(voices.begin(), voices.end(), [](const Voice* v) { return v->IsPlaying(); }) ? 1 : 0;
+}
+
+int SoundManager::GetPosition(int id) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return 0;
+    const Voice& v = it->second.voices[it->second.lastVoice];
+    if (v.state == Voice::State::kStopped) return 0;
+    return static_cast<int>(it->second.pcm->FramesToMs(v.position));
+}
+
+int SoundManager::GetLevel(int id, int voice) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = sounds_.find(id);
+    if (it == sounds_.end()) return 0;
+    const PcmSound& pcm = *it->second.pcm;
+    int level = 0;
+    for (const Voice* v : VoicesOf(id, voice)) {
+        if (v->IsPlaying()) level = std::max(level, v->Peak(pcm, pcm.MsToFrames(kLevelWindowMs)));
+    }
+    return level;
+}
+
+ISoundManager* CreateSoundManager(const SoundConfig& config) { return new SoundManager(config); }
+
+}  // namespace Korvo::Engine
