@@ -1,0 +1,160 @@
+#include "files/file_system.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "common/faults.h"
+#include "engine_parts.h"
+#include "files/path.h"
+
+namespace Korvo::Engine {
+
+namespace {
+
+constexpr std::string_view kArchiveSuffix = ".qar";
+
+bool EndsWithArchiveSuffix(const std::string& path) {
+    return path.size() > kArchiveSuffix.size() &&
+           FoldCase(path.substr(path.size() - kArchiveSuffix.size())) == kArchiveSuffix;
+}
+
+// The name a mount answers under: the archive key when the path is relative, else the folded POSIX path.
+std::string MountName(const std::string& path) {
+    std::string key, why;
+    if (ToArchiveKey(path, &key, &why)) return key;
+    std::string native = ToNativePath(path);
+    while (native.size() > 1 && native.back() == '/') native.pop_back();
+    return native;
+}
+
+// `key` below the mount name `name`: the rest of the key, or nothing when the key is not below it.
+bool StripMountName(const std::string& key, const std::string& name, std::string* rest) {
+    if (key.size() <= name.size() + 1 || key[name.size()] != '/' || key.compare(0, name.size(), name) != 0) {
+        return false;
+    }
+    *rest = key.substr(name.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+void FileSystem::SetArchiveKey(const std::uint8_t* key256) {
+    if (!key256) {
+        std::fprintf(stderr, "files: SetArchiveKey without a key table\n");
+        return;
+    }
+    // Zip archives need no key; the table is kept only so that the call order stays as the game makes it.
+    std::memcpy(key_.data(), key256, key_.size());
+    hasKey_ = true;
+}
+
+int FileSystem::AddArchive(const char* path) {
+    if (!path || !*path) {
+        std::fprintf(stderr, "files: AddArchive without a path\n");
+        return -1;
+    }
+    const std::string given = path;
+    if (ShouldFail("AddArchive", given)) {
+        std::fprintf(stderr, "files: AddArchive \"%s\" failed (injected)\n", path);
+        return -1;
+    }
+    const std::string native = ToNativePath(given);
+    const bool isArchiveName = EndsWithArchiveSuffix(native);
+
+    Mount mount;
+    mount.names.push_back(MountName(given));
+    if (isArchiveName) mount.names.push_back(MountName(given.substr(0, given.size() - kArchiveSuffix.size())));
+
+    const std::string zipFile = FindOnDisk(native, EntryKind::kFile, false);
+    if (!zipFile.empty()) {
+        std::string error;
+        mount.archive = OpenZipArchive(zipFile, &error);
+        if (!mount.archive) {
+            std::fprintf(stderr, "files: cannot open archive \"%s\": %s\n", zipFile.c_str(), error.c_str());
+            return -2;
+        }
+        mount.source = zipFile;
+    } else {
+        const std::string folderName =
+            isArchiveName ? native.substr(0, native.size() - kArchiveSuffix.size()) : native;
+        const std::string folder = FindOnDisk(folderName, EntryKind::kFolder, false);
+        if (folder.empty()) {
+            std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n", path,
+                         folderName.c_str());
+            return -1;
+        }
+        mount.archive = OpenFolderArchive(folder);
+        mount.source = folder;
+    }
+    for (const std::string& name : mount.names) mount.foldedNames.push_back(FoldCase(name));
+    mounts_.push_back(std::move(mount));
+    return 0;
+}
+
+int FileSystem::CreateDirectory(const char* path) {
+    if (!path || !*path) {
+        std::fprintf(stderr, "files: CreateDirectory without a path\n");
+        return -1;
+    }
+    if (ShouldFail("CreateDirectory", path)) {
+        std::fprintf(stderr, "files: CreateDirectory \"%s\" failed (injected)\n", path);
+        return -1;
+    }
+    std::string error;
+    if (!MakeDirectories(ToNativePath(path), &error)) {
+        std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", path, error.c_str());
+        return -1;
+    }
+    return 0;
+}
+
+FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* bytes) {
+    std::string key, why;
+    if (!path || !ToArchiveKey(path, &key, &why)) {
+        std::fprintf(stderr, "files: refused the path \"%s\": %s\n", path ? path : "(null)",
+                     path ? why.c_str() : "no path");
+        return Lookup::kRefused;
+    }
+    for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
+        const Lookup result = ReadFrom(*mount, key, bytes);
+        if (result != Lookup::kNotFound) return result;
+    }
+    if (!disk_.archive) disk_.archive = OpenFolderArchive("");
+    return ReadFrom(disk_, key, bytes);
+}
+
+FileSystem::Lookup FileSystem::ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes) {
+    const auto read = [&](const std::string& rest, bool folded) {
+        switch (mount.archive->Read(rest, folded, bytes)) {
+            case ReadResult::kRead: return Lookup::kFound;
+            case ReadResult::kFailed: return Lookup::kFailed;
+            case ReadResult::kNotFound: break;
+        }
+        return Lookup::kNotFound;
+    };
+    if (mount.names.empty()) {  // the working folder
+        const Lookup exact = read(key, false);
+        return exact != Lookup::kNotFound ? exact : read(key, true);
+    }
+    std::string rest;
+    for (const std::string& name : mount.names) {
+        if (StripMountName(key, name, &rest)) {
+            const Lookup exact = read(rest, false);
+            if (exact != Lookup::kNotFound) return exact;
+        }
+    }
+    const std::string folded = FoldCase(key);
+    for (const std::string& name : mount.foldedNames) {
+        if (StripMountName(folded, name, &rest)) {
+            // The rest keeps its original case so that the folder lookup can still prefer an exact name.
+            const Lookup result = read(key.substr(key.size() - rest.size()), true);
+            if (result != Lookup::kNotFound) return result;
+        }
+    }
+    return Lookup::kNotFound;
+}
+
+IFileSystem* CreateFileSystem() { return new FileSystem(); }
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,44 @@
+// The archive file system: mounted zip archives and folders, searched newest mount first, then the disk.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ref_counted.h"
+#include "files/archive.h"
+#include "korvo/files.h"
+
+namespace Korvo::Engine {
+
+class FileSystem final : public RefCounted<IFileSystem> {
+public:
+    void SetArchiveKey(const std::uint8_t* key256) override;
+    int AddArchive(const char* path) override;
+    int CreateDirectory(const char* path) override;
+
+    enum class Lookup { kFound, kNotFound, kFailed, kRefused };
+    // Reads the file at the game path `path` into `bytes` (followed by a hidden zero byte).
+    Lookup ReadFile(const char* path, std::vector<char>* bytes);
+
+private:
+    struct Mount {
+        // The names the mount answers under ("media/3d.qar" and "media/3d"), and their case-folded forms.
+        std::vector<std::string> names;
+        std::vector<std::string> foldedNames;
+        std::string source;  // the archive file or folder as found on disk
+        std::unique_ptr<Archive> archive;
+    };
+
+    // Tries one source: exact name first, then a name differing only in case.
+    static Lookup ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes);
+
+    std::vector<Mount> mounts_;  // in mount order; searched from the back
+    Mount disk_;                 // the working folder, searched last
+    std::array<std::uint8_t, 256> key_{};
+    bool hasKey_ = false;
+};
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "engine_parts.h"
+#include "files_fixture.h"
+
+namespace {
+
+using Korvo::IFileData;
+using Korvo::IFileLoader;
+using Korvo::IFileSystem;
+
+class ArchiveTest : public ScratchFolderTest {
+protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        fileSystem_ = Korvo::Engine::CreateFileSystem();
+        ASSERT_NE(fileSystem_, nullptr);
+        loader_ = Korvo::Engine::CreateFileLoader(fileSystem_);
+        ASSERT_NE(loader_, nullptr);
+    }
+
+    void TearDown() override {
+        if (loader_) loader_->Release();
+        if (fileSystem_) fileSystem_->Release();
+        ScratchFolderTest::TearDown();
+    }
+
+    // The file's bytes through the loader, or nothing when the loader gives no file.
+    std::optional<std::string> Load(const char* path) {
+        IFileData* data = loader_->Open(path, 0);
+        if (!data) return std::nullopt;
+        std::string bytes(data->GetData(), static_cast<std::size_t>(data->GetSize()));
+        data->Release();
+        return bytes;
+    }
+
+    // The layout the game mounts: zip archives, a folder in place of a missing archive, a pack, loose files.
+    void MountGameLayout() {
+        WriteZip("media/3d.qar", {{"x.mdl", "zip-x"}, {"Chara/Body.PNG", "body"}, {"win\\path.txt", "win"}});
+        WriteFile("media/cg/title/logo.png", "logo");
+        WriteZip("media/extension/p.qar", {{"script/init_coordinate.nut", "init"}, {"costume/a.png", "a"}});
+        WriteFile("loose/file.txt", "loose");
+        WriteFile("../secret.txt", "outside");
+        fileSystem_->SetArchiveKey(kKey);
+        ASSERT_EQ(fileSystem_->AddArchive("media/3d.qar"), 0);
+        ASSERT_EQ(fileSystem_->AddArchive("media/cg.qar"), 0);
+        ASSERT_EQ(fileSystem_->AddArchive("./media/extension/p.qar"), 0);
+    }
+
+    static constexpr std::uint8_t kKey[256] = {1, 2, 3};
+    IFileSystem* fileSystem_ = nullptr;
+    IFileLoader* loader_ = nullptr;
+};
+
+TEST_F(ArchiveTest, PathsReachArchivesFoldersAndDisk) {
+    MountGameLayout();
+    struct Case {
+        const char* path;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"media/3d/x.mdl", "zip-x"},
+        {"media/3d.qar/x.mdl", "zip-x"},
+        {"./media/3d/x.mdl", "zip-x"},
+        {".\\media\\3d\\x.mdl", "zip-x"},
+        {"media//3d///x.mdl", "zip-x"},
+        {"media/./3d/x.mdl", "zip-x"},
+        {"MEDIA/3D/X.MDL", "zip-x"},
+        {"media/3d/chara/body.png", "body"},
+        {"media/3d/Chara/Body.PNG", "body"},
+        {"media/3d/win/path.txt", "win"},  // stored with a "\" separator
+        {"media/cg/title/logo.png", "logo"},
+        {"media/cg.qar/title/logo.png", "logo"},
+        {"Media\\CG\\Title\\LOGO.png", "logo"},
+        {"./media/extension/p.qar/script/init_coordinate.nut", "init"},
+        {"media/extension/p/script/init_coordinate.nut", "init"},
+        {"./media/extension/P.QAR/Script/Init_Coordinate.nut", "init"},
+        {"loose/file.txt", "loose"},
+        {"LOOSE/FILE.TXT", "loose"},
+        {"media/3d/missing.mdl", std::nullopt},
+        {"media/3d", std::nullopt},
+        {"media/cg/title", std::nullopt},
+        {"../secret.txt", std::nullopt},
+        {"media/../../secret.txt", std::nullopt},
+        {"media/..\\loose/file.txt", std::nullopt},
+        {"/etc/passwd", std::nullopt},
+        {"\\etc\\passwd", std::nullopt},
+        {"C:\\media\\3d\\x.mdl", std::nullopt},
+        {"", std::nullopt},
+        {"./", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Load(c.path), c.bytes) << c.path;
+}
+
+TEST_F(ArchiveTest, LaterMountsWin) {
+    WriteZip("media/3d.qar", {{"st/a.png", "base"}, {"st/b.png", "base-b"}});
+    WriteZip("media/3d/st.qar", {{"a.png", "pack"}});
+    WriteZip("media/same.qar", {{"f.txt", "zip"}});
+    WriteFile("media/same/f.txt", "folder");
+    WriteFile("media/3d/st/a.png", "loose");
+    ASSERT_EQ(fileSystem_->AddArchive("media/3d.qar"), 0);
+    ASSERT_EQ(fileSystem_->AddArchive("./media/3d/st.qar"), 0);
+    ASSERT_EQ(fileSystem_->AddArchive("media/same.qar"), 0);
+    ASSERT_EQ(fileSystem_->AddArchive("media/same"), 0);  // the folder, mounted under the same name
+
+    EXPECT_EQ(Load("media/3d/st/a.png"), "pack");
+    EXPECT_EQ(Load("media/3d/st/b.png"), "base-b");
+    EXPECT_EQ(Load("media/same/f.txt"), "folder");
+    EXPECT_EQ(Load("media/same.qar/f.txt"), "zip");  // only the archive answers under its ".qar" name
+}
+
+TEST_F(ArchiveTest, AddArchiveFailures) {
+    WriteFile("media/broken.qar", "this is not a zip file");
+    WriteFile("media/plain.txt", "text");
+    EXPECT_LT(fileSystem_->AddArchive("media/none.qar"), 0);
+    EXPECT_LT(fileSystem_->AddArchive("media/broken.qar"), 0);
+    EXPECT_LT(fileSystem_->AddArchive(""), 0);
+    EXPECT_LT(fileSystem_->AddArchive(nullptr), 0);
+    {
+        ScopedFaults faults({"AddArchive:media/3d.qar"});
+        WriteFile("media/3d/x.mdl", "x");
+        EXPECT_LT(fileSystem_->AddArchive("media/3d.qar"), 0);
+        EXPECT_EQ(fileSystem_->AddArchive("media/cg.qar"), -1);  // missing, not injected
+    }
+    EXPECT_EQ(fileSystem_->AddArchive("MEDIA/3D.QAR"), 0);  // the folder, found without regard to case
+    EXPECT_EQ(Load("media/3d/x.mdl"), "x");
+}
+
+TEST_F(ArchiveTest, FileDataHoldsTheWholeFileAndAHiddenZero) {
+    const std::string withZero("a\0b", 3);
+    WriteZip("media/d.qar", {{"zero.bin", withZero}, {"empty.txt", ""}});
+    WriteFile("media/e/text.txt", "abc");
+    ASSERT_EQ(fileSystem_->AddArchive("media/d.qar"), 0);
+    ASSERT_EQ(fileSystem_->AddArchive("media/e.qar"), 0);
+
+    for (const char* path : {"media/d/zero.bin", "media/d/empty.txt", "media/e/text.txt"}) {
+        IFileData* data = loader_->Open(path, 0);
+        ASSERT_NE(data, nullptr) << path;
+        const int size = data->GetSize();
+        EXPECT_EQ(data->Prepare(), size) << path;
+        EXPECT_EQ(data->GetReadSize(), size) << path;
+        ASSERT_NE(data->GetData(), nullptr);
+        EXPECT_EQ(data->GetData()[size], '\0') << path;
+        EXPECT_EQ(data->AddRef(), 2);
+        EXPECT_EQ(data->Release(), 1);
+        EXPECT_EQ(data->Release(), 0);
+    }
+    EXPECT_EQ(Load("media/d/zero.bin"), withZero);
+    EXPECT_EQ(Load("media/d/empty.txt"), "");
+}
+
+TEST_F(ArchiveTest, DamagedEntryIsRefused) {
+    const std::string payload(64, 'Q');
+    WriteZip("media/bad.qar", {{"good.txt", "fine"}, {"damaged.bin", payload}});
+    std::string bytes = ReadFile("media/bad.qar");
+    const std::size_t at = bytes.find(payload);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 10] = 'X';  // the CRC no longer matches
+    WriteFile("media/bad.qar", bytes);
+
+    ASSERT_EQ(fileSystem_->AddArchive("media/bad.qar"), 0);
+    EXPECT_EQ(Load("media/bad/good.txt"), "fine");
+    EXPECT_EQ(Load("media/bad/damaged.bin"), std::nullopt);
+}
+
+TEST_F(ArchiveTest, LoaderKeepsTheFileSystemAlive) {
+    WriteFile("media/cg/a.txt", "a");
+    ASSERT_EQ(fileSystem_->AddArchive("media/cg.qar"), 0);
+    fileSystem_->Release();
+    fileSystem_ = nullptr;
+    EXPECT_EQ(Load("media/cg/a.txt"), "a");
+}
+
+TEST_F(ArchiveTest, InjectedOpenFailure) {
+    WriteFile("media/cg/a.txt", "a");
+    ASSERT_EQ(fileSystem_->AddArchive("media/cg.qar"), 0);
+    ScopedFaults faults({"OpenFile:media/cg/a.txt"});
+    EXPECT_EQ(Load("media/cg/a.txt"), std::nullopt);
+}
+
+TEST(FileLoaderTest, RefusesAForeignFileSystem) {
+    EXPECT_EQ(Korvo::Engine::CreateFileLoader(nullptr), nullptr);
+}
+
+}  // namespace
