@@ -1,0 +1,316 @@
+#include "core/core.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "common/faults.h"
+#include "core/device_info.h"
+#include "core/event_pump.h"
+#include "core/icon.h"
+#include "engine_parts.h"
+#include "input/key_table.h"
+#include "os/os.h"
+
+namespace Korvo {
+
+ICore* CreateKorvo() {
+    Engine::ResetFaultCounters();
+    if (Engine::ShouldFail("CreateKorvo")) return nullptr;
+    return new Engine::Core();
+}
+
+namespace Engine {
+
+namespace {
+
+// The lParam of a key message as Windows builds it: repeat count 1, scan code, extended-key bit, and for a
+// release the previous-state and transition bits.
+LPARAM KeyMessageParam(int key, bool down) {
+    std::uint32_t bits = 1u | (std::uint32_t(key & 0x7F) << 16);
+    if (key & 0x80) bits |= 1u << 24;
+    if (!down) bits |= 3u << 30;
+    return static_cast<LPARAM>(bits);
+}
+
+}  // namespace
+
+Core::Core() : options_(GetEngineOptions()), clock_(options_.headless) {}
+
+Core::~Core() {
+    // Devices first: they hold textures and voices of the renderer and the audio device.
+    if (input_) input_->Release();
+    if (sound_) sound_->Release();
+    if (graphics_) graphics_->Release();
+    if (loader_) loader_->Release();
+    if (fileSystem_) fileSystem_->Release();
+    window_.Detach();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (canvas_) SDL_FreeSurface(canvas_);
+    if (sdlWindow_) SDL_DestroyWindow(sdlWindow_);
+
+    // The core itself is still counted until this destructor ends.
+    const int alive = GetLiveObjectCount() - 1;
+    if (alive > 0)
+        std::fprintf(stderr, "korvo: %d engine object%s still alive when the core was released\n", alive,
+                     alive == 1 ? "" : "s");
+    if (ownsVideo_) SDL_Quit();
+}
+
+// --- window set-up ------------------------------------------------------------------------------------
+
+void Core::SetWindowTitle(const char* title) {
+    title_ = Os::SjisToUtf8(title ? title : "");
+    if (sdlWindow_) SDL_SetWindowTitle(sdlWindow_, title_.c_str());
+}
+
+void Core::SetIcons(int, int) {
+    // The game names Windows icon resources; ours is drawn in code, the same for both sizes.
+    wantIcon_ = true;
+    if (!sdlWindow_) return;
+    if (SDL_Surface* icon = CreateWindowIcon()) {
+        SDL_SetWindowIcon(sdlWindow_, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void Core::SetVirtualScreenSize(int width, int height) {
+    if (initialized_ || width <= 0 || height <= 0) {
+        std::fprintf(stderr, "core: virtual screen %d x %d refused (before Initialize, positive sizes only)\n",
+                     width, height);
+        return;
+    }
+    virtualWidth_ = width;
+    virtualHeight_ = height;
+}
+
+void Core::SetDisplayMode(int width, int height, int fullScreen, int displayOption) {
+    if (initialized_) {
+        ChangeDisplayMode(width, height, fullScreen, displayOption);
+        return;
+    }
+    width_ = width;
+    height_ = height;
+    fullScreen_ = fullScreen;
+    displayOption_ = displayOption;
+}
+
+void Core::SetMultiSample(int samples) { multiSample_ = samples; }
+
+int Core::ChangeDisplayMode(int width, int height, int fullScreen, int displayOption) {
+    if (width <= 0 || height <= 0) return 0;
+    const bool same = width == width_ && height == height_ && (fullScreen != 0) == (fullScreen_ != 0);
+    width_ = width;
+    height_ = height;
+    fullScreen_ = fullScreen;
+    displayOption_ = displayOption;
+    if (!sdlWindow_ || same) return 1;
+    if (SDL_SetWindowFullscreen(sdlWindow_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        std::fprintf(stderr, "core: display mode change failed: %s\n", SDL_GetError());
+        return 0;
+    }
+    if (!fullScreen) SDL_SetWindowSize(sdlWindow_, width, height);
+    return 1;
+}
+
+int Core::ChangeMultiSample(int samples) {
+    // The 2-D renderer has no multisampling; the value is kept for the settings round trip.
+    multiSample_ = samples;
+    return 1;
+}
+
+// --- start-up -----------------------------------------------------------------------------------------
+
+int Core::Initialize() {
+    if (initialized_) return 0;
+    if (finished_ || renderer_) return -1;  // an earlier attempt failed half-way
+    options_ = GetEngineOptions();
+    clock_.SetStepped(Headless());
+    if (ShouldFail("Initialize")) {
+        std::fprintf(stderr, "core: Initialize fails (injected fault)\n");
+        return -1;
+    }
+    window_.SetScreenSize(virtualWidth_, virtualHeight_);
+    if (!(Headless() ? OpenCanvas() : OpenWindow()) || !OpenDevices()) return -1;
+    if (!options_.inputScript.empty()) script_.Load(options_.inputScript);
+    initialized_ = true;
+    return 0;
+}
+
+bool Core::EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+    if (videoFailed_) return false;
+    // The close button must only send WM_CLOSE, never end the run behind the game's back.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "core: no display: %s\n", SDL_GetError());
+        videoFailed_ = true;
+        return false;
+    }
+    ownsVideo_ = true;
+    return true;
+}
+
+bool Core::OpenWindow() {
+    if (!EnsureVideo()) return false;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdlWindow_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width_, height_,
+                                  flags);
+    if (!sdlWindow_) {
+        std::fprintf(stderr, "core: cannot open a %d x %d window: %s\n", width_, height_, SDL_GetError());
+        return false;
+    }
+    window_.Attach(sdlWindow_);
+    if (wantIcon_) SetIcons(0, 0);
+    renderer_ = SDL_CreateRenderer(sdlWindow_, -1,
+                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+        std::fprintf(stderr, "core: no renderer for the window: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Core::OpenCanvas() {
+    canvas_ = SDL_CreateRGBSurfaceWithFormat(0, virtualWidth_, virtualHeight_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (canvas_) renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+    if (!renderer_) {
+        std::fprintf(stderr, "core: no software renderer for the headless canvas: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Core::OpenDevices() {
+    const ClockFn clock = [this] { return clock_.Now(); };
+    fileSystem_ = CreateFileSystem();
+    loader_ = fileSystem_ ? CreateFileLoader(fileSystem_) : nullptr;
+    if (!loader_) {
+        std::fprintf(stderr, "core: the file system cannot be created\n");
+        return false;
+    }
+    GraphicsConfig graphics;
+    graphics.renderer = renderer_;
+    graphics.width = virtualWidth_;
+    graphics.height = virtualHeight_;
+    graphics.present = !Headless();
+    graphics.loader = loader_;
+    graphics.clock = clock;
+    graphics_ = CreateGraphicsDevice(graphics);
+    if (!graphics_) {
+        std::fprintf(stderr, "core: the graphics device cannot be created\n");
+        return false;
+    }
+    SoundConfig sound;
+    sound.loader = loader_;
+    sound.clock = clock;
+    sound.withDevice = !Headless();
+    sound_ = CreateSoundManager(sound);
+    if (!sound_) {
+        std::fprintf(stderr, "core: the sound device cannot be created\n");
+        return false;
+    }
+    input_ = new Input(virtualWidth_, virtualHeight_);
+    if (sdlWindow_) input_->SetWarp([window = sdlWindow_](int x, int y) { SDL_WarpMouseInWindow(window, x, y); });
+    return true;
+}
+
+// --- the frame --------------------------------------------------------------------------------------
+
+int Core::ProcessMessages() {
+    if (finished_) return 0;
+    if (options_.frames > 0 && frameCount_ >= static_cast<std::uint32_t>(options_.frames)) return Finish();
+    clock_.Tick();
+    ++frameCount_;
+    if (input_) {
+        if (sdlWindow_) PumpWindowEvents(window_, *input_);
+        script_.Apply(frameCount_, *input_->GetInjector());
+        const InputFrame frame = input_->Latch();
+        if (frame.closeRequested) window_.PostMessage(WM_CLOSE, 0, 0);
+        for (const ControlEdge& edge : frame.keyEdges) {
+            if (const unsigned virtualKey = VirtualKeyFromDirectInputKey(edge.control))
+                window_.PostMessage(edge.down ? WM_KEYDOWN : WM_KEYUP, virtualKey,
+                                    KeyMessageParam(edge.control, edge.down));
+        }
+    }
+    DeliverMessages();
+    return window_.IsQuitPosted() ? Finish() : 1;
+}
+
+void Core::DeliverMessages() {
+    for (const WindowMessage& m : window_.TakeMessages()) {
+        if (proc_) proc_(&window_, m.message, m.wparam, m.lparam);
+        else if (m.message == WM_CLOSE) window_.PostQuitMessage(0);  // nobody to ask: closing ends the run
+    }
+}
+
+int Core::Finish() {
+    if (finished_) return 0;
+    finished_ = true;
+    const std::string& path = options_.screenshot;
+    if (!path.empty()) {
+        const Point2D<int> size(virtualWidth_, virtualHeight_);
+        if (!graphics_ || graphics_->SaveScreenshot(path.c_str(), size, 0, nullptr) < 0)
+            std::fprintf(stderr, "core: the last frame could not be saved to %s\n", path.c_str());
+    }
+    return 0;
+}
+
+void Core::GetLocalTime(int* year, int* month, int* dayOfWeek, int* day, int* hour, int* minute, int* second) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    const std::pair<int*, int> fields[] = {{year, local.tm_year + 1900}, {month, local.tm_mon + 1},
+                                           {dayOfWeek, local.tm_wday},   {day, local.tm_mday},
+                                           {hour, local.tm_hour},        {minute, local.tm_min},
+                                           {second, local.tm_sec}};
+    for (const auto& [out, value] : fields) {
+        if (out) *out = value;
+    }
+}
+
+// --- devices ------------------------------------------------------------------------------------------
+
+// Each getter hands out a reference of its own, which the caller releases.
+template <typename T>
+static T* Share(T* device, const char* op) {
+    if (ShouldFail(op) || !device) return nullptr;
+    device->AddRef();
+    return device;
+}
+
+IGraphics* Core::GetGraphics() { return Share(graphics_, "GetGraphics"); }
+ISoundManager* Core::GetSoundManager() { return Share(sound_, "GetSoundManager"); }
+IInput* Core::GetInput() { return Share<IInput>(input_, "GetInput"); }
+IFileSystem* Core::GetFileSystem() { return Share(fileSystem_, "GetFileSystem"); }
+
+Core::DisplaySize Core::GetDisplaySize() {
+    if (!Headless() && EnsureVideo()) {
+        const int display = sdlWindow_ ? std::max(0, SDL_GetWindowDisplayIndex(sdlWindow_)) : 0;
+        SDL_DisplayMode mode{};
+        if (SDL_GetDesktopDisplayMode(display, &mode) == 0) return {mode.w, mode.h};
+    }
+    return {options_.displayWidth, options_.displayHeight};
+}
+
+int Core::GetDeviceInfo(int index, char* buffer, int size) {
+    if (index < 0 || index >= kDeviceInfoCount || !buffer || size <= 0) return -1;
+    const DisplaySize display = GetDisplaySize();
+    DeviceFacts facts;
+    facts.headless = Headless();
+    facts.renderer = renderer_;
+    facts.displayWidth = display.width;
+    facts.displayHeight = display.height;
+    const std::string text = DescribeDevice(index, facts);
+    const int length = std::min(static_cast<int>(text.size()), size - 1);
+    std::memcpy(buffer, text.data(), length);
+    buffer[length] = '\0';
+    return length;
+}
+
+int Core::IsWidthSupported(int width) { return width > 0 && width <= GetDisplaySize().width; }
+
+}  // namespace Engine
+}  // namespace Korvo

@@ -1,0 +1,180 @@
+#include "input/input.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "common/faults.h"
+
+namespace Korvo::Engine {
+
+namespace {
+
+int Floor(float v) { return static_cast<int>(std::floor(v)); }
+
+}  // namespace
+
+// --- the device ---------------------------------------------------------------------------------
+
+Input::Input(int virtualWidth, int virtualHeight)
+    : virtualWidth_(virtualWidth), virtualHeight_(virtualHeight),
+      mapping_(virtualWidth, virtualHeight, Viewport{0, 0, virtualWidth, virtualHeight}) {
+    // Until the pointer is seen it is nowhere on the screen, so nothing is hovered.
+    pointer_ = {-1, -1, -1, -1};
+    x_ = y_ = -1;
+}
+
+IMouse* Input::GetMouse() {
+    if (ShouldFail("GetMouse")) return nullptr;
+    AddRef();
+    return &mouse_;
+}
+
+IKeyboard* Input::GetKeyboard() {
+    if (ShouldFail("GetKeyboard")) return nullptr;
+    AddRef();
+    return &keyboard_;
+}
+
+void Input::SetViewport(const Viewport& viewport) {
+    mapping_ = ScreenMapping(virtualWidth_, virtualHeight_, viewport);
+}
+
+void Input::OnPointer(float windowX, float windowY) {
+    if (warpGuardFrames_ > 0) {
+        if (windowX == preWarpX_ && windowY == preWarpY_) return;  // the system has not seen the warp yet
+        if (windowX == float(warpTargetX_) && windowY == float(warpTargetY_)) {
+            warpGuardFrames_ = 0;
+            pointer_.windowX = windowX;
+            pointer_.windowY = windowY;
+        }
+    }
+    if (pointerSeen_) {
+        pendingMoveX_ += windowX - pointer_.windowX;
+        pendingMoveY_ += windowY - pointer_.windowY;
+    }
+    SetPointer({windowX, windowY, mapping_.ToVirtualX(windowX), mapping_.ToVirtualY(windowY)});
+}
+
+void Input::OnPointerVirtual(float x, float y) {
+    if (pointerSeen_) {
+        pendingMoveX_ += x - pointer_.virtualX;
+        pendingMoveY_ += y - pointer_.virtualY;
+    }
+    SetPointer({mapping_.ToWindowX(x), mapping_.ToWindowY(y), x, y});
+}
+
+void Input::OnWheel(int state) {
+    if (state == kWheelUp) ++pendingWheel_;
+    else if (state == kWheelDown) --pendingWheel_;
+    else std::fprintf(stderr, "input: wheel state %d is neither %d (down) nor %d (up); ignored\n", state,
+                      int(kWheelDown), int(kWheelUp));
+}
+
+void Input::Warp(const Point2D<int>& p) {
+    preWarpX_ = pointer_.windowX;
+    preWarpY_ = pointer_.windowY;
+    SetPointer({mapping_.ToWindowX(float(p.x)), mapping_.ToWindowY(float(p.y)), float(p.x), float(p.y)});
+    x_ = p.x;
+    y_ = p.y;
+    pointerSeen_ = true;
+    if (warp_) {
+        warpGuardFrames_ = 3;
+        warpTargetX_ = Floor(pointer_.windowX);
+        warpTargetY_ = Floor(pointer_.windowY);
+        warp_(warpTargetX_, warpTargetY_);
+    }
+}
+
+InputFrame Input::Latch() {
+    InputFrame frame;
+    for (const ControlEdge& edge : controls_.Latch()) {
+        if (edge.control < kKeyCount) frame.keyEdges.push_back(edge);
+    }
+    frame.closeRequested = pendingClose_;
+    pendingClose_ = false;
+
+    x_ = Floor(pointer_.virtualX);
+    y_ = Floor(pointer_.virtualY);
+    moveX_ = static_cast<int>(std::lround(pendingMoveX_));
+    moveY_ = static_cast<int>(std::lround(pendingMoveY_));
+    pendingMoveX_ = pendingMoveY_ = 0;
+    wheel_ = pendingWheel_ > 0 ? kWheelUp : pendingWheel_ < 0 ? kWheelDown : kWheelNone;
+    pendingWheel_ = 0;
+    text_ = std::move(pendingText_);
+    pendingText_.clear();
+    if (warpGuardFrames_ > 0) --warpGuardFrames_;
+    return frame;
+}
+
+int Input::ScreenX() const { return mapping_.GetViewport().x + Floor(pointer_.windowX); }
+int Input::ScreenY() const { return mapping_.GetViewport().y + Floor(pointer_.windowY); }
+
+// --- mouse ----------------------------------------------------------------------------------------
+
+int InputMouse::Release() { return input_.Release(); }
+void InputMouse::SetPosition(const Point2D<int>& p) { input_.Warp(p); }
+int InputMouse::GetX() { return input_.X(); }
+int InputMouse::GetY() { return input_.Y(); }
+int InputMouse::GetScreenX() { return input_.ScreenX(); }
+int InputMouse::GetScreenY() { return input_.ScreenY(); }
+int InputMouse::GetMoveX() { return input_.MoveX(); }
+int InputMouse::GetMoveY() { return input_.MoveY(); }
+int InputMouse::GetLeftButton() { return input_.ControlState(kLeftButtonControl); }
+int InputMouse::GetRightButton() { return input_.ControlState(kRightButtonControl); }
+int InputMouse::GetWheel() { return input_.Wheel(); }
+int InputMouse::IsClicked() { return input_.ControlState(kLeftButtonControl) == kButtonReleased; }
+
+// --- keyboard -------------------------------------------------------------------------------------
+
+int InputKeyboard::Release() { return input_.Release(); }
+
+int InputKeyboard::GetKeyState(int key, int mode) {
+    if (key < 0 || key >= kKeyCount) return 0;
+    const int state = input_.ControlState(key);
+    if (mode == kKeyHeld) return state >= kButtonPushed;
+    if (mode == kKeyPushed) return state == kButtonPushed;
+    return 0;
+}
+
+int InputKeyboard::IsKeyDown(int key) { return GetKeyState(key, kKeyHeld); }
+
+int InputKeyboard::IsKeyReleased(int key) {
+    return key >= 0 && key < kKeyCount && input_.ControlState(key) == kButtonReleased;
+}
+
+int InputKeyboard::GetPressedKey() {
+    for (int key = 1; key < kKeyCount; ++key) {
+        if (input_.ControlState(key) == kButtonPushed) return key;
+    }
+    return 0;
+}
+
+// --- injection ------------------------------------------------------------------------------------
+
+void InputInjector::MoveMouse(int x, int y) { input_.OnPointerVirtual(float(x), float(y)); }
+
+void InputInjector::SetMouseButton(int button, bool down) {
+    if (button != 0 && button != 1) {
+        std::fprintf(stderr, "input: mouse button %d is neither 0 (left) nor 1 (right); ignored\n", button);
+        return;
+    }
+    input_.OnControl(button == 0 ? kLeftButtonControl : kRightButtonControl, down);
+}
+
+void InputInjector::TurnWheel(int state) { input_.OnWheel(state); }
+
+void InputInjector::SetKey(int key, bool down) {
+    if (key <= 0 || key >= kKeyCount) {
+        std::fprintf(stderr, "input: key code %d is outside 1..255; ignored\n", key);
+        return;
+    }
+    input_.OnControl(key, down);
+}
+
+void InputInjector::RequestClose() { input_.OnClose(); }
+
+void InputInjector::TypeText(const char* utf8) {
+    if (utf8) input_.OnText(utf8);
+}
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,144 @@
+// The input device: mouse and keyboard states per frame, fed by the window's events or by injection.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/ref_counted.h"
+#include "input/control_states.h"
+#include "input/screen_mapping.h"
+#include "korvo/input.h"
+
+namespace Korvo::Engine {
+
+class Input;
+
+class InputMouse final : public IMouse {
+public:
+    explicit InputMouse(Input& input) : input_(input) {}
+    int Release() override;
+    void SetPosition(const Point2D<int>& p) override;
+    int GetX() override;
+    int GetY() override;
+    int GetScreenX() override;
+    int GetScreenY() override;
+    int GetMoveX() override;
+    int GetMoveY() override;
+    int GetLeftButton() override;
+    int GetRightButton() override;
+    int GetWheel() override;
+    int IsClicked() override;
+
+private:
+    Input& input_;
+};
+
+class InputKeyboard final : public IKeyboard {
+public:
+    explicit InputKeyboard(Input& input) : input_(input) {}
+    int Release() override;
+    int GetKeyState(int key, int mode) override;
+    int IsKeyDown(int key) override;
+    int IsKeyReleased(int key) override;
+    int GetPressedKey() override;
+
+private:
+    Input& input_;
+};
+
+class InputInjector final : public IInputInjector {
+public:
+    explicit InputInjector(Input& input) : input_(input) {}
+    void MoveMouse(int x, int y) override;
+    void SetMouseButton(int button, bool down) override;
+    void TurnWheel(int state) override;
+    void SetKey(int key, bool down) override;
+    void RequestClose() override;
+    void TypeText(const char* utf8) override;
+
+private:
+    Input& input_;
+};
+
+// What a frame's latch hands back to the core for the window procedure.
+struct InputFrame {
+    std::vector<ControlEdge> keyEdges;  // keys only, in arrival order
+    bool closeRequested = false;
+};
+
+class Input final : public RefCounted<IInput> {
+public:
+    Input(int virtualWidth, int virtualHeight);
+
+    // Each adds a reference to the input, which the device's Release gives back.
+    IMouse* GetMouse() override;
+    IKeyboard* GetKeyboard() override;
+    IInputInjector* GetInjector() override { return &injector_; }
+
+    // The window's place on the desktop (headless: the virtual screen at the origin).
+    void SetViewport(const Viewport& viewport);
+    // Windowed: moves the system pointer, in window pixels.
+    void SetWarp(std::function<void(int, int)> warp) { warp_ = std::move(warp); }
+
+    // Events, effective at the next Latch. Pointer in window pixels; keys are DirectInput codes.
+    void OnPointer(float windowX, float windowY);
+    void OnPointerVirtual(float x, float y);
+    void OnControl(int control, bool down) { controls_.Queue(control, down); }
+    void OnWheel(int state);
+    void OnText(const char* utf8) { pendingText_ += utf8; }
+    void OnClose() { pendingClose_ = true; }
+    void OnFocusLost() { controls_.ReleaseAll(); }
+
+    // Begins a frame: the waiting events become this frame's states.
+    InputFrame Latch();
+
+    // This frame's states.
+    int ControlState(int control) const { return controls_.State(control); }
+    int X() const { return x_; }
+    int Y() const { return y_; }
+    int ScreenX() const;
+    int ScreenY() const;
+    int MoveX() const { return moveX_; }
+    int MoveY() const { return moveY_; }
+    int Wheel() const { return wheel_; }
+    // Text typed during the last frame, UTF-8.
+    const std::string& TypedText() const { return text_; }
+    void Warp(const Point2D<int>& p);
+
+private:
+    struct Pointer {
+        float windowX = 0, windowY = 0;
+        float virtualX = 0, virtualY = 0;
+    };
+    void SetPointer(const Pointer& p) {
+        pointer_ = p;
+        pointerSeen_ = true;
+    }
+
+    InputMouse mouse_{*this};
+    InputKeyboard keyboard_{*this};
+    InputInjector injector_{*this};
+
+    int virtualWidth_, virtualHeight_;
+    ScreenMapping mapping_;
+    std::function<void(int, int)> warp_;
+
+    ControlStates controls_;
+    Pointer pointer_;             // latest known position
+    bool pointerSeen_ = false;
+    float pendingMoveX_ = 0, pendingMoveY_ = 0;
+    int pendingWheel_ = 0;        // up minus down turns
+    std::string pendingText_;
+    bool pendingClose_ = false;
+    // After a warp the system may still report the old position for a frame or two; that is no movement.
+    int warpGuardFrames_ = 0;
+    float preWarpX_ = 0, preWarpY_ = 0;
+    int warpTargetX_ = 0, warpTargetY_ = 0;
+
+    int x_ = 0, y_ = 0, moveX_ = 0, moveY_ = 0;
+    int wheel_ = kWheelNone;
+    std::string text_;
+};
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,36 @@
+// Input scripts: recorded input for headless runs, one event per line keyed by frame number
+// (docs/formats.md, "Engine options and input scripts").
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "korvo/input.h"
+
+namespace Korvo::Engine {
+
+struct InputScriptEvent {
+    enum class Kind { Move, Button, Wheel, Key, Close, Text };
+    unsigned frame = 0;
+    Kind kind = Kind::Move;
+    int a = 0, b = 0;  // Move: x, y. Button: button, down. Wheel: state. Key: code, down.
+    std::string text;  // Text: UTF-8
+};
+
+class InputScript {
+public:
+    // Reads the lines; a bad line is reported on stderr with `name` and its number, and skipped.
+    void Parse(std::istream& in, const std::string& name);
+    // False (with a message) when the file cannot be read.
+    bool Load(const std::string& path);
+
+    // Feeds the events of `frame` to the injector, in file order.
+    void Apply(unsigned frame, IInputInjector& injector) const;
+    const std::vector<InputScriptEvent>& Events() const { return events_; }
+
+private:
+    std::vector<InputScriptEvent> events_;  // sorted by frame, file order within a frame
+};
+
+}  // namespace Korvo::Engine

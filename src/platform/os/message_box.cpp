@@ -1,0 +1,32 @@
+// Error boxes: always written to stderr, and shown on the desktop when the game has a window.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "os/os.h"
+
+namespace Os {
+
+namespace {
+
+bool HasDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+void ShowMessageBox(const std::string& caption, const std::string& text, bool windowed) {
+    const std::string captionUtf8 = SjisToUtf8(caption);
+    const std::string textUtf8 = SjisToUtf8(text);
+    std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
+    std::fflush(stderr);
+    if (!windowed || !HasDisplay()) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8.c_str(), textUtf8.c_str(), nullptr) != 0)
+        std::fprintf(stderr, "message box: %s\n", SDL_GetError());
+}
+
+}  // namespace Os
