@@ -1,0 +1,235 @@
+#include "script/binding/bound_variable.h"
+
+#include "script/binding/call_dispatch.h"
+#include "script/binding/squirrel_context.h"
+#include "script/binding/squirrel_error.h"
+
+#include <cstring>
+
+namespace Tavimora::SquirrelBind {
+namespace {
+
+constexpr const SQChar* kTypesSlot = "__SqTypes";
+
+SQInteger TagKey(const void* tag) { return static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(tag)); }
+
+void RegisterTypeName(const SqPlus::ClassTypeBase* varType)
+{
+    if (varType == nullptr || varType->TypeName() == nullptr) return;
+    SquirrelObject& root = SquirrelContext::GetRootTable();
+    SquirrelObject types = root.Slot(kTypesSlot);
+    if (types.Type() != OT_TABLE) {
+        types = SquirrelContext::CreateTable();
+        root.SetSlot(kTypesSlot, types);
+    }
+    types.SetSlot(TagKey(varType), varType->TypeName());
+}
+
+// The record of a bound variable of the table at position 1, read without delegates on the
+// calling VM.
+VarRecord* FindRecord(const NativeStack& stack, const SQChar* name)
+{
+    if (name == nullptr) return nullptr;
+    HSQUIRRELVM vm = stack.VM();
+    const std::string hidden = HiddenVarName(name);
+    const SQInteger top = sq_gettop(vm);
+    VarRecord* record = nullptr;
+    sq_pushstring(vm, hidden.c_str(), static_cast<SQInteger>(hidden.size()));
+    if (SQ_SUCCEEDED(sq_rawget(vm, 1)) && sq_gettype(vm, -1) == OT_USERDATA) {
+        SQUserPointer data = nullptr;
+        if (SQ_SUCCEEDED(sq_getuserdata(vm, -1, &data, nullptr))) record = static_cast<VarRecord*>(data);
+    }
+    sq_settop(vm, top);
+    return record;
+}
+
+const SQChar* NameAt(const NativeStack& stack)
+{
+    const SQChar* name = stack.TextAt(2);
+    return name != nullptr ? name : "";
+}
+
+}  // namespace
+
+std::string HiddenVarName(const SQChar* name)
+{
+    std::string hidden = "_v";
+    hidden.append(name, strnlen(name, kMaxVarName));
+    return hidden;
+}
+
+VarRecord& BindVariableRecord(SquirrelObject& table, void* address, const SQChar* name, VarKind kind,
+                              const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access)
+{
+    const std::string hidden = HiddenVarName(name);
+    SQUserPointer data = nullptr;
+    if (!table.SlotUserData(hidden.c_str(), &data)) {
+        table.AddUserData(hidden.c_str(), sizeof(VarRecord));
+        table.SlotUserData(hidden.c_str(), &data);
+    }
+    // A hidden slot holding something other than a user data gives no record either.
+    if (data == nullptr) throw SquirrelError("Could not create UserData.");
+    VarRecord& record = *static_cast<VarRecord*>(data);
+    record.address = address;
+    record.kind = kind;
+    record.instanceType = nullptr;
+    record.varType = varType;
+    record.size = size;
+    record.access = access;
+    record.ownedInteger = 0;
+    RegisterTypeName(varType);
+    InstallVarHandlers(table);
+    return record;
+}
+
+void BindTableInteger(SquirrelObject& table, const SQChar* name, int value, VarAccess access)
+{
+    VarRecord& record = BindVariableRecord(table, nullptr, name, VAR_KIND_INT, SqPlus::ClassType<int>::Get(),
+                                           static_cast<std::int16_t>(sizeof(int)), access);
+    record.ownedInteger = value;
+    record.address = &record.ownedInteger;
+}
+
+void BindGlobalInteger(const SQChar* name, int value, VarAccess access)
+{
+    BindTableInteger(SquirrelContext::GetRootTable(), name, value, access);
+}
+
+void InstallVarHandlers(SquirrelObject& table)
+{
+    SquirrelObject delegate = table.DelegateTable();
+    if (delegate.Type() == OT_TABLE && delegate.HasSlot("_set")) return;
+    SquirrelObject handlers = SquirrelContext::CreateTable();
+    CreateFunction(handlers, &SetVarHandler, "_set", "sn|b|s");
+    CreateFunction(handlers, &GetVarHandler, "_get", "s");
+    table.SetDelegateTable(handlers);
+}
+
+SQInteger GetVarHandler(HSQUIRRELVM vm) noexcept
+{
+    return detail::Guarded(vm, [vm]() -> SQInteger {
+        NativeStack stack(vm);
+        if (stack.TypeAt(1) != OT_TABLE) return stack.ThrowError("getVar(): bound variables live in tables");
+        VarRecord* record = FindRecord(stack, stack.TextAt(2));
+        if (record == nullptr) return stack.ThrowError("getVarInfo: Could not retrieve UserData");
+        const int pushed = getVar(stack, *record, record->address);
+        if (pushed < 0) throw SquirrelError::Format("getVar(): Cannot read variable: %s", NameAt(stack));
+        return pushed;
+    });
+}
+
+SQInteger SetVarHandler(HSQUIRRELVM vm) noexcept
+{
+    return detail::Guarded(vm, [vm]() -> SQInteger {
+        NativeStack stack(vm);
+        if (stack.TypeAt(1) != OT_TABLE) return stack.ThrowError("setVar(): bound variables live in tables");
+        VarRecord* record = FindRecord(stack, stack.TextAt(2));
+        if (record == nullptr) return stack.ThrowError("getVarInfo: Could not retrieve UserData");
+        const int pushed = setVar(stack, *record, record->address);
+        if (pushed < 0) throw SquirrelError::Format("setVar(): Cannot write variable: %s", NameAt(stack));
+        return pushed;
+    });
+}
+
+int getVar(const NativeStack& stack, const VarRecord& record, void* data)
+{
+    const bool constant = (record.access & VAR_ACCESS_CONSTANT) != 0;
+    const auto constantBits = reinterpret_cast<std::uintptr_t>(record.address);
+    switch (record.kind) {
+        case VAR_KIND_INT:
+            if (constant) return stack.Return(static_cast<SQInteger>(static_cast<std::intptr_t>(constantBits)));
+            if (data == nullptr) return -1;
+            if (record.size == 1) return stack.Return(static_cast<int>(*static_cast<const signed char*>(data)));
+            if (record.size == 2) return stack.Return(static_cast<int>(*static_cast<const short*>(data)));
+            return stack.Return(*static_cast<const int*>(data));
+        case VAR_KIND_UINT:
+            if (constant) return stack.Return(static_cast<SQInteger>(static_cast<std::uint32_t>(constantBits)));
+            if (data == nullptr) return -1;
+            return stack.Return(static_cast<SQInteger>(*static_cast<const std::uint32_t*>(data)));
+        case VAR_KIND_FLOAT:
+            if (constant) {
+                float value;
+                const auto bits = static_cast<std::uint32_t>(constantBits);
+                std::memcpy(&value, &bits, sizeof value);
+                return stack.Return(value);
+            }
+            if (data == nullptr) return -1;
+            return stack.Return(*static_cast<const float*>(data));
+        case VAR_KIND_BOOL:
+            if (constant) return stack.Return((constantBits & 0xFF) != 0);
+            if (data == nullptr) return -1;
+            return stack.Return(*static_cast<const unsigned char*>(data) != 0);
+        case VAR_KIND_CONST_TEXT:
+            if (constant) return stack.Return(static_cast<const SQChar*>(record.address));
+            if ((record.access & VAR_ACCESS_READ_ONLY) == 0)
+                throw SquirrelError("getVar(): Invalid type+access: 'const SQChar *' without VAR_ACCESS_CONSTANT");
+            if (data == nullptr) return -1;
+            return stack.Return(*static_cast<const SQChar* const*>(data));
+        case VAR_KIND_TEXT_BUFFER:
+            if (constant)
+                throw SquirrelError(
+                    "getVar(): Invalid type+access: 'ScriptStringVarBase' with VAR_ACCESS_CONSTANT (use VAR_ACCESS_READ_ONLY instead)");
+            if (data == nullptr) return -1;
+            return stack.Return(static_cast<const SQChar*>(data) + 1);
+        case VAR_KIND_POINTER:
+            return stack.Return(static_cast<SQUserPointer>(data));
+        default:
+            return -1;
+    }
+}
+
+int setVar(const NativeStack& stack, VarRecord& record, void* data)
+{
+    if ((record.access & (VAR_ACCESS_READ_ONLY | VAR_ACCESS_CONSTANT)) != 0)
+        throw SquirrelError::Format("setVar(): Cannot write to constant: %s", NameAt(stack));
+    if (record.kind == VAR_KIND_POINTER)
+        throw SquirrelError::Format("setVar(): Cannot write to an SQUserPointer: %s", NameAt(stack));
+    if (data == nullptr) return -1;
+    switch (record.kind) {
+        case VAR_KIND_INT: {
+            const int value = stack.IntAt(3);
+            if (record.size == 1) {
+                auto stored = static_cast<signed char>(value);
+                *static_cast<signed char*>(data) = stored;
+                return stack.Return(static_cast<int>(stored));
+            }
+            if (record.size == 2) {
+                auto stored = static_cast<short>(value);
+                *static_cast<short*>(data) = stored;
+                return stack.Return(static_cast<int>(stored));
+            }
+            *static_cast<int*>(data) = value;
+            return stack.Return(value);
+        }
+        case VAR_KIND_UINT: {
+            const auto value = static_cast<std::uint32_t>(stack.IntAt(3));
+            *static_cast<std::uint32_t*>(data) = value;
+            return stack.Return(static_cast<SQInteger>(value));
+        }
+        case VAR_KIND_FLOAT: {
+            const float value = stack.FloatAt(3);
+            *static_cast<float*>(data) = value;
+            return stack.Return(value);
+        }
+        case VAR_KIND_BOOL: {
+            const bool value = stack.BoolAt(3);
+            *static_cast<unsigned char*>(data) = value ? 1 : 0;
+            return stack.Return(value);
+        }
+        case VAR_KIND_TEXT_BUFFER: {
+            const SQChar* text = stack.TextAt(3);
+            if (text == nullptr) return -1;
+            auto* buffer = static_cast<unsigned char*>(data);
+            const std::size_t capacity = buffer[0];
+            auto* characters = reinterpret_cast<SQChar*>(buffer + 1);
+            const std::size_t length = strnlen(text, capacity);
+            std::memcpy(characters, text, length);
+            characters[length] = '\0';
+            return stack.Return(static_cast<const SQChar*>(characters));
+        }
+        default:
+            return -1;
+    }
+}
+
+}  // namespace Tavimora::SquirrelBind

@@ -1,0 +1,158 @@
+#pragma once
+// Bound variables: native variables that scripts read and write like ordinary slots of a table.
+//
+// A binding stores a VarRecord in a user data under the hidden slot "_v" + name of the table and
+// gives the table a delegate whose _get and _set metamethods find the record and read or write the
+// native memory. A script that creates a real slot of the same name (x <- 5) hides the binding.
+//
+//   BindGlobalVariable(&nativeInt, "x");            the native int must outlive every script access
+//   BindGlobalInteger("x", 0);                      the VM owns the int (it lives in the record)
+//
+// Writes convert: 2.9 stores 2 in an int, a string stores 0. Read-only and constant variables
+// refuse writes with "setVar(): Cannot write to constant: <name>". The handlers work on the VM that
+// calls them and never change which VM SquirrelContext treats as current, so a script thread
+// touching a bound variable cannot take over the process-wide VM.
+
+#include "script/binding/class_type.h"
+#include "script/binding/native_stack.h"
+#include "script/binding/squirrel_context.h"
+#include "script/binding/squirrel_object.h"
+
+#include <squirrel.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Tavimora::SquirrelBind {
+
+enum VarKind : std::int32_t {
+    VAR_KIND_INT = 0,
+    VAR_KIND_UINT = 1,
+    VAR_KIND_FLOAT = 2,
+    VAR_KIND_BOOL = 3,
+    VAR_KIND_CONST_TEXT = 4,
+    VAR_KIND_TEXT_BUFFER = 5,
+    VAR_KIND_POINTER = 6,
+    VAR_KIND_INSTANCE = 7,
+};
+
+enum VarAccess : std::uint16_t {
+    VAR_ACCESS_DEFAULT = 0,
+    VAR_ACCESS_READ_ONLY = 1,
+    VAR_ACCESS_CONSTANT = 2,  // the address field is the value itself
+    VAR_ACCESS_SHARED = 4,
+};
+
+struct VarRecord {
+    void* address;  // the variable; for a constant, the value itself
+    std::int32_t kind;
+    SQUserPointer instanceType;
+    const SqPlus::ClassTypeBase* varType;
+    std::int16_t size;
+    std::uint16_t access;
+    // Storage of an integer the binding owns (BindTableInteger); address then points here.
+    std::int32_t ownedInteger;
+};
+
+// A text buffer scripts can write: one byte of capacity, then the characters and the terminator.
+template <std::size_t Capacity>
+struct ScriptStringVar {
+    static_assert(Capacity >= 1 && Capacity <= 255, "the capacity is kept in one byte");
+    unsigned char capacity = static_cast<unsigned char>(Capacity);
+    SQChar text[Capacity + 1] = {};
+};
+struct ScriptStringVarBase {};  // type-tag stand-in for all text buffers
+
+inline constexpr int kMaxVarName = 254;
+
+// "_v" followed by the name cut to its first 254 characters.
+std::string HiddenVarName(const SQChar* name);
+
+// What the binding derives from the native type.
+template <typename T>
+struct VarTraits;
+template <>
+struct VarTraits<int> {
+    static constexpr VarKind kKind = VAR_KIND_INT;
+    using Tag = int;
+};
+template <>
+struct VarTraits<short> {
+    static constexpr VarKind kKind = VAR_KIND_INT;
+    using Tag = short;
+};
+template <>
+struct VarTraits<signed char> {
+    static constexpr VarKind kKind = VAR_KIND_INT;
+    using Tag = signed char;
+};
+template <>
+struct VarTraits<unsigned int> {
+    static constexpr VarKind kKind = VAR_KIND_UINT;
+    using Tag = unsigned int;
+};
+template <>
+struct VarTraits<float> {
+    static constexpr VarKind kKind = VAR_KIND_FLOAT;
+    using Tag = float;
+};
+template <>
+struct VarTraits<bool> {
+    static constexpr VarKind kKind = VAR_KIND_BOOL;
+    using Tag = bool;
+};
+template <>
+struct VarTraits<const SQChar*> {
+    static constexpr VarKind kKind = VAR_KIND_CONST_TEXT;
+    using Tag = const SQChar*;
+};
+template <>
+struct VarTraits<SQUserPointer> {
+    static constexpr VarKind kKind = VAR_KIND_POINTER;
+    using Tag = SQUserPointer;
+};
+template <std::size_t N>
+struct VarTraits<ScriptStringVar<N>> {
+    static constexpr VarKind kKind = VAR_KIND_TEXT_BUFFER;
+    using Tag = ScriptStringVarBase;
+};
+
+// Creates or reuses the record of the name in the table, fills it and installs the handlers.
+// Throws SquirrelError "Could not create UserData." when no record can be made.
+VarRecord& BindVariableRecord(SquirrelObject& table, void* address, const SQChar* name, VarKind kind,
+                              const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access);
+
+template <typename T>
+void BindTableVariable(SquirrelObject& table, T* address, const SQChar* name, VarAccess access = VAR_ACCESS_DEFAULT)
+{
+    using Traits = VarTraits<T>;
+    BindVariableRecord(table, address, name, Traits::kKind, SqPlus::ClassType<typename Traits::Tag>::Get(),
+                       static_cast<std::int16_t>(sizeof(T)), access);
+}
+
+template <typename T>
+void BindGlobalVariable(T* address, const SQChar* name, VarAccess access = VAR_ACCESS_DEFAULT)
+{
+    BindTableVariable(SquirrelContext::GetRootTable(), address, name, access);
+}
+
+// A 32-bit integer whose storage the binding owns: it lives in the record, inside the VM, for as
+// long as the table holds the binding, and starts with the given value.
+void BindTableInteger(SquirrelObject& table, const SQChar* name, int value, VarAccess access = VAR_ACCESS_DEFAULT);
+void BindGlobalInteger(const SQChar* name, int value, VarAccess access = VAR_ACCESS_DEFAULT);
+
+// Gives the table the _get/_set delegate unless its delegate already has _set.
+void InstallVarHandlers(SquirrelObject& table);
+
+// The metamethods behind _get and _set of tables with bound variables.
+SQInteger GetVarHandler(HSQUIRRELVM vm) noexcept;
+SQInteger SetVarHandler(HSQUIRRELVM vm) noexcept;
+
+// Read and write one variable; the number of values pushed, or -1 when it cannot be done.
+// Refused writes and invalid kind/access pairs throw SquirrelError.
+int getVar(const NativeStack& stack, const VarRecord& record, void* data);
+int setVar(const NativeStack& stack, VarRecord& record, void* data);
+
+}  // namespace Tavimora::SquirrelBind
+

@@ -1,0 +1,117 @@
+#include "script/binding/script_class.h"
+
+namespace Tavimora::SquirrelBind {
+namespace {
+
+SQInteger TagKey(SQUserPointer tag) { return static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(tag)); }
+
+}  // namespace
+
+bool NewRootClass(HSQUIRRELVM vm, SquirrelObject& classObject, SQUserPointer typeTag, const SQChar* name,
+                  const SQChar* baseName)
+{
+    const SQInteger top = sq_gettop(vm);
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name, -1);
+    const bool hasBase = baseName != nullptr;
+    if (hasBase) {
+        sq_pushstring(vm, baseName, -1);
+        if (SQ_FAILED(sq_get(vm, -3)) || sq_gettype(vm, -1) != OT_CLASS) {
+            sq_settop(vm, top);
+            return false;
+        }
+    }
+    if (SQ_FAILED(sq_newclass(vm, hasBase ? SQTrue : SQFalse))) {
+        sq_settop(vm, top);
+        return false;
+    }
+    classObject.TakeFromStack(-1);
+    sq_settypetag(vm, -1, typeTag);
+    sq_newslot(vm, -3, SQFalse);
+    sq_settop(vm, top);
+    return true;
+}
+
+void PrepareClassTables(SquirrelObject classObject)
+{
+    if (!classObject.HasSlot("__ot")) classObject.SetSlot("__ot", SquirrelContext::CreateTable());
+    SquirrelObject classes = classObject.Slot("__ca");
+    if (classes.Type() != OT_ARRAY) {
+        classes = SquirrelContext::CreateArray(0);
+        classObject.SetSlot("__ca", classes);
+    }
+    classes.Append(classObject);
+}
+
+SquirrelObject CreateScriptClassWithConstructor(HSQUIRRELVM vm, const SQChar* name, SQUserPointer typeTag,
+                                                SQFUNCTION constructor)
+{
+    SquirrelContext::Init(vm);
+    const SQInteger top = sq_gettop(vm);
+    SquirrelObject classObject;
+    if (NewRootClass(vm, classObject, typeTag, name, nullptr)) CreateFunction(classObject, constructor, "constructor");
+    sq_settop(vm, top);
+    return classObject;
+}
+
+bool ConstructByClassName(HSQUIRRELVM vm, const SQChar* className)
+{
+    const SQInteger top = sq_gettop(vm);
+    sq_pushroottable(vm);
+    sq_pushstring(vm, className, -1);
+    if (SQ_FAILED(sq_rawget(vm, -2))) {
+        sq_settop(vm, top);
+        return false;
+    }
+    sq_remove(vm, -2);
+    sq_pushroottable(vm);
+    if (SQ_FAILED(sq_call(vm, 1, SQTrue, SQTrue))) {
+        sq_settop(vm, top);
+        return false;
+    }
+    sq_remove(vm, -2);
+    return true;
+}
+
+bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag)
+{
+    if (sq_gettop(vm) < 1 || sq_gettype(vm, 1) != OT_INSTANCE) return false;
+    SQUserPointer pointer = nullptr;
+    if (SQ_FAILED(sq_getinstanceup(vm, 1, &pointer, typeTag))) return false;
+    return pointer == nullptr;
+}
+
+void FillObjectTable(HSQUIRRELVM vm, SQUserPointer typeTag, SQUserPointer object)
+{
+    const SQInteger top = sq_gettop(vm);
+    sq_pushstring(vm, "__ot", 4);
+    sq_newtable(vm);
+    const SQInteger table = sq_gettop(vm);
+    sq_pushinteger(vm, TagKey(typeTag));
+    sq_pushuserpointer(vm, object);
+    sq_rawset(vm, table);
+
+    // Every other bound class of the hierarchy (all but the last, the class itself) maps to the
+    // same object.
+    sq_pushstring(vm, "__ca", 4);
+    if (SQ_SUCCEEDED(sq_get(vm, 1)) && sq_gettype(vm, -1) == OT_ARRAY) {
+        const SQInteger classes = sq_gettop(vm);
+        const SQInteger count = sq_getsize(vm, classes);
+        for (SQInteger i = 0; i + 1 < count; ++i) {
+            sq_pushinteger(vm, i);
+            if (SQ_FAILED(sq_rawget(vm, classes))) continue;
+            SQUserPointer tag = nullptr;
+            const bool tagged = SQ_SUCCEEDED(sq_gettypetag(vm, -1, &tag));
+            sq_poptop(vm);
+            if (!tagged) continue;
+            sq_pushinteger(vm, TagKey(tag));
+            sq_pushuserpointer(vm, object);
+            sq_rawset(vm, table);
+        }
+    }
+    sq_settop(vm, table);
+    sq_rawset(vm, 1);
+    sq_settop(vm, top);
+}
+
+}  // namespace Tavimora::SquirrelBind
