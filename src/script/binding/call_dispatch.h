@@ -168,7 +168,8 @@ bool ArgumentsMatch(HSQUIRRELVM vm, SQInteger first, std::index_sequence<I...>)
 }
 
 template <typename... P, std::size_t... I>
-std::tuple<typename ArgumentTraits<P>::Stored...> ReadArguments(HSQUIRRELVM vm, SQInteger first, std::index_sequence<I...>)
+std::tuple<typename ArgumentTraits<P>::Stored...> ReadArguments([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger first,
+                                                                std::index_sequence<I...>)
 {
     using Params = std::tuple<P...>;
     constexpr std::size_t kCount = sizeof...(P);
