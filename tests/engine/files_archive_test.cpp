@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "engine_parts.h"
+#include "files/file_system.h"
 #include "files_fixture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "engine_parts.h"
+#include "files/file_system.h"
 #include "files_fixture.h"
 
 namespace {

@@ -41,4 +41,9 @@ private:
     bool hasKey_ = false;
 };
 
+// The factories of engine_parts.h, declared again here so that code and tests of the file system do not
+// need the SDL headers that engine_parts.h brings in.
+IFileSystem* CreateFileSystem();
+IFileLoader* CreateFileLoader(IFileSystem* fileSystem);
+
 }  // namespace Korvo::Engine
