@@ -41,6 +41,8 @@ public:
     virtual void SetFrameRate(int fps) = 0;
     virtual IWindow* GetWindowHandle() = 0;
 
+    // Each device getter hands out a reference of its own, which the caller releases (the file loader and
+    // the window handle are the core's and are not released).
     virtual IGraphics* GetGraphics() = 0;
     virtual ISoundManager* GetSoundManager() = 0;
     virtual IInput* GetInput() = 0;

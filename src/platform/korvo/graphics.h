@@ -27,6 +27,7 @@ public:
 };
 
 class IMaskSprite;
+class IModel;
 
 // A textured quad. Begin, setters, End commit its state; Render draws it later in the frame, in call order.
 class ISprite : public IInterface {
@@ -97,6 +98,7 @@ public:
     virtual void BeginFrame() = 0;
     // Finishes the frame; it becomes the "last finished frame" for copies and screenshots.
     virtual void EndFrame() = 0;
+    // The one scene, owned by the device (no reference is added).
     virtual IScene* GetScene() = 0;
     // PNG, BMP, JPEG or TGA; null when the file cannot be read. The file is read again on every call.
     virtual ITexture* LoadTexture(const char* path, int flagA, int flagB) = 0;

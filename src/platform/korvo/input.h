@@ -64,6 +64,8 @@ public:
     virtual ~IInputInjector() = default;
 };
 
+// GetMouse and GetKeyboard add a reference to the input device, given back by the device's Release; the
+// injector is the device's own.
 class IInput : public IInterface {
 public:
     virtual IMouse* GetMouse() = 0;

@@ -1,0 +1,98 @@
+// A headless application on the demo media, in a private data and runtime folder, for tests that drive
+// the real engine. Every engine object must be gone after shutdown.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "korvo/core.h"
+
+namespace Tavimora::Testing {
+
+class TempHome {
+public:
+    TempHome() {
+        char pattern[] = "/tmp/tavimora-test-XXXXXX";
+        root_ = mkdtemp(pattern);
+        data_ = root_ / "data";
+        runtime_ = root_ / "runtime";
+        std::filesystem::create_directories(data_);
+        std::filesystem::create_directories(runtime_);
+        setenv("XDG_DATA_HOME", data_.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_.c_str(), 1);
+    }
+    ~TempHome() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& Data() const { return data_; }
+    std::filesystem::path ProductFolder() const { return data_ / "Quendrath" / "TAVIMORA" / "product"; }
+
+private:
+    std::filesystem::path root_, data_, runtime_;
+};
+
+class AppFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(chdir(TAVIMORA_MEDIA_ROOT), 0);
+        liveBefore_ = Korvo::GetLiveObjectCount();
+    }
+
+    // Starts the application headless with the given engine faults; returns Initialize's result.
+    int Start(std::vector<std::string> faults = {}) {
+        Korvo::EngineOptions options;
+        options.headless = true;
+        options.faults = std::move(faults);
+        Korvo::SetEngineOptions(options);
+        app_ = new CApp("タビモラ Version 1.0", nullptr);
+        SetApp(app_);
+        return app_->Initialize();
+    }
+
+    void Stop() {
+        if (!app_) return;
+        app_->Shutdown();
+        SetApp(nullptr);
+        app_->Release();
+        app_ = nullptr;
+        Korvo::SetEngineOptions({});
+    }
+
+    // One pass of the frame loop, as CApp::Run makes it.
+    int Frame() {
+        if (app_->GetCore()->ProcessMessages() == 0) return 0;
+        app_->UpdateFrame();
+        app_->RenderFrame();
+        return app_->TaskTransition() < 0 ? -1 : 1;
+    }
+
+    // The engine's input injector (the input device's own; the reference GetInput adds is given back).
+    Korvo::IInputInjector* Injector() {
+        Korvo::IInput* input = app_->GetCore()->GetInput();
+        Korvo::IInputInjector* injector = input->GetInjector();
+        input->Release();
+        return injector;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) ASSERT_EQ(Frame(), 1);
+    }
+
+    void TearDown() override {
+        Stop();
+        EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore_) << "engine objects left alive";
+    }
+
+    TempHome home_;
+    CApp* app_ = nullptr;
+    int liveBefore_ = 0;
+};
+
+}  // namespace Tavimora::Testing
