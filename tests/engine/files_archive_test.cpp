@@ -39,8 +39,10 @@ protected:
 
     // The layout the game mounts: zip archives, a folder in place of a missing archive, a pack, loose files.
     void MountGameLayout() {
-        WriteZip("media/3d.qar", {{"x.mdl", "zip-x"}, {"Chara/Body.PNG", "body"}, {"win\\path.txt", "win"}});
+        WriteZip("media/3d.qar", {{"x.mdl", "zip-x"}, {"Chara/Body.PNG", "body"}, {"win\\path.txt", "win"},
+                                 {"\x95\x5c.txt", "sjis"}});
         WriteFile("media/cg/title/logo.png", "logo");
+        WriteFile("media/cg/\x95\x5c.png", "sjis-folder");
         WriteZip("media/extension/p.qar", {{"script/init_coordinate.nut", "init"}, {"costume/a.png", "a"}});
         WriteFile("loose/file.txt", "loose");
         WriteFile("../secret.txt", "outside");
@@ -73,6 +75,9 @@ TEST_F(ArchiveTest, PathsReachArchivesFoldersAndDisk) {
         {"media/3d/Chara/Body.PNG", "body"},
         {"media/3d/win/path.txt", "win"},  // stored with a "\" separator
         {"media/cg/title/logo.png", "logo"},
+        // A Shift-JIS name whose second byte is "\".
+        {"media\\3d\\\x95\x5c.txt", "sjis"},
+        {"Media\\CG\\\x95\x5c.png", "sjis-folder"},
         {"media/cg.qar/title/logo.png", "logo"},
         {"Media\\CG\\Title\\LOGO.png", "logo"},
         {"./media/extension/p.qar/script/init_coordinate.nut", "init"},

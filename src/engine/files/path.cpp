@@ -4,12 +4,37 @@ namespace Korvo::Engine {
 
 namespace {
 
+bool IsValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        if (c < 0x80) length = 1;
+        else if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// True when byte i starts a Shift-JIS double-byte character of a Shift-JIS text.
+bool StartsDoubleByte(std::string_view text, std::size_t i, bool shiftJis) {
+    return shiftJis && i + 1 < text.size() && IsShiftJisLeadByte(static_cast<unsigned char>(text[i]));
+}
+
 // "\" -> "/" outside double-byte characters.
 std::string WithForwardSlashes(std::string_view path) {
     std::string out(path);
+    const bool shiftJis = !IsValidUtf8(path);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
-        if (IsShiftJisLeadByte(c) && i + 1 < out.size()) {
+        if (StartsDoubleByte(out, i, shiftJis)) {
             ++i;
         } else if (c == '\\') {
             out[i] = '/';
@@ -70,9 +95,10 @@ std::string ToNativePath(std::string_view path) {
 
 std::string FoldCase(std::string_view text) {
     std::string out(text);
+    const bool shiftJis = !IsValidUtf8(text);
     for (std::size_t i = 0; i < out.size(); ++i) {
         const auto c = static_cast<unsigned char>(out[i]);
-        if (IsShiftJisLeadByte(c) && i + 1 < out.size()) {
+        if (StartsDoubleByte(out, i, shiftJis)) {
             ++i;
         } else if (c >= 'A' && c <= 'Z') {
             out[i] = static_cast<char>(c - 'A' + 'a');

@@ -1,6 +1,8 @@
-// Path text rules shared by the archive file system and CFile. Game paths are Shift-JIS bytes and may use
-// "\" or "/" separators, "./" prefixes and doubled separators; a "\" that is the second byte of a double-byte
-// character is part of the character and never a separator.
+// Path text rules shared by the archive file system and CFile. Paths may use "\" or "/" separators, "./"
+// prefixes and doubled separators. The game's own names are Shift-JIS, where a 0x5C byte can be the second
+// byte of a double-byte character and is then no separator; folders that come from this system (the user's
+// data folder) are UTF-8. A path that is valid UTF-8 (plain ASCII included) is read as UTF-8, any other as
+// Shift-JIS: a Shift-JIS name with a double-byte character is almost never valid UTF-8.
 #pragma once
 
 #include <string>
@@ -19,7 +21,7 @@ bool ToArchiveKey(std::string_view path, std::string* key, std::string* why);
 // Absolute paths stay absolute; ".." is left to the OS (engine-internal callers only).
 std::string ToNativePath(std::string_view path);
 
-// ASCII letters lowered; bytes of double-byte characters kept as they are. Used for case-insensitive matches.
+// ASCII letters lowered; bytes of Shift-JIS double-byte characters kept as they are. Used for case-insensitive matches.
 std::string FoldCase(std::string_view text);
 
 }  // namespace Korvo::Engine
