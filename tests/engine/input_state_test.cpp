@@ -1,0 +1,189 @@
+// Injected mouse and keyboard input through the core's message pump: per-frame button, key and wheel
+// states, pointer position and movement.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/faults.h"
+#include "korvo/core.h"
+
+namespace {
+
+class InjectedInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = Korvo::GetEngineOptions();
+        liveAtStart_ = Korvo::GetLiveObjectCount();
+        Korvo::EngineOptions options;
+        options.headless = true;
+        Korvo::SetEngineOptions(options);
+        core_ = Korvo::CreateKorvo();
+        ASSERT_NE(core_, nullptr);
+        ASSERT_EQ(core_->Initialize(), 0);
+        input_ = core_->GetInput();
+        ASSERT_NE(input_, nullptr);
+        mouse_ = input_->GetMouse();
+        keyboard_ = input_->GetKeyboard();
+        inject_ = input_->GetInjector();
+        ASSERT_TRUE(mouse_ && keyboard_ && inject_);
+    }
+    void TearDown() override {
+        if (keyboard_) keyboard_->Release();
+        if (mouse_) mouse_->Release();
+        if (input_) input_->Release();
+        if (core_) core_->Release();
+        EXPECT_EQ(Korvo::GetLiveObjectCount(), liveAtStart_);
+        Korvo::SetEngineOptions(saved_);
+    }
+    void Frame() { ASSERT_EQ(core_->ProcessMessages(), 1); }
+
+    Korvo::ICore* core_ = nullptr;
+    Korvo::IInput* input_ = nullptr;
+    Korvo::IMouse* mouse_ = nullptr;
+    Korvo::IKeyboard* keyboard_ = nullptr;
+    Korvo::IInputInjector* inject_ = nullptr;
+
+private:
+    Korvo::EngineOptions saved_;
+    int liveAtStart_ = 0;
+};
+
+// Events before each frame, as a string: 'D' down, 'U' up, '.' nothing; then the states expected.
+struct ButtonCase {
+    const char* name;
+    std::vector<std::string> framesEvents;
+    std::vector<int> expected;
+};
+
+const ButtonCase kButtonCases[] = {
+    {"push, hold, release", {"D", ".", ".", "U", "."}, {2, 3, 3, 1, 0}},
+    {"push and release in one frame", {"DU", ".", "."}, {2, 1, 0}},
+    {"release and push again in one frame", {"D", ".", "UD", ".", "."}, {2, 3, 1, 2, 3}},
+    {"three taps in one frame", {"DUDUDU", ".", ".", ".", ".", ".", ".", "."}, {2, 1, 2, 1, 2, 1, 0, 0}},
+    {"repeated downs are one push", {"DDD", ".", "UU", "."}, {2, 3, 1, 0}},
+    {"a lone release does nothing", {"U", "."}, {0, 0}},
+};
+
+TEST_F(InjectedInputTest, ButtonAndKeyStatesFollowTheFrameEdges) {
+    for (const ButtonCase& c : kButtonCases) {
+        SCOPED_TRACE(c.name);
+        for (std::size_t frame = 0; frame < c.framesEvents.size(); ++frame) {
+            for (char e : c.framesEvents[frame]) {
+                if (e == '.') continue;
+                inject_->SetMouseButton(0, e == 'D');
+                inject_->SetKey(Korvo::Key::Return, e == 'D');
+            }
+            Frame();
+            const int expected = c.expected[frame];
+            EXPECT_EQ(mouse_->GetLeftButton(), expected) << "frame " << frame;
+            EXPECT_EQ(mouse_->GetRightButton(), 0);
+            EXPECT_EQ(mouse_->IsClicked() != 0, expected == Korvo::kButtonReleased) << "frame " << frame;
+            EXPECT_EQ(keyboard_->GetKeyState(Korvo::Key::Return, Korvo::kKeyPushed) != 0, expected == 2);
+            EXPECT_EQ(keyboard_->GetKeyState(Korvo::Key::Return, Korvo::kKeyHeld) != 0, expected >= 2);
+            EXPECT_EQ(keyboard_->IsKeyDown(Korvo::Key::Return) != 0, expected >= 2);
+            EXPECT_EQ(keyboard_->IsKeyReleased(Korvo::Key::Return) != 0, expected == 1);
+        }
+        // Up and settled before the next case.
+        inject_->SetMouseButton(0, false);
+        inject_->SetKey(Korvo::Key::Return, false);
+        Frame();
+        Frame();
+    }
+}
+
+TEST_F(InjectedInputTest, ChangesShowOnlyAfterTheNextPass) {
+    inject_->SetMouseButton(1, true);
+    inject_->SetKey(Korvo::Key::Space, true);
+    EXPECT_EQ(mouse_->GetRightButton(), 0);
+    EXPECT_EQ(keyboard_->IsKeyDown(Korvo::Key::Space), 0);
+    Frame();
+    EXPECT_EQ(mouse_->GetRightButton(), Korvo::kButtonPushed);
+    EXPECT_NE(keyboard_->IsKeyDown(Korvo::Key::Space), 0);
+}
+
+TEST_F(InjectedInputTest, PressedKeyIsTheLowestPushedThisFrame) {
+    inject_->SetKey(Korvo::Key::Down, true);
+    inject_->SetKey(Korvo::Key::Space, true);
+    inject_->SetKey(Korvo::Key::Return, true);
+    Frame();
+    EXPECT_EQ(keyboard_->GetPressedKey(), Korvo::Key::Return);
+    inject_->SetKey(Korvo::Key::Tab, true);
+    Frame();
+    EXPECT_EQ(keyboard_->GetPressedKey(), Korvo::Key::Tab) << "held keys are not pushed again";
+    Frame();
+    EXPECT_EQ(keyboard_->GetPressedKey(), 0);
+    inject_->SetKey(Korvo::Key::Escape, true);
+    inject_->SetKey(Korvo::Key::Escape, false);
+    Frame();
+    EXPECT_EQ(keyboard_->GetPressedKey(), Korvo::Key::Escape) << "a tap inside one frame still counts";
+}
+
+TEST_F(InjectedInputTest, WheelReportsOneTurnPerFrame) {
+    struct Case {
+        std::vector<int> turns;
+        int expected;
+    };
+    const Case cases[] = {{{}, Korvo::kWheelNone},
+                          {{Korvo::kWheelUp}, Korvo::kWheelUp},
+                          {{Korvo::kWheelDown, Korvo::kWheelDown}, Korvo::kWheelDown},
+                          {{Korvo::kWheelUp, Korvo::kWheelDown}, Korvo::kWheelNone},
+                          {{Korvo::kWheelUp, Korvo::kWheelUp, Korvo::kWheelDown}, Korvo::kWheelUp}};
+    for (const Case& c : cases) {
+        for (int turn : c.turns) inject_->TurnWheel(turn);
+        Frame();
+        EXPECT_EQ(mouse_->GetWheel(), c.expected);
+        Frame();
+        EXPECT_EQ(mouse_->GetWheel(), Korvo::kWheelNone) << "a turn lasts one frame";
+    }
+}
+
+TEST_F(InjectedInputTest, PointerPositionAndMovement) {
+    Frame();
+    EXPECT_EQ(mouse_->GetX(), -1) << "no pointer seen yet";
+    EXPECT_EQ(mouse_->GetMoveX(), 0);
+
+    inject_->MoveMouse(100, 200);
+    Frame();
+    EXPECT_EQ(mouse_->GetX(), 100);
+    EXPECT_EQ(mouse_->GetY(), 200);
+    EXPECT_EQ(mouse_->GetScreenX(), 100) << "headless, the window sits at the desktop's origin";
+    EXPECT_EQ(mouse_->GetScreenY(), 200);
+
+    inject_->MoveMouse(110, 190);
+    inject_->MoveMouse(130, 185);
+    Frame();
+    EXPECT_EQ(mouse_->GetMoveX(), 30);
+    EXPECT_EQ(mouse_->GetMoveY(), -15);
+    Frame();
+    EXPECT_EQ(mouse_->GetMoveX(), 0);
+
+    mouse_->SetPosition({512, 288});
+    EXPECT_EQ(mouse_->GetX(), 512) << "a warp shows at once";
+    Frame();
+    EXPECT_EQ(mouse_->GetX(), 512);
+    EXPECT_EQ(mouse_->GetMoveX(), 0) << "warps add no movement";
+    EXPECT_EQ(mouse_->GetMoveY(), 0);
+    inject_->MoveMouse(515, 288);
+    Frame();
+    EXPECT_EQ(mouse_->GetMoveX(), 3);
+}
+
+TEST_F(InjectedInputTest, BadInjectionsAreReportedAndIgnored) {
+    testing::internal::CaptureStderr();
+    inject_->SetKey(0, true);
+    inject_->SetKey(300, true);
+    inject_->SetMouseButton(2, true);
+    inject_->TurnWheel(7);
+    const std::string messages = testing::internal::GetCapturedStderr();
+    Frame();
+    EXPECT_EQ(keyboard_->GetPressedKey(), 0);
+    EXPECT_EQ(mouse_->GetWheel(), Korvo::kWheelNone);
+    EXPECT_EQ(keyboard_->GetKeyState(300, 0), 0);
+    EXPECT_EQ(keyboard_->GetKeyState(-1, 1), 0);
+    EXPECT_NE(messages.find("key code 300"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("mouse button 2"), std::string::npos) << messages;
+    EXPECT_NE(messages.find("wheel state 7"), std::string::npos) << messages;
+}
+
+}  // namespace
