@@ -72,35 +72,37 @@ IScene* GraphicsDevice::GetScene() {
         std::fprintf(stderr, "graphics: GetScene fails (injected fault)\n");
         return nullptr;
     }
-    scene_->AddRef();
     return scene_;
 }
 
 bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
-    if (config_.loader != nullptr) {
-        if (IFileData* file = config_.loader->Open(path.c_str(), 0)) {
-            const int read = file->Prepare();
-            const int size = file->GetSize();
-            const char* data = file->GetData();
-            if (read == size && size >= 0 && data != nullptr) bytes.assign(data, data + size);
-            file->Release();
-            if (read != size || size < 0) {
-                error = "cannot be read";
-                return false;
-            }
-            return true;
-        }
-    }
     const std::string systemPath = ToSystemPath(path.c_str());
-    if (config_.loader == nullptr || systemPath.front() == '/') {
-        std::ifstream in(systemPath, std::ios::binary);
-        if (in) {
-            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (!in.bad()) return true;
+    if (config_.loader != nullptr && systemPath.front() != '/') {
+        IFileData* file = config_.loader->Open(path.c_str(), 0);
+        if (file == nullptr) {
+            error = "not found";
+            return false;
         }
+        const int read = file->Prepare();
+        const int size = file->GetSize();
+        const char* data = file->GetData();
+        const bool ok = read == size && size >= 0 && data != nullptr;
+        if (ok) bytes.assign(data, data + size);
+        file->Release();
+        if (!ok) error = "cannot be read";
+        return ok;
     }
-    error = "not found";
-    return false;
+    std::ifstream in(systemPath, std::ios::binary);
+    if (!in) {
+        error = "not found";
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "cannot be read";
+        return false;
+    }
+    return true;
 }
 
 Texture* GraphicsDevice::Load(const std::string& path) {

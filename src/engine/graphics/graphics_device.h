@@ -41,7 +41,7 @@ public:
 private:
     ~GraphicsDevice() override;
     // The file's bytes through the loader (archives, then the folder fallback); an absolute path, which the
-    // loader refuses, is read from the disk (the game reloads its own screenshots that way).
+    // loader refuses, is read from the disk directly (the game reloads its own screenshots that way).
     bool ReadFile(const std::string& path, std::string& bytes, std::string& error);
     Texture* Load(const std::string& path);
     void Present();

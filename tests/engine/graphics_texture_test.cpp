@@ -1,0 +1,150 @@
+// Pictures loaded through the file loader, their CPU copies, and the texture cache.
+#include <cstring>
+#include <filesystem>
+
+#include "graphics_fixture.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace graphics_test {
+namespace {
+
+using Korvo::ITexture;
+using Korvo::Point2D;
+
+// A w x h picture in RGBA: red rising to the right, green rising downwards, blue 7, alpha 200.
+std::vector<std::uint8_t> Gradient(int w, int h) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * w + x) * 4];
+            p[0] = std::uint8_t(x * 10);
+            p[1] = std::uint8_t(y * 10);
+            p[2] = 7;
+            p[3] = 200;
+        }
+    }
+    return rgba;
+}
+
+void Append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+enum class Format { kPng, kBmp, kTga, kJpeg };
+
+std::string Encode(Format format, int w, int h, const std::vector<std::uint8_t>& rgba) {
+    std::string out;
+    switch (format) {
+        case Format::kPng: stbi_write_png_to_func(Append, &out, w, h, 4, rgba.data(), w * 4); break;
+        case Format::kBmp: stbi_write_bmp_to_func(Append, &out, w, h, 4, rgba.data()); break;
+        case Format::kTga: stbi_write_tga_to_func(Append, &out, w, h, 4, rgba.data()); break;
+        case Format::kJpeg: stbi_write_jpg_to_func(Append, &out, w, h, 4, rgba.data(), 95); break;
+    }
+    return out;
+}
+
+using TextureTest = GraphicsTest;
+
+TEST_F(TextureTest, PngKeepsItsTexelsAsBgra) {
+    const std::string path = WriteMedia("cg/gradient.png", Encode(Format::kPng, 12, 5, Gradient(12, 5)));
+    ITexture* texture = graphics_->LoadTexture(path.c_str(), 0, 1);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetSize(), (Point2D<int>(12, 5)));
+    EXPECT_EQ(texture->GetFormat(), 1);
+    ASSERT_GE(texture->Lock(0, 0, 0), 0);
+    const int pitch = texture->GetPitch();
+    EXPECT_GE(pitch, 12 * 4);
+    const std::uint8_t* texel = texture->GetBits() + 3 * pitch + 4 * 4;  // (4, 3)
+    EXPECT_EQ(texel[0], 7);    // B
+    EXPECT_EQ(texel[1], 30);   // G
+    EXPECT_EQ(texel[2], 40);   // R
+    EXPECT_EQ(texel[3], 200);  // A
+    texture->Unlock();
+    texture->Release();
+}
+
+TEST_F(TextureTest, EveryPictureFormatLoads) {
+    const struct {
+        const char* name;
+        Format format;
+    } cases[] = {{"a.png", Format::kPng}, {"a.bmp", Format::kBmp}, {"a.tga", Format::kTga}, {"a.jpg", Format::kJpeg}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteMedia(c.name, Encode(c.format, 9, 6, Gradient(9, 6)));
+        ITexture* texture = graphics_->LoadTexture(path.c_str(), 1, 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetSize(), (Point2D<int>(9, 6)));
+        texture->Release();
+    }
+}
+
+TEST_F(TextureTest, GamePathsReachTheFile) {
+    WriteMedia("cg/sys/parts.png", Encode(Format::kPng, 4, 4, Gradient(4, 4)));
+    for (const char* path : {"media/test/cg/sys/parts.png", "./media/test/cg/sys/parts.png",
+                             "media\\test\\cg\\sys\\parts.png", "MEDIA/Test/CG/sys/PARTS.png"}) {
+        SCOPED_TRACE(path);
+        ITexture* texture = graphics_->LoadTexture(path, 0, 1);
+        ASSERT_NE(texture, nullptr);
+        texture->Release();
+    }
+}
+
+TEST_F(TextureTest, UnreadablePicturesGiveNull) {
+    WriteMedia("broken.png", "\x89PNG\r\n\x1a\n but nothing more");
+    WriteMedia("empty.png", "");
+    for (const char* path : {"", "media/test/missing.png", "media/test/broken.png", "media/test/empty.png",
+                             "/no/such/folder/picture.png"}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(graphics_->LoadTexture(path, 0, 1), nullptr);
+    }
+    EXPECT_EQ(graphics_->LoadTexture(nullptr, 0, 1), nullptr);
+}
+
+TEST_F(TextureTest, ScreenshotLoadsBackFromItsAbsolutePath) {
+    ITexture* green = SolidTexture(4, 4, Tavimora::Color(0, 255, 0, 255));
+    Korvo::ISprite* sprite = graphics_->CreateSprite(green, 6, 1, 1, 0, 0);
+    sprite->Begin();
+    sprite->SetPosition({2, 3}, Tavimora::Rect<float>(0, 0, 4, 4), Tavimora::Color(255, 255, 255, 255));
+    sprite->End();
+    graphics_->BeginFrame();
+    sprite->Render();
+    graphics_->EndFrame();
+    sprite->Release();
+    green->Release();
+
+    std::filesystem::create_directories(root_ / "save" / "temp");
+    const std::string path = (root_ / "save" / "temp" / "back.bmp").string();
+    ASSERT_EQ(graphics_->SaveScreenshot(path.c_str(), {1024, 576}, 0, nullptr), 0);
+    ITexture* back = graphics_->LoadTexture(path.c_str(), 1, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetSize(), (Point2D<int>(1024, 576)));
+    ASSERT_GE(back->Lock(0, 0, 0), 0);
+    const std::uint8_t* texel = back->GetBits() + 3 * back->GetPitch() + 2 * 4;
+    EXPECT_EQ(texel[0], 0);
+    EXPECT_EQ(texel[1], 255);
+    EXPECT_EQ(texel[2], 0);
+    EXPECT_EQ(texel[3], 255);
+    back->Unlock();
+    back->Release();
+}
+
+TEST_F(TextureTest, TextureCache) {
+    const std::string path = WriteMedia("cache.png", Encode(Format::kPng, 2, 2, Gradient(2, 2)));
+    EXPECT_LT(graphics_->AddTextureCache("media/test/absent.png", 0, 0), 0);
+    EXPECT_LT(graphics_->RemoveTextureCache("media/test/absent.png"), 0);
+    const int liveBefore = Korvo::GetLiveObjectCount();
+    EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore + 1) << "a path is cached once";
+    EXPECT_EQ(graphics_->RemoveTextureCache(path.c_str()), 0);
+    EXPECT_LT(graphics_->RemoveTextureCache(path.c_str()), 0);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore);
+    // Left in the cache: the device releases it with itself (the fixture checks the count).
+    EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
+}
+
+}  // namespace
+}  // namespace graphics_test
