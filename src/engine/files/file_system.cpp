@@ -39,6 +39,8 @@ bool StripMountName(const std::string& key, const std::string& name, std::string
 
 }  // namespace
 
+FileSystem::FileSystem() { disk_.archive = OpenFolderArchive(""); }
+
 void FileSystem::SetArchiveKey(const std::uint8_t* key256) {
     if (!key256) {
         std::fprintf(stderr, "files: SetArchiveKey without a key table\n");
@@ -120,7 +122,6 @@ FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* byt
         const Lookup result = ReadFrom(*mount, key, bytes);
         if (result != Lookup::kNotFound) return result;
     }
-    if (!disk_.archive) disk_.archive = OpenFolderArchive("");
     return ReadFrom(disk_, key, bytes);
 }
 

@@ -15,6 +15,8 @@ namespace Korvo::Engine {
 
 class FileSystem final : public RefCounted<IFileSystem> {
 public:
+    FileSystem();
+
     void SetArchiveKey(const std::uint8_t* key256) override;
     int AddArchive(const char* path) override;
     int CreateDirectory(const char* path) override;
