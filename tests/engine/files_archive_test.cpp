@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -184,6 +186,27 @@ TEST_F(ArchiveTest, InjectedOpenFailure) {
     ASSERT_EQ(fileSystem_->AddArchive("media/cg.qar"), 0);
     ScopedFaults faults({"OpenFile:media/cg/a.txt"});
     EXPECT_EQ(Load("media/cg/a.txt"), std::nullopt);
+}
+
+// The packer sits in the build tree next to the game: build/<preset>/tools/qar_packer/qar_packer.
+TEST_F(ArchiveTest, PackedFoldersMount) {
+    const std::filesystem::path packer =
+        std::filesystem::path(TAVIMORA_EXE).parent_path() / "tools/qar_packer/qar_packer";
+    if (!std::filesystem::exists(packer)) GTEST_SKIP() << "qar_packer is not built";
+    WriteFile("pack/script/init_coordinate.nut", "coordinate");
+    WriteFile("pack/costume/Body.png", "body");
+    std::filesystem::create_directories("pack/empty");
+    std::filesystem::create_directories("nothing");
+    const std::string pack = packer.string() + " pack media/extension/p.qar >/dev/null";
+    const std::string empty = packer.string() + " nothing media/e.qar >/dev/null";
+    ASSERT_EQ(std::system(pack.c_str()), 0);
+    ASSERT_EQ(std::system(empty.c_str()), 0);
+
+    ASSERT_EQ(fileSystem_->AddArchive("./media/extension/p.qar"), 0);
+    ASSERT_EQ(fileSystem_->AddArchive("media/e.qar"), 0);
+    EXPECT_EQ(Load("./media/extension/p.qar/script/init_coordinate.nut"), "coordinate");
+    EXPECT_EQ(Load("media/extension/p/costume/body.png"), "body");
+    EXPECT_EQ(Load("media/e/anything"), std::nullopt);
 }
 
 TEST(FileLoaderTest, RefusesAForeignFileSystem) {
