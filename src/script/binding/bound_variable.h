@@ -8,6 +8,10 @@
 //   BindGlobalVariable(&nativeInt, "x");            the native int must outlive every script access
 //   BindGlobalInteger("x", 0);                      the VM owns the int (it lives in the record)
 //
+// Inside a method of a script class, and in functions called from one (they run with the instance
+// as this), scripts write a bound global as ::name: Squirrel sends an unqualified write there to the
+// instance and then to the root table without its delegate, where no binding can see it.
+//
 // Writes convert: 2.9 stores 2 in an int, a string stores 0. Read-only and constant variables
 // refuse writes with "setVar(): Cannot write to constant: <name>". The handlers work on the VM that
 // calls them and never change which VM SquirrelContext treats as current, so a script thread

@@ -220,7 +220,8 @@ bool SquirrelObject::PushSlot(PushKey pushKey, bool raw) const
     HSQUIRRELVM vm = SquirrelContext::GetVM();
     sq_pushobject(vm, value_);
     pushKey(vm);
-    return SQ_SUCCEEDED(raw ? sq_rawget(vm, -2) : sq_get(vm, -2));
+    const SQRESULT result = raw ? sq_rawget(vm, -2) : sq_get(vm, -2);
+    return SQ_SUCCEEDED(result);
 }
 
 namespace {
