@@ -55,7 +55,7 @@ bool DecodeWav(const std::uint8_t* bytes, std::size_t size, PcmSound& sound, std
     sound.rate = spec.freq;
     sound.channels = channels;
     sound.samples.resize(static_cast<std::size_t>(outBytes) / 2 / channels * channels);
-    std::memcpy(sound.samples.data(), work.data(), sound.samples.size() * 2);
+    if (!sound.samples.empty()) std::memcpy(sound.samples.data(), work.data(), sound.samples.size() * 2);
     return true;
 }
 

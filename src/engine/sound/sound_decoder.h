@@ -13,9 +13,9 @@ struct PcmSound {
     std::vector<std::int16_t> samples;  // interleaved
 
     std::int64_t Frames() const { return channels > 0 ? std::int64_t(samples.size()) / channels : 0; }
-    // Whole milliseconds to frames and back (truncating).
+    // Milliseconds to frames (truncating) and frames to the nearest millisecond.
     std::int64_t MsToFrames(std::int64_t ms) const { return ms * rate / 1000; }
-    std::int64_t FramesToMs(std::int64_t frames) const { return rate > 0 ? frames * 1000 / rate : 0; }
+    std::int64_t FramesToMs(std::int64_t frames) const { return rate > 0 ? (frames * 1000 + rate / 2) / rate : 0; }
 };
 
 // Recognises the format by its signature ("RIFF...WAVE" or "OggS"). False with `error` set otherwise.
