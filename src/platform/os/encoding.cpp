@@ -51,7 +51,7 @@ std::string Convert(const char* to, const char* from, const std::string& text,
 std::size_t SkipSjis(const char* at, std::size_t left) {
     const auto lead = static_cast<unsigned char>(at[0]);
     const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-    // A lead byte followed by an ASCII byte keeps that byte: it is text of its own.
+    // A lead byte whose next byte cannot be a trail byte is bad alone; the next byte is text of its own.
     if (doubleByte && left >= 2 && static_cast<unsigned char>(at[1]) >= 0x40) return 2;
     return 1;
 }

@@ -1,0 +1,64 @@
+// The application-data folder and the conversion of the game's Windows-style paths.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "os/os.h"
+
+namespace {
+
+// Sets (or unsets) an environment variable for one scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~EnvScope() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(OsPathsTest, AppDataFolderFollowsXdgDataHome) {
+    EnvScope home("HOME", "/home/player");
+    struct Case {
+        const char* xdg;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"/data/share", "/data/share"},
+        {"/data/share/", "/data/share"},
+        {nullptr, "/home/player/.local/share"},
+        {"", "/home/player/.local/share"},
+        {"relative/share", "/home/player/.local/share"},  // the XDG rules ignore relative paths
+    };
+    for (const Case& c : cases) {
+        EnvScope xdg("XDG_DATA_HOME", c.xdg);
+        EXPECT_EQ(Os::GetAppDataFolder(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    }
+}
+
+TEST(OsPathsTest, GamePathsBecomePosixPaths) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"media\\cg\\a.png", "media/cg/a.png"},
+        {"./media/extension/p.qar", "media/extension/p.qar"},
+        {".\\media\\\\font\\a.bin", "media/font/a.bin"},
+        {"media//cg//a.png", "media/cg/a.png"},
+        {"/home/p/.local/share\\Quendrath\\TAVIMORA\\product\\", "/home/p/.local/share/Quendrath/TAVIMORA/product/"},
+        {"a/./b/././c", "a/b/c"},
+        {"../x/.hidden", "../x/.hidden"},
+        {"file.txt", "file.txt"},
+        {"", ""},
+    };
+    for (const auto& [game, native] : cases) EXPECT_EQ(Os::ToNativePath(game), native) << game;
+}
+
+}  // namespace
