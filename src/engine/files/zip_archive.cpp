@@ -1,6 +1,7 @@
 #include <zip.h>
 
 #include <cstdio>
+#include <string>
 #include <unordered_map>
 
 #include "files/archive.h"
@@ -59,10 +60,16 @@ private:
         }
         // libzip checks the CRC when a read reaches the end of the entry, so one more read must find it.
         char extra = 0;
-        const bool complete = got == size && zip_fread(file, &extra, 1) == 0;
-        const std::string error = complete ? std::string() : zip_file_strerror(file);
+        const zip_int64_t tail = got == size ? zip_fread(file, &extra, 1) : -1;
+        std::string error;
+        if (got != size) {
+            error = std::to_string(got) + " of " + std::to_string(size) + " bytes read: " + zip_file_strerror(file);
+        } else if (tail < 0) {
+            error = zip_file_strerror(file);
+        }
+        if (tail > 0) error = "the entry is longer than its recorded size";
         zip_fclose(file);
-        if (!complete) return Fail(key, error.c_str());
+        if (!error.empty()) return Fail(key, error.c_str());
         return ReadResult::kRead;
     }
 
