@@ -1,0 +1,111 @@
+// The windowed core on a real display (Xvfb in CI): the window opens at the chosen size, the close button
+// only sends WM_CLOSE, SDL events become input states. Skipped when there is no display.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+#include "korvo/core.h"
+
+namespace {
+
+std::vector<unsigned> g_messages;
+
+Korvo::LRESULT Record(Korvo::IWindow*, unsigned message, Korvo::WPARAM, Korvo::LPARAM) {
+    g_messages.push_back(message);
+    return 0;
+}
+
+class WindowedCoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) GTEST_SKIP() << "no display";
+        saved_ = Korvo::GetEngineOptions();
+        liveAtStart_ = Korvo::GetLiveObjectCount();
+        Korvo::SetEngineOptions({});
+        core_ = Korvo::CreateKorvo();
+        ASSERT_NE(core_, nullptr);
+        g_messages.clear();
+    }
+    void TearDown() override {
+        if (!core_) return;
+        core_->Release();
+        EXPECT_EQ(Korvo::GetLiveObjectCount(), liveAtStart_);
+        Korvo::SetEngineOptions(saved_);
+    }
+
+    Korvo::ICore* core_ = nullptr;
+
+private:
+    Korvo::EngineOptions saved_;
+    int liveAtStart_ = 0;
+};
+
+TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
+    core_->SetWindowTitle("Tavimora windowed test");
+    core_->SetIcons(107, 108);
+    core_->SetVirtualScreenSize(1024, 576);
+    core_->SetDisplayMode(1280, 720, 0, 1);
+    ASSERT_EQ(core_->Initialize(), 0);
+    core_->SetWindowProc(Record);
+    EXPECT_NE(core_->IsWidthSupported(640), 0);
+
+    const Tavimora::Rect<int> rect = core_->GetWindowHandle()->GetWindowRect();
+    EXPECT_GE(rect.w, 1280);
+    EXPECT_GE(rect.h, 720);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1280);
+    EXPECT_EQ(h, 720);
+
+    // The close button, a key and a click as SDL reports them.
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    close.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&close);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+    key.key.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&key);
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&click);
+
+    ASSERT_EQ(core_->ProcessMessages(), 1) << "the close button must not end the run by itself";
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), Korvo::WM_CLOSE), g_messages.end());
+    EXPECT_NE(std::find(g_messages.begin(), g_messages.end(), Korvo::WM_KEYDOWN), g_messages.end());
+
+    Korvo::IInput* input = core_->GetInput();
+    Korvo::IKeyboard* keyboard = input->GetKeyboard();
+    Korvo::IMouse* mouse = input->GetMouse();
+    EXPECT_NE(keyboard->IsKeyDown(Korvo::Key::Escape), 0);
+    EXPECT_EQ(mouse->GetLeftButton(), Korvo::kButtonHeld);
+
+    // Frames are paced to the frame rate.
+    core_->SetFrameRate(60);
+    const Uint64 start = SDL_GetTicks64();
+    for (int i = 0; i < 12; ++i) core_->ProcessMessages();
+    EXPECT_GE(SDL_GetTicks64() - start, 150u);
+
+    EXPECT_NE(core_->ChangeDisplayMode(1024, 576, 0, 1), 0);
+    SDL_GetWindowSize(window, &w, &h);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 576);
+
+    mouse->Release();
+    keyboard->Release();
+    input->Release();
+}
+
+}  // namespace
