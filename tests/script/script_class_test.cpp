@@ -150,6 +150,29 @@ TEST_F(ScriptClassTest, ConstructByClassNameLeavesTheInstanceOnTop)
     EXPECT_EQ(sq_gettop(vm), top);
 }
 
+TEST_F(ScriptClassTest, WrapNativeObjectPointsAnInstanceAtAnExistingObject)
+{
+    Named outside("outside");
+    const SQInteger top = sq_gettop(vm);
+    ASSERT_TRUE(WrapNativeObject(vm, "Named", &outside));
+    EXPECT_EQ(sq_gettop(vm), top + 1);
+    SquirrelObject wrapped;
+    wrapped.TakeFromStack(-1);
+    sq_poptop(vm);
+    SquirrelContext::GetRootTable().SetSlot("wrapped", wrapped);
+    EXPECT_STREQ(Run("return wrapped.GetName();").AsText(), "outside");
+    EXPECT_EQ(wrapped.Slot("__ot").SlotPointer(static_cast<SQInteger>(reinterpret_cast<intptr_t>(SqPlus::ClassType<void>::Tag()))),
+              &outside);
+    EXPECT_FALSE(WrapNativeObject(vm, "Missing", &outside));
+    EXPECT_EQ(sq_gettop(vm), top);
+    // Without a release hook the instance does not own the object.
+    const int destroyed = Tracked::destroyed;
+    wrapped.Clear();
+    SquirrelContext::GetRootTable().SetSlot("wrapped", SquirrelObject());
+    sq_collectgarbage(vm);
+    EXPECT_EQ(Tracked::destroyed, destroyed);
+}
+
 TEST_F(ScriptClassTest, ClassWithAMissingBaseIsNotCreated)
 {
     testing::internal::CaptureStderr();

@@ -5,6 +5,39 @@ namespace {
 
 SQInteger TagKey(SQUserPointer tag) { return static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(tag)); }
 
+// Gives the instance at the position a fresh "__ot" table: the object under the first tag and
+// under the tag of every bound class of the hierarchy but the last (the class itself).
+void BuildObjectTable(HSQUIRRELVM vm, SQInteger instance, SQUserPointer firstTag, SQUserPointer object)
+{
+    const SQInteger top = sq_gettop(vm);
+    sq_pushstring(vm, "__ot", 4);
+    sq_newtable(vm);
+    const SQInteger table = sq_gettop(vm);
+    sq_pushinteger(vm, TagKey(firstTag));
+    sq_pushuserpointer(vm, object);
+    sq_rawset(vm, table);
+
+    sq_pushstring(vm, "__ca", 4);
+    if (SQ_SUCCEEDED(sq_get(vm, instance)) && sq_gettype(vm, -1) == OT_ARRAY) {
+        const SQInteger classes = sq_gettop(vm);
+        const SQInteger count = sq_getsize(vm, classes);
+        for (SQInteger i = 0; i + 1 < count; ++i) {
+            sq_pushinteger(vm, i);
+            if (SQ_FAILED(sq_rawget(vm, classes))) continue;
+            SQUserPointer tag = nullptr;
+            const bool tagged = SQ_SUCCEEDED(sq_gettypetag(vm, -1, &tag));
+            sq_poptop(vm);
+            if (!tagged) continue;
+            sq_pushinteger(vm, TagKey(tag));
+            sq_pushuserpointer(vm, object);
+            sq_rawset(vm, table);
+        }
+    }
+    sq_settop(vm, table);
+    sq_rawset(vm, instance);  // a class without "__ot" keeps none
+    sq_settop(vm, top);
+}
+
 }  // namespace
 
 bool NewRootClass(HSQUIRRELVM vm, SquirrelObject& classObject, SQUserPointer typeTag, const SQChar* name,
@@ -73,6 +106,30 @@ bool ConstructByClassName(HSQUIRRELVM vm, const SQChar* className)
     return true;
 }
 
+bool WrapNativeObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer object, SQRELEASEHOOK releaseHook)
+{
+    const SQInteger top = sq_gettop(vm);
+    sq_pushroottable(vm);
+    sq_pushstring(vm, className, -1);
+    if (SQ_FAILED(sq_rawget(vm, -2)) || sq_gettype(vm, -1) != OT_CLASS || SQ_FAILED(sq_createinstance(vm, -1))) {
+        sq_settop(vm, top);
+        return false;
+    }
+    const SQInteger instance = sq_gettop(vm);
+
+    BuildObjectTable(vm, instance, SqPlus::ClassType<void>::Tag(), object);
+
+    // Leave only the instance on top.
+    sq_remove(vm, instance - 1);
+    sq_remove(vm, instance - 2);
+    if (SQ_FAILED(sq_setinstanceup(vm, -1, object))) {
+        sq_settop(vm, top);
+        return false;
+    }
+    sq_setreleasehook(vm, -1, releaseHook);
+    return true;
+}
+
 bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag)
 {
     if (sq_gettop(vm) < 1 || sq_gettype(vm, 1) != OT_INSTANCE) return false;
@@ -83,35 +140,7 @@ bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag)
 
 void FillObjectTable(HSQUIRRELVM vm, SQUserPointer typeTag, SQUserPointer object)
 {
-    const SQInteger top = sq_gettop(vm);
-    sq_pushstring(vm, "__ot", 4);
-    sq_newtable(vm);
-    const SQInteger table = sq_gettop(vm);
-    sq_pushinteger(vm, TagKey(typeTag));
-    sq_pushuserpointer(vm, object);
-    sq_rawset(vm, table);
-
-    // Every other bound class of the hierarchy (all but the last, the class itself) maps to the
-    // same object.
-    sq_pushstring(vm, "__ca", 4);
-    if (SQ_SUCCEEDED(sq_get(vm, 1)) && sq_gettype(vm, -1) == OT_ARRAY) {
-        const SQInteger classes = sq_gettop(vm);
-        const SQInteger count = sq_getsize(vm, classes);
-        for (SQInteger i = 0; i + 1 < count; ++i) {
-            sq_pushinteger(vm, i);
-            if (SQ_FAILED(sq_rawget(vm, classes))) continue;
-            SQUserPointer tag = nullptr;
-            const bool tagged = SQ_SUCCEEDED(sq_gettypetag(vm, -1, &tag));
-            sq_poptop(vm);
-            if (!tagged) continue;
-            sq_pushinteger(vm, TagKey(tag));
-            sq_pushuserpointer(vm, object);
-            sq_rawset(vm, table);
-        }
-    }
-    sq_settop(vm, table);
-    sq_rawset(vm, 1);
-    sq_settop(vm, top);
+    BuildObjectTable(vm, 1, typeTag, object);
 }
 
 }  // namespace Tavimora::SquirrelBind

@@ -43,6 +43,11 @@ SquirrelObject CreateScriptClassWithConstructor(HSQUIRRELVM vm, const SQChar* na
 // the new instance is left on top of the stack.
 bool ConstructByClassName(HSQUIRRELVM vm, const SQChar* className);
 
+// Pushes a new instance of the named root-table class that points at an existing native object,
+// without running its constructor; the release hook (none: the instance does not own the object)
+// runs when the VM frees the instance. False, with the stack as it was, when the class is missing.
+bool WrapNativeObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer object, SQRELEASEHOOK releaseHook = nullptr);
+
 // True when position 1 is an instance of a class carrying the tag (or deriving from one) that does
 // not hold a native object yet.
 bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag);
