@@ -65,6 +65,25 @@ TEST_F(SuspendTest, ResumesInsideNestedFunctionsMethodsAndLoops)
     EXPECT_THROW(SquirrelContext::WakeUp(), SquirrelError);
 }
 
+SQInteger SuspendingNative(HSQUIRRELVM vm)
+{
+    Log("native");
+    return sq_suspendvm(vm);
+}
+
+TEST_F(SuspendTest, ANativeCanSuspendTheScript)
+{
+    const SQInteger top = sq_gettop(vm);
+    SquirrelContext::CreateGlobalFunction(&SuspendingNative, "Yield", "*");
+    SquirrelObject closure = SquirrelContext::CompileText("Log(\"before\"); Yield(); Log(\"after\"); return 3;");
+    EXPECT_TRUE(SquirrelContext::Run(closure).IsNull());
+    EXPECT_TRUE(SquirrelContext::IsSuspended());
+    EXPECT_THAT(TakeLog(), ElementsAre("before", "native"));
+    EXPECT_EQ(SquirrelContext::WakeUp().AsInteger(), 3);
+    EXPECT_THAT(TakeLog(), ElementsAre("after"));
+    EXPECT_EQ(sq_gettop(vm), top);
+}
+
 TEST_F(SuspendTest, RunIsRefusedWhileAScriptIsSuspended)
 {
     SquirrelObject closure = SquirrelContext::CompileText("suspend(); return 1;");

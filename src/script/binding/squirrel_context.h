@@ -47,8 +47,9 @@ public:
     static SquirrelObject Run(const SquirrelObject& closure, const SquirrelObject& thisObject) { return Run(closure, &thisObject); }
     // True while a script started with Run() is suspended.
     static bool IsSuspended();
-    // Resumes the suspended script. Returns its result once it finishes, a null handle when it
-    // suspends again; throws SquirrelError when it fails or nothing is suspended.
+    // Resumes the suspended script (wake-up value null). Returns its result once it finishes, a null
+    // handle when it suspends again. Throws SquirrelError when nothing is suspended or the script
+    // fails; the failure has then been reported on standard output and the VM is idle again.
     static SquirrelObject WakeUp();
 
     // A call in several steps: BeginCall, PushArgument for each argument, EndCall.
