@@ -81,6 +81,31 @@ TEST_F(BoundVariableTest, ReadOnlyAndPointerVariablesRefuseWrites)
     EXPECT_EQ(Try("raw = 1"), "setVar(): Cannot write to an SQUserPointer: raw");
 }
 
+TEST_F(BoundVariableTest, ConstantsAndTextPointersAreReadOnly)
+{
+    SquirrelObject& root = SquirrelContext::GetRootTable();
+    BindTableConstant(root, "kCount", -12);
+    BindTableConstant(root, "kScale", 0.75f);
+    BindTableConstant(root, "kOn", true);
+    BindTableConstant(root, "kName", "LUMIRA");
+    const SQChar* current = "first";
+    BindGlobalVariable(&current, "currentName", VAR_ACCESS_READ_ONLY);
+    const SQChar* writable = "x";
+    BindGlobalVariable(&writable, "writableName");
+
+    EXPECT_EQ(Run("return kCount;").AsInteger(), -12);
+    EXPECT_FLOAT_EQ(Run("return kScale;").AsFloat(), 0.75f);
+    EXPECT_STREQ(Run("return kOn.tostring();").AsText(), "true");
+    EXPECT_STREQ(Run("return kName;").AsText(), "LUMIRA");
+    EXPECT_STREQ(Run("return currentName;").AsText(), "first");
+    current = "second";
+    EXPECT_STREQ(Run("return currentName;").AsText(), "second");
+    for (const char* name : {"kCount", "kScale", "kOn", "kName", "currentName"})
+        EXPECT_EQ(Try(std::string(name) + " = 1"), std::string("setVar(): Cannot write to constant: ") + name);
+    // A text pointer that could be written is refused on reading with the layer's message.
+    EXPECT_EQ(Try("return writableName"), "getVar(): Invalid type+access: 'const SQChar *' without VAR_ACCESS_CONSTANT");
+}
+
 TEST_F(BoundVariableTest, ClassMethodsAndFunctionsWriteTheBinding)
 {
     int mode = 0;

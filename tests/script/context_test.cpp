@@ -106,6 +106,22 @@ TEST_F(ContextTest, InitTwiceOpensASecondVmAndInitWithTheCurrentVmKeepsTheRootHa
     EXPECT_EQ(Run("return 1;").AsInteger(), 1);
 }
 
+TEST_F(ContextTest, AdoptingAForeignVm)
+{
+    HSQUIRRELVM own = vm;
+    HSQUIRRELVM foreign = sq_open(64);
+    ASSERT_TRUE(SquirrelContext::InitWithoutReference(foreign));
+    EXPECT_EQ(SquirrelContext::GetVM(), foreign);
+    EXPECT_TRUE(SquirrelContext::InitWithoutReference(foreign));
+    SquirrelContext::Release();
+    EXPECT_EQ(SquirrelContext::GetVM(), nullptr);
+    ASSERT_TRUE(SquirrelContext::Init(foreign));  // holds a reference now
+    EXPECT_EQ(Run("return 2;").AsInteger(), 2);
+    SquirrelContext::Release();
+    sq_close(foreign);
+    ASSERT_TRUE(SquirrelContext::Init(own));
+}
+
 TEST_F(ContextTest, CreateFunctionParameterMasks)
 {
     struct Case {

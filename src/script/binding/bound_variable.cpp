@@ -95,6 +95,32 @@ void BindGlobalInteger(const SQChar* name, int value, VarAccess access)
     BindTableInteger(SquirrelContext::GetRootTable(), name, value, access);
 }
 
+void BindTableConstant(SquirrelObject& table, const SQChar* name, int value)
+{
+    void* bits = reinterpret_cast<void*>(static_cast<std::intptr_t>(value));
+    BindVariableRecord(table, bits, name, VAR_KIND_INT, SqPlus::ClassType<int>::Get(), sizeof(int), VAR_ACCESS_CONSTANT);
+}
+
+void BindTableConstant(SquirrelObject& table, const SQChar* name, float value)
+{
+    std::uint32_t raw = 0;
+    std::memcpy(&raw, &value, sizeof raw);
+    void* bits = reinterpret_cast<void*>(static_cast<std::uintptr_t>(raw));
+    BindVariableRecord(table, bits, name, VAR_KIND_FLOAT, SqPlus::ClassType<float>::Get(), sizeof(float), VAR_ACCESS_CONSTANT);
+}
+
+void BindTableConstant(SquirrelObject& table, const SQChar* name, bool value)
+{
+    void* bits = reinterpret_cast<void*>(static_cast<std::uintptr_t>(value ? 1 : 0));
+    BindVariableRecord(table, bits, name, VAR_KIND_BOOL, SqPlus::ClassType<bool>::Get(), sizeof(bool), VAR_ACCESS_CONSTANT);
+}
+
+void BindTableConstant(SquirrelObject& table, const SQChar* name, const SQChar* value)
+{
+    BindVariableRecord(table, const_cast<SQChar*>(value), name, VAR_KIND_CONST_TEXT, SqPlus::ClassType<const SQChar*>::Get(),
+                       sizeof(const SQChar*), VAR_ACCESS_CONSTANT);
+}
+
 void InstallVarHandlers(SquirrelObject& table)
 {
     SquirrelObject delegate = table.DelegateTable();

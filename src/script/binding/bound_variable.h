@@ -146,6 +146,13 @@ void BindGlobalVariable(T* address, const SQChar* name, VarAccess access = VAR_A
 void BindTableInteger(SquirrelObject& table, const SQChar* name, int value, VarAccess access = VAR_ACCESS_DEFAULT);
 void BindGlobalInteger(const SQChar* name, int value, VarAccess access = VAR_ACCESS_DEFAULT);
 
+// Constants: the value itself is kept in the record; scripts can read but never write them. A text
+// constant keeps the pointer, so the text must live as long as the VM (a literal, typically).
+void BindTableConstant(SquirrelObject& table, const SQChar* name, int value);
+void BindTableConstant(SquirrelObject& table, const SQChar* name, float value);
+void BindTableConstant(SquirrelObject& table, const SQChar* name, bool value);
+void BindTableConstant(SquirrelObject& table, const SQChar* name, const SQChar* value);
+
 // Gives the table the _get/_set delegate unless its delegate already has _set.
 void InstallVarHandlers(SquirrelObject& table);
 

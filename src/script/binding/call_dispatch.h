@@ -158,6 +158,17 @@ typename ArgumentTraits<T>::Stored ReadArgument(HSQUIRRELVM vm, SQInteger positi
 
 namespace detail {
 
+// The VM parameter pops the function data when it is read, and reads run from the last parameter
+// to the first, so it may only stand last.
+template <typename... P>
+constexpr bool VmParameterIsLast()
+{
+    constexpr bool isVm[] = {false, std::is_same_v<P, HSQUIRRELVM>...};
+    for (std::size_t i = 1; i < sizeof...(P); ++i)
+        if (isVm[i]) return false;
+    return true;
+}
+
 template <typename... P, std::size_t... I>
 bool ArgumentsMatch(HSQUIRRELVM vm, SQInteger first, std::index_sequence<I...>)
 {
@@ -212,6 +223,7 @@ struct MemberSignature<R (C::*)(P...) const noexcept> : MemberSignature<R (C::*)
 template <typename Callee, typename Method, typename R, typename... P>
 SQInteger CallMemberWith(Callee& object, Method method, HSQUIRRELVM vm, SQInteger first, std::tuple<P...>*)
 {
+    static_assert(VmParameterIsLast<P...>(), "an HSQUIRRELVM parameter must be the last one");
     if (!ArgumentsMatch<P...>(vm, first, std::index_sequence_for<P...>{})) return sq_throwerror(vm, kIncorrectFunctionArgument);
     auto values = ReadArguments<P...>(vm, first, std::index_sequence_for<P...>{});
     return Finish<R>(vm, [&]() -> R {
@@ -239,6 +251,7 @@ SQInteger Guarded(HSQUIRRELVM vm, Body&& body) noexcept
 template <typename R, typename... P>
 SQInteger CallFunction(R (*function)(P...), HSQUIRRELVM vm, SQInteger first)
 {
+    static_assert(detail::VmParameterIsLast<P...>(), "an HSQUIRRELVM parameter must be the last one");
     if (!detail::ArgumentsMatch<P...>(vm, first, std::index_sequence_for<P...>{}))
         return sq_throwerror(vm, kIncorrectFunctionArgument);
     auto values = detail::ReadArguments<P...>(vm, first, std::index_sequence_for<P...>{});
