@@ -270,24 +270,27 @@ SQInteger CallMember(Callee& object, Method method, HSQUIRRELVM vm, SQInteger fi
 
 // The native object of a method call and the closure's function data; either is null when missing.
 // An instance of Callee's own class yields its native pointer; an instance of another class (a
-// script class deriving from a bound one) yields what its "__ot" table records under Callee's tag.
+// script class deriving from a bound one) yields what its "__ot" table records under Callee's tag;
+// anything else (another bound class's instance, the class itself, a table, null) yields none.
 template <typename Callee, typename Func>
 struct InstanceLookup {
     explicit InstanceLookup(HSQUIRRELVM vm)
     {
         NativeStack stack(vm);
-        object = static_cast<Callee*>(stack.InstanceAt(1, nullptr));
         function = static_cast<const Func*>(stack.UserDataAt(stack.Count(), nullptr));
         const SQUserPointer calleeTag = SqPlus::ClassType<Callee>::Tag();
         SQUserPointer tag = nullptr;
-        if (SQ_SUCCEEDED(sq_gettypetag(vm, 1, &tag)) && tag == calleeTag) return;
-        object = nullptr;
+        SQUserPointer pointer = nullptr;
+        if (SQ_SUCCEEDED(sq_gettypetag(vm, 1, &tag)) && tag == calleeTag) {
+            // this is an instance of Callee's own class (or the class itself, which holds none).
+            if (SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &pointer, nullptr))) object = static_cast<Callee*>(pointer);
+            return;
+        }
         if (sq_gettype(vm, 1) != OT_INSTANCE) return;
         const SQInteger top = sq_gettop(vm);
         sq_pushstring(vm, "__ot", 4);
         if (SQ_SUCCEEDED(sq_rawget(vm, 1)) && sq_gettype(vm, -1) == OT_TABLE) {
             sq_pushinteger(vm, static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(calleeTag)));
-            SQUserPointer pointer = nullptr;
             if (SQ_SUCCEEDED(sq_rawget(vm, -2)) && SQ_SUCCEEDED(sq_getuserpointer(vm, -1, &pointer)))
                 object = static_cast<Callee*>(pointer);
         }
