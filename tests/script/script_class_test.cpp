@@ -173,6 +173,42 @@ TEST_F(ScriptClassTest, WrapNativeObjectPointsAnInstanceAtAnExistingObject)
     EXPECT_EQ(Tracked::destroyed, destroyed);
 }
 
+TEST_F(ScriptClassTest, EveryResetRegistersAgainInAFreshVm)
+{
+    for (int round = 0; round < 20; ++round) {
+        CloseVm();
+        ASSERT_TRUE(SquirrelContext::Init());
+        vm = SquirrelContext::GetVM();
+        ScriptClassDef<Named>("Named").StaticMethod(&Named::Construct, "constructor").Method(&Named::GetName, "GetName");
+        EXPECT_STREQ(Run("keep <- Named(\"round\"); return keep.GetName();").AsText(), "round");
+    }
+    CloseVm();
+    EXPECT_EQ(Tracked::created, Tracked::destroyed);
+}
+
+struct Animal {
+    virtual ~Animal() = default;
+    int legs = 4;
+    int Legs() { return legs; }
+};
+struct Bird : Animal {
+    Bird() { legs = 2; }
+};
+
+TEST_F(ScriptClassTest, BoundClassWithABoundBaseSharesTheClassArray)
+{
+    ScriptClassDef<Animal>("Animal").Method(&Animal::Legs, "Legs");
+    ScriptClassDef<Bird> bird("Bird", "Animal");
+    ASSERT_TRUE(bird.IsCreated());
+    SquirrelObject classes = bird.GetClass().Slot("__ca");
+    ASSERT_EQ(classes.Size(), 2);
+    EXPECT_TRUE(classes.Slot(SQInteger{0}).IsSameValue(SquirrelContext::GetRootTable().Slot("Animal")));
+    EXPECT_TRUE(classes.Slot(SQInteger{1}).IsSameValue(bird.GetClass()));
+    // The base's method finds the object through the table the constructor filled for both tags.
+    EXPECT_EQ(Run("return Bird().Legs();").AsInteger(), 2);
+    EXPECT_EQ(Run("return Animal().Legs();").AsInteger(), 4);
+}
+
 TEST_F(ScriptClassTest, ClassWithAMissingBaseIsNotCreated)
 {
     testing::internal::CaptureStderr();
