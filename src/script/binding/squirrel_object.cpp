@@ -292,16 +292,6 @@ bool SquirrelObject::HasSlot(const SQChar* key) const
     return PushSlot(TextKey(key), false);
 }
 
-#define TAVIMORA_SLOT_READER(ResultType, Name, KeyType, KeyMaker, Fallback, ReadExpr)   \
-    ResultType SquirrelObject::Name(KeyType key) const                                \
-    {                                                                                 \
-        HSQUIRRELVM vm = SquirrelContext::GetVM();                                    \
-        if (vm == nullptr) return Fallback;                                           \
-        StackGuard guard(vm);                                                         \
-        if (!PushSlot(KeyMaker(key), false)) return Fallback;                         \
-        ReadExpr                                                                      \
-    }
-
 SquirrelObject SquirrelObject::Slot(const SQChar* key) const
 {
     SquirrelObject result;
@@ -351,18 +341,38 @@ SQUserPointer ReadPointer(HSQUIRRELVM vm)
 }
 }  // namespace
 
-TAVIMORA_SLOT_READER(int, SlotInteger, const SQChar*, TextKey, 0, return ReadInteger(vm);)
-TAVIMORA_SLOT_READER(int, SlotInteger, SQInteger, IntegerKey, 0, return ReadInteger(vm);)
-TAVIMORA_SLOT_READER(float, SlotFloat, const SQChar*, TextKey, 0.0f, return ReadFloat(vm);)
-TAVIMORA_SLOT_READER(float, SlotFloat, SQInteger, IntegerKey, 0.0f, return ReadFloat(vm);)
-TAVIMORA_SLOT_READER(bool, SlotBool, const SQChar*, TextKey, false, return ReadBool(vm);)
-TAVIMORA_SLOT_READER(bool, SlotBool, SQInteger, IntegerKey, false, return ReadBool(vm);)
-TAVIMORA_SLOT_READER(const SQChar*, SlotText, const SQChar*, TextKey, nullptr, return ReadText(vm);)
-TAVIMORA_SLOT_READER(const SQChar*, SlotText, SQInteger, IntegerKey, nullptr, return ReadText(vm);)
-TAVIMORA_SLOT_READER(SQUserPointer, SlotPointer, const SQChar*, TextKey, nullptr, return ReadPointer(vm);)
-TAVIMORA_SLOT_READER(SQUserPointer, SlotPointer, SQInteger, IntegerKey, nullptr, return ReadPointer(vm);)
+template <typename PushKey, typename Result, typename Read>
+Result SquirrelObject::ReadSlot(PushKey pushKey, Result fallback, Read read) const
+{
+    HSQUIRRELVM vm = SquirrelContext::GetVM();
+    if (vm == nullptr) return fallback;
+    StackGuard guard(vm);
+    if (!PushSlot(pushKey, false)) return fallback;
+    return read(vm);
+}
 
-#undef TAVIMORA_SLOT_READER
+int SquirrelObject::SlotInteger(const SQChar* key) const { return ReadSlot(TextKey(key), 0, ReadInteger); }
+int SquirrelObject::SlotInteger(SQInteger key) const { return ReadSlot(IntegerKey(key), 0, ReadInteger); }
+float SquirrelObject::SlotFloat(const SQChar* key) const { return ReadSlot(TextKey(key), 0.0f, ReadFloat); }
+float SquirrelObject::SlotFloat(SQInteger key) const { return ReadSlot(IntegerKey(key), 0.0f, ReadFloat); }
+bool SquirrelObject::SlotBool(const SQChar* key) const { return ReadSlot(TextKey(key), false, ReadBool); }
+bool SquirrelObject::SlotBool(SQInteger key) const { return ReadSlot(IntegerKey(key), false, ReadBool); }
+const SQChar* SquirrelObject::SlotText(const SQChar* key) const
+{
+    return ReadSlot(TextKey(key), static_cast<const SQChar*>(nullptr), ReadText);
+}
+const SQChar* SquirrelObject::SlotText(SQInteger key) const
+{
+    return ReadSlot(IntegerKey(key), static_cast<const SQChar*>(nullptr), ReadText);
+}
+SQUserPointer SquirrelObject::SlotPointer(const SQChar* key) const
+{
+    return ReadSlot(TextKey(key), static_cast<SQUserPointer>(nullptr), ReadPointer);
+}
+SQUserPointer SquirrelObject::SlotPointer(SQInteger key) const
+{
+    return ReadSlot(IntegerKey(key), static_cast<SQUserPointer>(nullptr), ReadPointer);
+}
 
 namespace {
 bool ReadUserData(HSQUIRRELVM vm, SQUserPointer* data, SQUserPointer* typeTag)

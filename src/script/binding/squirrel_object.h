@@ -117,6 +117,8 @@ private:
     bool RawSet(PushKey pushKey, PushValue pushValue);
     template <typename PushKey>
     bool PushSlot(PushKey pushKey, bool raw) const;
+    template <typename PushKey, typename Result, typename Read>
+    Result ReadSlot(PushKey pushKey, Result fallback, Read read) const;
 
     HSQOBJECT value_;
 };
