@@ -71,7 +71,9 @@ void FillObjectTable(HSQUIRRELVM vm, T* object)
 // Hands the native object to the script instance at position 1, which then owns it; returns 1.
 // Refused (the object is given to the release hook at once, and SquirrelError is thrown) when
 // position 1 is not a new instance of T's class: the class itself, another table, or an instance
-// that already holds a native object would otherwise leave an object nobody owns.
+// that already holds a native object would otherwise leave an object nobody owns. Call it from a
+// constructor the dispatcher runs (registered with StaticMethod), which reports the error to the
+// script; a hand-written SQFUNCTION must catch it itself.
 template <typename T>
 SQInteger AttachNativeObject(HSQUIRRELVM vm, T* object, SQRELEASEHOOK releaseHook = &ReleaseNativeObject<T>)
 {
