@@ -34,6 +34,7 @@ class CAppTavimoraMode;
 class CAppDialog;
 class INullKeyboard;
 class INullMouse;
+struct SaveIndexRecord;
 
 using Korvo::Point2D;
 
@@ -169,6 +170,13 @@ public:
     void SetCurrentSlot(int slot) { currentSlot_ = slot; }
     int IsSlotLoadPending() const { return slotLoadPending_; }
     void SetSlotLoadPending(int pending) { slotLoadPending_ = pending; }
+    // Writes the slot's "save.dat", then the system files and the costume database: 0, or negative when
+    // any of them could not be written.
+    int SaveToSlot(int slot);
+    // Fades out and marks the slot to be read when the task set is rebuilt.
+    int LoadFromSlot(int slot);
+    int SaveSystemData();
+    void GetSaveIndex(std::map<int, SaveIndexRecord>& out) const;
 
     Korvo::CCriticalSection& GetLock() { return lock_; }
     const std::vector<CTask*>& GetTaskStack() const { return taskStack_; }

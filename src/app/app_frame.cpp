@@ -287,8 +287,8 @@ int CApp::Reset() {
     appState_->ResetSessionFlags();
     SetCursorVisible(1, 1);
     if (slotLoadPending_) {
-        gameState_->Load();
-        appState_->SetContinueGame(1);
+        // A slot that cannot be read is not resumed: the scripts start afresh instead.
+        if (gameState_->Load() == 0) appState_->SetContinueGame(1);
         slotLoadPending_ = 0;
     }
     return 0;

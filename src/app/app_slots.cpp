@@ -1,0 +1,43 @@
+// Saving to and loading from numbered save slots.
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "app/game_state.h"
+#include "gamelib/sprite.h"
+#include "heroine/costume_database.h"
+
+namespace Tavimora {
+
+namespace {
+
+constexpr unsigned kSlotFadeMs = 300;
+
+}  // namespace
+
+int CApp::SaveToSlot(int slot) {
+    SetCurrentSlot(slot);
+    appState_->SetLastSaveSlot(slot);
+    const int saved = gameState_->Save();
+    if (saved < 0) std::fprintf(stderr, "tavimora: saving to slot %d failed\n", slot);
+    // The system files follow in any case, so the progress reached so far is kept.
+    const int system = SaveSystemData();
+    return saved < 0 ? saved : system;
+}
+
+int CApp::LoadFromSlot(int slot) {
+    SetCurrentSlot(slot);
+    slotLoadPending_ = 1;
+    Fade(kSlotFadeMs, 0, Color(0, 0, 0, 255), 1, 0);
+    return 0;
+}
+
+int CApp::SaveSystemData() {
+    const int system = appState_->Save();
+    const int costumes = coordinateParameter_ ? coordinateParameter_->Save() : 0;
+    return system < 0 ? system : costumes;
+}
+
+void CApp::GetSaveIndex(std::map<int, SaveIndexRecord>& out) const { appState_->CopySaveIndex(out); }
+
+}  // namespace Tavimora

@@ -1,0 +1,77 @@
+#include "app/game_state_records.h"
+
+namespace Tavimora {
+
+namespace {
+
+constexpr std::size_t kBacklogEntryMinBytes = 12;  // kind, two lengths
+constexpr std::size_t kScriptValueMinBytes = 12;   // name length, kind, value
+
+}  // namespace
+
+RecordBytes WriteSaveDat(const SaveDatRecord& r) {
+    RecordWriter w;
+    w.Count(r.backlog.size());
+    for (const BacklogEntry& entry : r.backlog) {
+        w.I32(entry.kind);
+        w.String(entry.text);
+        w.String(entry.voice);
+    }
+    w.String(r.scriptName);
+    w.Count(r.values.size());
+    for (const ScriptValueRecord& value : r.values) {
+        w.String(value.name);
+        w.I32(value.kind);
+        if (value.kind != 0) {
+            w.String(value.stringValue);
+        } else {
+            w.I32(value.integerValue);
+        }
+    }
+    for (std::int32_t v : {r.mainstream, r.subculture, r.active, r.passive}) w.I32(v);
+    w.String(r.episodePicture);
+    w.String(r.savePointPicture);
+    w.String(r.positionPicture);
+    w.I32(r.playTime);
+    return w.Bytes();
+}
+
+bool ReadSaveDat(const RecordBytes& bytes, SaveDatRecord& out, std::string& why) {
+    RecordReader in(bytes);
+    SaveDatRecord r;
+    std::uint32_t n = 0;
+    in.Count(n, kBacklogEntryMinBytes);
+    for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
+        BacklogEntry entry;
+        in.I32(entry.kind);
+        in.String(entry.text, kSaveStringBuffer);
+        in.String(entry.voice, kSaveStringBuffer);
+        r.backlog.push_back(std::move(entry));
+    }
+    in.String(r.scriptName, kSaveStringBuffer);
+    in.Count(n, kScriptValueMinBytes);
+    for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
+        ScriptValueRecord value;
+        in.String(value.name, kSaveStringBuffer);
+        in.I32(value.kind);
+        if (value.kind != 0) {
+            in.String(value.stringValue, kSaveStringBuffer);
+        } else {
+            in.I32(value.integerValue);
+        }
+        r.values.push_back(std::move(value));
+    }
+    for (std::int32_t* v : {&r.mainstream, &r.subculture, &r.active, &r.passive}) in.I32(*v);
+    in.String(r.episodePicture, kSaveStringBuffer);
+    in.String(r.savePointPicture, kSaveStringBuffer);
+    in.String(r.positionPicture, kSaveStringBuffer);
+    in.I32(r.playTime);
+    if (!in.Finish()) {
+        why = in.Error();
+        return false;
+    }
+    out = std::move(r);
+    return true;
+}
+
+}  // namespace Tavimora

@@ -1,0 +1,83 @@
+// The little-endian records every file the player keeps is made of: 32-bit words, 32-bit floats and
+// strings stored as a 32-bit byte count followed by the bytes (no terminator). The writer builds the
+// whole file in memory; the reader checks every size against what is left, so a short or damaged file
+// is noticed instead of read past its end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavimora {
+
+using RecordBytes = std::vector<std::uint8_t>;
+
+class RecordWriter {
+public:
+    void U32(std::uint32_t value);
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+    void F32(float value);
+    void String(const std::string& text);
+    // A container size as a 32-bit count.
+    void Count(std::size_t count) { U32(static_cast<std::uint32_t>(count)); }
+    const RecordBytes& Bytes() const { return bytes_; }
+
+private:
+    RecordBytes bytes_;
+};
+
+// Every read answers false once the data has run short or a value was out of bounds; the first
+// failure sticks, so a reader may read a whole record and test once.
+class RecordReader {
+public:
+    RecordReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    explicit RecordReader(const RecordBytes& bytes) : RecordReader(bytes.data(), bytes.size()) {}
+
+    bool U32(std::uint32_t& out);
+    bool I32(std::int32_t& out);
+    bool F32(float& out);
+    // A string must be shorter than the reader's buffer of `bufferSize` bytes; the text ends at its first
+    // zero byte, as a zero-filled buffer would give it.
+    bool String(std::string& out, std::size_t bufferSize);
+    // A count of records of at least `minRecordBytes` each; a count the rest of the data cannot hold fails,
+    // so nothing is ever reserved or looped over beyond the file's own size.
+    bool Count(std::uint32_t& out, std::size_t minRecordBytes);
+    bool AtEnd() const { return !failed_ && offset_ == size_; }
+    std::size_t Remaining() const { return size_ - offset_; }
+    bool Failed() const { return failed_; }
+    // Where and why the data stopped making sense.
+    const std::string& Error() const { return error_; }
+    // Fails the reader with a message (for checks of the caller's own).
+    bool Fail(const std::string& why);
+    // Succeeds only when everything was read and nothing is left over.
+    bool Finish();
+
+private:
+    bool Take(void* out, std::size_t n, const char* what);
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t offset_ = 0;
+    bool failed_ = false;
+    std::string error_;
+};
+
+// Reads a whole file of the save folder (slot < 0) or of a slot's folder into `out`.
+// 0 read; -1 the file cannot be opened (it does not exist); -2 it cannot be read or is far too large.
+int ReadRecordFile(const std::string& name, int slot, RecordBytes& out);
+
+// Writes a file of the save folder or a slot's folder: the bytes go to NAME.tmp beside it, which is
+// flushed to the disk and renamed over NAME, so NAME is either the old or the new file, never half of
+// one. 0 on success, -1 when any step fails (NAME is then untouched).
+int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes);
+
+// A file that could not be read as a whole: says so on stderr and keeps its bytes as NAME.bad beside it,
+// before anything writes NAME again.
+void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes, const std::string& why);
+
+// The rename step of WriteRecordFile (std::rename); tests replace it to interrupt a write there.
+using RenameFunction = int (*)(const char* from, const char* to);
+void SetRecordFileRename(RenameFunction rename);
+
+}  // namespace Tavimora
