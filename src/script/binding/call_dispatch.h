@@ -169,10 +169,11 @@ constexpr bool VmParameterIsLast()
     return true;
 }
 
+// `top` is the stack top when the native was entered.
 template <typename... P, std::size_t... I>
-bool ArgumentsMatch(HSQUIRRELVM vm, SQInteger first, std::index_sequence<I...>)
+bool ArgumentsMatch([[maybe_unused]] HSQUIRRELVM vm, [[maybe_unused]] SQInteger first, [[maybe_unused]] SQInteger top,
+                    std::index_sequence<I...>)
 {
-    const SQInteger top = sq_gettop(vm);
     // Left to right, stopping at the first mismatch.
     return ((first + static_cast<SQInteger>(I) <= top &&
              ArgumentTraits<P>::Matches(vm, first + static_cast<SQInteger>(I))) && ...);
@@ -221,10 +222,10 @@ template <typename C, typename R, typename... P>
 struct MemberSignature<R (C::*)(P...) const noexcept> : MemberSignature<R (C::*)(P...)> {};
 
 template <typename Callee, typename Method, typename R, typename... P>
-SQInteger CallMemberWith(Callee& object, Method method, HSQUIRRELVM vm, SQInteger first, std::tuple<P...>*)
+SQInteger CallMemberWith(Callee& object, Method method, HSQUIRRELVM vm, SQInteger first, SQInteger top, std::tuple<P...>*)
 {
     static_assert(VmParameterIsLast<P...>(), "an HSQUIRRELVM parameter must be the last one");
-    if (!ArgumentsMatch<P...>(vm, first, std::index_sequence_for<P...>{})) return sq_throwerror(vm, kIncorrectFunctionArgument);
+    if (!ArgumentsMatch<P...>(vm, first, top, std::index_sequence_for<P...>{})) return sq_throwerror(vm, kIncorrectFunctionArgument);
     auto values = ReadArguments<P...>(vm, first, std::index_sequence_for<P...>{});
     return Finish<R>(vm, [&]() -> R {
         return std::apply([&](auto&... arguments) -> R { return (object.*method)(arguments...); }, values);
@@ -248,22 +249,25 @@ SQInteger Guarded(HSQUIRRELVM vm, Body&& body) noexcept
 
 // --- call steps ---------------------------------------------------------------------------------
 
+// `top` defaults to the current stack top; the dispatchers pass the one they saw on entry.
 template <typename R, typename... P>
-SQInteger CallFunction(R (*function)(P...), HSQUIRRELVM vm, SQInteger first)
+SQInteger CallFunction(R (*function)(P...), HSQUIRRELVM vm, SQInteger first, SQInteger top = -1)
 {
     static_assert(detail::VmParameterIsLast<P...>(), "an HSQUIRRELVM parameter must be the last one");
-    if (!detail::ArgumentsMatch<P...>(vm, first, std::index_sequence_for<P...>{}))
+    if (top < 0) top = sq_gettop(vm);
+    if (!detail::ArgumentsMatch<P...>(vm, first, top, std::index_sequence_for<P...>{}))
         return sq_throwerror(vm, kIncorrectFunctionArgument);
     auto values = detail::ReadArguments<P...>(vm, first, std::index_sequence_for<P...>{});
     return detail::Finish<R>(vm, [&]() -> R { return std::apply(function, values); });
 }
 
 template <typename Callee, typename Method>
-SQInteger CallMember(Callee& object, Method method, HSQUIRRELVM vm, SQInteger first)
+SQInteger CallMember(Callee& object, Method method, HSQUIRRELVM vm, SQInteger first, SQInteger top = -1)
 {
     using Signature = detail::MemberSignature<Method>;
+    if (top < 0) top = sq_gettop(vm);
     return detail::CallMemberWith<Callee, Method, typename Signature::Result>(
-        object, method, vm, first, static_cast<typename Signature::Params*>(nullptr));
+        object, method, vm, first, top, static_cast<typename Signature::Params*>(nullptr));
 }
 
 // --- the instance behind this -------------------------------------------------------------------
@@ -277,6 +281,7 @@ struct InstanceLookup {
     explicit InstanceLookup(HSQUIRRELVM vm)
     {
         NativeStack stack(vm);
+        top = stack.Count();
         function = static_cast<const Func*>(stack.UserDataAt(stack.Count(), nullptr));
         const SQUserPointer calleeTag = SqPlus::ClassType<Callee>::Tag();
         SQUserPointer tag = nullptr;
@@ -287,7 +292,6 @@ struct InstanceLookup {
             return;
         }
         if (sq_gettype(vm, 1) != OT_INSTANCE) return;
-        const SQInteger top = sq_gettop(vm);
         sq_pushstring(vm, "__ot", 4);
         if (SQ_SUCCEEDED(sq_rawget(vm, 1)) && sq_gettype(vm, -1) == OT_TABLE) {
             sq_pushinteger(vm, static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(calleeTag)));
@@ -299,6 +303,7 @@ struct InstanceLookup {
 
     Callee* object = nullptr;
     const Func* function = nullptr;
+    SQInteger top = 0;  // the stack top on entry
 };
 
 // --- native entries -----------------------------------------------------------------------------
@@ -316,7 +321,7 @@ struct FunctionCallDispatcher {
             if (data == nullptr) return sq_throwerror(vm, "Invalid function data");
             Func function;
             std::memcpy(&function, data, sizeof function);
-            return CallFunction(function, vm, 2);
+            return CallFunction(function, vm, 2, stack.Count());
         });
     }
 };
@@ -332,7 +337,7 @@ struct MemberCallDispatcher {
             if (lookup.object == nullptr || lookup.function == nullptr) return sq_throwerror(vm, kInvalidInstanceType);
             Func method;
             std::memcpy(&method, lookup.function, sizeof method);
-            return CallMember(*lookup.object, method, vm, 2);
+            return CallMember(*lookup.object, method, vm, 2, lookup.top);
         });
     }
 };
