@@ -52,16 +52,17 @@ void GraphicsDevice::Present() {
     int outW = 0, outH = 0;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    // Letterboxed: the largest rectangle of the canvas's shape that fits, centred.
+    // Letterboxed: the largest rectangle of the canvas's shape that fits, centred (the input maps the mouse
+    // back by the same rule).
     const float scale = std::min(float(outW) / float(context_->Width()), float(outH) / float(context_->Height()));
-    const int w = int(float(context_->Width()) * scale), h = int(float(context_->Height()) * scale);
-    const SDL_Rect dst{(outW - w) / 2, (outH - h) / 2, w, h};
+    const float w = float(context_->Width()) * scale, h = float(context_->Height()) * scale;
+    const SDL_FRect dst{(float(outW) - w) / 2.0f, (float(outH) - h) / 2.0f, w, h};
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_SetTextureBlendMode(context_->Canvas(), SDL_BLENDMODE_NONE);
     SDL_SetTextureScaleMode(context_->Canvas(), SDL_ScaleModeLinear);
-    SDL_RenderCopy(renderer, context_->Canvas(), nullptr, &dst);
+    SDL_RenderCopyF(renderer, context_->Canvas(), nullptr, &dst);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, context_->Canvas());
 }
