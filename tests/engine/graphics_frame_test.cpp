@@ -197,5 +197,21 @@ TEST_F(FrameTest, CopyScreenNeedsARenderTarget) {
     small->Release();
 }
 
+TEST_F(FrameTest, TexturesAndSpritesMayOutliveTheDevice) {
+    ITexture* texture = SolidTexture(8, 8, Color(255, 0, 0, 255));
+    ISprite* sprite = graphics_->CreateSprite(texture, 6, 1, 1, 0, 0);
+    graphics_->Release();
+    graphics_ = nullptr;
+    // The renderer's textures are gone with the device; the objects stay safe to use and to release.
+    sprite->Begin();
+    sprite->SetPosition({0, 0}, Rect<float>(0, 0, 8, 8), Color(255, 255, 255, 255));
+    sprite->End();
+    sprite->Render();
+    EXPECT_EQ(texture->GetSize(), (Point2D<int>(8, 8)));
+    EXPECT_LT(texture->Lock(0, 0, 0), 0);
+    sprite->Release();
+    texture->Release();
+}
+
 }  // namespace
 }  // namespace graphics_test
