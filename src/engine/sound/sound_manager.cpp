@@ -28,7 +28,7 @@ void SoundManager::MixInto(float* out, int frames, int rate) {
     std::lock_guard lock(mutex_);
     for (auto& [id, sound] : sounds_) {
         for (Voice& v : sound.voices) {
-            if (v.IsPlaying()) v.Mix(*sound.pcm, out, frames, rate);
+            if (v.IsPlaying()) v.Mix(*sound.source, out, frames, rate);
         }
     }
 }
@@ -40,7 +40,7 @@ void SoundManager::FollowClock() {
     lastClock_ = now;
     if (elapsed == 0) return;
     for (auto& [id, sound] : sounds_) {
-        for (Voice& v : sound.voices) v.AdvanceMs(*sound.pcm, elapsed);
+        for (Voice& v : sound.voices) v.AdvanceMs(*sound.source, elapsed);
     }
 }
 
@@ -91,18 +91,21 @@ bool SoundManager::ReadFile(const std::string& path, std::string& bytes, std::st
     return ok;
 }
 
-int SoundManager::Load(const char* path, int /*stream*/, int id, int voices, int /*flags*/) {
+int SoundManager::Load(const char* path, int stream, int id, int voices, int /*flags*/) {
     const std::string name = path != nullptr ? path : "";
     if (ShouldFail("Load", name)) {
         std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", name.c_str());
         return -1;
     }
-    // Streamed sounds are decoded whole as well: the difference is only when the decoding happens.
     std::string bytes, error;
-    auto pcm = std::make_shared<PcmSound>();
-    if (name.empty() || !ReadFile(name, bytes, error) ||
-        !DecodeSound(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *pcm, error)) {
-        std::fprintf(stderr, "sound: cannot load %s: %s\n", name.c_str(), name.empty() ? "no name" : error.c_str());
+    std::unique_ptr<SoundSource> source;
+    if (name.empty()) {
+        error = "no name";
+    } else if (ReadFile(name, bytes, error)) {
+        source = OpenSound(std::move(bytes), stream != 0, error);
+    }
+    if (source == nullptr) {
+        std::fprintf(stderr, "sound: cannot load %s: %s\n", name.c_str(), error.c_str());
         return -1;
     }
     if (voices < 1 || voices > kMaxVoices) {
@@ -110,10 +113,15 @@ int SoundManager::Load(const char* path, int /*stream*/, int id, int voices, int
                      std::clamp(voices, 1, kMaxVoices));
         voices = std::clamp(voices, 1, kMaxVoices);
     }
+    if (stream != 0 && voices > 1) {
+        // A stream decodes in one place at a time.
+        std::fprintf(stderr, "sound: %s: a streamed sound has one voice\n", name.c_str());
+        voices = 1;
+    }
     std::lock_guard lock(mutex_);
     FollowClock();
     Sound& sound = sounds_[id];
-    sound.pcm = std::move(pcm);
+    sound.source = std::move(source);
     sound.voices.assign(static_cast<std::size_t>(voices), Voice{});
     sound.lastVoice = 0;
     return 0;
@@ -149,7 +157,7 @@ int SoundManager::Play(int id, int loop, int count, int start, int end, int voic
         v.state = Voice::State::kPlaying;
         return 0;
     }
-    v.Start(*sound.pcm, loop != 0, count, start, end);
+    v.Start(*sound.source, loop != 0, count, start, end);
     v.startSerial = ++serial_;
     return 0;
 }
@@ -158,10 +166,7 @@ int SoundManager::Stop(int id, int voice) {
     std::lock_guard lock(mutex_);
     FollowClock();
     const std::vector<Voice*> voices = VoicesOf(id, voice);
-    for (Voice* v : voices) {
-        v->state = Voice::State::kStopped;
-        v->position = 0;
-    }
+    for (Voice* v : voices) v->Stop();
     return voices.empty() ? -1 : 0;
 }
 
@@ -197,7 +202,7 @@ int SoundManager::GetPosition(int id) {
     if (it == sounds_.end()) return 0;
     const Voice& v = it->second.voices[it->second.lastVoice];
     if (v.state == Voice::State::kStopped) return 0;
-    return static_cast<int>(it->second.pcm->FramesToMs(v.position));
+    return static_cast<int>(it->second.source->FramesToMs(v.position));
 }
 
 int SoundManager::GetLevel(int id, int voice) {
@@ -205,10 +210,10 @@ int SoundManager::GetLevel(int id, int voice) {
     FollowClock();
     auto it = sounds_.find(id);
     if (it == sounds_.end()) return 0;
-    const PcmSound& pcm = *it->second.pcm;
+    SoundSource& source = *it->second.source;
     int level = 0;
     for (const Voice* v : VoicesOf(id, voice)) {
-        if (v->IsPlaying()) level = std::max(level, v->Peak(pcm, pcm.MsToFrames(kLevelWindowMs)));
+        if (v->IsPlaying()) level = std::max(level, v->Peak(source, source.MsToFrames(kLevelWindowMs)));
     }
     return level;
 }

@@ -1,4 +1,4 @@
-// ISoundManager: sounds decoded at load, addressed by id, each with its voices. With an audio device the
+// ISoundManager: sounds (decoded at load, or streamed) addressed by id, each with its voices. With an audio device the
 // voices are mixed on SDL's audio thread; without one (headless, or no device) they advance with the
 // engine clock, so play state and positions are the same on every run.
 #pragma once
@@ -14,7 +14,7 @@
 #include "engine_parts.h"
 #include "korvo/sound.h"
 #include "sound/audio_output.h"
-#include "sound/sound_decoder.h"
+#include "sound/sound_source.h"
 #include "sound/voice.h"
 
 namespace Korvo::Engine {
@@ -43,7 +43,7 @@ public:
 
 private:
     struct Sound {
-        std::shared_ptr<const PcmSound> pcm;
+        std::unique_ptr<SoundSource> source;
         std::vector<Voice> voices;
         int lastVoice = 0;  // the voice GetPosition reports
     };

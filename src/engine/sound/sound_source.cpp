@@ -1,4 +1,4 @@
-#include "sound/sound_decoder.h"
+#include "sound/sound_source.h"
 
 #include <SDL.h>
 
@@ -6,41 +6,57 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "sound/vorbis_stream.h"
+
 // stb_vorbis is compiled here, for the engine alone.
 #include <stb_vorbis.h>
 
 namespace Korvo::Engine {
 
+DecodedSound::DecodedSound(int rate, int channels, std::vector<std::int16_t> samples) : samples_(std::move(samples)) {
+    rate_ = rate;
+    channels_ = channels;
+    frames_ = channels > 0 ? std::int64_t(samples_.size()) / channels : 0;
+}
+
+const std::int16_t* DecodedSound::Read(std::int64_t start, std::int64_t wanted, std::int64_t& available) {
+    available = 0;
+    if (start < 0 || start >= frames_ || wanted <= 0) return nullptr;
+    available = std::min(wanted, frames_ - start);
+    return samples_.data() + start * channels_;
+}
+
 namespace {
 
 // Keeps the first two channels of interleaved samples.
-void KeepTwoChannels(PcmSound& sound) {
-    if (sound.channels <= 2) return;
-    const std::int64_t frames = sound.Frames();
-    std::vector<std::int16_t> stereo(static_cast<std::size_t>(frames) * 2);
-    for (std::int64_t f = 0; f < frames; ++f) {
-        stereo[f * 2] = sound.samples[f * sound.channels];
-        stereo[f * 2 + 1] = sound.samples[f * sound.channels + 1];
+std::vector<std::int16_t> FirstTwoChannels(const std::int16_t* samples, std::int64_t frames, int channels) {
+    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * std::min(channels, 2));
+    if (channels <= 2) {
+        if (!out.empty()) std::memcpy(out.data(), samples, out.size() * 2);
+        return out;
     }
-    sound.samples = std::move(stereo);
-    sound.channels = 2;
+    for (std::int64_t f = 0; f < frames; ++f) {
+        out[f * 2] = samples[f * channels];
+        out[f * 2 + 1] = samples[f * channels + 1];
+    }
+    return out;
 }
 
-bool DecodeWav(const std::uint8_t* bytes, std::size_t size, PcmSound& sound, std::string& error) {
+std::unique_ptr<SoundSource> DecodeWav(const std::string& bytes, std::string& error) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
         error = SDL_GetError();
-        return false;
+        return nullptr;
     }
     const int channels = spec.channels > 2 ? 2 : spec.channels;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(buffer);
-        return false;
+        return nullptr;
     }
     cvt.len = static_cast<int>(length);
     std::vector<Uint8> work(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
@@ -49,46 +65,43 @@ bool DecodeWav(const std::uint8_t* bytes, std::size_t size, PcmSound& sound, std
     cvt.buf = work.data();
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         error = SDL_GetError();
-        return false;
+        return nullptr;
     }
     const int outBytes = cvt.needed ? cvt.len_cvt : cvt.len;
-    sound.rate = spec.freq;
-    sound.channels = channels;
-    sound.samples.resize(static_cast<std::size_t>(outBytes) / 2 / channels * channels);
-    if (!sound.samples.empty()) std::memcpy(sound.samples.data(), work.data(), sound.samples.size() * 2);
-    return true;
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(outBytes) / 2 / channels * channels);
+    if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * 2);
+    return std::make_unique<DecodedSound>(spec.freq, channels, std::move(samples));
 }
 
-bool DecodeOgg(const std::uint8_t* bytes, std::size_t size, PcmSound& sound, std::string& error) {
+std::unique_ptr<SoundSource> DecodeOgg(const std::string& bytes, std::string& error) {
     int channels = 0, rate = 0;
     short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(bytes, static_cast<int>(size), &channels, &rate, &output);
+    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                static_cast<int>(bytes.size()), &channels, &rate, &output);
     if (frames < 0 || output == nullptr || channels <= 0 || rate <= 0) {
         std::free(output);
         error = "not a readable Ogg Vorbis stream";
-        return false;
+        return nullptr;
     }
-    sound.rate = rate;
-    sound.channels = channels;
-    sound.samples.assign(output, output + static_cast<std::size_t>(frames) * channels);
+    auto sound = std::make_unique<DecodedSound>(rate, std::min(channels, 2), FirstTwoChannels(output, frames, channels));
     std::free(output);
-    KeepTwoChannels(sound);
-    return true;
+    return sound;
 }
 
 }  // namespace
 
-bool DecodeSound(const std::uint8_t* bytes, std::size_t size, PcmSound& sound, std::string& error) {
-    if (bytes == nullptr || size < 12 || size > static_cast<std::size_t>(INT_MAX)) {
+std::unique_ptr<SoundSource> OpenSound(std::string bytes, bool stream, std::string& error) {
+    if (bytes.size() < 12 || bytes.size() > static_cast<std::size_t>(INT_MAX)) {
         error = "too short to be a sound";
-        return false;
+        return nullptr;
     }
-    if (std::memcmp(bytes, "RIFF", 4) == 0 && std::memcmp(bytes + 8, "WAVE", 4) == 0) {
-        return DecodeWav(bytes, size, sound, error);
+    if (bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0) return DecodeWav(bytes, error);
+    if (bytes.compare(0, 4, "OggS") == 0) {
+        if (stream) return VorbisStream::Open(std::move(bytes), error);
+        return DecodeOgg(bytes, error);
     }
-    if (std::memcmp(bytes, "OggS", 4) == 0) return DecodeOgg(bytes, size, sound, error);
     error = "neither WAV nor Ogg Vorbis";
-    return false;
+    return nullptr;
 }
 
 }  // namespace Korvo::Engine

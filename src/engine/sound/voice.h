@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sound/sound_decoder.h"
+#include "sound/sound_source.h"
 
 namespace Korvo::Engine {
 
@@ -23,21 +23,26 @@ struct Voice {
 
     // Starts at the region [startMs, endMs) of the sound (0, 0 or an empty region: the whole file). Looping
     // repeats the region; count > 0 plays it that many times and then runs on to the end of the file.
-    void Start(const PcmSound& sound, bool looping, int count, int startMs, int endMs);
+    void Start(const SoundSource& sound, bool looping, int count, int startMs, int endMs);
     // Moves on by `frames`, wrapping at the loop end and stopping at the end.
-    void Advance(const PcmSound& sound, std::int64_t frames);
+    void Advance(const SoundSource& sound, std::int64_t frames);
     // Moves on by the frames that `ms` milliseconds hold, keeping the remainder for the next call.
-    void AdvanceMs(const PcmSound& sound, std::uint32_t ms);
-    // Adds `frames` stereo frames at `outRate` to `out` (interleaved floats), moving the voice on.
-    void Mix(const PcmSound& sound, float* out, int frames, int outRate);
+    void AdvanceMs(const SoundSource& sound, std::uint32_t ms);
+    // Adds `frames` stereo frames at `outRate` to `out` (interleaved floats), moving the voice on. A source
+    // that stops giving samples stops the voice.
+    void Mix(SoundSource& sound, float* out, int frames, int outRate);
     // Peak amplitude (0..32767) of the samples within `windowFrames` either side of the position.
-    int Peak(const PcmSound& sound, std::int64_t windowFrames) const;
+    int Peak(SoundSource& sound, std::int64_t windowFrames) const;
 
     bool IsPlaying() const { return state == State::kPlaying; }
+    void Stop() {
+        state = State::kStopped;
+        position = 0;
+    }
 
 private:
     // Where playback goes after the last frame of the loop region or of the file.
-    void Wrap(const PcmSound& sound);
+    void Wrap(const SoundSource& sound);
 };
 
 }  // namespace Korvo::Engine
