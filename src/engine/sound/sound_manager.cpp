@@ -10,7 +10,9 @@
 namespace Korvo::Engine {
 
 SoundManager::SoundManager(const SoundConfig& config) : config_(config) {
-    if (config_.clock) lastClock_ = config_.clock();
+    // Without the engine clock, sounds without a device follow real time.
+    if (!config_.clock) config_.clock = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
+    lastClock_ = config_.clock();
     if (config_.withDevice) {
         auto output = std::make_unique<AudioOutput>();
         if (output->Open([this](float* out, int frames, int rate) { MixInto(out, frames, rate); })) {
@@ -34,7 +36,7 @@ void SoundManager::MixInto(float* out, int frames, int rate) {
 }
 
 void SoundManager::FollowClock() {
-    if (output_ != nullptr || !config_.clock) return;
+    if (output_ != nullptr) return;
     const std::uint32_t now = config_.clock();
     const std::uint32_t elapsed = now - lastClock_;
     lastClock_ = now;
