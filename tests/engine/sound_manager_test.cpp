@@ -1,4 +1,5 @@
 // Sound ids, loading, and playback that follows the engine clock: once, looped regions, pause, voices, levels.
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <set>
@@ -231,6 +232,22 @@ TEST_F(SoundDeviceTest, MixerRunsOnTheAudioDevice) {
     }
     EXPECT_GT(position, 0) << "the device consumed nothing in 3 s";
     EXPECT_EQ(device->IsPlaying(0, -1), 1);
+
+    // A streamed Ogg Vorbis sound, looped, decodes on the audio thread while the game thread asks its level.
+    const std::filesystem::path ogg =
+        std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media" / "sound" / "se" / "se_sys_title_decision.ogg";
+    if (std::filesystem::exists(ogg)) {
+        std::filesystem::copy_file(ogg, root_ / "media" / "test" / "loop.ogg");
+        ASSERT_EQ(device->Load("media/test/loop.ogg", 1, 3, 1, 1), 0);
+        ASSERT_EQ(device->Play(3, 1, -1, 0, 0, 0), 0);
+        int level = 0;
+        for (int i = 0; i < 60; ++i) {
+            SDL_Delay(10);
+            level = std::max(level, device->GetLevel(3, 0));
+        }
+        EXPECT_GT(level, 1000);
+        EXPECT_EQ(device->IsPlaying(3, -1), 1) << "a looped stream keeps playing";
+    }
     device->Release();
 }
 
