@@ -6,7 +6,9 @@
 #include <iterator>
 
 #include "common/faults.h"
+#include "graphics/color_rect.h"
 #include "graphics/image_decoder.h"
+#include "graphics/mask_sprite.h"
 #include "graphics/screenshot.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
@@ -161,6 +163,17 @@ ISprite* GraphicsDevice::CreateSprite(ITexture* texture, int, int, int, int, int
         return nullptr;
     }
     return new Sprite(context_, own);
+}
+
+IColorRect* GraphicsDevice::CreateColorRect(int, int) { return new ColorRect(context_); }
+
+IMaskSprite* GraphicsDevice::CreateMaskSprite(ITexture* texture, int) {
+    Texture* own = AsTexture(texture);
+    if (texture != nullptr && own == nullptr) {
+        std::fprintf(stderr, "graphics: CreateMaskSprite: the texture does not come from this device\n");
+        return nullptr;
+    }
+    return new MaskSprite(context_, own);
 }
 
 int GraphicsDevice::CopyScreenToTexture(ITexture* target, int /*flags*/) {

@@ -30,6 +30,8 @@ public:
     ITexture* CreateRenderTarget(int width, int height) override;
     ITexture* CreateTexture(int width, int height) override;
     ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) override;
+    IColorRect* CreateColorRect(int a, int b) override;
+    IMaskSprite* CreateMaskSprite(ITexture* texture, int a) override;
     int CopyScreenToTexture(ITexture* target, int flags) override;
     int FillTexture(ITexture* texture, const Color& colour) override;
     int CreateFont(const char* face, int size, const char* key) override;

@@ -11,6 +11,7 @@ Sprite::Sprite(const std::shared_ptr<RenderContext>& context, Texture* texture)
 }
 
 Sprite::~Sprite() {
+    if (mask_ != nullptr) mask_->Release();
     if (texture_ != nullptr) texture_->Release();
 }
 
@@ -55,7 +56,7 @@ void Sprite::SetFilter(int filter) { Editing().filter = filter; }
 // Blend mode, origin and mask are set outside the Begin/End bracket as well, right before Render.
 void Sprite::SetBlendMode(int mode) { blendMode_ = mode; }
 void Sprite::SetOrigin(const Point2D<float>& origin) { origin_ = origin; }
-void Sprite::SetMask(IMaskSprite* mask) { mask_ = mask; }
+void Sprite::SetMask(IMaskSprite* mask) { ReplaceMask(mask_, mask); }
 
 Sprite::Quad Sprite::Corners() const {
     const State& s = state_;
@@ -100,6 +101,10 @@ void Sprite::Render() {
     if (!context_->IsOpen() || state_.placement == Placement::kNone) return;
     if (state_.colour.a == 0 || state_.src.w <= 0.0f || state_.src.h <= 0.0f) return;
     if (texture_ != nullptr && texture_->Handle() == nullptr) return;
+    if (mask_ != nullptr) {
+        DrawWithMask();
+        return;
+    }
     const Quad corners = Corners();
     const Rect<float>& src = state_.src;
     const bool wholeTexels = src.x == std::floor(src.x) && src.y == std::floor(src.y) &&
@@ -109,6 +114,18 @@ void Sprite::Render() {
     } else {
         DrawGeometry(corners);
     }
+}
+
+void Sprite::DrawWithMask() {
+    const State& s = state_;
+    const QuadPlacement quad =
+        s.placement == Placement::kPosition
+            ? QuadPlacement::At(s.position, s.src.w, s.src.h)
+            : QuadPlacement{s.world.a, s.world.b, s.world.c,      s.world.d, s.world.tx, s.world.ty,
+                            origin_.x * s.src.w, origin_.y * s.src.h, s.src.w, s.src.h};
+    const TexelLock texels(texture_, s.src);
+    if (!texels.Ok()) return;
+    DrawMasked(*context_, quad, texels.Source(), s.colour, blendMode_, *mask_);
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/ref_counted.h"
+#include "graphics/mask_sprite.h"
 #include "graphics/render_context.h"
 #include "graphics/texture.h"
 #include "korvo/graphics.h"
@@ -60,6 +61,7 @@ private:
     bool IsAxisAligned() const;
     void DrawCopy(const Quad& corners);
     void DrawGeometry(const Quad& corners);
+    void DrawWithMask();
 
     std::shared_ptr<RenderContext> context_;
     Texture* texture_;
@@ -68,8 +70,8 @@ private:
     bool open_ = false;
     int blendMode_ = 1;
     Point2D<float> origin_{0.5f, 0.5f};
-    // Clipping by masks comes with the mask sprites; until then the mask is remembered only.
-    IMaskSprite* mask_ = nullptr;
+    // One reference; a masked sprite is drawn through DrawMasked.
+    MaskSprite* mask_ = nullptr;
 };
 
 }  // namespace Korvo::Engine

@@ -45,6 +45,7 @@ public:
     virtual void SetBlendMode(int mode) = 0;
     // Pivot for scaling and rotation, as a fraction of the quad's size.
     virtual void SetOrigin(const Point2D<float>& origin) = 0;
+    // Clips by the mask (null: none); holds a reference on it.
     virtual void SetMask(IMaskSprite* mask) = 0;
     virtual void End() = 0;
     virtual void Draw() = 0;
@@ -52,6 +53,38 @@ public:
     virtual Rect<float> GetBounds() = 0;
     virtual void Render() = 0;
     virtual ITexture* GetTexture() = 0;
+};
+
+// A solid rectangle on the virtual screen, never scaled or rotated. Begin, SetRect, End (or Draw) commit it;
+// Render draws it in call order like a sprite.
+class IColorRect : public IInterface {
+public:
+    virtual void Begin() = 0;
+    virtual void SetRect(const Rect<int>& rect, const Color& colour) = 0;
+    // As ISprite::SetBlendMode.
+    virtual void SetBlendMode(int mode) = 0;
+    // As ISprite::SetMask.
+    virtual void SetMask(IMaskSprite* mask) = 0;
+    virtual void End() = 0;
+    virtual void Draw() = 0;
+    // The argument is not used.
+    virtual void Render(int flags) = 0;
+};
+
+// A picture placed like a sprite that is never drawn itself: sprites, colour rectangles and other masks that
+// attach it (SetMask, which holds a reference) are drawn only where it covers, weighted by its coverage:
+// texel alpha x colour alpha, times the coverage of its own mask.
+class IMaskSprite : public IInterface {
+public:
+    virtual void Begin() = 0;
+    virtual void SetTransform(const Matrix4x4& world, const Rect<float>& src, const Color& colour) = 0;
+    virtual void SetTransformColor(const Matrix4x4& world, const Color& colour) = 0;
+    virtual void SetOrigin(const Point2D<float>& origin) = 0;
+    virtual void SetMask(IMaskSprite* mask) = 0;
+    virtual void End() = 0;
+    virtual void Draw() = 0;
+    // Draws nothing; kept so that masks are handled like every other 2-D object.
+    virtual void Render() = 0;
 };
 
 // Camera: projection and look-at take effect at Update; the camera updated last is the scene's current one.
@@ -107,6 +140,10 @@ public:
     virtual ITexture* CreateTexture(int width, int height) = 0;
     // A sprite drawing the texture (null: untextured white).
     virtual ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) = 0;
+    // A solid colour rectangle (the arguments are not used).
+    virtual IColorRect* CreateColorRect(int a, int b) = 0;
+    // A mask from the texture (the second argument is not used); null for a texture of another device.
+    virtual IMaskSprite* CreateMaskSprite(ITexture* texture, int a) = 0;
     // The last finished frame into a render target.
     virtual int CopyScreenToTexture(ITexture* target, int flags) = 0;
     virtual int FillTexture(ITexture* texture, const Color& colour) = 0;

@@ -1,0 +1,251 @@
+#include "graphics/mask_sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace Korvo::Engine {
+
+QuadPlacement QuadPlacement::FromMatrix(const Matrix4x4& world, float w, float h, const Point2D<float>& origin) {
+    QuadPlacement q;
+    q.a = world.m[0][0];
+    q.b = world.m[0][1];
+    q.c = world.m[1][0];
+    q.d = world.m[1][1];
+    q.tx = world.m[3][0];
+    q.ty = world.m[3][1];
+    q.ox = origin.x * w;
+    q.oy = origin.y * h;
+    q.w = w;
+    q.h = h;
+    return q;
+}
+
+QuadPlacement QuadPlacement::At(const Point2D<int>& p, float w, float h) {
+    QuadPlacement q;
+    q.tx = float(p.x);
+    q.ty = float(p.y);
+    q.w = w;
+    q.h = h;
+    return q;
+}
+
+bool QuadPlacement::ToLocal(float x, float y, float& u, float& v) const {
+    const float det = a * d - b * c;
+    if (det == 0.0f) return false;
+    // Screen = (L - O) A + T + O, so L = (screen - T - O) A^-1 + O.
+    const float px = x - tx - ox, py = y - ty - oy;
+    u = (px * d - py * c) / det + ox;
+    v = (-px * b + py * a) / det + oy;
+    return true;
+}
+
+void QuadPlacement::Bounds(float& left, float& top, float& right, float& bottom) const {
+    const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (int i = 0; i < 4; ++i) {
+        const float lx = corners[i][0] - ox, ly = corners[i][1] - oy;
+        const float x = lx * a + ly * c + tx + ox, y = lx * b + ly * d + ty + oy;
+        if (i == 0) {
+            left = right = x;
+            top = bottom = y;
+        } else {
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+}
+
+void TexelSource::Sample(float u, float v, std::uint8_t out[4]) const {
+    if (bits == nullptr || width <= 0 || height <= 0) {
+        out[0] = out[1] = out[2] = out[3] = 255;
+        return;
+    }
+    const int tx = std::clamp(static_cast<int>(std::floor(srcX + u)), 0, width - 1);
+    const int ty = std::clamp(static_cast<int>(std::floor(srcY + v)), 0, height - 1);
+    const std::uint8_t* texel = bits + static_cast<std::size_t>(ty) * pitch + static_cast<std::size_t>(tx) * 4;
+    std::copy(texel, texel + 4, out);
+}
+
+TexelLock::TexelLock(Texture* texture, const Rect<float>& src) : texture_(texture) {
+    source_.srcX = src.x;
+    source_.srcY = src.y;
+    if (texture_ == nullptr) {
+        ok_ = true;  // untextured: opaque white
+        return;
+    }
+    if (texture_->Handle() == nullptr) return;
+    // Pictures keep their CPU copy; a render target is read back (and written back by Unlock).
+    if (texture_->IsTarget() || texture_->GetBits() == nullptr) {
+        if (texture_->Lock(0, 0, 0) < 0) return;
+        locked_ = true;
+    }
+    const Point2D<int> size = texture_->GetSize();
+    source_.bits = texture_->GetBits();
+    source_.pitch = texture_->GetPitch();
+    source_.width = size.x;
+    source_.height = size.y;
+    ok_ = source_.bits != nullptr;
+}
+
+TexelLock::~TexelLock() {
+    if (locked_) texture_->Unlock();
+}
+
+MaskSprite::MaskSprite(const std::shared_ptr<RenderContext>& context, Texture* texture)
+    : context_(context), texture_(texture) {
+    if (texture_ != nullptr) texture_->AddRef();
+}
+
+MaskSprite::~MaskSprite() {
+    lock_.reset();
+    if (mask_ != nullptr) mask_->Release();
+    if (texture_ != nullptr) texture_->Release();
+}
+
+MaskSprite* AsMaskSprite(IMaskSprite* mask) { return dynamic_cast<MaskSprite*>(mask); }
+
+void ReplaceMask(MaskSprite*& held, IMaskSprite* next) {
+    MaskSprite* own = AsMaskSprite(next);
+    if (next != nullptr && own == nullptr) {
+        std::fprintf(stderr, "graphics: SetMask: the mask does not come from this device; no mask\n");
+    }
+    if (own != nullptr) own->AddRef();
+    if (held != nullptr) held->Release();
+    held = own;
+}
+
+void MaskSprite::Begin() {
+    pending_ = state_;
+    open_ = true;
+}
+
+void MaskSprite::End() {
+    if (!open_) return;
+    state_ = pending_;
+    open_ = false;
+}
+
+void MaskSprite::Draw() { End(); }
+
+void MaskSprite::SetTransform(const Matrix4x4& world, const Rect<float>& src, const Color& colour) {
+    State& s = Editing();
+    s.placed = true;
+    s.world = world;
+    s.src = src;
+    s.colour = colour;
+}
+
+void MaskSprite::SetTransformColor(const Matrix4x4& world, const Color& colour) {
+    const Point2D<int> size = texture_ != nullptr ? texture_->GetSize() : Point2D<int>(1, 1);
+    SetTransform(world, Rect<float>(0.0f, 0.0f, float(size.x), float(size.y)), colour);
+}
+
+void MaskSprite::SetOrigin(const Point2D<float>& origin) { origin_ = origin; }
+
+void MaskSprite::SetMask(IMaskSprite* mask) {
+    MaskSprite* own = AsMaskSprite(mask);
+    for (MaskSprite* m = own; m != nullptr; m = m->mask_) {
+        if (m == this) {
+            std::fprintf(stderr, "graphics: SetMask: a mask cannot clip itself; no mask\n");
+            ReplaceMask(mask_, nullptr);
+            return;
+        }
+    }
+    ReplaceMask(mask_, mask);
+}
+
+bool MaskSprite::Bounds(float& left, float& top, float& right, float& bottom) const {
+    if (!state_.placed) return false;
+    QuadPlacement::FromMatrix(state_.world, state_.src.w, state_.src.h, origin_).Bounds(left, top, right, bottom);
+    return true;
+}
+
+bool MaskSprite::BeginSampling() {
+    if (!state_.placed || state_.colour.a == 0 || state_.src.w <= 0.0f || state_.src.h <= 0.0f) return false;
+    placement_ = QuadPlacement::FromMatrix(state_.world, state_.src.w, state_.src.h, origin_);
+    lock_ = std::make_unique<TexelLock>(texture_, state_.src);
+    if (!lock_->Ok()) {
+        lock_.reset();
+        return false;
+    }
+    if (mask_ != nullptr && !mask_->BeginSampling()) {
+        lock_.reset();
+        return false;
+    }
+    return true;
+}
+
+void MaskSprite::EndSampling() {
+    if (mask_ != nullptr) mask_->EndSampling();
+    lock_.reset();
+}
+
+float MaskSprite::Coverage(float x, float y) const {
+    if (!lock_) return 0.0f;
+    float u = 0, v = 0;
+    if (!placement_.ToLocal(x, y, u, v)) return 0.0f;
+    if (u < 0.0f || v < 0.0f || u >= placement_.w || v >= placement_.h) return 0.0f;
+    std::uint8_t texel[4];
+    lock_->Source().Sample(u, v, texel);
+    float coverage = float(texel[3]) / 255.0f * float(state_.colour.a) / 255.0f;
+    if (mask_ != nullptr && coverage > 0.0f) coverage *= mask_->Coverage(x, y);
+    return coverage;
+}
+
+namespace {
+SDL_BlendMode BlendFor(int mode) { return mode == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+}  // namespace
+
+void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSource& texels, const Color& tint,
+                int blendMode, MaskSprite& mask) {
+    if (!context.IsOpen() || tint.a == 0) return;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    quad.Bounds(left, top, right, bottom);
+    float mleft = 0, mtop = 0, mright = 0, mbottom = 0;
+    if (!mask.Bounds(mleft, mtop, mright, mbottom)) return;
+    // Whole pixels whose centres can lie inside both the quad and the mask, on the screen.
+    const int x0 = std::max({0, static_cast<int>(std::floor(std::max(left, mleft)))});
+    const int y0 = std::max({0, static_cast<int>(std::floor(std::max(top, mtop)))});
+    const int x1 = std::min(context.Width(), static_cast<int>(std::ceil(std::min(right, mright))));
+    const int y1 = std::min(context.Height(), static_cast<int>(std::ceil(std::min(bottom, mbottom))));
+    if (x1 <= x0 || y1 <= y0) return;
+    if (!mask.BeginSampling()) return;
+    const int w = x1 - x0, h = y1 - y0;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
+    bool any = false;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const float sx = float(x0 + x) + 0.5f, sy = float(y0 + y) + 0.5f;
+            float u = 0, v = 0;
+            if (!quad.ToLocal(sx, sy, u, v) || u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
+            const float coverage = mask.Coverage(sx, sy);
+            if (coverage <= 0.0f) continue;
+            std::uint8_t texel[4];
+            texels.Sample(u, v, texel);
+            std::uint8_t* out = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
+            out[0] = static_cast<std::uint8_t>(texel[0] * tint.b / 255);
+            out[1] = static_cast<std::uint8_t>(texel[1] * tint.g / 255);
+            out[2] = static_cast<std::uint8_t>(texel[2] * tint.r / 255);
+            out[3] = static_cast<std::uint8_t>(float(texel[3] * tint.a) / 255.0f * coverage + 0.5f);
+            any = any || out[3] != 0;
+        }
+    }
+    mask.EndSampling();
+    if (!any) return;
+    SDL_Renderer* renderer = context.Renderer();
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (picture == nullptr) {
+        std::fprintf(stderr, "graphics: cannot draw a masked picture: %s\n", SDL_GetError());
+        return;
+    }
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(picture, BlendFor(blendMode));
+    const SDL_Rect dst{x0, y0, w, h};
+    SDL_RenderCopy(renderer, picture, nullptr, &dst);
+    SDL_DestroyTexture(picture);
+}
+
+}  // namespace Korvo::Engine

@@ -1,0 +1,160 @@
+// Masks and colour rectangles: what a mask lets through, weighted by its alpha, nested masks, and the
+// references sprites hold on their masks.
+#include "graphics_fixture.h"
+
+namespace graphics_test {
+namespace {
+
+using Korvo::IColorRect;
+using Korvo::IMaskSprite;
+using Korvo::ISprite;
+using Korvo::ITexture;
+using Korvo::Matrix4x4;
+using Korvo::Point2D;
+using Tavimora::Color;
+using Tavimora::Rect;
+
+constexpr Color kWhite(255, 255, 255, 255);
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+
+class MaskTest : public GraphicsTest {
+protected:
+    // A w x h texture whose texels are opaque white on the left half and transparent on the right half.
+    ITexture* HalfMaskTexture(int w, int h) {
+        ITexture* texture = graphics_->CreateTexture(w, h);
+        EXPECT_NE(texture, nullptr);
+        if (!texture) return nullptr;
+        EXPECT_GE(texture->Lock(0, 0, 0), 0);
+        std::uint8_t* bits = texture->GetBits();
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* t = bits + y * texture->GetPitch() + x * 4;
+                t[0] = t[1] = t[2] = 255;
+                t[3] = x < w / 2 ? 255 : 0;
+            }
+        }
+        texture->Unlock();
+        return texture;
+    }
+
+    IMaskSprite* PlacedMask(ITexture* texture, int x, int y, const Rect<float>& src, int alpha = 255) {
+        IMaskSprite* mask = graphics_->CreateMaskSprite(texture, 6);
+        EXPECT_NE(mask, nullptr);
+        mask->Begin();
+        mask->SetTransform(Matrix4x4::Translation(float(x), float(y), 0), src, Color(255, 255, 255, alpha));
+        mask->End();
+        return mask;
+    }
+
+    // Draws one red 40 x 20 sprite at (90, 95) with the mask and answers the frame.
+    Picture DrawRedSprite(IMaskSprite* mask) {
+        ITexture* red = SolidTexture(40, 20, Color(255, 0, 0, 255));
+        ISprite* sprite = graphics_->CreateSprite(red, 6, 1, 1, 0, 0);
+        sprite->Begin();
+        sprite->SetPosition({90, 95}, Rect<float>(0, 0, 40, 20), kWhite);
+        sprite->End();
+        sprite->SetMask(mask);
+        graphics_->BeginFrame();
+        sprite->Render();
+        graphics_->EndFrame();
+        sprite->Release();
+        red->Release();
+        return Screenshot();
+    }
+};
+
+TEST_F(MaskTest, SpriteShowsOnlyWhereTheMaskCovers) {
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    IMaskSprite* mask = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10));
+    mask->Render();  // draws nothing
+    const Picture shot = DrawRedSprite(mask);
+    const struct {
+        int x, y;
+        std::uint32_t expected;
+    } points[] = {
+        {100, 100, kRed},   {109, 109, kRed},   {105, 104, kRed},     // the opaque half of the mask
+        {110, 104, kBlack}, {119, 109, kBlack},                      // its transparent half
+        {95, 104, kBlack},  {105, 99, kBlack},  {105, 110, kBlack},  // sprite outside the mask
+    };
+    for (const auto& p : points) EXPECT_EQ(shot.At(p.x, p.y), p.expected) << p.x << "," << p.y;
+    mask->Release();
+    maskTexture->Release();
+}
+
+TEST_F(MaskTest, MaskAlphaWeakensTheClipAndNullRemovesIt) {
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    IMaskSprite* half = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10), 128);
+    Picture shot = DrawRedSprite(half);
+    // Half of the red reaches the black screen (the blend rounds down).
+    EXPECT_NEAR(double((shot.At(105, 104) >> 16) & 0xFF), 128.0, 1.0);
+    EXPECT_EQ(shot.At(105, 104) & 0xFFFFu, 0u);
+    shot = DrawRedSprite(nullptr);
+    EXPECT_EQ(shot.At(95, 104), kRed);
+    EXPECT_EQ(shot.At(115, 104), kRed);
+    half->Release();
+    maskTexture->Release();
+}
+
+TEST_F(MaskTest, MaskOfAMaskIsTheIntersection) {
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    // Opaque columns 100..109 and 105..114: only 105..109 pass both.
+    IMaskSprite* outer = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10));
+    IMaskSprite* inner = PlacedMask(maskTexture, 105, 100, Rect<float>(0, 0, 20, 10));
+    inner->SetMask(outer);
+    const Picture shot = DrawRedSprite(inner);
+    EXPECT_EQ(shot.At(104, 104), kBlack);
+    EXPECT_EQ(shot.At(105, 104), kRed);
+    EXPECT_EQ(shot.At(109, 104), kRed);
+    EXPECT_EQ(shot.At(110, 104), kBlack);
+    // A mask that would clip itself is refused.
+    outer->SetMask(inner);
+    inner->Release();
+    outer->Release();
+    maskTexture->Release();
+}
+
+TEST_F(MaskTest, SourceRectanglePastTheTextureEdgeReadsOnlyItsTexels) {
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    // The source runs 30 texels past the right edge: those places repeat the edge column (transparent).
+    IMaskSprite* mask = PlacedMask(maskTexture, 100, 100, Rect<float>(5, 0, 40, 10));
+    const Picture shot = DrawRedSprite(mask);
+    EXPECT_EQ(shot.At(100, 104), kRed);
+    EXPECT_EQ(shot.At(104, 104), kRed);
+    EXPECT_EQ(shot.At(105, 104), kBlack);
+    EXPECT_EQ(shot.At(125, 104), kBlack);
+    mask->Release();
+    maskTexture->Release();
+}
+
+TEST_F(MaskTest, ColourRectanglePixels) {
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    IMaskSprite* mask = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10));
+    IColorRect* plain = graphics_->CreateColorRect(6, 0);
+    IColorRect* masked = graphics_->CreateColorRect(6, 0);
+    plain->Begin();
+    plain->SetRect(Rect<int>(10, 10, 30, 20), Color(0, 255, 0, 255));
+    plain->End();
+    masked->Begin();
+    masked->SetRect(Rect<int>(90, 95, 40, 20), Color(0, 0, 255, 255));
+    masked->End();
+    masked->SetMask(mask);
+    // The rectangle holds its own reference: the owner of the mask may let go of it first.
+    mask->Release();
+    graphics_->BeginFrame();
+    plain->Render(0);
+    masked->Render(0);
+    graphics_->EndFrame();
+    const Picture shot = Screenshot();
+    EXPECT_EQ(shot.At(10, 10), 0xFF00FF00u);
+    EXPECT_EQ(shot.At(39, 29), 0xFF00FF00u);
+    EXPECT_EQ(shot.At(40, 29), kBlack);
+    EXPECT_EQ(shot.At(105, 104), 0xFF0000FFu);
+    EXPECT_EQ(shot.At(112, 104), kBlack);
+    EXPECT_EQ(shot.At(95, 104), kBlack);
+    plain->Release();
+    masked->Release();
+    maskTexture->Release();
+}
+
+}  // namespace
+}  // namespace graphics_test
