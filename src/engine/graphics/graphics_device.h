@@ -39,6 +39,7 @@ public:
     int AddTextureCache(const char* path, int a, int b) override;
     int RemoveTextureCache(const char* path) override;
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
+    void SetSpriteMode(int mode) override { spriteMode_ = mode; }
 
 private:
     ~GraphicsDevice() override;
@@ -54,6 +55,7 @@ private:
     Scene* scene_ = nullptr;
     std::map<std::string, ITexture*> textureCache_;
     bool inFrame_ = false;
+    int spriteMode_ = 0;
 };
 
 }  // namespace Korvo::Engine

@@ -7,6 +7,7 @@
 #include "../value_types.h"
 #include "interface.h"
 #include "math.h"
+#include "model.h"
 
 namespace Korvo {
 
@@ -27,7 +28,6 @@ public:
 };
 
 class IMaskSprite;
-class IModel;
 
 // A textured quad. Begin, setters, End commit its state; Render draws it later in the frame, in call order.
 class ISprite : public IInterface {
@@ -124,6 +124,12 @@ public:
     virtual void GetSceneState(CSceneStateDesc& desc) = 0;
     virtual void SetSceneState(const CSceneStateDesc& desc) = 0;
     virtual int ApplySceneState() = 0;
+    // A new instance of the model resource, enabled; null (with a message) for null.
+    virtual ISceneModel* CreateSceneModel(IModel* model) = 0;
+    // Registers physics with the scene; the registration is released to end it.
+    virtual IInterface* AddPhysics(IScenePhysics* physics) = 0;
+    // A virtual-screen point at depth z (0 near, 1 far) into the world, through the current camera.
+    virtual Vector3D Unproject(float x, float y, float z) = 0;
 };
 
 class IGraphics : public IInterface {
@@ -153,6 +159,16 @@ public:
     virtual int DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) = 0;
     virtual int AddTextureCache(const char* path, int a, int b) = 0;
     virtual int RemoveTextureCache(const char* path) = 0;
+    // A model file (glTF binary) as a new model resource; null (with a message) when it cannot be read.
+    virtual IModel* LoadModel(const char* path) = 0;
+    // Physics of models: our models carry none, so these keep only the call order.
+    virtual IScenePhysics* CreatePhysics(int capacity) = 0;
+    virtual void BeginPhysicsPrepare() = 0;
+    virtual void EndPhysicsPrepare() = 0;
+    virtual void StepPhysics(float step) = 0;
+    // 1 while the game draws the glyphs of a text, 0 otherwise. Glyphs need nothing that other sprites lack
+    // (they are point-sampled whole texels like every unscaled sprite), so the device only records the mode.
+    virtual void SetSpriteMode(int mode) = 0;
     // Writes the last finished frame (or the area of it) as a BMP of `size`; negative on failure.
     virtual int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) = 0;
 };
