@@ -82,9 +82,10 @@ int CAppGameState::Load() {
         std::fprintf(stderr, "tavimora: the slot %d has no %s\n", slot, kSaveFile);
         return -1;
     }
+    if (result < 0) return result;
     SaveDatRecord record;
-    std::string why = "it cannot be read";
-    if (result < 0 || !ReadSaveDat(bytes, record, why)) {
+    std::string why;
+    if (!ReadSaveDat(bytes, record, why)) {
         KeepDamagedFile(kSaveFile, slot, bytes, why);
         return -2;
     }

@@ -64,7 +64,8 @@ private:
 };
 
 // Reads a whole file of the save folder (slot < 0) or of a slot's folder into `out`.
-// 0 read; -1 the file cannot be opened (it does not exist); -2 it cannot be read or is far too large.
+// 0 read; -1 the file cannot be opened (it does not exist); -2 it cannot be read or is far too large, in
+// which case it has been renamed to NAME.bad (said on stderr) and `out` is empty.
 int ReadRecordFile(const std::string& name, int slot, RecordBytes& out);
 
 // Writes a file of the save folder or a slot's folder: the bytes go to NAME.tmp beside it, which is

@@ -41,23 +41,32 @@ int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
     out.clear();
     Korvo::CFile file;
     if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) return -1;
+    const std::string path = file.GetPath();
+    const char* problem = nullptr;
     for (;;) {
         const std::size_t at = out.size();
         out.resize(at + kReadChunk);
         const int got = file.Read(out.data() + at, kReadChunk);
         if (got < 0) {
-            std::fprintf(stderr, "tavimora: cannot read %s\n", Shown(file.GetPath()).c_str());
-            out.clear();
-            return -2;
+            problem = "cannot be read";
+            break;
         }
         out.resize(at + static_cast<std::size_t>(got));
         if (got < kReadChunk) return 0;
         if (out.size() > kMaxRecordFileBytes) {
-            std::fprintf(stderr, "tavimora: %s is larger than any save file; not read\n",
-                         Shown(file.GetPath()).c_str());
-            return -2;
+            problem = "is larger than any file the game keeps";
+            break;
         }
     }
+    // A file that cannot be taken in whole is set aside as it is, so that no later write replaces it.
+    file.Close();
+    out.clear();
+    const std::string kept = path + kDamagedSuffix;
+    const bool moved = g_rename(path.c_str(), kept.c_str()) == 0;
+    std::fprintf(stderr, "tavimora: %s %s; %s\n", Shown(path).c_str(), problem,
+                 moved ? ("it is kept as " + name + kDamagedSuffix + " and the defaults are used").c_str()
+                       : "it could not be set aside");
+    return -2;
 }
 
 int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes) {

@@ -21,9 +21,9 @@ template <typename Parse>
 int ReadSystemFile(const char* name, Parse parse) {
     RecordBytes bytes;
     const int result = ReadRecordFile(name, kSystemFolder, bytes);
-    if (result == -1) return -1;
-    std::string why = "it cannot be read";
-    if (result < 0 || !parse(bytes, why)) {
+    if (result < 0) return result;
+    std::string why;
+    if (!parse(bytes, why)) {
         KeepDamagedFile(name, kSystemFolder, bytes, why);
         return -2;
     }

@@ -39,7 +39,10 @@ int CAppCoordianteParameter::Load() {
         stateLoaded_ = 1;  // a first run: the database starts here
         return -1;
     }
-    if (result < 0) return -2;  // unreadable: left alone, and never written over in this run
+    if (result < 0) {
+        stateLoaded_ = 1;  // the unreadable file was set aside as costume.dat.bad
+        return -2;
+    }
     std::vector<CostumeDatRecord> records;
     std::string why;
     if (!ReadCostumeDat(bytes, records, why)) {

@@ -141,6 +141,25 @@ TEST_F(FilesCorrupt, GarbageNeverCrashesAReader) {
     }
 }
 
+TEST_F(FilesCorrupt, AFileFarTooLargeIsSetAsideWhole) {
+    for (const char* name : {"config.dat", "save.dat", "costume.dat"}) {
+        SCOPED_TRACE(name);
+        const KeptFile* file = nullptr;
+        for (const KeptFile& f : KeptFiles()) {
+            if (std::string(f.name) == name) file = &f;
+        }
+        WriteBytes(name, {});
+        std::filesystem::resize_file(Path(name), 65u << 20);
+        Keepers k;
+        EXPECT_EQ(file->read(k), -2);
+        EXPECT_FALSE(Exists(name));
+        EXPECT_EQ(std::filesystem::file_size(Path(std::string(name) + ".bad")), 65u << 20);
+        EXPECT_EQ(file->write(k), 0);
+        EXPECT_EQ(ReadBytes(name), defaults_[name]);
+        Remove(std::string(name) + ".bad");
+    }
+}
+
 TEST_F(FilesCorrupt, AMissingFileIsAFirstStartNotDamage) {
     for (const KeptFile& file : KeptFiles()) {
         Keepers k;
