@@ -1,0 +1,41 @@
+// Draws one character of a TrueType face into a glyph cell: coverage from stb_truetype, then the fill colour
+// over an optional outline of a few pixels, as straight (not premultiplied) RGBA.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <stb_truetype.h>
+
+namespace FontBaker {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+struct GlyphStyle {
+    int pixelSize;       // em height in pixels; also the cell height
+    Rgb fill;
+    Rgb outline;
+    int outlineRadius;   // 0: no outline
+};
+
+class GlyphRasterizer {
+public:
+    // Reads the face; false with `error` set when the file is missing or not a TrueType face.
+    bool Open(const std::string& path, std::string& error);
+
+    // Renders the code point centred in a cell of cellWidth x style.pixelSize into `rgba` (resized to the
+    // cell). False when the face has no glyph for it (the cell stays transparent).
+    bool Render(char32_t codePoint, int cellWidth, const GlyphStyle& style, std::vector<std::uint8_t>& rgba);
+
+private:
+    std::vector<unsigned char> file_;
+    stbtt_fontinfo font_{};
+    float ascentShare_ = 0.88f;  // the baseline's place in the cell, as a share of the cell height
+    std::vector<std::uint8_t> coverage_;
+    std::vector<std::uint8_t> outline_;
+};
+
+}  // namespace FontBaker
