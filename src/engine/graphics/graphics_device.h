@@ -16,6 +16,7 @@ namespace Korvo::Engine {
 
 class Scene;
 class Texture;
+struct ModelContext;
 
 class GraphicsDevice final : public RefCounted<IGraphics> {
 public:
@@ -38,6 +39,12 @@ public:
     int DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) override;
     int AddTextureCache(const char* path, int a, int b) override;
     int RemoveTextureCache(const char* path) override;
+    // Models (src/engine/model/graphics_models.cpp).
+    IModel* LoadModel(const char* path) override;
+    IScenePhysics* CreatePhysics(int capacity) override;
+    void BeginPhysicsPrepare() override {}
+    void EndPhysicsPrepare() override {}
+    void StepPhysics(float /*step*/) override {}
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
     void SetSpriteMode(int mode) override { spriteMode_ = mode; }
 
@@ -55,6 +62,8 @@ private:
     Scene* scene_ = nullptr;
     std::map<std::string, ITexture*> textureCache_;
     bool inFrame_ = false;
+    // What models loaded through this device read files, make textures and keep time with.
+    std::shared_ptr<ModelContext> models_;
     int spriteMode_ = 0;
 };
 

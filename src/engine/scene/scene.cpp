@@ -1,6 +1,7 @@
 #include "scene/scene.h"
 
 #include "common/faults.h"
+#include "model/scene_model.h"
 #include "scene/camera.h"
 
 namespace Korvo::Engine {
@@ -10,8 +11,24 @@ ICamera* Scene::CreateCamera() { return new Camera(this); }
 void Scene::Begin() { inPass_ = true; }
 
 int Scene::Render() {
-    // Nothing can be queued yet (models come later), so the pass keeps exactly what 2-D drew into it.
+    // Models are drawn over what the pass already holds; without a camera there is no view to draw them in.
+    if (!hasCamera_) {
+        models_->Clear();
+        return 0;
+    }
+    models_->Render(view_, projection_);
     return 0;
+}
+
+ISceneModel* Scene::CreateSceneModel(IModel* model) { return Engine::CreateSceneModel(model, models_); }
+
+IInterface* Scene::AddPhysics(IScenePhysics* physics) { return CreatePhysicsEntry(physics); }
+
+Vector3D Scene::Unproject(float x, float y, float z) {
+    // Virtual-screen pixels to normalised device coordinates, then back through view and projection.
+    const float ndcX = x / float(kScreenWidth) * 2.0f - 1.0f;
+    const float ndcY = 1.0f - y / float(kScreenHeight) * 2.0f;
+    return Vector3D(ndcX, ndcY, z).TransformCoord((view_ * projection_).Inverse());
 }
 
 void Scene::End() { inPass_ = false; }

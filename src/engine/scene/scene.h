@@ -2,8 +2,11 @@
 // camera in a pass between Begin and End; the camera whose Update ran last is the current one.
 #pragma once
 
+#include <memory>
+
 #include "common/ref_counted.h"
 #include "korvo/graphics.h"
+#include "model/model_queue.h"
 
 namespace Korvo::Engine {
 
@@ -19,6 +22,9 @@ public:
     void GetSceneState(CSceneStateDesc& desc) override { desc = state_; }
     void SetSceneState(const CSceneStateDesc& desc) override { state_ = desc; }
     int ApplySceneState() override;
+    ISceneModel* CreateSceneModel(IModel* model) override;
+    IInterface* AddPhysics(IScenePhysics* physics) override;
+    Vector3D Unproject(float x, float y, float z) override;
 
     // Called by ICamera::Update: the camera's matrices become the scene's.
     void SetCurrentCamera(const Matrix4x4& view, const Matrix4x4& projection);
@@ -28,6 +34,10 @@ public:
     int MarkWindow() const { return markWindow_; }
     bool InPass() const { return inPass_; }
     const CSceneStateDesc& AppliedState() const { return applied_; }
+
+    // The virtual screen that Unproject reads points of.
+    static constexpr int kScreenWidth = 1024;
+    static constexpr int kScreenHeight = 576;
 
 private:
     ~Scene() override = default;
@@ -39,6 +49,8 @@ private:
     bool inPass_ = false;
     CSceneStateDesc state_;
     CSceneStateDesc applied_;
+    // Scene models queued by Draw for the next Render (they point back at it weakly).
+    std::shared_ptr<ModelQueue> models_ = std::make_shared<ModelQueue>();
 };
 
 }  // namespace Korvo::Engine

@@ -7,6 +7,7 @@
 #include "input.h"
 #include "interface.h"
 #include "math.h"
+#include "model.h"
 #include "sound.h"
 #include "sync.h"
 #include "window.h"

@@ -1,0 +1,154 @@
+#include "model/model_queue.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/texture.h"
+#include "model/scene_model.h"
+
+namespace Korvo::Engine {
+
+namespace {
+
+struct Triangle {
+    SDL_Vertex v[3];
+    float depth;
+    SDL_Texture* texture;
+};
+
+// Clip-space position of a world point (row vectors).
+struct Clip {
+    float x, y, z, w;
+};
+
+Clip Project(const Vector3D& p, const Matrix4x4& m) {
+    return {p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0],
+            p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1],
+            p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2],
+            p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3]};
+}
+
+Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+SDL_Texture* Handle(ITexture* texture) {
+    Texture* t = AsTexture(texture);
+    return t ? t->Handle() : nullptr;
+}
+
+// Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
+void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
+             const Vector3D& cameraFront, float width, float height, std::vector<Triangle>& out) {
+    const Primitive& primitive = *posed.primitive;
+    const Material* material = posed.material;
+    const ColorF tint = model.Colour();
+    const ColorF diffuse = material ? material->diffuse : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
+    SDL_Texture* texture = material ? Handle(material->colour.texture) : nullptr;
+    const Point2D<float> uvOffset =
+        material ? model.ColourUvOffset(posed.object->name, material->colour.name) : Point2D<float>();
+    // Overlay layers weighted on this object, drawn over each triangle.
+    std::vector<std::pair<SDL_Texture*, float>> overlays;
+    if (material)
+        for (const auto& [name, layer] : material->layers) {
+            const float weight = model.LayerWeight(posed.object->name, name);
+            if (weight > 0.0f && Handle(layer.texture)) overlays.emplace_back(Handle(layer.texture), weight);
+        }
+
+    const size_t n = posed.positions.size();
+    std::vector<Clip> clip(n);
+    std::vector<float> light(n);
+    for (size_t i = 0; i < n; ++i) {
+        clip[i] = Project(posed.positions[i], viewProjection);
+        const float length = posed.normals[i].Length();
+        const float facing = length > 0.0f ? std::fabs(posed.normals[i].Dot(cameraFront)) / length : 1.0f;
+        light[i] = 0.45f + 0.55f * facing;
+    }
+    const float alpha = std::clamp(diffuse.a * tint.a, 0.0f, 1.0f);
+    for (size_t t = 0; t + 2 < primitive.indices.size(); t += 3) {
+        Triangle tri;
+        bool visible = true;
+        float depth = 0.0f;
+        bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t i = primitive.indices[t + size_t(k)];
+            const Clip& c = clip[i];
+            // Near clipping by whole triangles: the camera never sits inside a model in this game.
+            if (c.w < 1e-3f || c.z < 0.0f) {
+                visible = false;
+                break;
+            }
+            const float x = c.x / c.w, y = c.y / c.w;
+            allLeft = allLeft && x < -1.0f;
+            allRight = allRight && x > 1.0f;
+            allBelow = allBelow && y < -1.0f;
+            allAbove = allAbove && y > 1.0f;
+            depth += c.z / c.w;
+            SDL_Vertex& v = tri.v[k];
+            v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
+            v.color = {Channel(diffuse.r * tint.r * light[i]), Channel(diffuse.g * tint.g * light[i]),
+                       Channel(diffuse.b * tint.b * light[i]), Channel(alpha)};
+            v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
+        }
+        if (!visible || allLeft || allRight || allAbove || allBelow) continue;
+        tri.depth = depth / 3.0f;
+        tri.texture = texture;
+        out.push_back(tri);
+        for (const auto& [overlay, weight] : overlays) {
+            Triangle over = tri;
+            over.texture = overlay;
+            for (SDL_Vertex& v : over.v) v.color = {255, 255, 255, Channel(weight * alpha)};
+            out.push_back(over);
+        }
+    }
+}
+
+}  // namespace
+
+void ModelQueue::Add(SceneModel* model) {
+    if (std::find(queued_.begin(), queued_.end(), model) != queued_.end()) return;
+    model->AddRef();
+    queued_.push_back(model);
+}
+
+void ModelQueue::Clear() {
+    std::vector<SceneModel*> queued;
+    queued.swap(queued_);
+    for (SceneModel* model : queued) model->Release();
+}
+
+int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
+    if (queued_.empty()) return 0;
+    RenderContext* render = queued_.front()->Model().Context().render.get();
+    if (render == nullptr || !render->IsOpen()) {
+        Clear();
+        return 0;
+    }
+    const Matrix4x4 viewProjection = view * projection;
+    // The camera's viewing direction in world space is the third column of the view matrix.
+    const Vector3D front(view.m[0][2], view.m[1][2], view.m[2][2]);
+    std::vector<Triangle> triangles;
+    for (SceneModel* model : queued_) {
+        if (!model->IsEnabled()) continue;
+        for (const PosedPrimitive& posed : model->Pose(false))
+            Collect(*model, posed, viewProjection, front, float(render->Width()), float(render->Height()), triangles);
+    }
+    Clear();
+    // Far to near; a triangle's overlays keep their place right after it.
+    std::stable_sort(triangles.begin(), triangles.end(),
+                     [](const Triangle& a, const Triangle& b) { return a.depth > b.depth; });
+    SDL_Renderer* renderer = render->Renderer();
+    std::vector<SDL_Vertex> batch;
+    size_t i = 0;
+    while (i < triangles.size()) {
+        SDL_Texture* texture = triangles[i].texture;
+        batch.clear();
+        for (; i < triangles.size() && triangles[i].texture == texture; ++i)
+            batch.insert(batch.end(), triangles[i].v, triangles[i].v + 3);
+        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_RenderGeometry(renderer, texture, batch.data(), int(batch.size()), nullptr, 0);
+    }
+    return int(triangles.size());
+}
+
+}  // namespace Korvo::Engine

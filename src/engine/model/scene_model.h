@@ -1,0 +1,164 @@
+// ISceneModel: one posed, animated instance of a model resource. Motions advance by the engine clock
+// (30 frames a second times the speed ratio), node matrices are computed at Animate, and the posed, skinned
+// and morphed geometry is produced on demand for drawing and ray tests.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/ref_counted.h"
+#include "korvo/model.h"
+#include "model/model_queue.h"
+#include "model/model_resource.h"
+
+namespace Korvo::Engine {
+
+class SceneModel;
+
+class SceneNode final : public ISceneNode {
+public:
+    SceneNode(SceneModel* owner, int index) : owner_(owner), index_(index) {}
+    Matrix4x4 GetMatrix() override;
+    void SetMatrix(const Matrix4x4& world, const Matrix4x4& reserved) override;
+
+private:
+    SceneModel* owner_;
+    int index_;
+};
+
+// Geometry of one primitive in world space, as drawn.
+struct PosedPrimitive {
+    const Object* object = nullptr;
+    const Primitive* primitive = nullptr;
+    const Material* material = nullptr;
+    std::vector<Vector3D> positions;
+    std::vector<Vector3D> normals;
+};
+
+class SceneModel final : public RefCounted<ISceneModel> {
+public:
+    SceneModel(ModelResource* model, std::weak_ptr<ModelQueue> queue);
+
+    void SetEnabled(int enabled) override { enabled_ = enabled != 0; }
+    void SetPrimary() override { primary_ = true; }
+    void SetPhysics(IScenePhysics* physics) override;
+    void PreparePhysics() override {}
+    void SetPhysicsSync(int sync) override { physicsSync_ = sync; }
+    void SetWorldMatrix(const Matrix4x4& world) override { world_ = world; }
+    void Animate(int advance) override;
+    void Draw() override;
+    void SetColor(const char* file, const char* object, const ColorF* colour, float weight) override;
+    void SetPartVisibleByFile(const char* file, const char* object, int visible) override;
+
+    int GetMotionCount() override;
+    int GetMotionName(int index, char* buffer, int size) override;
+    int FindMotion(const char* name) override;
+    int PlayMotion(int motion) override;
+    int UpdateMotion(int motion) override;
+    int IsMotionEnd(int motion) override;
+    int GetMotionFrame(int motion) override;
+    void SetMotionBlend(float blend) override { blendNext_ = blend; }
+    int SetMotionLoop(int motion, int loop) override;
+    int SetMotionSpeed(int motion, float speed) override;
+
+    void SetMorphTarget(const char* channel, int slot, const char* morph) override;
+    void SetMorphWeight(const char* channel, int from, int to, float weight) override;
+    void SetTextureEffect(const char* mesh, const char* effect, float weight) override;
+    void SetColorUvOffset(const char* mesh, const char* texture, const Point2D<float>* offset) override;
+    void SetBumpUvOffset(const char* mesh, const char* texture, const Point2D<float>* offset) override;
+
+    ISceneNode* FindNode(const char* name) override;
+    int HitTestNode(const char* node, const Matrix4x4& world, const CLine3D& ray) override;
+    int PickMesh(const Vector3D& eye, const CLine3D& ray, char* buffer, int size) override;
+
+    // For the scene's drawing and for tests.
+    bool IsEnabled() const { return enabled_; }
+    bool IsPrimary() const { return primary_; }
+    const ModelResource& Model() const { return *model_; }
+    ColorF Colour() const { return colour_; }
+    bool IsObjectVisible(const Object& object) const;
+    // Every visible primitive posed in world space (hidden "collision" objects too when asked).
+    std::vector<PosedPrimitive> Pose(bool withCollision) const;
+    float LayerWeight(const std::string& mesh, const std::string& layer) const;
+    Point2D<float> ColourUvOffset(const std::string& mesh, const std::string& texture) const;
+    Point2D<float> BumpUvOffset(const std::string& mesh, const std::string& texture) const;
+    Matrix4x4 NodeMatrix(int index) const;
+    void OverrideNode(int index, const Matrix4x4& world);
+
+    // Cross-fade length of SetMotionBlend(1.0).
+    static constexpr std::uint32_t kBlendMs = 200;
+
+private:
+    ~SceneModel() override;
+
+    struct MotionState {
+        float frame = 0.0f;
+        float speed = kMotionFrameRate;
+        int loop = -1;  // -1: as the file says
+        bool playing = false;
+        std::uint32_t lastTime = 0;
+    };
+    struct Channel2 {
+        std::string slot[2];
+        float weight = 0.0f;
+    };
+
+    void SyncNodes();
+    const Motion* MotionAt(int handle) const;
+    bool Loops(int handle, const Motion& motion) const;
+    void ApplyMotion(const Motion& motion, float frame);
+    void ComputeGlobals();
+    void UpdateDescendants(int index);
+    std::map<std::string, float> MorphWeights() const;
+    void PosePrimitive(const Object& object, const Primitive& primitive, const std::vector<Matrix4x4>& skin,
+                       const std::map<std::string, float>& morphs, PosedPrimitive& out) const;
+
+    ModelResource* model_;
+    std::weak_ptr<ModelQueue> queue_;
+    IScenePhysics* physics_ = nullptr;
+    bool enabled_ = true;
+    bool primary_ = false;
+    int physicsSync_ = 0;
+    Matrix4x4 world_;
+    ColorF colour_{1.0f, 1.0f, 1.0f, 1.0f};
+    unsigned revision_ = ~0u;
+
+    // Pose: local transforms, their matrices and the world matrices, per model node.
+    std::vector<Vector3D> translation_;
+    std::vector<Quaternion> rotation_;
+    std::vector<Vector3D> scale_;
+    std::vector<Matrix4x4> local_;
+    std::vector<Matrix4x4> global_;
+    std::vector<std::vector<int>> children_;
+    std::vector<int> order_;  // parents before children
+    std::vector<std::unique_ptr<SceneNode>> nodes_;
+
+    std::map<int, MotionState> motions_;
+    std::vector<int> active_;  // playing motions in the order they started; later ones win
+    float blendNext_ = 0.0f;
+    bool blending_ = false;
+    std::uint32_t blendStart_ = 0;
+    std::vector<Vector3D> blendT_;
+    std::vector<Quaternion> blendR_;
+    std::vector<Vector3D> blendS_;
+
+    std::map<std::string, Channel2> morphChannels_;
+    std::map<std::string, std::map<std::string, float>> effects_;
+    std::map<std::string, std::map<std::string, Point2D<float>>> colourUv_;
+    std::map<std::string, std::map<std::string, Point2D<float>>> bumpUv_;
+    // Per-instance visibility: file -> object ("" for the whole file) -> visible.
+    std::map<std::string, std::map<std::string, bool>> visibility_;
+};
+
+SceneModel* AsSceneModel(ISceneModel* model);
+
+// IScene::CreateSceneModel: null (with a message) for a null or foreign model.
+ISceneModel* CreateSceneModel(IModel* model, const std::shared_ptr<ModelQueue>& queue);
+
+// The physics hooks: no spring chains exist in our models, so these only keep the call order.
+IScenePhysics* CreateScenePhysics();
+IInterface* CreatePhysicsEntry(IScenePhysics* physics);
+
+}  // namespace Korvo::Engine
