@@ -1,0 +1,287 @@
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#define TINYGLTF_NO_EXTERNAL_IMAGE
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE
+#define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
+#include "glb_writer.h"
+
+#include <tiny_gltf.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+
+namespace model_generator {
+
+namespace {
+
+// Row-vector matrices (p' = p x M, translation in the fourth row), as the engine uses them.
+using Mat = std::array<float, 16>;
+
+Mat Multiply(const Mat& a, const Mat& b) {
+    Mat r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k) r[size_t(i * 4 + j)] += a[size_t(i * 4 + k)] * b[size_t(k * 4 + j)];
+    return r;
+}
+
+Mat Local(const Bone& bone) {
+    const Quat& q = bone.rotation;
+    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
+    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
+    Mat r = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0,  //
+             2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0,  //
+             2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0,  //
+             bone.translation.x, bone.translation.y, bone.translation.z, 1};
+    const float s[3] = {bone.scale.x, bone.scale.y, bone.scale.z};
+    for (int row = 0; row < 3; ++row)
+        for (int c = 0; c < 3; ++c) r[size_t(row * 4 + c)] *= s[row];
+    return r;
+}
+
+// Inverse of an affine row-vector matrix.
+Mat InverseAffine(const Mat& m) {
+    const float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
+    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+    const float k = 1.0f / det;
+    Mat r = {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k, 0,  //
+             (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k, 0,  //
+             (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k, 0,  //
+             0, 0, 0, 1};
+    const float tx = m[12], ty = m[13], tz = m[14];
+    for (int j = 0; j < 3; ++j) r[size_t(12 + j)] = -(tx * r[size_t(j)] + ty * r[size_t(4 + j)] + tz * r[size_t(8 + j)]);
+    return r;
+}
+
+class Writer {
+public:
+    tinygltf::Model model;
+
+    Writer() {
+        model.asset.version = "2.0";
+        model.asset.generator = "tavimora model_generator";
+        model.buffers.emplace_back();
+    }
+
+    // Appends raw data as a buffer view and an accessor over it.
+    int Accessor(const void* data, size_t bytes, size_t count, int componentType, int type, int target = 0) {
+        auto& buffer = model.buffers[0].data;
+        while (buffer.size() % 4) buffer.push_back(0);
+        tinygltf::BufferView view;
+        view.buffer = 0;
+        view.byteOffset = buffer.size();
+        view.byteLength = bytes;
+        view.target = target;
+        const auto* p = static_cast<const unsigned char*>(data);
+        buffer.insert(buffer.end(), p, p + bytes);
+        model.bufferViews.push_back(view);
+        tinygltf::Accessor accessor;
+        accessor.bufferView = int(model.bufferViews.size() - 1);
+        accessor.componentType = componentType;
+        accessor.count = count;
+        accessor.type = type;
+        model.accessors.push_back(accessor);
+        return int(model.accessors.size() - 1);
+    }
+
+    int Vec3s(const std::vector<Vec3>& v, bool bounds) {
+        std::vector<float> flat;
+        for (const Vec3& p : v) flat.insert(flat.end(), {p.x, p.y, p.z});
+        const int index = Accessor(flat.data(), flat.size() * 4, v.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                   TINYGLTF_TYPE_VEC3, TINYGLTF_TARGET_ARRAY_BUFFER);
+        if (bounds && !v.empty()) {
+            std::vector<double> lo{v[0].x, v[0].y, v[0].z}, hi = lo;
+            for (const Vec3& p : v) {
+                const double c[3] = {p.x, p.y, p.z};
+                for (int k = 0; k < 3; ++k) lo[size_t(k)] = std::min(lo[size_t(k)], c[k]), hi[size_t(k)] = std::max(hi[size_t(k)], c[k]);
+            }
+            model.accessors[size_t(index)].minValues = lo;
+            model.accessors[size_t(index)].maxValues = hi;
+        }
+        return index;
+    }
+
+    void Nodes(const std::vector<Bone>& bones) {
+        for (const Bone& bone : bones) {
+            tinygltf::Node node;
+            node.name = bone.name;
+            node.translation = {bone.translation.x, bone.translation.y, bone.translation.z};
+            node.rotation = {bone.rotation.x, bone.rotation.y, bone.rotation.z, bone.rotation.w};
+            if (bone.scale.x != 1 || bone.scale.y != 1 || bone.scale.z != 1)
+                node.scale = {bone.scale.x, bone.scale.y, bone.scale.z};
+            model.nodes.push_back(node);
+        }
+        tinygltf::Scene scene;
+        for (size_t i = 0; i < bones.size(); ++i) {
+            if (bones[i].parent >= 0) {
+                model.nodes[size_t(bones[i].parent)].children.push_back(int(i));
+            } else {
+                scene.nodes.push_back(int(i));
+            }
+        }
+        model.scenes.push_back(scene);
+        model.defaultScene = 0;
+    }
+
+    bool Save(const std::string& path) {
+        tinygltf::TinyGLTF gltf;
+        if (!gltf.WriteGltfSceneToFile(&model, path, false, true, false, true)) {
+            std::fprintf(stderr, "model_generator: cannot write %s\n", path.c_str());
+            return false;
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+bool WriteModel(const ModelSpec& spec, const std::string& path) {
+    Writer w;
+    w.Nodes(spec.bones);
+    // Bind pose: every bone's world matrix, and the skin over all of them.
+    std::vector<Mat> global(spec.bones.size());
+    for (size_t i = 0; i < spec.bones.size(); ++i) {
+        const Mat local = Local(spec.bones[i]);
+        global[i] = spec.bones[i].parent >= 0 ? Multiply(local, global[size_t(spec.bones[i].parent)]) : local;
+    }
+    std::vector<float> inverse;
+    for (const Mat& m : global) {
+        const Mat inv = InverseAffine(m);
+        inverse.insert(inverse.end(), inv.begin(), inv.end());
+    }
+    tinygltf::Skin skin;
+    skin.name = "skeleton";
+    skin.inverseBindMatrices =
+        w.Accessor(inverse.data(), inverse.size() * 4, spec.bones.size(), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4);
+    for (size_t i = 0; i < spec.bones.size(); ++i) skin.joints.push_back(int(i));
+    w.model.skins.push_back(skin);
+
+    std::map<std::string, int> images;
+    for (const MaterialSpec& m : spec.materials) {
+        tinygltf::Material material;
+        material.name = m.name;
+        material.pbrMetallicRoughness.baseColorFactor = {m.colour[0], m.colour[1], m.colour[2], m.colour[3]};
+        material.pbrMetallicRoughness.metallicFactor = 0.0;
+        if (m.colour[3] < 1.0f) material.alphaMode = "BLEND";
+        auto textureOf = [&](const std::string& uri) {
+            auto it = images.find(uri);
+            if (it == images.end()) {
+                tinygltf::Image image;
+                image.uri = uri;
+                w.model.images.push_back(image);
+                tinygltf::Texture texture;
+                texture.source = int(w.model.images.size() - 1);
+                w.model.textures.push_back(texture);
+                it = images.emplace(uri, int(w.model.textures.size() - 1)).first;
+            }
+            return it->second;
+        };
+        if (!m.texture.empty()) material.pbrMetallicRoughness.baseColorTexture.index = textureOf(m.texture);
+        if (!m.layers.empty()) {
+            tinygltf::Value::Object layers;
+            for (const auto& [name, uri] : m.layers) layers[name] = tinygltf::Value(uri);
+            tinygltf::Value::Object extras;
+            extras["layers"] = tinygltf::Value(layers);
+            material.extras = tinygltf::Value(extras);
+        }
+        w.model.materials.push_back(material);
+    }
+
+    for (const ObjectSpec& object : spec.objects) {
+        tinygltf::Mesh mesh;
+        mesh.name = object.name;
+        for (const PrimitiveSpec& p : object.primitives) {
+            tinygltf::Primitive primitive;
+            primitive.mode = TINYGLTF_MODE_TRIANGLES;
+            primitive.material = p.material;
+            const MeshBuilder& m = p.mesh;
+            primitive.attributes["POSITION"] = w.Vec3s(m.positions, true);
+            primitive.attributes["NORMAL"] = w.Vec3s(m.normals, false);
+            primitive.attributes["TEXCOORD_0"] = w.Accessor(m.uvs.data(), m.uvs.size() * 4, m.uvs.size() / 2,
+                                                            TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
+                                                            TINYGLTF_TARGET_ARRAY_BUFFER);
+            std::vector<std::uint16_t> joints;
+            std::vector<float> weights;
+            for (int joint : m.joints) {
+                joints.insert(joints.end(), {std::uint16_t(joint), 0, 0, 0});
+                weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+            }
+            primitive.attributes["JOINTS_0"] = w.Accessor(joints.data(), joints.size() * 2, m.joints.size(),
+                                                          TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4,
+                                                          TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.attributes["WEIGHTS_0"] = w.Accessor(weights.data(), weights.size() * 4, m.joints.size(),
+                                                           TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC4,
+                                                           TINYGLTF_TARGET_ARRAY_BUFFER);
+            primitive.indices = w.Accessor(m.indices.data(), m.indices.size() * 4, m.indices.size(),
+                                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
+                                           TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+            for (const MorphDelta& morph : p.morphs)
+                primitive.targets.push_back({{"POSITION", w.Vec3s(morph.deltas, true)}});
+            mesh.primitives.push_back(primitive);
+        }
+        if (!object.primitives.empty() && !object.primitives[0].morphs.empty()) {
+            tinygltf::Value::Array names;
+            for (const MorphDelta& morph : object.primitives[0].morphs) names.emplace_back(morph.name);
+            tinygltf::Value::Object extras;
+            extras["targetNames"] = tinygltf::Value(names);
+            mesh.extras = tinygltf::Value(extras);
+            mesh.weights.assign(object.primitives[0].morphs.size(), 0.0);
+        }
+        w.model.meshes.push_back(mesh);
+        tinygltf::Node node;
+        node.name = object.name;
+        node.mesh = int(w.model.meshes.size() - 1);
+        node.skin = 0;
+        w.model.nodes.push_back(node);
+        w.model.scenes[0].nodes.push_back(int(w.model.nodes.size() - 1));
+    }
+    return w.Save(path);
+}
+
+bool WriteMotion(const ModelSpec& skeleton, const MotionSpec& motion, const std::string& path) {
+    Writer w;
+    w.Nodes(skeleton.bones);
+    tinygltf::Animation animation;
+    float length = 0;
+    for (const TrackSpec& track : motion.tracks) {
+        int node = -1;
+        for (size_t i = 0; i < skeleton.bones.size(); ++i)
+            if (skeleton.bones[i].name == track.bone) node = int(i);
+        if (node < 0) {
+            std::fprintf(stderr, "model_generator: a motion names the unknown bone %s\n", track.bone.c_str());
+            return false;
+        }
+        const bool rotation = track.path == "rotation";
+        const int components = rotation ? 4 : 3;
+        std::vector<float> times, values;
+        for (const KeySpec& key : track.keys) {
+            times.push_back(key.time);
+            values.insert(values.end(), key.value, key.value + components);
+            length = std::max(length, key.time);
+        }
+        tinygltf::AnimationSampler sampler;
+        sampler.input = w.Accessor(times.data(), times.size() * 4, times.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                   TINYGLTF_TYPE_SCALAR);
+        w.model.accessors[size_t(sampler.input)].minValues = {times.front()};
+        w.model.accessors[size_t(sampler.input)].maxValues = {times.back()};
+        sampler.output = w.Accessor(values.data(), values.size() * 4, times.size(), TINYGLTF_COMPONENT_TYPE_FLOAT,
+                                    rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3);
+        sampler.interpolation = "LINEAR";
+        animation.samplers.push_back(sampler);
+        tinygltf::AnimationChannel channel;
+        channel.sampler = int(animation.samplers.size() - 1);
+        channel.target_node = node;
+        channel.target_path = track.path;
+        animation.channels.push_back(channel);
+    }
+    tinygltf::Value::Object extras;
+    extras["loop"] = tinygltf::Value(motion.loop);
+    extras["frames"] = tinygltf::Value(double(length * 30.0f));
+    animation.extras = tinygltf::Value(extras);
+    w.model.animations.push_back(animation);
+    return w.Save(path);
+}
+
+}  // namespace model_generator

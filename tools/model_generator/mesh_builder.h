@@ -1,0 +1,152 @@
+// Simple solids for the demo figure: each vertex hangs on one joint, with a normal and texture coordinates.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace model_generator {
+
+struct Vec3 {
+    float x = 0, y = 0, z = 0;
+};
+
+inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+inline float Length(Vec3 a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+inline Vec3 Normalised(Vec3 a) {
+    const float l = Length(a);
+    return l > 0 ? a * (1.0f / l) : Vec3{0, 1, 0};
+}
+inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+// How a solid's texture coordinates are made: wrapped around it, or projected from the front (-z), so that
+// a picture (an eye, a mouth) lands on the face as drawn.
+enum class Mapping { kWrap, kFront };
+
+struct MorphDelta {
+    std::string name;
+    std::vector<Vec3> deltas;
+};
+
+class MeshBuilder {
+public:
+    std::vector<Vec3> positions, normals;
+    std::vector<float> uvs;  // two per vertex
+    std::vector<int> joints;  // one per vertex
+    std::vector<std::uint32_t> indices;
+
+    // An ellipsoid; `keep` may drop triangles by their centre (hair that leaves the face free).
+    void Ellipsoid(Vec3 centre, Vec3 radii, int joint, Mapping mapping = Mapping::kWrap, int segments = 16,
+                   int rings = 12, const std::function<bool(Vec3)>& keep = {}) {
+        const std::uint32_t base = std::uint32_t(positions.size());
+        for (int r = 0; r <= rings; ++r) {
+            const float v = float(r) / float(rings);
+            const float phi = v * 3.14159265f;
+            for (int s = 0; s <= segments; ++s) {
+                const float u = float(s) / float(segments);
+                const float theta = u * 2.0f * 3.14159265f;
+                const Vec3 unit{std::sin(phi) * std::sin(theta), std::cos(phi), -std::sin(phi) * std::cos(theta)};
+                const Vec3 p{centre.x + unit.x * radii.x, centre.y + unit.y * radii.y, centre.z + unit.z * radii.z};
+                positions.push_back(p);
+                normals.push_back(Normalised({unit.x / radii.x, unit.y / radii.y, unit.z / radii.z}));
+                if (mapping == Mapping::kFront) {
+                    uvs.push_back(unit.x * 0.5f + 0.5f);
+                    uvs.push_back(0.5f - unit.y * 0.5f);
+                } else {
+                    uvs.push_back(u);
+                    uvs.push_back(v);
+                }
+                joints.push_back(joint);
+            }
+        }
+        for (int r = 0; r < rings; ++r)
+            for (int s = 0; s < segments; ++s) {
+                const std::uint32_t a = base + std::uint32_t(r * (segments + 1) + s), b = a + std::uint32_t(segments + 1);
+                Triangle(a, b, a + 1, keep);
+                Triangle(a + 1, b, b + 1, keep);
+            }
+    }
+
+    // A tapered tube from a to b, closed at both ends.
+    void Tube(Vec3 a, Vec3 b, float ra, float rb, int joint, int segments = 12) {
+        const Vec3 axis = Normalised(b - a);
+        const Vec3 side = Normalised(Cross(std::fabs(axis.y) > 0.9f ? Vec3{0, 0, 1} : Vec3{0, 1, 0}, axis));
+        const Vec3 other = Cross(axis, side);
+        const std::uint32_t base = std::uint32_t(positions.size());
+        for (int end = 0; end < 2; ++end) {
+            const Vec3 c = end ? b : a;
+            const float r = end ? rb : ra;
+            for (int s = 0; s <= segments; ++s) {
+                const float t = float(s) / float(segments) * 2.0f * 3.14159265f;
+                const Vec3 n = side * std::cos(t) + other * std::sin(t);
+                positions.push_back(c + n * r);
+                normals.push_back(n);
+                uvs.push_back(float(s) / float(segments));
+                uvs.push_back(float(end));
+                joints.push_back(joint);
+            }
+        }
+        for (int s = 0; s < segments; ++s) {
+            const std::uint32_t i = base + std::uint32_t(s), j = i + std::uint32_t(segments + 1);
+            Triangle(i, j, i + 1);
+            Triangle(i + 1, j, j + 1);
+        }
+        for (int end = 0; end < 2; ++end) {
+            const std::uint32_t centre = std::uint32_t(positions.size());
+            positions.push_back(end ? b : a);
+            normals.push_back(end ? axis : axis * -1.0f);
+            uvs.push_back(0.5f);
+            uvs.push_back(0.5f);
+            joints.push_back(joint);
+            const std::uint32_t ring = base + std::uint32_t(end * (segments + 1));
+            for (int s = 0; s < segments; ++s) Triangle(centre, ring + std::uint32_t(s), ring + std::uint32_t(s) + 1);
+        }
+    }
+
+    void Box(Vec3 centre, Vec3 half, int joint) {
+        static const int kFaces[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
+        for (int f = 0; f < 6; ++f) {
+            const float sign = (f % 2) ? 1.0f : -1.0f;
+            const int n = kFaces[f][2], u = kFaces[f][0], v = kFaces[f][1];
+            const std::uint32_t base = std::uint32_t(positions.size());
+            for (int k = 0; k < 4; ++k) {
+                float p[3] = {0, 0, 0};
+                const float h[3] = {half.x, half.y, half.z};
+                p[n] = sign * h[n];
+                p[u] = ((k & 1) ? 1.0f : -1.0f) * h[u];
+                p[v] = ((k & 2) ? 1.0f : -1.0f) * h[v];
+                positions.push_back(centre + Vec3{p[0], p[1], p[2]});
+                float nn[3] = {0, 0, 0};
+                nn[n] = sign;
+                normals.push_back({nn[0], nn[1], nn[2]});
+                uvs.push_back((k & 1) ? 1.0f : 0.0f);
+                uvs.push_back((k & 2) ? 1.0f : 0.0f);
+                joints.push_back(joint);
+            }
+            Triangle(base, base + 1, base + 2);
+            Triangle(base + 1, base + 3, base + 2);
+        }
+    }
+
+    // Displacements for every vertex made so far (for morph targets).
+    std::vector<Vec3> Deltas(const std::function<Vec3(Vec3)>& displace) const {
+        std::vector<Vec3> out;
+        for (const Vec3& p : positions) out.push_back(displace(p));
+        return out;
+    }
+
+private:
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const std::function<bool(Vec3)>& keep = {}) {
+        if (keep) {
+            const Vec3 centre = (positions[a] + positions[b] + positions[c]) * (1.0f / 3.0f);
+            if (!keep(centre)) return;
+        }
+        indices.insert(indices.end(), {a, b, c});
+    }
+};
+
+}  // namespace model_generator

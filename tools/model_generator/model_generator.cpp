@@ -1,0 +1,380 @@
+// Generates the demo heroine "LUMIRA": her base body with face and eyes, a few costume parts with colour
+// variants, their pictures, and three motions of known lengths, below <media>/3d/.
+//
+//   model_generator <media folder>
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "glb_writer.h"
+
+namespace model_generator {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Rgba {
+    int r, g, b, a = 255;
+};
+
+bool Picture(const fs::path& path, int size, const std::function<Rgba(float u, float v)>& texel) {
+    fs::create_directories(path.parent_path());
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const Rgba c = texel((float(x) + 0.5f) / float(size), (float(y) + 0.5f) / float(size));
+            pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)});
+        }
+    if (!stbi_write_png(path.string().c_str(), size, size, 4, pixels.data(), size * 4)) {
+        std::fprintf(stderr, "model_generator: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+Rgba Solid(Rgba c, float u, float v, float stripes = 0.0f) {
+    // A faint pattern so that texture coordinates show.
+    const float shade = stripes > 0 ? 0.9f + 0.1f * std::sin((u + v) * stripes * 6.2831853f) : 1.0f;
+    return {int(float(c.r) * shade), int(float(c.g) * shade), int(float(c.b) * shade), c.a};
+}
+
+// --- skeleton --------------------------------------------------------------------------------------
+
+struct BoneRow {
+    const char* name;
+    const char* parent;
+    Vec3 world;  // bind position
+};
+
+// The biped skeleton, bind positions in centimetres, the figure facing -z.
+const BoneRow kBones[] = {
+    {"Bip01", nullptr, {0, 90, 0}},
+    {"Bip01Pelvis", "Bip01", {0, 90, 0}},
+    {"Bip01Spine", "Bip01Pelvis", {0, 98, 0}},
+    {"Bip01Spine1", "Bip01Spine", {0, 115, 0}},
+    {"Bip01Neck", "Bip01Spine1", {0, 136, 0}},
+    {"Bip01Neck1", "Bip01Neck", {0, 140, 0}},
+    {"Bip01Head", "Bip01Neck1", {0, 145, 0}},
+    {"eye_L1", "Bip01Head", {3.3f, 152.5f, -8.6f}},
+    {"eye_R1", "Bip01Head", {-3.3f, 152.5f, -8.6f}},
+    {"Bip01LClavicle", "Bip01Neck", {3, 134, 0}},
+    {"Bip01LUpperArm", "Bip01LClavicle", {16, 133, 0}},
+    {"Bip01LForearm", "Bip01LUpperArm", {19, 108, 0}},
+    {"Bip01LHand", "Bip01LForearm", {20, 85, 0}},
+    {"Bip01RClavicle", "Bip01Neck", {-3, 134, 0}},
+    {"Bip01RUpperArm", "Bip01RClavicle", {-16, 133, 0}},
+    {"Bip01RForearm", "Bip01RUpperArm", {-19, 108, 0}},
+    {"Bip01RHand", "Bip01RForearm", {-20, 85, 0}},
+    {"Bip01LThigh", "Bip01Pelvis", {8.5f, 86, 0}},
+    {"Bip01LCalf", "Bip01LThigh", {8.5f, 48, 0}},
+    {"Bip01LFoot", "Bip01LCalf", {8.5f, 8, 0}},
+    {"Bip01RThigh", "Bip01Pelvis", {-8.5f, 86, 0}},
+    {"Bip01RCalf", "Bip01RThigh", {-8.5f, 48, 0}},
+    {"Bip01RFoot", "Bip01RCalf", {-8.5f, 8, 0}},
+    {"skirt_null", "Bip01Pelvis", {0, 92, 0}},
+};
+
+// The head bone's axes, as a biped's: x up the neck, y toward the face, z across; mirrored (determinant -1),
+// as bones converted into a left-handed space are. Face and eye focus rely on these axes.
+const Quat kHeadRotation{-0.5f, -0.5f, 0.5f, 0.5f};
+const Vec3 kHeadScale{1, 1, -1};
+// Eye bones carry a small scale, so that the eye focus's shifts (up to 80 units) are millimetres.
+const float kEyeScale = 0.01f;
+
+int Joint(const char* name) {
+    for (size_t i = 0; i < std::size(kBones); ++i)
+        if (std::string(kBones[i].name) == name) return int(i);
+    std::fprintf(stderr, "model_generator: no bone %s\n", name);
+    std::exit(1);
+}
+
+std::vector<Bone> Skeleton() {
+    std::vector<Bone> bones;
+    for (const BoneRow& row : kBones) {
+        Bone bone;
+        bone.name = row.name;
+        bone.parent = row.parent ? Joint(row.parent) : -1;
+        const Vec3 offset = row.parent ? row.world - kBones[size_t(bone.parent)].world : row.world;
+        if (bone.name == "Bip01Head") {
+            bone.rotation = kHeadRotation;
+            bone.scale = kHeadScale;
+            bone.translation = offset;
+        } else if (row.parent && std::string(row.parent) == "Bip01Head") {
+            // Into the head's axes: local x = world y, local y = -world z, local z = world x.
+            bone.translation = {offset.y, -offset.z, offset.x};
+            bone.scale = {kEyeScale, kEyeScale, kEyeScale};
+        } else {
+            bone.translation = offset;
+        }
+        bones.push_back(bone);
+    }
+    return bones;
+}
+
+const std::string kLumira = "media/3d/st/lumira/";
+
+MaterialSpec Material(const std::string& name, const std::string& texture, Rgba colour = {255, 255, 255},
+                      std::map<std::string, std::string> layers = {}) {
+    MaterialSpec m;
+    m.name = name;
+    m.texture = texture.empty() ? "" : kLumira + texture;
+    m.colour[0] = float(colour.r) / 255.0f;
+    m.colour[1] = float(colour.g) / 255.0f;
+    m.colour[2] = float(colour.b) / 255.0f;
+    m.colour[3] = float(colour.a) / 255.0f;
+    for (auto& [layer, picture] : layers) m.layers[layer] = kLumira + picture;
+    return m;
+}
+
+// --- the base body -----------------------------------------------------------------------------------
+
+ModelSpec BaseBody() {
+    ModelSpec spec;
+    spec.bones = Skeleton();
+    spec.materials = {Material("body_skin", "body_base.png"),
+                      Material("head_normal", "head_normal.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
+                      Material("line", "", {70, 40, 30}),
+                      Material("head_shadow_off", "head_normal.png"),
+                      Material("head_mauth", "mouth_00.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
+                      Material("eye_ncl1_2", "eye_00.png", {255, 255, 255}, {{"tere", "eye_tere.png"}})};
+
+    PrimitiveSpec body;
+    MeshBuilder& b = body.mesh;
+    b.Ellipsoid({0, 86, 0}, {13, 9, 9.5f}, Joint("Bip01Pelvis"));
+    b.Tube({0, 92, 0}, {0, 118, 0}, 11.0f, 9.0f, Joint("Bip01Spine"));
+    b.Ellipsoid({0, 124, -0.5f}, {12, 12, 9}, Joint("Bip01Spine1"));
+    b.Ellipsoid({0, 133, 0}, {15, 4, 7}, Joint("Bip01Spine1"));
+    b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        const char* upper = side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm";
+        const char* fore = side > 0 ? "Bip01LForearm" : "Bip01RForearm";
+        const char* hand = side > 0 ? "Bip01LHand" : "Bip01RHand";
+        const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
+        const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
+        const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
+        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper));
+        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore));
+        b.Ellipsoid({20.5f * s, 80, 0}, {2.2f, 5, 3}, Joint(hand), Mapping::kWrap, 10, 8);
+        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh));
+        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf));
+        b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
+    }
+    body.material = 0;
+    spec.objects.push_back({"body", {}});
+    spec.objects.back().primitives.push_back(std::move(body));
+
+    const int head = Joint("Bip01Head");
+    PrimitiveSpec face, brows, ears;
+    face.mesh.Ellipsoid({0, 152, 0}, {8.6f, 10.5f, 9.3f}, head, Mapping::kWrap, 24, 16);
+    face.mesh.Ellipsoid({0, 149, -8.9f}, {0.8f, 1.5f, 1.0f}, head, Mapping::kWrap, 8, 6);
+    face.material = 1;
+    for (int side = -1; side <= 1; side += 2) {
+        brows.mesh.Box({3.4f * float(side), 156.3f, -8.2f}, {2.2f, 0.35f, 0.5f}, head);
+        ears.mesh.Ellipsoid({8.6f * float(side), 152, 0.5f}, {1.2f, 2.5f, 1.8f}, head, Mapping::kWrap, 8, 6);
+    }
+    brows.material = 2;
+    ears.material = 3;
+    spec.objects.push_back({"head", {}});
+    spec.objects.back().primitives.push_back(std::move(face));
+    spec.objects.back().primitives.push_back(std::move(brows));
+    spec.objects.back().primitives.push_back(std::move(ears));
+
+    // The mouth and its morph targets (displacements from the closed, neutral mouth).
+    PrimitiveSpec mouth;
+    const Vec3 mc{0, 145.3f, -7.9f};
+    mouth.mesh.Ellipsoid(mc, {2.3f, 0.9f, 0.8f}, head, Mapping::kFront, 12, 8);
+    mouth.material = 4;
+    const MeshBuilder& m = mouth.mesh;
+    mouth.morphs = {
+        {"mouth_normal", m.Deltas([](Vec3) { return Vec3{}; })},
+        {"mouth_open", m.Deltas([&](Vec3 p) { return Vec3{0, p.y < mc.y ? (p.y - mc.y) * 2.5f : 0.0f, 0}; })},
+        {"mouth_smile", m.Deltas([&](Vec3 p) { return Vec3{(p.x - mc.x) * 0.2f, std::fabs(p.x - mc.x) * 0.35f, 0}; })},
+        {"mouth_a", m.Deltas([&](Vec3 p) { return Vec3{0, (p.y - mc.y) * 1.8f, 0}; })},
+    };
+    spec.objects.push_back({"head_mouth", {}});
+    spec.objects.back().primitives.push_back(std::move(mouth));
+
+    // The eyes, each on its eye bone, and their morph targets.
+    PrimitiveSpec eyes;
+    const float eyeY = 152.5f;
+    eyes.mesh.Ellipsoid({3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_L1"), Mapping::kFront, 12, 10);
+    eyes.mesh.Ellipsoid({-3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_R1"), Mapping::kFront, 12, 10);
+    eyes.material = 5;
+    const MeshBuilder& e = eyes.mesh;
+    eyes.morphs = {
+        {"eye_normal", e.Deltas([](Vec3) { return Vec3{}; })},
+        {"eye_close", e.Deltas([&](Vec3 p) { return Vec3{0, (eyeY - 0.8f - p.y) * 0.92f, 0}; })},
+        {"eye_half", e.Deltas([&](Vec3 p) { return Vec3{0, p.y > eyeY - 0.8f ? (eyeY - 0.8f - p.y) * 0.5f : 0.0f, 0}; })},
+        {"eye_smile", e.Deltas([&](Vec3 p) { return Vec3{0, p.y < eyeY ? (eyeY - p.y) * 0.9f : (eyeY - p.y) * 0.5f, 0}; })},
+    };
+    spec.objects.push_back({"head_eye", {}});
+    spec.objects.back().primitives.push_back(std::move(eyes));
+    return spec;
+}
+
+// --- costume parts --------------------------------------------------------------------------------
+
+ModelSpec Hair() {
+    ModelSpec spec;
+    spec.bones = Skeleton();
+    spec.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
+    PrimitiveSpec hair;
+    const int head = Joint("Bip01Head");
+    // A cap that leaves the face free, a fringe and a long tail.
+    hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
+                        [](Vec3 c) { return !(c.z < -2.5f && c.y < 158.0f); });
+    hair.mesh.Box({0, 159.3f, -9.0f}, {7.0f, 1.4f, 0.8f}, head);
+    hair.mesh.Tube({0, 150, 6}, {0, 118, 8}, 8.5f, 5.0f, head);
+    spec.objects.push_back({"hair_front", {}});
+    spec.objects.back().primitives.push_back(std::move(hair));
+    return spec;
+}
+
+ModelSpec Shirt() {
+    ModelSpec spec;
+    spec.bones = Skeleton();
+    const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
+    spec.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
+                      Material("in_shirt_hip", texture)};
+    PrimitiveSpec chest, shoulders, hem;
+    chest.mesh.Ellipsoid({0, 124, -0.5f}, {12.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"));
+    chest.mesh.Tube({0, 104, 0}, {0, 118, 0}, 11.0f, 9.8f, Joint("Bip01Spine"));
+    chest.material = 0;
+    shoulders.mesh.Ellipsoid({0, 133, 0}, {15.6f, 4.6f, 7.6f}, Joint("Bip01Spine1"));
+    shoulders.material = 1;
+    hem.mesh.Tube({0, 100, 0}, {0, 104, 0}, 11.4f, 11.2f, Joint("Bip01Spine"));
+    hem.material = 2;
+    spec.objects.push_back({"in_shirt", {}});
+    for (PrimitiveSpec* p : {&chest, &shoulders, &hem}) spec.objects.back().primitives.push_back(std::move(*p));
+    return spec;
+}
+
+ModelSpec Skirt() {
+    ModelSpec spec;
+    spec.bones = Skeleton();
+    spec.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
+                      Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
+    PrimitiveSpec skirt, belt;
+    skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.6f, 21.0f, Joint("skirt_null"), 20);
+    skirt.material = 0;
+    belt.mesh.Tube({0, 100, 0}, {0, 95.5f, 0}, 11.3f, 11.8f, Joint("Bip01Pelvis"), 20);
+    belt.material = 1;
+    spec.objects.push_back({"bo_skirt", {}});
+    spec.objects.back().primitives.push_back(std::move(skirt));
+    spec.objects.back().primitives.push_back(std::move(belt));
+    return spec;
+}
+
+// --- motions ----------------------------------------------------------------------------------------
+
+Quat AxisAngle(Vec3 axis, float degrees) {
+    const float h = degrees * 3.14159265f / 360.0f;
+    const Vec3 a = Normalised(axis);
+    return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
+}
+
+KeySpec Key(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
+KeySpec Key(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
+
+// A whole-body motion keys every bone that any whole-body motion moves, so that it replaces the one before.
+MotionSpec Idle() {
+    MotionSpec m;
+    m.loop = true;  // 60 frames
+    m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 89.2f, 0}), Key(2, Vec3{0, 90, 0})}},
+                {"Bip01Spine", "rotation",
+                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, 2.5f)), Key(2, AxisAngle({0, 0, 1}, 0))}},
+                {"Bip01RUpperArm", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(2, AxisAngle({0, 0, 1}, 0))}},
+                {"Bip01RForearm", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(2, AxisAngle({0, 0, 1}, 0))}}};
+    return m;
+}
+
+MotionSpec Wave() {
+    MotionSpec m;  // 30 frames
+    m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 90, 0})}},
+                {"Bip01Spine", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, -3))}},
+                {"Bip01RUpperArm", "rotation",
+                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.3f, AxisAngle({0, 0, 1}, 130)), Key(1, AxisAngle({0, 0, 1}, 130))}},
+                {"Bip01RForearm", "rotation",
+                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.5f, AxisAngle({0, 0, 1}, 25)), Key(0.75f, AxisAngle({0, 0, 1}, -10)),
+                  Key(1, AxisAngle({0, 0, 1}, 25))}}};
+    return m;
+}
+
+MotionSpec Nod() {
+    MotionSpec m;  // 15 frames, the neck only: plays on a layer of its own
+    m.tracks = {{"Bip01Neck", "rotation",
+                 {Key(0, AxisAngle({1, 0, 0}, 0)), Key(0.25f, AxisAngle({1, 0, 0}, 12)), Key(0.5f, AxisAngle({1, 0, 0}, 0))}}};
+    return m;
+}
+
+// --- pictures ------------------------------------------------------------------------------------------
+
+bool Pictures(const fs::path& lumira) {
+    const Rgba skin{250, 218, 196}, face{252, 222, 202};
+    bool ok = true;
+    ok &= Picture(lumira / "body_base.png", 32, [&](float u, float v) { return Solid(skin, u, v); });
+    ok &= Picture(lumira / "head_normal.png", 32, [&](float u, float v) { return Solid(face, u, v); });
+    ok &= Picture(lumira / "head_hiyake.png", 32, [&](float u, float v) { return Solid({205, 160, 120}, u, v); });
+    ok &= Picture(lumira / "head_tere.png", 32, [](float, float) { return Rgba{255, 110, 130, 150}; });
+    ok &= Picture(lumira / "eye_tere.png", 32, [](float, float) { return Rgba{255, 150, 170, 90}; });
+    ok &= Picture(lumira / "mouth_00.png", 32, [](float u, float v) { return Solid({190, 60, 70}, u, v); });
+    ok &= Picture(lumira / "eye_00.png", 64, [](float u, float v) {
+        const float d = std::hypot(u - 0.5f, (v - 0.5f) * 0.85f);
+        if (std::hypot(u - 0.42f, v - 0.38f) < 0.07f) return Rgba{255, 255, 255};
+        if (d < 0.16f) return Rgba{20, 10, 25};
+        if (d < 0.36f) return Rgba{int(110 - 120 * d), 60, int(150 - 100 * d)};
+        return Rgba{250, 250, 252};
+    });
+    ok &= Picture(lumira / "coordinate/body_hip/body_hip.png", 32, [&](float u, float v) { return Solid(skin, u, v, 2); });
+    ok &= Picture(lumira / "coordinate/hair_front/hair_front_00a.png", 64,
+                  [](float u, float v) { return Solid({95, 55, 40}, u, v, 12); });
+    ok &= Picture(lumira / "coordinate/in_shirt/in_shirt_00a.png", 32,
+                  [](float u, float v) { return Solid({235, 240, 250}, u, v, 6); });
+    // Colour variants a, b, c of the skirt and its belt.
+    const Rgba skirts[3] = {{45, 60, 130}, {170, 40, 50}, {40, 130, 70}};
+    const Rgba belts[3] = {{110, 70, 40}, {30, 30, 30}, {230, 230, 220}};
+    for (int k = 0; k < 3; ++k) {
+        const std::string letter(1, char('a' + k));
+        ok &= Picture(lumira / ("coordinate/bo_skirt/bo_skirt_00" + letter + ".png"), 32,
+                      [&](float u, float v) { return Solid(skirts[k], u, v, 8); });
+        ok &= Picture(lumira / ("coordinate/bo_skirt/bo_skirt_belt_00" + letter + ".png"), 16,
+                      [&](float u, float v) { return Solid(belts[k], u, v); });
+    }
+    return ok;
+}
+
+}  // namespace
+}  // namespace model_generator
+
+int main(int argc, char** argv) {
+    using namespace model_generator;
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: model_generator <media folder>\n");
+        return 2;
+    }
+    const fs::path media = argv[1];
+    const fs::path lumira = media / "3d" / "st" / "lumira";
+    const fs::path coordinate = lumira / "coordinate";
+    const fs::path motion = media / "3d" / "motion";
+    std::error_code error;
+    for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "bo_skirt", motion})
+        fs::create_directories(folder, error);
+    const ModelSpec base = BaseBody();
+    bool ok = Pictures(lumira);
+    ok &= WriteModel(base, (lumira / "lumira_base.mdl").string());
+    ok &= WriteModel(Hair(), (coordinate / "hair_front" / "hair_front.mdl").string());
+    ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
+    ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
+    ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
+    ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());
+    ok &= WriteMotion(base, Nod(), (motion / "nod.anm").string());
+    return ok ? 0 : 1;
+}
