@@ -13,6 +13,14 @@
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "app/advsys_atlas.h"
+#include "app/dialog_atlas.h"
 
 namespace fs = std::filesystem;
 
@@ -26,8 +34,23 @@ struct Picture {
 
 // Pictures the start-up and the adventure frame need.
 const Picture kPictures[] = {
-    {"cg/sys/adv/advparts00.png", 1024, 1024, 40, 40, 64},
     {"cg/demo/checker.png", 64, 64, 255, 255, 255},
+};
+
+// Image sheets cut by the game's atlas tables: every row becomes a framed, labelled rectangle of its size on
+// a transparent sheet, and the states of a button differ in colour.
+struct Sheet {
+    const char* path;  // below the media folder
+    int size;
+    const Tavimora::AtlasRow* rows;
+    std::size_t count;
+};
+
+const Sheet kSheets[] = {
+    {"cg/sys/dialog/dialog_00.png", Tavimora::kDialogSheetSize, Tavimora::kDialogAtlas,
+     std::size(Tavimora::kDialogAtlas)},
+    {"cg/sys/adv/advparts00.png", Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysAtlas,
+     std::size(Tavimora::kAdvsysAtlas)},
 };
 
 struct Tone {
@@ -43,6 +66,9 @@ const Tone kTones[] = {
     {"sound/se/se_sys_order_click.ogg", 990.0f, 80},   {"sound/se/se_sys_title_click.ogg", 1100.0f, 70},
     {"sound/se/se_sys_title_decision.ogg", 523.0f, 250}, {"sound/se/se_sys_target_miss.ogg", 220.0f, 150},
     {"sound/se/se_sys_cos_req_click.ogg", 784.0f, 100},
+    // Buttons and the common dialog.
+    {"sound/se/se_sys_dialog_over.ogg", 1568.0f, 30},   {"sound/se/se_sys_dialog_click_no.ogg", 587.0f, 90},
+    {"sound/se/se_sys_short_over.ogg", 1760.0f, 30},
 };
 
 bool WritePicture(const fs::path& file, const Picture& p) {
@@ -59,6 +85,113 @@ bool WritePicture(const fs::path& file, const Picture& p) {
         }
     }
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
+}
+
+bool EndsWith(const std::string& s, const char* tail) {
+    const std::string t(tail);
+    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
+}
+
+// Button states by the end of their names; every other piece gets a colour of its own from its name.
+void RowColour(const std::string& name, std::uint8_t rgb[3]) {
+    if (EndsWith(name, "off")) {
+        rgb[0] = 50, rgb[1] = 80, rgb[2] = 170;
+    } else if (EndsWith(name, "over")) {
+        rgb[0] = 240, rgb[1] = 190, rgb[2] = 60;
+    } else if (EndsWith(name, "on")) {
+        rgb[0] = 210, rgb[1] = 60, rgb[2] = 60;
+    } else {
+        std::uint32_t h = 2166136261u;
+        for (unsigned char c : name) h = (h ^ c) * 16777619u;
+        rgb[0] = static_cast<std::uint8_t>(96 + (h & 0x7F));
+        rgb[1] = static_cast<std::uint8_t>(96 + ((h >> 8) & 0x7F));
+        rgb[2] = static_cast<std::uint8_t>(96 + ((h >> 16) & 0x7F));
+    }
+}
+
+// The next code point of UTF-8 text (the tables are compiled as UTF-8 here).
+int NextCodePoint(const std::string& s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    int cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+class Labeller {
+public:
+    Labeller() {
+        for (const char* path : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                                 "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) continue;
+            font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(font_.data()), 0)) {
+                ok_ = true;
+                return;
+            }
+        }
+        std::fprintf(stderr, "demo_media_generator: no IPA Gothic font; sheet pieces are drawn without labels\n");
+    }
+
+    // Writes text in dark grey into the rectangle (clipped to it), from its top-left corner.
+    void Draw(std::vector<std::uint8_t>& rgba, int sheet, const Tavimora::AtlasRow& r, const std::string& text) {
+        if (!ok_) return;
+        const float px = r.h < 24 ? float(r.h) - 6.0f : 14.0f;
+        const float scale = stbtt_ScaleForPixelHeight(&info_, px);
+        int ascent = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
+        float penX = float(r.x + 3);
+        const int baseline = r.y + 3 + static_cast<int>(float(ascent) * scale);
+        for (std::size_t i = 0; i < text.size();) {
+            const int cp = NextCodePoint(text, i);
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&info_, cp, &advance, &bearing);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBox(&info_, cp, scale, scale, &x0, &y0, &x1, &y1);
+            const int gw = x1 - x0, gh = y1 - y0;
+            if (gw > 0 && gh > 0) {
+                std::vector<unsigned char> glyph(static_cast<std::size_t>(gw) * gh);
+                stbtt_MakeCodepointBitmap(&info_, glyph.data(), gw, gh, gw, scale, scale, cp);
+                for (int y = 0; y < gh; ++y) {
+                    for (int x = 0; x < gw; ++x) {
+                        const int sx = static_cast<int>(penX) + x0 + x, sy = baseline + y0 + y;
+                        if (sx < r.x + 1 || sx >= r.x + r.w - 1 || sy < r.y + 1 || sy >= r.y + r.h - 1) continue;
+                        if (sx >= sheet || sy >= sheet) continue;
+                        const int a = glyph[static_cast<std::size_t>(y) * gw + x];
+                        std::uint8_t* p = &rgba[(static_cast<std::size_t>(sy) * sheet + sx) * 4];
+                        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>((p[k] * (255 - a) + 24 * a) / 255);
+                    }
+                }
+            }
+            penX += float(advance) * scale;
+        }
+    }
+
+private:
+    std::string font_;
+    stbtt_fontinfo info_{};
+    bool ok_ = false;
+};
+
+bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
+    const int n = sheet.size;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
+    for (std::size_t i = 0; i < sheet.count; ++i) {
+        const Tavimora::AtlasRow& r = sheet.rows[i];
+        std::uint8_t rgb[3];
+        RowColour(r.name, rgb);
+        for (int y = r.y; y < r.y + r.h && y < n; ++y) {
+            for (int x = r.x; x < r.x + r.w && x < n; ++x) {
+                const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
+                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+                for (int k = 0; k < 3; ++k) p[k] = frame ? static_cast<std::uint8_t>(rgb[k] / 2) : rgb[k];
+                p[3] = 255;
+            }
+        }
+        labeller.Draw(rgba, n, r, r.name);
+    }
+    return stbi_write_png(file.c_str(), n, n, 4, rgba.data(), n * 4) != 0;
 }
 
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
@@ -140,6 +273,15 @@ int main(int argc, char** argv) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
         if (!WritePicture(file, p)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    Labeller labeller;
+    for (const Sheet& sheet : kSheets) {
+        const fs::path file = media / sheet.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteSheet(file, sheet, labeller)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
