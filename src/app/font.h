@@ -1,15 +1,56 @@
-// The game's bitmap fonts.
+// The game's bitmap fonts: glyph pictures on PNG pages located by one glyph table per font, and the glyph
+// blocks for names typed by the player, pulled in one character at a time.
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "app/object.h"
+#include "korvo/korvo.h"
+#include "value_types.h"
 
 namespace Tavimora {
 
+struct GlyphEntry {
+    // Borrowed from the page map (not counted); null while the glyph's page has not been needed yet.
+    Korvo::ITexture* texture = nullptr;
+    Rect<float> source;
+    // The page the glyph lies on, for pages loaded when first needed.
+    std::string pageKey;
+};
+
 class CFont : public CAppObject {
 public:
-    explicit CFont(CApp* app) : CAppObject(app) {}
-    // Loads the six fonts; the baked font files come with the text work.
-    int LoadFonts() { return 0; }
+    explicit CFont(CApp* app);
+    ~CFont() override;
+
+    // Loads the glyph tables of the six fonts; 0, or -1 at the first font that cannot be loaded.
+    int LoadFonts();
+    // 0 with the glyph's texture (one reference added for the caller) and its rectangle; -1 with both
+    // outputs untouched when the font or the code is unknown.
+    int GetGlyph(const std::string& fontKey, unsigned code, Korvo::ITexture** texture, Rect<float>* source);
+    int HasGlyph(const std::string& fontKey, unsigned code);
+    // Adds one two-byte character from its name glyph block to the font folder + size; -1 when the code
+    // has no block or the block picture cannot be loaded.
+    int LoadGlyphBlock(unsigned code, const std::string& folder, int size, int cellWidth, int cellHeight);
+    float GetFontSize() const { return 28.0f; }
+    float GetRubyFontSize() const { return 12.0f; }
+
+private:
+    using GlyphTable = std::map<unsigned, GlyphEntry>;
+
+    int LoadFont(const std::string& key, int pages);
+    // The page's texture, loading it on first use; null (reported once) when it cannot be loaded.
+    Korvo::ITexture* Page(const std::string& pageKey);
+
+    // Page key -> texture, one reference each. Font pages are keyed by font key + page number, name glyph
+    // block pictures by the code in decimal.
+    std::map<std::string, Korvo::ITexture*> pages_;
+    // Font pages known to exist but not loaded yet: page key -> path.
+    std::map<std::string, std::string> pendingPages_;
+    std::set<std::string> failedPages_;
+    std::map<std::string, GlyphTable> fonts_;
 };
 
 }  // namespace Tavimora
