@@ -45,13 +45,16 @@ private:
 };
 
 TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
-    core_->SetWindowTitle("Tavimora windowed test");
+    EXPECT_NE(core_->IsWidthSupported(640), 0) << "asked before Initialize by the launcher";
+    core_->SetWindowTitle("\x83\x5E\x83\x72\x83\x82\x83\x89 windowed test");  // Shift-JIS
     core_->SetIcons(107, 108);
     core_->SetVirtualScreenSize(1024, 576);
     core_->SetDisplayMode(1280, 720, 0, 1);
     ASSERT_EQ(core_->Initialize(), 0);
     core_->SetWindowProc(Record);
     EXPECT_NE(core_->IsWidthSupported(640), 0);
+    core_->GetWindowHandle()->SetCursor(Korvo::kCursorHand);
+    core_->GetWindowHandle()->SetCursor(Korvo::kCursorArrow);
 
     const Tavimora::Rect<int> rect = core_->GetWindowHandle()->GetWindowRect();
     EXPECT_GE(rect.w, 1280);
@@ -91,6 +94,16 @@ TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
     Korvo::IMouse* mouse = input->GetMouse();
     EXPECT_NE(keyboard->IsKeyDown(Korvo::Key::Escape), 0);
     EXPECT_EQ(mouse->GetLeftButton(), Korvo::kButtonHeld);
+
+    // A warp to the centre of the virtual screen is the centre of the 1280 x 720 window, and no movement.
+    mouse->SetPosition({512, 288});
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(core_->ProcessMessages(), 1);
+        EXPECT_EQ(mouse->GetX(), 512);
+        EXPECT_EQ(mouse->GetY(), 288);
+        EXPECT_EQ(mouse->GetMoveX(), 0);
+        EXPECT_EQ(mouse->GetMoveY(), 0);
+    }
 
     // Frames are paced to the frame rate.
     core_->SetFrameRate(60);

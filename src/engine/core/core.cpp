@@ -124,13 +124,15 @@ int Core::ChangeMultiSample(int samples) {
 
 int Core::Initialize() {
     if (initialized_) return 0;
-    if (finished_ || renderer_) return -1;  // an earlier attempt failed half-way
     options_ = GetEngineOptions();
     clock_.SetStepped(Headless());
     if (ShouldFail("Initialize")) {
         std::fprintf(stderr, "core: Initialize fails (injected fault)\n");
         return -1;
     }
+    // What an attempt that failed half-way opened stays until the core is released; no second window.
+    if (attempted_) return -1;
+    attempted_ = true;
     window_.SetScreenSize(virtualWidth_, virtualHeight_);
     if (!(Headless() ? OpenCanvas() : OpenWindow()) || !OpenDevices()) return -1;
     if (!options_.inputScript.empty()) script_.Load(options_.inputScript);

@@ -85,6 +85,7 @@ private:
     int multiSample_ = 0, option_ = 0;
 
     bool initialized_ = false;
+    bool attempted_ = false;
     bool finished_ = false;
     bool ownsVideo_ = false;
     bool videoFailed_ = false;
