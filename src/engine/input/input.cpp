@@ -76,7 +76,6 @@ void Input::Warp(const Point2D<int>& p) {
     SetPointer({mapping_.ToWindowX(float(p.x)), mapping_.ToWindowY(float(p.y)), float(p.x), float(p.y)});
     x_ = p.x;
     y_ = p.y;
-    pointerSeen_ = true;
     if (warp_) {
         warpGuardFrames_ = 3;
         warpTargetX_ = Floor(pointer_.windowX);
