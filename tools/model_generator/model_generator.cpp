@@ -232,7 +232,7 @@ ModelSpec Hair() {
     hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
                         [](Vec3 c) { return !(c.z < -2.5f && c.y < 158.0f); });
     hair.mesh.Box({0, 159.3f, -9.0f}, {7.0f, 1.4f, 0.8f}, head);
-    hair.mesh.Tube({0, 150, 6}, {0, 118, 8}, 8.5f, 5.0f, head);
+    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head);
     spec.objects.push_back({"hair_front", {}});
     spec.objects.back().primitives.push_back(std::move(hair));
     return spec;
@@ -301,10 +301,10 @@ MotionSpec Wave() {
     m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 90, 0})}},
                 {"Bip01Spine", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, -3))}},
                 {"Bip01RUpperArm", "rotation",
-                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.3f, AxisAngle({0, 0, 1}, 130)), Key(1, AxisAngle({0, 0, 1}, 130))}},
+                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.3f, AxisAngle({0, 0, 1}, -130)), Key(1, AxisAngle({0, 0, 1}, -130))}},
                 {"Bip01RForearm", "rotation",
-                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.5f, AxisAngle({0, 0, 1}, 25)), Key(0.75f, AxisAngle({0, 0, 1}, -10)),
-                  Key(1, AxisAngle({0, 0, 1}, 25))}}};
+                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.5f, AxisAngle({0, 0, 1}, -25)), Key(0.75f, AxisAngle({0, 0, 1}, 10)),
+                  Key(1, AxisAngle({0, 0, 1}, -25))}}};
     return m;
 }
 

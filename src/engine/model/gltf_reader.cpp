@@ -94,6 +94,12 @@ private:
     int componentSize_ = 0;
 };
 
+// A member of an `extras` object; null when extras is no object or lacks the key.
+const tinygltf::Value* Extra(const tinygltf::Value& extras, const char* key) {
+    if (!extras.IsObject() || !extras.Has(key)) return nullptr;
+    return &extras.Get(key);
+}
+
 bool ParseGlb(const std::string& bytes, tinygltf::Model& model, std::string& error) {
     tinygltf::TinyGLTF loader;
     // Pictures stay as their uri; nothing is decoded here.
@@ -153,10 +159,10 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, int index, 
         material->diffuse = ColorF(float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),
                                    float(pbr.baseColorFactor[2]), float(pbr.baseColorFactor[3]));
     material->colour = textures.Slot(ImageUri(model, pbr.baseColorTexture.index));
-    const tinygltf::Value& layers = source.extras.Get("layers");
-    if (layers.IsObject()) {
-        for (const std::string& key : layers.Keys()) {
-            const tinygltf::Value& path = layers.Get(key);
+    const tinygltf::Value* layers = Extra(source.extras, "layers");
+    if (layers && layers->IsObject()) {
+        for (const std::string& key : layers->Keys()) {
+            const tinygltf::Value& path = layers->Get(key);
             if (path.IsString()) material->layers[key] = textures.Slot(path.Get<std::string>());
         }
     }
@@ -276,7 +282,7 @@ bool ReadModelFile(const std::string& name, const std::string& bytes, const Mode
         Node& node = out.nodes[i];
         node.name = source.name.empty() ? "node" + std::to_string(i) : source.name;
         ReadNodeTransform(source, node);
-        node.physics = source.extras.Has("physics");
+        node.physics = Extra(source.extras, "physics") != nullptr;
         for (int child : source.children) {
             if (child < 0 || child >= int(model.nodes.size()) || out.nodes[size_t(child)].parent >= 0) {
                 error = "the node tree is broken";
@@ -308,10 +314,10 @@ bool ReadModelFile(const std::string& name, const std::string& bytes, const Mode
         object->file = name;
         object->node = int(i);
         std::vector<std::string> targetNames;
-        const tinygltf::Value& names = mesh.extras.Get("targetNames");
-        if (names.IsArray())
-            for (size_t k = 0; k < names.ArrayLen(); ++k)
-                targetNames.push_back(names.Get(int(k)).IsString() ? names.Get(int(k)).Get<std::string>() : "");
+        const tinygltf::Value* names = Extra(mesh.extras, "targetNames");
+        if (names && names->IsArray())
+            for (size_t k = 0; k < names->ArrayLen(); ++k)
+                targetNames.push_back(names->Get(int(k)).IsString() ? names->Get(int(k)).Get<std::string>() : "");
         if (source.skin >= 0 && source.skin < int(model.skins.size())) {
             const tinygltf::Skin& skin = model.skins[size_t(source.skin)];
             const AccessorView binds(model, skin.inverseBindMatrices);
@@ -362,8 +368,8 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
     }
     const tinygltf::Animation& animation = model.animations.front();
     out.name = name;
-    out.loop = animation.extras.Has("loop") && animation.extras.Get("loop").IsBool() &&
-               animation.extras.Get("loop").Get<bool>();
+    const tinygltf::Value* loop = Extra(animation.extras, "loop");
+    out.loop = loop && loop->IsBool() && loop->Get<bool>();
     float lastTime = 0.0f;
     for (const tinygltf::AnimationChannel& source : animation.channels) {
         if (source.sampler < 0 || source.sampler >= int(animation.samplers.size())) continue;
@@ -399,8 +405,9 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
         return false;
     }
     out.length = lastTime * kMotionFrameRate;
-    const tinygltf::Value& frames = animation.extras.Get("frames");
-    if (frames.IsNumber()) out.length = float(frames.GetNumberAsDouble());
+    const tinygltf::Value* frames = Extra(animation.extras, "frames");
+    if (frames && frames->IsNumber() && frames->GetNumberAsDouble() >= 0.0)
+        out.length = float(frames->GetNumberAsDouble());
     return true;
 }
 

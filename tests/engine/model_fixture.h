@@ -1,0 +1,90 @@
+// A graphics device with a stepped clock over a scratch copy of the generated demo models (media/3d), a
+// camera, and helpers that draw one frame and read it back.
+#pragma once
+
+#include <filesystem>
+
+#include "graphics_fixture.h"
+#include "korvo/korvo.h"
+
+namespace model_test {
+
+inline const char* kBase = "media/3d/st/lumira/lumira_base.mdl";
+inline const char* kHair = "media/3d/st/lumira/coordinate/hair_front/hair_front.mdl";
+inline const char* kShirt = "media/3d/st/lumira/coordinate/in_shirt/in_shirt.mdl";
+inline const char* kSkirt = "media/3d/st/lumira/coordinate/bo_skirt/bo_skirt.mdl";
+inline const char* kIdle = "media/3d/motion/idle.anm";
+inline const char* kWave = "media/3d/motion/wave.anm";
+inline const char* kNod = "media/3d/motion/nod.anm";
+
+class ModelTest : public graphics_test::GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        if (HasFatalFailure()) return;
+        // A device of our own, whose clock the test steps.
+        graphics_->Release();
+        Korvo::Engine::GraphicsConfig config;
+        config.renderer = renderer_;
+        config.loader = loader_;
+        config.clock = [this] { return now_; };
+        graphics_ = Korvo::Engine::CreateGraphicsDevice(config);
+        ASSERT_NE(graphics_, nullptr);
+        std::filesystem::copy(std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media" / "3d", root_ / "media" / "3d",
+                              std::filesystem::copy_options::recursive);
+        ASSERT_GE(fileSystem_->AddArchive("media/3d.qar"), 0);
+        scene_ = graphics_->GetScene();
+        camera_ = scene_->CreateCamera();
+    }
+
+    void TearDown() override {
+        if (camera_) camera_->Release();
+        GraphicsTest::TearDown();
+    }
+
+    // The camera at eye looking at target, the game's default projection (20 degrees, near 1, far 500) or
+    // a wider one.
+    void LookAt(const Korvo::Vector3D& eye, const Korvo::Vector3D& target, float fovDegrees = 20.0f) {
+        camera_->SetProjection(fovDegrees * 0.017453292f, 1.0f, 2000.0f);
+        camera_->SetLookAt(eye, target, {0.0f, 1.0f, 0.0f});
+        camera_->Update();
+    }
+
+    // One frame with the scene models drawn over a grey background.
+    void DrawFrame(std::initializer_list<Korvo::ISceneModel*> models) {
+        graphics_->BeginFrame();
+        Korvo::ITexture* background = SolidTexture(1024, 576, Tavimora::Color(110, 120, 140, 255));
+        Korvo::ISprite* sprite = graphics_->CreateSprite(background, 0, 0, 0, 0, 0);
+        sprite->Begin();
+        sprite->SetPosition({0, 0}, Tavimora::Rect<float>(0, 0, 1024, 576), Tavimora::Color(255, 255, 255, 255));
+        sprite->End();
+        sprite->Draw();
+        scene_->Begin();
+        sprite->Render();
+        for (Korvo::ISceneModel* model : models) model->Draw();
+        scene_->Render();
+        scene_->End();
+        graphics_->EndFrame();
+        sprite->Release();
+        background->Release();
+    }
+
+    // Steps the clock and runs one animation frame of the instance.
+    void Step(Korvo::ISceneModel* model, std::uint32_t ms, std::initializer_list<int> motions = {}) {
+        now_ += ms;
+        for (int motion : motions) model->UpdateMotion(motion);
+        model->Animate(1);
+    }
+
+    std::uint32_t now_ = 1000;
+    Korvo::IScene* scene_ = nullptr;
+    Korvo::ICamera* camera_ = nullptr;
+};
+
+// The virtual-screen point of a world position through the scene's current camera.
+inline Korvo::Point2D<float> ScreenOf(Korvo::ICamera* camera, const Korvo::Vector3D& p) {
+    const Korvo::Vector3D ndc = p.TransformCoord(camera->GetView() * camera->GetProjection());
+    return {(ndc.x * 0.5f + 0.5f) * 1024.0f, (0.5f - ndc.y * 0.5f) * 576.0f};
+}
+
+}  // namespace model_test
