@@ -45,7 +45,8 @@ void CSpriteEx::FadeState(int index, int ms) {
 
 void CSpriteEx::ChangeImage(const std::string& name) {
     Rect<float> rect;
-    Korvo::ITexture* texture = resource_ ? resource_->FindTexture(name, &rect) : nullptr;
+    // An unnamed state has no picture; there is no file to look for.
+    Korvo::ITexture* texture = resource_ && !name.empty() ? resource_->FindTexture(name, &rect) : nullptr;
     SetTexture(texture, Rect<int>(rect));
 }
 
