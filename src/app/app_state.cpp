@@ -2,6 +2,7 @@
 
 #include "app/app.h"
 #include "app/dialog.h"
+#include "app/font.h"
 #include "app/task.h"
 #include "app/tavimora_mode.h"
 
@@ -16,6 +17,10 @@ constexpr int kStartTakes[] = {1, 2, 3};
 constexpr const char* kStartTakePlace = "studio";
 constexpr int kStartTakePlaceId = 8;
 constexpr int kStartTakeTimeId = 1;
+// The player's names are drawn in this font; their glyphs come from the name glyph blocks.
+constexpr const char* kNameFont = "black28";
+constexpr const char* kNameGlyphFolder = "black";
+constexpr int kNameGlyphSize = 28;
 
 }  // namespace
 
@@ -68,8 +73,13 @@ std::vector<int> CAppState::GetNameGlyphCodes() const {
 }
 
 void CAppState::PreloadNameGlyphs() {
-    // The glyph blocks of the player's names are loaded by the bitmap fonts once they can load blocks on
-    // demand; until then the names are drawn from the fonts' own pages.
+    CFont* font = app_ ? app_->GetFont() : nullptr;
+    if (!font) return;
+    for (int code : GetNameGlyphCodes()) {
+        const unsigned glyph = static_cast<unsigned>(code);
+        if (font->HasGlyph(kNameFont, glyph)) continue;
+        font->LoadGlyphBlock(glyph, kNameGlyphFolder, kNameGlyphSize, kNameGlyphSize, kNameGlyphSize);
+    }
 }
 
 void CAppState::SetSkipMode(int on) {

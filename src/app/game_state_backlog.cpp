@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "app/game_state.h"
+#include "gamelib/text.h"
 
 namespace Tavimora {
 
@@ -12,17 +13,6 @@ constexpr int kBacklogColumns = 22;
 constexpr std::size_t kBacklogTextBytes = 1023;
 constexpr unsigned char kCR = 0x0D;
 constexpr unsigned char kLF = 0x0A;
-
-// Closing marks that may not begin a line.
-constexpr int kLineStartForbidden[] = {0x8141, 0x8142, 0x8143, 0x8144, 0x8148, 0x8149, 0x816A, 0x816C,
-                                       0x816E, 0x8170, 0x8172, 0x8174, 0x8176, 0x8178, 0x817A};
-
-bool IsLineStartForbidden(int code) {
-    for (int forbidden : kLineStartForbidden) {
-        if (forbidden == code) return true;
-    }
-    return false;
-}
 
 // The first byte of a double-byte Shift-JIS character; half-width katakana (0xA1..0xDF) are single bytes.
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -95,7 +85,8 @@ void CAppGameState::AddBacklogText(int kind, const std::string& text, const std:
             }
             at.TakeCharacter(line);
             // A closing mark after the last column stays on this line.
-            if (IsLeadByte(b) && column + 1 >= kBacklogColumns && IsLineStartForbidden(at.NextCode())) continue;
+            const bool lastColumn = column + 1 >= kBacklogColumns;
+            if (IsLeadByte(b) && lastColumn && Gamelib::IsKinsoku(static_cast<unsigned>(at.NextCode()))) continue;
             ++column;
         }
         if (!line.empty()) lines.push_back(std::move(line));

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/app_state.h"
+#include "app/font.h"
 #include "app/game_state.h"
 #include "app/launcher.h"
 #include "app/system_files_format.h"
@@ -56,6 +57,8 @@ TEST_F(StateApp, StartUpReadsTheStoredSettingsAndThePreviousGraphics) {
     EXPECT_EQ(State()->GetFirstName(), "花子");
     EXPECT_EQ(State()->GetGraphics(), graphics);
     EXPECT_GE(State()->GetPlayTime(), 60000);
+    // The name's glyphs are there to draw it.
+    for (int code : State()->GetNameGlyphCodes()) EXPECT_EQ(app_->GetFont()->HasGlyph("black28", code), 1) << code;
 }
 
 TEST_F(StateApp, AFirstStartKeepsTheDefaultsAndShutdownWritesTheFiles) {
