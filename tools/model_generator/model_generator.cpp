@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "costume_parts.h"
 #include "glb_writer.h"
 
 namespace model_generator {
@@ -373,6 +374,7 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Hair(), (coordinate / "hair_front" / "hair_front.mdl").string());
     ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
+    ok &= WriteCostumeParts(media, base.bones);
     ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
     ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());
     ok &= WriteMotion(base, Nod(), (motion / "nod.anm").string());

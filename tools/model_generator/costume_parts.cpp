@@ -1,0 +1,251 @@
+// The demo wardrobe: every dress-up category gets at least one part file with two colour variants; the names
+// of files, objects and materials carry the marks the heroine's dressing rules look for ("_highheel",
+// "physx", "back", "hand", "leg", section digits of pant legs, "skinlimit"-style extra costumes).
+#include "costume_parts.h"
+
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace model_generator {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kLumira = "media/3d/st/lumira/";
+
+struct Colour {
+    int r, g, b, a = 255;
+};
+
+bool SolidPicture(const fs::path& path, Colour c) {
+    constexpr int kSize = 8;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < kSize * kSize; ++i)
+        pixels.insert(pixels.end(), {std::uint8_t(c.r), std::uint8_t(c.g), std::uint8_t(c.b), std::uint8_t(c.a)});
+    if (!stbi_write_png(path.string().c_str(), kSize, kSize, 4, pixels.data(), kSize * 4)) {
+        std::fprintf(stderr, "model_generator: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+using Shape = std::function<void(MeshBuilder&, const std::function<int(const char*)>& joint)>;
+
+struct Piece {
+    const char* object;
+    const char* material;
+    Shape shape;
+};
+
+// One part file coordinate/<key>/<key>.mdl; every material shows <key>_00a.png, and <key>_00b.png is the
+// second colour variant.
+struct PartRow {
+    const char* key;
+    Colour variantA;
+    Colour variantB;
+    std::vector<Piece> pieces;
+};
+
+// Both legs as tubes between two heights (the bones of each side).
+Shape Legs(float top, float bottom, float radiusTop, float radiusBottom) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float x = 8.5f * float(side);
+            const char* bone = top > 48 ? (side > 0 ? "Bip01LThigh" : "Bip01RThigh") : (side > 0 ? "Bip01LCalf" : "Bip01RCalf");
+            m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone));
+        }
+    };
+}
+
+Shape Feet(float height) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float x = 8.5f * float(side);
+            m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
+            if (height > 8) m.Tube({x, 8, 0}, {x, height, 0}, 3.6f, 4.6f, joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"));
+        }
+    };
+}
+
+Shape Hands(float grow) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        for (int side = -1; side <= 1; side += 2)
+            m.Ellipsoid({20.5f * float(side), 80, 0}, {2.2f + grow, 5 + grow, 3 + grow},
+                        joint(side > 0 ? "Bip01LHand" : "Bip01RHand"), Mapping::kWrap, 10, 8);
+    };
+}
+
+Shape Torso(float grow, float bottom) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        m.Ellipsoid({0, 124, -0.5f}, {12.8f + grow, 12.8f + grow, 9.8f + grow}, joint("Bip01Spine1"));
+        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.0f + grow, 9.8f + grow, joint("Bip01Spine"));
+    };
+}
+
+Shape Skirt(float length, float flare) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20);
+    };
+}
+
+Shape Head(Vec3 centre, Vec3 radii) {
+    return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
+}
+
+Shape Waist() {
+    return [](MeshBuilder& m, const auto& joint) { m.Tube({0, 101, 0}, {0, 97, 0}, 12.2f, 12.4f, joint("Bip01Pelvis"), 20); };
+}
+
+const std::vector<PartRow>& Wardrobe() {
+    static const std::vector<PartRow> rows = {
+        // Hair: the curled variant brings its own front hair (below).
+        {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", Head({0, 156, 1.5f}, {10.4f, 10.0f, 11.0f})}}},
+        {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", Head({0, 159.5f, -8.5f}, {7.5f, 2.5f, 2.0f})}}},
+        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
+        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(1.6f, 98)}}},
+        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(1.8f, 99)}}},
+        // Tops with a back panel.
+        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
+        // Bottoms: a skirt with a physically simulated and a still variant, long pants in four leg sections,
+        // hot pants.
+        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", Skirt(31, 11)}}},
+        {"bo_pantslong",
+         {40, 50, 110},
+         {120, 110, 90},
+         {{"bo_pantslong", "bo_pantslong1", Legs(86, 67, 7.3f, 6.2f)},
+          {"bo_pantslong", "bo_pantslong2", Legs(67, 49, 6.2f, 5.2f)},
+          {"bo_pantslong", "bo_pantslong3", Legs(48, 28, 5.2f, 4.4f)},
+          {"bo_pantslong", "bo_pantslong4", Legs(28, 9, 4.4f, 3.7f)},
+          {"bo_pantslong", "bo_pantslong_waist", Waist()}}},
+        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(86, 78, 7.3f, 7.0f)}, {"bo_pantshot", "bo_pantshot_waist", Waist()}}},
+        // Leggings: the plain cut and the one for high heels.
+        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 4.5f, 3.0f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 4.5f, 3.0f)}}},
+        // Shoes: pumps with high heels, long boots over the calves.
+        {"foot_pumps", {180, 20, 40}, {240, 240, 240}, {{"foot_pumps_highheel", "foot_pumps", Feet(0)}}},
+        {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(44)}}},
+        // An extra costume that replaces much of the outfit: own legs and hands, and it limits the skin tan.
+        {"ex_velo",
+         {250, 250, 255},
+         {255, 170, 200},
+         {{"ex_velo", "ex_velo", Torso(2.2f, 70)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 4.8f, 3.3f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
+        // Accessories, one per kind; the gloves replace the hands.
+        {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
+        {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Head({0, 153, -9.4f}, {7, 1.6f, 0.6f})}}},
+        {"acs_neck_choker", {10, 10, 10}, {200, 30, 30}, {{"acs_neck_choker", "acs_neck_choker", [](MeshBuilder& m, const auto& joint) {
+              m.Tube({0, 140, 0}, {0, 142, 0}, 4.1f, 4.1f, joint("Bip01Neck"));
+          }}}},
+        {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Hands(0.7f)}}},
+        {"acs_body_belt", {100, 60, 30}, {210, 180, 80}, {{"acs_body_belt", "acs_body_belt", Waist()}}},
+    };
+    return rows;
+}
+
+ModelSpec PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+    ModelSpec spec;
+    spec.bones = skeleton;
+    const std::string texture = kLumira + "coordinate/" + row.key + "/" + row.key + "_00a.png";
+    for (const Piece& piece : row.pieces) {
+        int material = -1;
+        for (size_t i = 0; i < spec.materials.size(); ++i)
+            if (spec.materials[i].name == piece.material) material = int(i);
+        if (material < 0) {
+            MaterialSpec m;
+            m.name = piece.material;
+            m.texture = texture;
+            spec.materials.push_back(m);
+            material = int(spec.materials.size()) - 1;
+        }
+        ObjectSpec* object = nullptr;
+        for (ObjectSpec& o : spec.objects)
+            if (o.name == piece.object) object = &o;
+        if (!object) {
+            spec.objects.push_back({piece.object, {}});
+            object = &spec.objects.back();
+        }
+        PrimitiveSpec primitive;
+        piece.shape(primitive.mesh, joint);
+        primitive.material = material;
+        object->primitives.push_back(std::move(primitive));
+    }
+    return spec;
+}
+
+// The pieces of the body that garments hide: the hip (its picture is chosen at each rebuild), the hands, and
+// the legs in four sections ("leg1" thigh top down to "leg4" ankle).
+ModelSpec Limbs(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+    ModelSpec spec;
+    spec.bones = skeleton;
+    for (const char* name : {"body_hip", "hand", "leg1", "leg2", "leg3", "leg4"}) {
+        MaterialSpec m;
+        m.name = name;
+        m.texture = kLumira + (std::string(name) == "body_hip" ? "coordinate/body_hip/body_hip.png" : "body_base.png");
+        spec.materials.push_back(m);
+    }
+    PrimitiveSpec hip, hands;
+    hip.mesh.Ellipsoid({0, 86, 0.4f}, {13.3f, 9.3f, 9.8f}, joint("Bip01Pelvis"));
+    hip.material = 0;
+    Hands(0.15f)(hands.mesh, joint);
+    hands.material = 1;
+    spec.objects.push_back({"body_hip", {}});
+    spec.objects.back().primitives.push_back(std::move(hip));
+    spec.objects.push_back({"hand", {}});
+    spec.objects.back().primitives.push_back(std::move(hands));
+    spec.objects.push_back({"body_leg", {}});
+    const float sections[5][2] = {{86, 6.75f}, {67, 5.75f}, {48, 4.5f}, {28, 3.8f}, {8, 3.0f}};
+    for (int s = 0; s < 4; ++s) {
+        PrimitiveSpec leg;
+        Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1])(leg.mesh, joint);
+        leg.material = 2 + s;
+        spec.objects.back().primitives.push_back(std::move(leg));
+    }
+    return spec;
+}
+
+struct PictureRow {
+    const char* path;  // below media/3d/st/lumira/
+    Colour colour;
+};
+
+// Skin tans, the blush of the tanned face, and the five hip pictures the rebuild picks from.
+const PictureRow kPictures[] = {
+    {"coordinate/skin_hiyake/skin_hiyake_00a.png", {215, 165, 120}},
+    {"coordinate/skin_hiyake02/skin_hiyake02_00a.png", {225, 180, 140}},
+    {"head_hiyake_tere.png", {240, 90, 100, 160}},
+    {"coordinate/body_hip/body_hip_00a.png", {250, 200, 200}},
+    {"coordinate/body_hip/body_hip_00b.png", {200, 250, 200}},
+    {"coordinate/body_hip/body_hip_00c.png", {200, 200, 250}},
+    {"coordinate/body_hip/body_hip_00d.png", {250, 250, 200}},
+    {"coordinate/body_hip/body_hip_00e.png", {250, 200, 250}},
+};
+
+}  // namespace
+
+bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
+    const fs::path lumira = media / "3d" / "st" / "lumira";
+    const auto joint = [&](const char* name) {
+        for (size_t i = 0; i < skeleton.size(); ++i)
+            if (skeleton[i].name == name) return int(i);
+        std::fprintf(stderr, "model_generator: no bone %s\n", name);
+        return 0;
+    };
+    bool ok = true;
+    for (const PartRow& row : Wardrobe()) {
+        const fs::path folder = lumira / "coordinate" / row.key;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        ok &= WriteModel(PartModel(row, skeleton, joint), (folder / (std::string(row.key) + ".mdl")).string());
+        ok &= SolidPicture(folder / (std::string(row.key) + "_00a.png"), row.variantA);
+        ok &= SolidPicture(folder / (std::string(row.key) + "_00b.png"), row.variantB);
+    }
+    ok &= WriteModel(Limbs(skeleton, joint), (lumira / "lumira_limbs.mdl").string());
+    for (const PictureRow& row : kPictures) ok &= SolidPicture(lumira / row.path, row.colour);
+    return ok;
+}
+
+}  // namespace model_generator

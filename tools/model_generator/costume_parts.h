@@ -1,0 +1,16 @@
+// The heroine's wardrobe for the demo: one part file per costume of every dress-up category, with colour
+// variants, the physics variant of a skirt, the high-heel leggings, the curled front hair, the extra
+// costume, the skin tans and hip pictures, and the body pieces that garments hide (hip, hands, legs).
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "glb_writer.h"
+
+namespace model_generator {
+
+// Writes the wardrobe below <media>/3d/st/lumira/ on the given skeleton; false when a file cannot be written.
+bool WriteCostumeParts(const std::filesystem::path& media, const std::vector<Bone>& skeleton);
+
+}  // namespace model_generator
