@@ -345,6 +345,16 @@ std::map<std::string, float> SceneModel::MorphWeights() const {
     return weights;
 }
 
+std::string SceneModel::ChannelTarget(const std::string& channel, int slot) const {
+    const auto it = morphChannels_.find(channel);
+    return it == morphChannels_.end() || slot < 0 || slot > 1 ? std::string() : it->second.slot[slot];
+}
+
+float SceneModel::ChannelWeight(const std::string& channel) const {
+    const auto it = morphChannels_.find(channel);
+    return it == morphChannels_.end() ? 0.0f : it->second.weight;
+}
+
 void SceneModel::SetTextureEffect(const char* mesh, const char* effect, float weight) {
     if (All(mesh) || All(effect)) return;
     effects_[mesh][effect] = std::clamp(weight, 0.0f, 1.0f);

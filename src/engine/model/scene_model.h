@@ -85,6 +85,10 @@ public:
     Point2D<float> ColourUvOffset(const std::string& mesh, const std::string& texture) const;
     Point2D<float> BumpUvOffset(const std::string& mesh, const std::string& texture) const;
     Matrix4x4 NodeMatrix(int index) const;
+    // A morph channel's target in slot 0 or 1 and its weight ("" and 0 when never set).
+    std::string ChannelTarget(const std::string& channel, int slot) const;
+    float ChannelWeight(const std::string& channel) const;
+    bool HasPhysics() const { return physics_ != nullptr; }
     void OverrideNode(int index, const Matrix4x4& world);
 
     // Cross-fade length of SetMotionBlend(1.0).
