@@ -1,0 +1,176 @@
+// The widget toolkit's demo screen in a whole headless run: F9 opens it, an input script checks the third
+// radio button, scrolls the list by 40 pixels (two clicks on the bar's down button and two wheel turns over
+// the rows) and opens the yes/no dialog; the last frame is compared with a run that only opened the screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgr;  // top-down rows
+    std::uint32_t At(int x, int y) const {
+        const std::uint8_t* p = &bgr[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
+        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+    }
+};
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+// The engine writes 24-bit bottom-up BMP screenshots.
+bool ReadBmp(const fs::path& path, Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+    const std::uint32_t offset = Le32(b, 10);
+    const int width = static_cast<int>(Le32(b, 18));
+    const int rawHeight = static_cast<std::int32_t>(Le32(b, 22));
+    const int bits = b[28] | (b[29] << 8);
+    if (bits != 24 || width <= 0 || rawHeight == 0) return false;
+    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
+    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
+    if (b.size() < offset + pitch * static_cast<size_t>(height)) return false;
+    picture.width = width;
+    picture.height = height;
+    picture.bgr.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const int source = rawHeight > 0 ? height - 1 - y : y;
+        std::copy_n(&b[offset + pitch * static_cast<size_t>(source)], static_cast<size_t>(width) * 3,
+                    &picture.bgr[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]);
+    }
+    return true;
+}
+
+class UiDemoRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavimora-uidemo-XXXXXX";
+        root_ = mkdtemp(pattern);
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "runtime");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs the game headless for `frames` frames with the input script; returns the exit code.
+    int Run(const std::string& tag, const std::string& script, int frames) {
+        const fs::path input = root_ / (tag + ".input");
+        std::ofstream(input) << script;
+        const std::string frameText = std::to_string(frames);
+        const std::string shot = (root_ / (tag + ".bmp")).string();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+            std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
+            std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
+            std::vector<std::string> args = {TAVIMORA_EXE, "--media", TAVIMORA_MEDIA_ROOT, "--headless",
+                                             "--frames", frameText, "--input", input.string(), "--screenshot", shot};
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(TAVIMORA_EXE, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path root_;
+};
+
+// Opens the demo screen with F9 (DirectInput 0x43) and leaves the pointer in an empty corner.
+constexpr const char* kOpenDemo =
+    "2 move 1000 560\n"
+    "5 key down 67\n"
+    "6 key up 67\n";
+
+constexpr const char* kPlay =
+    "# the third radio button (80, 200), 117 x 35\n"
+    "40 move 138 217\n"
+    "41 down left\n"
+    "42 up left\n"
+    "# the bar's down button, (620, 260), 20 x 20: two steps of 10\n"
+    "50 move 630 270\n"
+    "51 down left\n"
+    "52 up left\n"
+    "55 down left\n"
+    "56 up left\n"
+    "# two wheel turns over the rows: two more steps\n"
+    "60 move 560 150\n"
+    "61 wheel down\n"
+    "64 wheel down\n"
+    "# the button that opens the dialog (80, 400)\n"
+    "70 move 138 417\n"
+    "71 down left\n"
+    "72 up left\n"
+    "# rest the pointer in the empty corner again\n"
+    "75 move 1000 560\n";
+
+constexpr int kFrames = 110;
+
+TEST_F(UiDemoRunTest, ScreenshotAfterCheckingARadioButtonScrollingAndOpeningTheDialog) {
+    ASSERT_EQ(Run("base", kOpenDemo, kFrames), 0);
+    ASSERT_EQ(Run("play", std::string(kOpenDemo) + kPlay, kFrames), 0);
+    Picture base, play;
+    ASSERT_TRUE(ReadBmp(root_ / "base.bmp", base));
+    ASSERT_TRUE(ReadBmp(root_ / "play.bmp", play));
+    ASSERT_EQ(play.width, 1024);
+    ASSERT_EQ(play.height, 576);
+
+    // Radio buttons at (80, 100), (80, 150), (80, 200): the first is checked at the start; after the click
+    // the third shows the picture the first showed, and the first the picture the third showed.
+    int sameRadio = 0, changedRadio = 0;
+    for (int y = 5; y < 30; y += 5) {
+        for (int x = 85; x < 190; x += 10) {
+            sameRadio += play.At(x, 200 + y) == base.At(x, 100 + y) ? 1 : 0;
+            sameRadio += play.At(x, 100 + y) == base.At(x, 200 + y) ? 1 : 0;
+            changedRadio += play.At(x, 200 + y) != base.At(x, 200 + y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(sameRadio, 2 * 5 * 11);
+    EXPECT_GT(changedRadio, 20);
+
+    // The list (400, 100), 216 x 160, scrolled by 40: what the base run shows 40 pixels lower is at the top.
+    int shifted = 0, total = 0, differs = 0;
+    for (int y = 100; y < 220; y += 4) {
+        for (int x = 420; x < 610; x += 9) {
+            ++total;
+            shifted += play.At(x, y) == base.At(x, y + 40) ? 1 : 0;
+            differs += play.At(x, y) != base.At(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(shifted, total);
+    EXPECT_GT(differs, total / 4);
+    // Below the list nothing of it is drawn: the rows are clipped to its 160 pixels.
+    for (int x = 420; x < 610; x += 9) EXPECT_EQ(play.At(x, 262), base.At(x, 262)) << x;
+
+    // The dialog (212, 420) with its YES and NO buttons.
+    int dialog = 0;
+    for (int x = 230; x < 800; x += 10) dialog += play.At(x, 500) != base.At(x, 500) ? 1 : 0;
+    EXPECT_GT(dialog, 40);
+
+    std::ifstream err(root_ / "play.err");
+    const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(errors.find("cannot load"), std::string::npos) << errors;
+}
+
+}  // namespace
