@@ -204,13 +204,15 @@ int CText::SetText(const std::string& text, const Point2D<int>& position) {
         }
     }
 
-    if (result != 0) return -1;
+    // A text stopped by a character without a glyph keeps the glyphs before it, and they are shown where the
+    // text was asked to be: the tweens start from the new position either way (left alone, the move tween's
+    // old value would carry a fresh text to the screen's corner at the next update).
     fade_.SetCurrent(1.0f);
     fade_.SetFrom(1.0f);
     const Point2D<float> at(position_);
     move_.SetCurrent(at);
     move_.SetFrom(at);
-    return 0;
+    return result != 0 ? -1 : 0;
 }
 
 }  // namespace Tavimora::Gamelib
