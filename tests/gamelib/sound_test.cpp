@@ -98,13 +98,15 @@ TEST_F(SoundTest, MusicSwitchedOffKeepsPlayingSilently) {
 
 TEST_F(SoundTest, LoopPointsHoldThePositionInTheirRegion) {
     ASSERT_EQ(sound_->Load(id_, 1.0f, kShort, 1), 0);
+    const unsigned start = app_->GetTime();
     sound_->LoopPlay(-1, 50, 150);
-    Step(30);  // 500 ms: 150 ms to the loop end, then 3.5 passes of 100 ms
-    const int position = sound_->GetPosition();
-    EXPECT_GE(position, 50);
-    EXPECT_LT(position, 150);
-    EXPECT_NEAR(position, 100, 17);
-    EXPECT_EQ(sound_->IsPlaying(), 1);
+    // Play starts at the loop start and wraps every 100 ms, on the exact headless clock.
+    for (int frames : {7, 23}) {
+        Step(frames);
+        const unsigned elapsed = app_->GetTime() - start;
+        EXPECT_EQ(sound_->GetPosition(), static_cast<int>(50 + elapsed % 100)) << elapsed;
+        EXPECT_EQ(sound_->IsPlaying(), 1);
+    }
 }
 
 }  // namespace
