@@ -14,6 +14,7 @@
 #include "screens/title/title_tasks.h"
 #include "script/squirrel.h"
 #include "script/task_adv.h"
+#include "ui/demo/task_ui_demo.h"  // demo content: the widget toolkit's demo screen
 
 namespace Tavimora {
 
@@ -310,6 +311,7 @@ void CApp::CreateTasks() {
     RegisterTask(new CTaskClientlist(this));
     RegisterTask(new CTaskEndinglist(this));
     RegisterTask(new CTaskHelp(this));
+    RegisterUiDemo(this);  // demo content: the widget toolkit's screen "UIDEMO", opened with F9 (src/ui/demo)
 }
 
 void CApp::DestroyTasks() {
