@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/app.h"
+#include "korvo/model.h"
 #include "app/app_state.h"
 #include "app/dialog.h"
 #include "app/font.h"
@@ -38,6 +39,12 @@ constexpr const char* kBaseArchives[] = {"3d.qar", "cg.qar", "font.qar", "script
 constexpr const char* kExtensionFolders[] = {"./media/extension/", "./media/3d/"};
 constexpr const char* kAdvsysKey = "advsys";
 constexpr const char* kAdvsysPath = "media/cg/sys/adv/advparts00.png";
+constexpr const char* kTargetModels[4] = {
+    "media/3d/fps/target/if_target_1.mdl", "media/3d/fps/target/if_target_2.mdl",
+    "media/3d/fps/target/if_target_3.mdl", "media/3d/fps/target/if_sub_target.mdl"};
+constexpr const char* kEffectModels[4] = {
+    "media/3d/fps/target/effect_01.mdl", "media/3d/fps/target/effect_02.mdl",
+    "media/3d/fps/target/effect_03.mdl", "media/3d/fps/target/effect_04.mdl"};
 constexpr const char* kStartupErrorFormat = "アプリケーションの初期化に失敗しました\nエラーコード：%d";
 
 struct SystemSoundEffect {
@@ -261,6 +268,15 @@ int CApp::InitializeSteps() {
     physxOffMotions_.clear();
     appState_->PreloadNameGlyphs();
 
+    // The shooting targets are shared by every shoot; a missing one only leaves its targets unseen.
+    for (int i = 0; i < 4; ++i) {
+        SafeRelease(targetModels_[i]);
+        targetModels_[i] = graphics_->LoadModel(kTargetModels[i]);
+    }
+    for (Korvo::IModel*& model : effectModels_) SafeRelease(model);
+    effectModels_.clear();
+    for (const char* path : kEffectModels) effectModels_.push_back(graphics_->LoadModel(path));
+
     initialized_ = 1;
     return 0;
 }
@@ -303,6 +319,9 @@ void CApp::ReleaseAll() {
     textureCache_.clear();
     for (auto& [name, sound] : systemSounds_) SafeRelease(sound);
     systemSounds_.clear();
+    for (Korvo::IModel*& model : targetModels_) SafeRelease(model);
+    for (Korvo::IModel*& model : effectModels_) SafeRelease(model);
+    effectModels_.clear();
 
     SafeRelease(coordinateParameter_);
     SafeRelease(modelParameter_);

@@ -44,7 +44,8 @@ protected:
         WriteZip("media/3d.qar", {{"x.mdl", "zip-x"}, {"Chara/Body.PNG", "body"}, {"win\\path.txt", "win"},
                                  {"\x95\x5c.txt", "sjis"}});
         WriteFile("media/cg/title/logo.png", "logo");
-        WriteFile("media/cg/\x95\x5c.png", "sjis-folder");
+        // On disk the game's Shift-JIS name has the system's UTF-8 spelling ("表").
+        WriteFile("media/cg/\xe8\xa1\xa8.png", "sjis-folder");
         WriteZip("media/extension/p.qar", {{"script/init_coordinate.nut", "init"}, {"costume/a.png", "a"}});
         WriteFile("loose/file.txt", "loose");
         WriteFile("../secret.txt", "outside");

@@ -43,7 +43,8 @@ TEST(PathTest, ArchiveKeys) {
 TEST(PathTest, NativePathsAndCaseFolding) {
     EXPECT_EQ(ToNativePath("/home/u\\Quendrath\\\\TAVIMORA\\product\\"), "/home/u/Quendrath/TAVIMORA/product/");
     EXPECT_EQ(ToNativePath("/home/\xe3\x81\x82\\save\\"), "/home/\xe3\x81\x82/save/");
-    EXPECT_EQ(ToNativePath("./.\\save\\\x95\x5c\\"), "save/\x95\x5c/");
+    // A Shift-JIS name becomes the UTF-8 name on disk ("表").
+    EXPECT_EQ(ToNativePath("./.\\save\\\x95\x5c\\"), "save/\xe8\xa1\xa8/");
     EXPECT_EQ(ToNativePath("../up/x"), "../up/x");
 
     EXPECT_EQ(FoldCase("Media/3D/X.MDL"), "media/3d/x.mdl");

@@ -57,6 +57,11 @@ TEST(OsPathsTest, GamePathsBecomePosixPaths) {
         {"../x/.hidden", "../x/.hidden"},
         {"file.txt", "file.txt"},
         {"", ""},
+        // Shift-JIS names: "表" is 95 5C, whose second byte is no separator; the disk name is UTF-8.
+        {"media\\\x95\x5c\\a.png", "media/\xe8\xa1\xa8/a.png"},
+        {"\x83\x5e\x83\x72\\x", "\xe3\x82\xbf\xe3\x83\x93/x"},
+        // A UTF-8 folder from this system stays as it is.
+        {"/home/\xe8\xa1\xa8\\save", "/home/\xe8\xa1\xa8/save"},
     };
     for (const auto& [game, native] : cases) EXPECT_EQ(Os::ToNativePath(game), native) << game;
 }

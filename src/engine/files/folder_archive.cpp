@@ -1,4 +1,5 @@
 #include "files/archive.h"
+#include "files/path.h"
 
 namespace Korvo::Engine {
 
@@ -9,7 +10,9 @@ public:
     explicit FolderArchive(std::string folder) : folder_(std::move(folder)) {}
 
     ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes) override {
-        const std::string path = folder_.empty() ? key : folder_ + "/" + key;
+        // Keys keep the game's Shift-JIS names; the folder on disk has the system's UTF-8 ones.
+        const std::string name = ToNativePath(key);
+        const std::string path = folder_.empty() ? name : folder_ + "/" + name;
         const std::string found = FindOnDisk(path, EntryKind::kFile, !folded);
         if (found.empty()) return ReadResult::kNotFound;
         return ReadWholeFile(found, bytes);

@@ -1,27 +1,12 @@
 #include "files/path.h"
 
+#include "os/os.h"
+
 namespace Korvo::Engine {
 
 namespace {
 
-bool IsValidUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = 0;
-        if (c < 0x80) length = 1;
-        else if (c >= 0xC2 && c <= 0xDF) length = 2;
-        else if (c >= 0xE0 && c <= 0xEF) length = 3;
-        else if (c >= 0xF0 && c <= 0xF4) length = 4;
-        else return false;
-        if (i + length > text.size()) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += length;
-    }
-    return true;
-}
+bool IsValidUtf8(std::string_view text) { return Os::IsValidUtf8(std::string(text)); }
 
 // True when byte i starts a Shift-JIS double-byte character of a Shift-JIS text.
 bool StartsDoubleByte(std::string_view text, std::size_t i, bool shiftJis) {
@@ -81,17 +66,7 @@ bool ToArchiveKey(std::string_view path, std::string* key, std::string* why) {
     return true;
 }
 
-std::string ToNativePath(std::string_view path) {
-    const std::string s = WithForwardSlashes(path);
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        if (c == '/' && !out.empty() && out.back() == '/') continue;
-        out += c;
-    }
-    while (out.size() > 2 && out.compare(0, 2, "./") == 0) out.erase(0, 2);
-    return out;
-}
+std::string ToNativePath(std::string_view path) { return Os::ToNativePath(std::string(path)); }
 
 std::string FoldCase(std::string_view text) {
     std::string out(text);

@@ -17,8 +17,9 @@ bool IsShiftJisLeadByte(unsigned char c);
 // Returns false (and the reason in `why`) for absolute paths, drive letters, ".." components and empty paths.
 bool ToArchiveKey(std::string_view path, std::string* key, std::string* why);
 
-// A game path as a POSIX path: "\" -> "/", runs of "/" folded to one, leading "./" dropped.
-// Absolute paths stay absolute; ".." is left to the OS (engine-internal callers only).
+// A game path as a POSIX path (Os::ToNativePath): Shift-JIS names converted to the system's UTF-8,
+// "\" -> "/", runs of "/" folded to one, "./" segments dropped. Absolute paths stay absolute; ".." is left to
+// the OS (engine-internal callers only).
 std::string ToNativePath(std::string_view path);
 
 // ASCII letters lowered; bytes of Shift-JIS double-byte characters kept as they are. Used for case-insensitive matches.

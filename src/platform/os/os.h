@@ -9,8 +9,13 @@ namespace Os {
 // The user's application-data folder: $XDG_DATA_HOME, else ~/.local/share. No trailing separator.
 std::string GetAppDataFolder();
 
-// A game path ("\" separators, "./" prefixes, doubled separators) as a POSIX path.
+// A game path ("\" separators, "./" segments, doubled separators) as a POSIX path. A path that is not valid
+// UTF-8 is taken as Shift-JIS (the game's own names) and converted, so its 0x5C trail bytes stay in their
+// characters and the name on disk is the system's UTF-8 one.
 std::string ToNativePath(const std::string& gamePath);
+
+// True when the bytes are well-formed UTF-8 (plain ASCII included).
+bool IsValidUtf8(const std::string& text);
 
 // Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp).
 class SingleInstanceLock {

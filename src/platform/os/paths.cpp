@@ -24,6 +24,25 @@ std::string HomeFolder() {
 
 }  // namespace
 
+bool IsValidUtf8(const std::string& text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = 0;
+        if (c < 0x80) length = 1;
+        else if (c >= 0xC2 && c <= 0xDF) length = 2;
+        else if (c >= 0xE0 && c <= 0xEF) length = 3;
+        else if (c >= 0xF0 && c <= 0xF4) length = 4;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 std::string GetAppDataFolder() {
     // The XDG rules ignore a relative $XDG_DATA_HOME.
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
@@ -32,9 +51,12 @@ std::string GetAppDataFolder() {
 }
 
 std::string ToNativePath(const std::string& gamePath) {
+    // The game's names are Shift-JIS, where 0x5C can be the second byte of a character; the file system's are
+    // UTF-8. Converting first leaves only real separators to turn around.
+    const std::string text = IsValidUtf8(gamePath) ? gamePath : SjisToUtf8(gamePath);
     std::string out;
-    out.reserve(gamePath.size());
-    for (char c : gamePath) {
+    out.reserve(text.size());
+    for (char c : text) {
         if (c == '\\') c = '/';
         if (c == '/' && !out.empty() && out.back() == '/') continue;
         out.push_back(c);
