@@ -1,0 +1,104 @@
+// Glyph tables read from hand-made ".bin" files: the record count, the two byte orders of the code field,
+// repeated codes and page numbers beyond the font's pages. The demo media is linked into a private folder
+// whose font folder holds the hand-made tables in place of links to the baked ones.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "app/app_fixture.h"
+#include "app/font.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Record(std::uint8_t c0, std::uint8_t c1, int w, int h, int x, int y, int page) {
+    return {c0, c1, std::uint8_t(w), std::uint8_t(h), std::uint8_t(x & 0xFF), std::uint8_t(x >> 8),
+            std::uint8_t(y & 0xFF), std::uint8_t(y >> 8), std::uint8_t(page)};
+}
+
+class FontTableTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        root_ = home_.Data().parent_path() / "media-root";
+        const fs::path real = fs::path(TAVIMORA_MEDIA_ROOT) / "media";
+        fs::create_directories(root_ / "media" / "font");
+        for (const fs::directory_entry& e : fs::directory_iterator(real)) {
+            if (e.path().filename() != "font") fs::create_directory_symlink(e.path(), root_ / "media" / e.path().filename());
+        }
+        for (const fs::directory_entry& e : fs::directory_iterator(real / "font")) {
+            fs::create_symlink(e.path(), root_ / "media" / "font" / e.path().filename());
+        }
+    }
+
+    void WriteTable(const std::string& key, const std::vector<std::vector<std::uint8_t>>& records,
+                    std::size_t tail = 0) {
+        const fs::path file = root_ / "media" / "font" / (key + ".bin");
+        fs::remove(file);  // the link to the baked table
+        std::ofstream out(file, std::ios::binary);
+        for (const auto& r : records) out.write(reinterpret_cast<const char*>(r.data()), std::streamsize(r.size()));
+        for (std::size_t i = 0; i < tail; ++i) out.put('\x7F');
+    }
+
+    void StartHere() {
+        ASSERT_EQ(chdir(root_.c_str()), 0);
+        ASSERT_EQ(Start(), 0);
+    }
+
+    Rect<float> Glyph(const char* font, unsigned code) {
+        Korvo::ITexture* texture = nullptr;
+        Rect<float> source(-1, -1, -1, -1);
+        if (app_->GetFont()->GetGlyph(font, code, &texture, &source) == 0) texture->Release();
+        return source;
+    }
+
+    fs::path root_;
+};
+
+TEST_F(FontTableTest, RecordsAndTheirCodes) {
+    const std::vector<std::vector<std::uint8_t>> pink = {
+        Record(0x82, 0xA0, 28, 28, 56, 28, 0),  // two-byte, lead byte first
+        Record(0x00, 0x41, 14, 28, 300, 0, 0),  // A stored the other way round
+    };
+    WriteTable("pink28", pink, 2);  // 20 bytes: the last two are no record
+    WriteTable("black28", {
+                              Record(0x41, 0x00, 14, 28, 1, 0, 0),    // A, plain
+                              Record(0x00, 0xB1, 14, 28, 2, 0, 0),    // a half-width katakana
+                              Record(0x82, 0xA0, 28, 28, 3, 0, 0),    // the first of a code wins
+                              Record(0x82, 0xA0, 28, 28, 999, 0, 0),  // repeated
+                              Record(0x82, 0xA2, 28, 28, 4, 0, 7),    // page 7 of a two-page font
+                          });
+    StartHere();
+    CFont* font = app_->GetFont();
+    EXPECT_EQ(font->HasGlyph("pink28", 0x82A0), 1);
+    EXPECT_EQ(font->HasGlyph("pink28", 0x41), 1);
+    EXPECT_EQ(font->HasGlyph("pink28", 0x7F7F), 0);
+    const Rect<float> a = Glyph("pink28", 0x82A0);
+    EXPECT_EQ(a.x, 56);
+    EXPECT_EQ(a.y, 28);
+    EXPECT_EQ(a.w, 28);
+    EXPECT_EQ(Glyph("pink28", 0x41).x, 300);
+    EXPECT_EQ(Glyph("black28", 0x41).x, 1);
+    EXPECT_EQ(Glyph("black28", 0xB1).x, 2);
+    EXPECT_EQ(Glyph("black28", 0x82A0).x, 3);
+    // A glyph on a page the font does not have is known but cannot be drawn.
+    EXPECT_EQ(font->HasGlyph("black28", 0x82A2), 1);
+    EXPECT_EQ(Glyph("black28", 0x82A2).x, -1);
+    // The fonts after them loaded from the baked tables.
+    EXPECT_EQ(font->HasGlyph("system28", 0x82A0), 1);
+}
+
+TEST_F(FontTableTest, AnEmptyTableIsAFontWithoutGlyphs) {
+    WriteTable("savefont", {}, 8);
+    StartHere();
+    EXPECT_EQ(app_->GetFont()->HasGlyph("savefont", 0x41), 0);
+    EXPECT_EQ(app_->GetFont()->HasGlyph("system28", 0x41), 1);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
