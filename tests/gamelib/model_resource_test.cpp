@@ -36,6 +36,10 @@ TEST_F(ModelResourceTest, LoadingResults) {
     EXPECT_EQ(other->IsHeroine(), 1);
     EXPECT_EQ(app_->GetModel()->GetModel(), other);
     EXPECT_TRUE(Korvo::Engine::AsSceneModel(other->GetSceneModel())->IsPrimary());
+    // The engine's detail level is 6: the five bones of the highest level, in order.
+    ASSERT_EQ(app_->GetCore()->GetDetailLevel(), 6u);
+    const std::vector<std::string> bones = {"Bip01LThigh", "Bip01RThigh", "skirt_null", "Bip01Neck1", "Bip01LClavicle"};
+    EXPECT_EQ(Korvo::Engine::AsModelResource(other->GetModelData())->RegisteredBones(), bones);
     auto* second = new CModel(app_, "second");
     EXPECT_EQ(second->LoadModel(kBaseModel, 1), 1);
     EXPECT_EQ(second->GetModelData(), nullptr);
