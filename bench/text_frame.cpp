@@ -67,6 +67,21 @@ void BM_TextWindowLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_TextWindowLayout)->Unit(benchmark::kMicrosecond);
 
+// The frame alone (clear, finish, keep the last frame), for comparison.
+void BM_EmptyFrame(benchmark::State& state) {
+    Session s;
+    if (!s.Start()) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    Korvo::IGraphics* graphics = s.app->GetGraphics();
+    for (auto _ : state) {
+        graphics->BeginFrame();
+        graphics->EndFrame();
+    }
+}
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+
 void BM_TextWindowFrameStill(benchmark::State& state) {
     Session s;
     if (!s.Start()) {
