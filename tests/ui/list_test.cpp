@@ -170,6 +170,45 @@ TEST_F(ListTest, ListItemKeysMoveTheFocusWithinTheListAndTabLeavesIt) {
     Step();
 }
 
+TEST_F(ListTest, FocusStepsCountOnlyFocusableSiblingsAndContinueAfterASubPanel) {
+    auto* a = new CUiButton(root_, "", 100, 100);
+    auto* plain = new CUiControl(root_, "", 200, 100);
+    auto* b = new CUiButton(root_, "", 300, 100);
+    auto* disabled = new CUiButton(root_, "", 400, 100);
+    auto* c = new CUiButton(root_, "", 500, 100);
+    auto* panel = new CUiParent(root_, "", 0, 300);
+    panel->SetSize(1024, 200);
+    auto* inner1 = new CUiButton(panel, "", 100, 0);
+    auto* inner2 = new CUiButton(panel, "", 300, 0);
+    auto* last = new CUiButton(root_, "", 700, 100);
+    for (CUiControl* control : std::vector<CUiControl*>{a, plain, b, disabled, c, inner1, inner2, last}) {
+        control->SetSize(100, 40);
+    }
+    disabled->SetDisable(1);
+    struct Case {
+        const char* name;
+        CUiParent* parent;
+        CUiControl* from;
+        int n, wrap, result;
+        Point2D<int> pointer;
+    };
+    const std::vector<Case> cases = {
+        {"two steps skip one focusable sibling", root_, a, 2, 0, 1, {550, 120}},
+        {"one step back", root_, c, -1, 0, 1, {350, 120}},
+        {"a sub-panel takes the focus on its first child", root_, c, 1, 0, 1, {150, 320}},
+        {"the end of a sub-panel continues after it", panel, inner2, 1, 1, 0, {750, 120}},
+        {"the end of the screen wraps to its first", root_, last, 1, 1, 0, {150, 120}},
+        {"no wrap at the end of a list of siblings", panel, inner2, 1, 0, 0, {0, 0}},
+        {"not a child", panel, a, 1, 1, 0, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app_->SetMousePosition(Point2D<int>(0, 0));
+        EXPECT_EQ(c.parent->FocusStep(c.from, c.n, c.wrap), c.result);
+        EXPECT_EQ(Pointer(), c.pointer);
+    }
+}
+
 TEST_F(ListTest, APanelFadingInFromZeroStaysOpenAndAFadeOutClosesIt) {
     auto* panel = new CUiParent(root_, "", 0, 0);
     auto* child = new CUiControl(panel, "", 0, 0);
