@@ -113,6 +113,21 @@ TEST_F(TextPictureTest, ColourAndFade) {
     EXPECT_TRUE(Near(At(kFirst), {0, 92 * 127 / 255, 160 * 127 / 255}, 1)) << At(kFirst);
 }
 
+TEST_F(TextPictureTest, AColourChangeWaitsForTheNextRebuild) {
+    Gamelib::CText* text = Squares();
+    text->ShowAll();
+    text->Update();
+    text->SetColor(0.0f, 1.0f, 1.0f, 1.0f);
+    text->Update();
+    Draw({text});
+    EXPECT_EQ(At(kFirst), kPink);  // shown and still: nothing is rebuilt
+    ASSERT_EQ(text->SetText(kSquares, kOrigin), 0);
+    text->ShowAll();
+    text->Update();
+    Draw({text});
+    EXPECT_EQ(At(kFirst), (Rgb{0, 92, 160}));
+}
+
 // A fade that stops below full alpha still lets the reveal finish: every glyph ends at the fade's alpha.
 TEST_F(TextPictureTest, ARevealUnderAPartialFadeEndsAtTheFadeAlpha) {
     Gamelib::CText* text = Squares();
