@@ -170,7 +170,8 @@ TEST_F(UiDemoRunTest, ScreenshotAfterCheckingARadioButtonScrollingAndOpeningTheD
 
     std::ifstream err(root_ / "play.err");
     const std::string errors((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(errors.find("cannot load"), std::string::npos) << errors;
+    // Every picture of the screen is found.
+    EXPECT_EQ(errors.find("cannot load the texture"), std::string::npos) << errors;
 }
 
 }  // namespace

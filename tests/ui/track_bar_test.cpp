@@ -200,5 +200,42 @@ TEST_F(TrackBarTest, WheelAndArrowKeysStepTheValue) {
     EXPECT_EQ(bar->GetValue(), 10);
 }
 
+TEST_F(TrackBarTest, AHorizontalBarGrowsToTheRight) {
+    auto* bar = new CUiTrackBar(root_, "", 300, 100);
+    bar->SetVertical(0);
+    bar->SetSize(240, 20);
+    bar->SetPartImages(TRACK_PART_DOWN, 0, 0, "down_off", "down_on", "down_over");
+    bar->SetPartImages(TRACK_PART_UP, 220, 0, "up_off", "up_on", "up_over");
+    bar->SetPartImages(TRACK_PART_THUMB, 20, 0, "thumb_off", "thumb_on", "thumb_over");
+    bar->SetTrackRect(20, 0, 200, 20);
+    bar->SetCount(11);
+    bar->SetValue(5);
+    EXPECT_FLOAT_EQ(bar->GetPartSprite(TRACK_PART_THUMB)->GetLocalPosition().x, 110.0f);
+    root_->Update();
+    // A click on the right button adds a step.
+    Move(530, 110);
+    Step();
+    Button(true);
+    Step();
+    Button(false);
+    Step();
+    EXPECT_EQ(bar->GetValue(), 6);
+    // Left moves the pointer onto the left button; its release takes a step back.
+    Key(203, true);
+    Step();
+    EXPECT_EQ(Pointer(), Point2D<int>(310, 110));
+    Key(203, false);
+    Steps(2);
+    EXPECT_EQ(bar->GetValue(), 5);
+    // Clicking the track (no picture: its rectangle) centres the thumb on the pointer.
+    Move(300 + 20 + 10 + 144, 110);
+    Step();
+    Button(true);
+    Step();
+    Button(false);
+    Step();
+    EXPECT_EQ(bar->GetValue(), 8);
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing
