@@ -155,5 +155,26 @@ TEST_F(ModelResourceTest, MaterialParametersComeFromTheTextureTable) {
     EXPECT_FLOAT_EQ(body->toonValue, 0.6f);
 }
 
+TEST_F(ModelResourceTest, RepeatedPartChangesLeaveNoEngineObjectsBehind) {
+    auto cycle = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(model_->LoadMesh(kSkirtModel), 0);
+            ASSERT_EQ(model_->LoadMesh(kHairModel), 0);
+            model_->SetMeshVisible(kSkirtModel, 1);
+            model_->SetMeshTexture(kSkirtModel, nullptr, i % 2 ? "bo_skirt_00b" : "bo_skirt_00c", 0, 0, 0);
+            model_->ApplyMaterials();
+            ASSERT_EQ(model_->Setup(), 0);
+            model_->Update(Korvo::Matrix4x4());
+            model_->RenderPass(0);
+            model_->EraseMesh(kSkirtModel);
+            model_->EraseMesh(kHairModel);
+        }
+    };
+    cycle(2);
+    const int live = Korvo::GetLiveObjectCount();
+    cycle(20);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing

@@ -46,7 +46,13 @@ struct TextureSlot {
     ITexture* texture = nullptr;
 };
 
-struct Material {
+// A material is its own IMaterial: borrowed by the game, it lives as long as the object that holds it, so
+// its reference count is not kept.
+struct Material final : public IMaterial {
+    int AddRef() override { return 1; }
+    int Release() override { return 1; }
+    int GetName(char* buffer, int size) override;
+
     std::string name;
     TextureSlot colour;
     std::map<std::string, TextureSlot> layers;
@@ -61,7 +67,7 @@ struct Material {
     float shadowValue = 0.0f;
     ColorF shadowColour{0.0f, 0.0f, 0.0f, 1.0f};
 
-    ~Material();
+    ~Material() override;
 };
 
 struct MorphTarget {

@@ -106,16 +106,10 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
 }  // namespace
 
 void ModelQueue::Add(SceneModel* model) {
-    if (std::find(queued_.begin(), queued_.end(), model) != queued_.end()) return;
-    model->AddRef();
-    queued_.push_back(model);
+    if (std::find(queued_.begin(), queued_.end(), model) == queued_.end()) queued_.push_back(model);
 }
 
-void ModelQueue::Clear() {
-    std::vector<SceneModel*> queued;
-    queued.swap(queued_);
-    for (SceneModel* model : queued) model->Release();
-}
+void ModelQueue::Remove(SceneModel* model) { std::erase(queued_, model); }
 
 int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     if (queued_.empty()) return 0;

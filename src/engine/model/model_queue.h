@@ -14,15 +14,17 @@ class SceneModel;
 class ModelQueue {
 public:
     ModelQueue() = default;
-    ~ModelQueue() { Clear(); }
+    ~ModelQueue() = default;
     ModelQueue(const ModelQueue&) = delete;
     ModelQueue& operator=(const ModelQueue&) = delete;
 
-    // Holds a reference until the queue is drawn or cleared; a model queued twice is drawn once.
+    // A model queued twice is drawn once. No reference is held: a model leaves the queue when it dies, so a
+    // Draw that no Render follows keeps nothing alive.
     void Add(SceneModel* model);
+    void Remove(SceneModel* model);
     // Draws and empties the queue; returns the number of triangles drawn.
     int Render(const Matrix4x4& view, const Matrix4x4& projection);
-    void Clear();
+    void Clear() { queued_.clear(); }
     bool Empty() const { return queued_.empty(); }
 
 private:

@@ -27,16 +27,6 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-class MaterialView final : public RefCounted<IMaterial> {
-public:
-    explicit MaterialView(std::shared_ptr<Material> material) : material_(std::move(material)) {}
-    int GetName(char* buffer, int size) override { return CopyName(material_->colour.name, buffer, size); }
-
-private:
-    ~MaterialView() override = default;
-    std::shared_ptr<Material> material_;
-};
-
 void Assign(TextureSlot& slot, ITexture* texture, const std::string& name) {
     if (texture) texture->AddRef();
     if (slot.texture) slot.texture->Release();
@@ -46,9 +36,7 @@ void Assign(TextureSlot& slot, ITexture* texture, const std::string& name) {
 
 }  // namespace
 
-ModelResource::~ModelResource() {
-    for (auto& [material, view] : materialViews_) view->Release();
-}
+int Material::GetName(char* buffer, int size) { return CopyName(colour.name, buffer, size); }
 
 ModelResource* AsModelResource(IModel* model) { return dynamic_cast<ModelResource*>(model); }
 
@@ -267,10 +255,7 @@ IMaterial* ModelResource::GetMaterial(const char* file, const char* object, cons
     for (Object* o : Select(file, object)) {
         const int i = o->FindMaterial(material);
         if (i < 0) continue;
-        const std::shared_ptr<Material>& m = o->materials[size_t(i)];
-        auto view = materialViews_.find(m.get());
-        if (view == materialViews_.end()) view = materialViews_.emplace(m.get(), new MaterialView(m)).first;
-        return view->second;
+        return o->materials[size_t(i)].get();
     }
     return nullptr;
 }

@@ -62,7 +62,7 @@ public:
     const std::vector<std::string>& RegisteredBones() const { return bones_; }
 
 private:
-    ~ModelResource() override;
+    ~ModelResource() override = default;
 
     File* FindFile(const char* file);
     // The objects addressed by (file, object); null or "" selects all.
@@ -75,7 +75,6 @@ private:
     std::vector<File> files_;
     std::vector<std::shared_ptr<Motion>> motions_;
     std::vector<std::string> bones_;
-    std::map<const Material*, IMaterial*> materialViews_;
     unsigned revision_ = 0;
 };
 

@@ -51,6 +51,7 @@ SceneModel::SceneModel(ModelResource* model, std::weak_ptr<ModelQueue> queue)
 }
 
 SceneModel::~SceneModel() {
+    if (auto queue = queue_.lock()) queue->Remove(this);
     if (physics_) physics_->Release();
     model_->Release();
 }
