@@ -167,6 +167,13 @@ int CModel::Setup() {
     ApplyMaterials();
     if (!modelData_) return -1;
     if (CreateSceneInstance() < 0) return -1;
+    // The motions the layers show go on in the new instance (from their start), so that a change of parts
+    // never leaves the model in its rest pose.
+    for (auto& [number, layer] : layers_) {
+        if (layer->GetCurrentMotion() < 0) continue;
+        sceneModel_->SetMotionBlend(0.0f);
+        sceneModel_->PlayMotion(layer->GetCurrentMotion());
+    }
     if (heroine_) SwitchMotion(0);
     SetDiffuse(diffuse_.r, diffuse_.g, diffuse_.b);
     return 0;

@@ -61,7 +61,9 @@ TEST_F(ModelResourceTest, SetupKeepsTheNewInstanceEnabledPrimaryAndItsMotions) {
     Korvo::ISceneModel* before = heroine->GetSceneModel();
     before->AddRef();
     heroine->SetDiffuse(0.5f, 0.25f, 1.0f);
+    ASSERT_EQ(heroine->SetMotion("idle"), 1);
     EXPECT_EQ(heroine->Setup(), 0);
+    EXPECT_EQ(heroine->IsMotionEnd(99), 0);  // the idle motion goes on in the new instance
     Korvo::Engine::SceneModel* after = Korvo::Engine::AsSceneModel(heroine->GetSceneModel());
     EXPECT_NE(static_cast<Korvo::ISceneModel*>(after), before);
     EXPECT_TRUE(after->IsEnabled());
