@@ -102,6 +102,14 @@ Shape Waist() {
     return [](MeshBuilder& m, const auto& joint) { m.Tube({0, 101, 0}, {0, 97, 0}, 12.2f, 12.4f, joint("Bip01Pelvis"), 20); };
 }
 
+// Pants cover the whole hip, over the hip piece of the body.
+Shape PantsSeat() {
+    return [](MeshBuilder& m, const auto& joint) {
+        m.Tube({0, 101, 0}, {0, 92, 0}, 11.6f, 13.0f, joint("Bip01Pelvis"), 20);
+        m.Ellipsoid({0, 87, 0.4f}, {14.0f, 10.2f, 10.6f}, joint("Bip01Pelvis"));
+    };
+}
+
 const std::vector<PartRow>& Wardrobe() {
     static const std::vector<PartRow> rows = {
         // Hair: the curled variant brings its own front hair (below).
@@ -122,10 +130,10 @@ const std::vector<PartRow>& Wardrobe() {
           {"bo_pantslong", "bo_pantslong2", Legs(67, 49, 6.2f, 5.2f)},
           {"bo_pantslong", "bo_pantslong3", Legs(48, 28, 5.2f, 4.4f)},
           {"bo_pantslong", "bo_pantslong4", Legs(28, 9, 4.4f, 3.7f)},
-          {"bo_pantslong", "bo_pantslong_waist", Waist()}}},
-        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(86, 78, 7.3f, 7.0f)}, {"bo_pantshot", "bo_pantshot_waist", Waist()}}},
+          {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
+        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(86, 78, 7.3f, 7.0f)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
         // Leggings: the plain cut and the one for high heels.
-        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 4.5f, 3.0f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 4.5f, 3.0f)}}},
+        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 5.0f, 3.4f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 5.0f, 3.4f)}}},
         // Shoes: pumps with high heels, long boots over the calves.
         {"foot_pumps", {180, 20, 40}, {240, 240, 240}, {{"foot_pumps_highheel", "foot_pumps", Feet(0)}}},
         {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(44)}}},
