@@ -54,8 +54,11 @@ TEST_F(AppModelDressingTest, ColourVariantOfTheWornFileReloadsItWithTheNewPictur
     Put("bo_flare", 'a');
     heroine_->Remake();
     EXPECT_TRUE(Looks("bo_flare", "bo_flare", ColourOf("bo_flare", 'a') + ".png"));
+    // The record of the kind is cleared first, so the same file is loaded again before its new picture.
+    const unsigned revision = Resource()->Revision();
     Put("bo_flare", 'b');
     heroine_->Remake();
+    EXPECT_GT(Resource()->Revision(), revision);
     EXPECT_TRUE(Looks("bo_flare", "bo_flare", ColourOf("bo_flare", 'b') + ".png"));
     EXPECT_TRUE(Looks("bo_flare_physx", "bo_flare_physx", ColourOf("bo_flare", 'b') + ".png"));
     EXPECT_TRUE(Shown("bo_flare_physx"));

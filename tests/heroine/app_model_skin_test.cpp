@@ -67,7 +67,9 @@ TEST_F(AppModelSkinTest, SkinPassPaintsBodyHeadAndBlush) {
         EXPECT_TRUE(Looks("head_mouth", "head_mauth", kLumiraFolder + "mouth_00.png")) << "not a skin picture";
         // The blush layer goes on every material, costumes included.
         EXPECT_TRUE(Looks("head", "head_normal", kLumiraFolder + c.tere, "tere"));
-        if (!c.extraCostume) EXPECT_TRUE(Looks("bo_skirt", "bo_skirt", kLumiraFolder + c.tere, "tere"));
+        if (!c.extraCostume) {
+            EXPECT_TRUE(Looks("bo_skirt", "bo_skirt", kLumiraFolder + c.tere, "tere"));
+        }
     }
 }
 
