@@ -1,4 +1,5 @@
 #include "app/dialog.h"
+#include "korvo/input.h"
 
 #include <cstdio>
 
@@ -17,7 +18,6 @@ constexpr unsigned kFadeInMs = 150;
 constexpr unsigned kFadeOutMs = 100;
 constexpr unsigned kScreenFadeMs = 300;
 constexpr unsigned kKeyRepeatMs = 150;
-constexpr int kKeyEscape = 1;
 constexpr int kFocusKeys[] = {203, 205, 200, 208, 15};  // left, right, up, down, Tab
 
 constexpr const char* kBackdrop = "右クリックベース";
@@ -175,7 +175,7 @@ int CAppDialog::ReadAnswer() {
     if (yes && yes->IsClicked()) return kAnswerYes;
     Korvo::IKeyboard* keyboard = app_->GetKeyboard(1);
     Korvo::IMouse* mouse = app_->GetMouse(1);
-    if ((no && no->IsClicked()) || (keyboard && keyboard->GetKeyState(kKeyEscape, Korvo::kKeyPushed)) ||
+    if ((no && no->IsClicked()) || (keyboard && keyboard->GetKeyState(Korvo::Key::Escape, Korvo::kKeyPushed)) ||
         (mouse && mouse->GetRightButton() == Korvo::kButtonPushed)) {
         return kAnswerNo;
     }

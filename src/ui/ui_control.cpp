@@ -1,4 +1,5 @@
 #include "ui/ui_control.h"
+#include "korvo/input.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,15 +16,6 @@ namespace Tavimora {
 
 namespace {
 
-constexpr int kKeyTab = 15;
-constexpr int kKeyUp = 200;
-constexpr int kKeyLeft = 203;
-constexpr int kKeyRight = 205;
-constexpr int kKeyDown = 208;
-constexpr int kWheelDown = 5;
-constexpr int kWheelUp = 6;
-constexpr int kButtonReleased = 1;
-constexpr int kButtonPushed = 2;
 constexpr int kDoubleClickMs = 1000;
 constexpr int kNoCandidate = 2048;
 constexpr int kSoundVoices = 10;
@@ -208,13 +200,13 @@ int CUiControl::OnMouse(int x, int y) {
     SetHover(1);
     if (captured_) return 1;
     UiInput& in = GetUiInput();
-    if (in.leftButton == kButtonPushed) {
+    if (in.leftButton == Korvo::kButtonPushed) {
         OnPress();
         captured_ = this;
     }
-    if (in.wheel == kWheelDown) {
+    if (in.wheel == Korvo::kWheelDown) {
         OnWheelDown();
-    } else if (in.wheel == kWheelUp) {
+    } else if (in.wheel == Korvo::kWheelUp) {
         OnWheelUp();
     }
     if (in.keyPressed != 0) OnKeyDown();
@@ -236,22 +228,22 @@ void CUiControl::FindNearest(int x, int y, CUiControl** best, int* bestDistance)
     const float dy = std::fabs(cy - static_cast<float>(y));
     float distance = 0.0f;
     switch (GetUiInput().keyHeld) {
-        case kKeyTab:
+        case Korvo::Key::Tab:
             distance = dx + dy;
             break;
-        case kKeyUp:
+        case Korvo::Key::Up:
             if (!(cy < static_cast<float>(y))) return;
             distance = 2.0f * dx + dy / 5.0f;
             break;
-        case kKeyDown:
+        case Korvo::Key::Down:
             if (!(cy > static_cast<float>(y))) return;
             distance = 2.0f * dx + dy / 5.0f;
             break;
-        case kKeyLeft:
+        case Korvo::Key::Left:
             if (!(cx < static_cast<float>(x))) return;
             distance = dx / 5.0f + 2.0f * dy;
             break;
-        case kKeyRight:
+        case Korvo::Key::Right:
             if (!(cx > static_cast<float>(x))) return;
             distance = dx / 5.0f + 2.0f * dy;
             break;
@@ -384,8 +376,8 @@ void UiRootInput(CUiControl* root) {
     if (!root->GetParent() && captured) {
         const Point2D<float> s = captured->GetScreenPosition();
         // A capture never outlives the button, even when the engine lost the release.
-        if (in.leftButton == 0) in.leftButton = kButtonReleased;
-        if (in.leftButton == kButtonReleased) {
+        if (in.leftButton == 0) in.leftButton = Korvo::kButtonReleased;
+        if (in.leftButton == Korvo::kButtonReleased) {
             captured->OnRelease();
             if (captured->HitTest(static_cast<int>(static_cast<float>(in.pointerX) - s.x),
                                   static_cast<int>(static_cast<float>(in.pointerY) - s.y))) {
@@ -401,7 +393,7 @@ void UiRootInput(CUiControl* root) {
     root->OnMouse(in.pointerX, in.pointerY);
 
     const int key = in.keyPressed;
-    if (key == kKeyTab || key == kKeyUp || key == kKeyLeft || key == kKeyRight || key == kKeyDown) {
+    if (key == Korvo::Key::Tab || key == Korvo::Key::Up || key == Korvo::Key::Left || key == Korvo::Key::Right || key == Korvo::Key::Down) {
         CUiControl* best = nullptr;
         int bestDistance = kNoCandidate;
         root->FindNearest(in.pointerX, in.pointerY, &best, &bestDistance);

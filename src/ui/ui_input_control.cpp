@@ -1,4 +1,5 @@
 #include "ui/ui_input_control.h"
+#include "korvo/input.h"
 
 #include "app/app.h"
 #include "ui/ui_parent.h"
@@ -6,9 +7,6 @@
 
 namespace Tavimora {
 
-namespace {
-constexpr int kKeyTab = 15;
-}
 
 CUiInputControl::CUiInputControl(CUiControl* parent, const std::string& image, int x, int y)
     : CUiControl(parent, image, x, y) {
@@ -30,7 +28,7 @@ int CUiInputControl::OnKeyDown() {
     const int result = FireEvent(UI_EVENT_KEY_DOWN);
     if (result != 1) return result;
     UiInput& in = GetUiInput();
-    if (in.keyPressed == kKeyTab) {
+    if (in.keyPressed == Korvo::Key::Tab) {
         in.keyPressed = 0;
         if (auto* parent = dynamic_cast<CUiParent*>(GetParent())) parent->FocusStep(this, 1, 1);
     }

@@ -1,15 +1,10 @@
 #include "ui/ui_list_item.h"
+#include "korvo/input.h"
 
 #include "ui/ui_list.h"
 #include "ui/ui_resource.h"
 
 namespace Tavimora {
-
-namespace {
-constexpr int kKeyTab = 15;
-constexpr int kKeyUp = 200;
-constexpr int kKeyDown = 208;
-}  // namespace
 
 CUiListItem::CUiListItem(CUiControl* parent, const std::string& image, int x, int y)
     : CUiButton(parent, image, x, y) {
@@ -39,7 +34,7 @@ int CUiListItem::OnWheelDown() {
 int CUiListItem::OnKeyDown() {
     UiInput& in = GetUiInput();
     CUiList* list = GetList();
-    if (in.keyPressed == kKeyTab) {
+    if (in.keyPressed == Korvo::Key::Tab) {
         in.keyPressed = 0;
         if (list) {
             if (auto* outer = dynamic_cast<CUiParent*>(list->GetParent())) outer->FocusStep(list, 1, 1);
@@ -48,10 +43,10 @@ int CUiListItem::OnKeyDown() {
     }
     const int result = CUiButton::OnKeyDown();
     if (result != 1) return result;
-    if (in.keyPressed == kKeyUp) {
+    if (in.keyPressed == Korvo::Key::Up) {
         in.keyPressed = 0;
         if (list) list->FocusStep(this, -1, 0);
-    } else if (in.keyPressed == kKeyDown) {
+    } else if (in.keyPressed == Korvo::Key::Down) {
         in.keyPressed = 0;
         if (list) list->FocusStep(this, 1, 0);
     }

@@ -1,4 +1,5 @@
 #include "ui/ui_resource.h"
+#include "korvo/input.h"
 
 #include <set>
 
@@ -12,8 +13,6 @@ namespace {
 
 constexpr int kSoundIdOffset = 1000;
 constexpr int kPlayVoices = 10;
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
 
 // Sound ids held by the cached sounds of every live resource. Two resources alive at once (the dress-up
 // screen has two) would otherwise both count from 1000 and load over each other's sounds.
@@ -22,7 +21,7 @@ std::set<int>& IdsInUse() {
     return ids;
 }
 
-bool IsEnterKey(int key) { return key == kKeyReturn || key == kKeyNumpadEnter; }
+bool IsEnterKey(int key) { return key == Korvo::Key::Return || key == Korvo::Key::NumpadEnter; }
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "ui/ui_track_bar.h"
+#include "korvo/input.h"
 
 #include "app/app.h"
 #include "ui/sprite_ex.h"
@@ -10,13 +11,6 @@ namespace {
 constexpr int kPartFadeMs = 100;
 constexpr int kRepeatFrom = 5;
 constexpr int kRepeatLoops = 100;
-constexpr int kKeyUp = 200;
-constexpr int kKeyLeft = 203;
-constexpr int kKeyRight = 205;
-constexpr int kKeyDown = 208;
-constexpr int kWheelDown = 5;
-constexpr int kWheelUp = 6;
-constexpr int kButtonPushed = 2;
 }  // namespace
 
 CUiTrackBar::CUiTrackBar(CUiControl* parent, const std::string& image, int x, int y)
@@ -216,14 +210,14 @@ int CUiTrackBar::OnMouse(int x, int y) {
     }
     part_ = n;
     UiInput& in = GetUiInput();
-    if (in.wheel == kWheelDown) {
+    if (in.wheel == Korvo::kWheelDown) {
         OnWheelDown();
-    } else if (in.wheel == kWheelUp) {
+    } else if (in.wheel == Korvo::kWheelUp) {
         OnWheelUp();
     }
     if (in.keyPressed != 0) OnKeyDown();
     if (in.keyReleased != 0) OnKeyUp();
-    if (part_ != TRACK_PART_NONE && !GetCaptured() && in.leftButton == kButtonPushed) {
+    if (part_ != TRACK_PART_NONE && !GetCaptured() && in.leftButton == Korvo::kButtonPushed) {
         const Point2D<int> p = PointerInControl();
         const Point2D<float> t = thumb_->GetLocalPosition();
         const float half = GetThumbLength() / 2.0f;
@@ -313,11 +307,11 @@ int CUiTrackBar::OnWheelDown() {
 }
 
 CSpriteEx* CUiTrackBar::KeyButton(int key, int* part) const {
-    if (vertical_ ? key == kKeyUp : key == kKeyRight) {
+    if (vertical_ ? key == Korvo::Key::Up : key == Korvo::Key::Right) {
         *part = TRACK_PART_UP;
         return up_;
     }
-    if (vertical_ ? key == kKeyDown : key == kKeyLeft) {
+    if (vertical_ ? key == Korvo::Key::Down : key == Korvo::Key::Left) {
         *part = TRACK_PART_DOWN;
         return down_;
     }

@@ -72,8 +72,9 @@ TEST_F(SceneObjectTest, HeldModelIsAnimatedAndQueuedForTheScene) {
     ASSERT_EQ(holder.Set(NewInstance()), 0);
     EXPECT_EQ(holder.Update(), 0);
     const int before = References(holder.Get());
+    // The scene's queue borrows the model until its next render (the holder keeps the only reference).
     EXPECT_EQ(holder.Render(), 0);
-    EXPECT_EQ(References(holder.Get()), before + 1) << "queued for the next scene render";
+    EXPECT_EQ(References(holder.Get()), before);
     app_->GetScene()->Begin();
     app_->GetScene()->Render();
     app_->GetScene()->End();

@@ -62,7 +62,9 @@ TEST_F(UiResourceTest, AtlasRowsComeBeforeFiles) {
         EXPECT_EQ(rect.y, c.rect.y);
         EXPECT_EQ(rect.w, c.rect.w);
         EXPECT_EQ(rect.h, c.rect.h);
-        if (texture) EXPECT_EQ(texture->GetSize().x, c.width);
+        if (texture) {
+            EXPECT_EQ(texture->GetSize().x, c.width);
+        }
     }
     // What this resource loaded goes; the sheet the application registered stays.
     resource_.ReleaseTextures();
