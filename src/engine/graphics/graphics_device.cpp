@@ -1,4 +1,5 @@
 #include "graphics/graphics_device.h"
+#include "common/loader_read.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,19 +82,7 @@ IScene* GraphicsDevice::GetScene() {
 bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
     const std::string systemPath = ToSystemPath(path.c_str());
     if (config_.loader != nullptr && systemPath.front() != '/') {
-        IFileData* file = config_.loader->Open(path.c_str(), 0);
-        if (file == nullptr) {
-            error = "not found";
-            return false;
-        }
-        const int read = file->Prepare();
-        const int size = file->GetSize();
-        const char* data = file->GetData();
-        const bool ok = read == size && size >= 0 && data != nullptr;
-        if (ok) bytes.assign(data, data + size);
-        file->Release();
-        if (!ok) error = "cannot be read";
-        return ok;
+        return ReadThroughLoader(config_.loader, path, bytes, error);
     }
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {

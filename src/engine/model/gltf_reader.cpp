@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "graphics/image_decoder.h"
+#include "common/loader_read.h"
 #include "graphics/texture.h"
 #include "model/model_data.h"
 
@@ -412,23 +413,7 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
 }
 
 bool ModelContext::ReadFile(const std::string& path, std::string& bytes, std::string& error) const {
-    if (loader == nullptr) {
-        error = "no file loader";
-        return false;
-    }
-    IFileData* file = loader->Open(path.c_str(), 0);
-    if (file == nullptr) {
-        error = "not found";
-        return false;
-    }
-    const int read = file->Prepare();
-    const int size = file->GetSize();
-    const char* data = file->GetData();
-    const bool ok = read == size && size >= 0 && data != nullptr;
-    if (ok) bytes.assign(data, data + size);
-    file->Release();
-    if (!ok) error = "cannot be read";
-    return ok;
+    return ReadThroughLoader(loader, path, bytes, error);
 }
 
 ITexture* ModelContext::LoadTexture(const std::string& path) const {

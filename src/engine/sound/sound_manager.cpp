@@ -1,4 +1,5 @@
 #include "sound/sound_manager.h"
+#include "common/loader_read.h"
 
 #include <algorithm>
 #include <climits>
@@ -74,23 +75,7 @@ int SoundManager::CreateSoundId(int low, int high) {
 }
 
 bool SoundManager::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
-    if (config_.loader == nullptr) {
-        error = "no file loader";
-        return false;
-    }
-    IFileData* file = config_.loader->Open(path.c_str(), 0);
-    if (file == nullptr) {
-        error = "not found";
-        return false;
-    }
-    const int read = file->Prepare();
-    const int size = file->GetSize();
-    const char* data = file->GetData();
-    const bool ok = read == size && size >= 0 && data != nullptr;
-    if (ok) bytes.assign(data, data + size);
-    file->Release();
-    if (!ok) error = "cannot be read";
-    return ok;
+    return ReadThroughLoader(config_.loader, path, bytes, error);
 }
 
 int SoundManager::Load(const char* path, int stream, int id, int voices, int /*flags*/) {
