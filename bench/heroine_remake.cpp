@@ -1,16 +1,12 @@
 // Rebuilding the demo heroine: the same outfit again (skin pass, covering rules, fresh scene instance), and
 // an outfit change that takes the bottoms off and puts the other colour on (file erased, loaded, textured).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 
-#include "app/app.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
-#include "korvo/core.h"
+#include "headless_app.h"
 
 namespace {
 
@@ -21,21 +17,14 @@ const std::string kCoordinate = "media/3d/st/lumira/coordinate/";
 
 // A headless application with the heroine dressed in a few parts; runs `step` for every iteration.
 void WithHeroine(benchmark::State& state, const std::function<void(CAppModel*, int)>& step) {
-    char pattern[] = "/tmp/tavimora-bench-XXXXXX";
-    const std::filesystem::path root = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    if (chdir(TAVIMORA_MEDIA_ROOT) != 0) {
-        state.SkipWithError("no demo media");
+    HeadlessApp headless;
+    Tavimora::CApp* app = headless.Get();
+    if (!app) {
+        state.SkipWithError("start-up failed");
         return;
     }
-    Korvo::EngineOptions options;
-    options.headless = true;
-    Korvo::SetEngineOptions(options);
-    auto* app = new Tavimora::CApp("タビモラ Version 1.0", nullptr);
-    Tavimora::SetApp(app);
     auto* model = new CModel(app, "LUMIRA");
-    if (app->Initialize() < 0 || model->LoadModel("media/3d/st/lumira/lumira_base.mdl", 1) < 0 ||
+    if (model->LoadModel("media/3d/st/lumira/lumira_base.mdl", 1) < 0 ||
         model->LoadMesh("media/3d/st/lumira/lumira_limbs.mdl") < 0) {
         state.SkipWithError("start-up failed");
     } else {
@@ -48,10 +37,6 @@ void WithHeroine(benchmark::State& state, const std::function<void(CAppModel*, i
         for (auto _ : state) step(heroine, i++);
     }
     model->Release();
-    app->Shutdown();
-    Tavimora::SetApp(nullptr);
-    app->Release();
-    std::filesystem::remove_all(root);
 }
 
 void BM_HeroineRemakeSameOutfit(benchmark::State& state) {

@@ -1,36 +1,24 @@
 // One headless frame with the demo heroine: her motion and face updated, then drawn (CPU skinning,
 // projection, sorting, SDL_RenderGeometry on the software renderer). Her face changes every 30 frames.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <filesystem>
-
-#include "app/app.h"
 #include "gamelib/model.h"
-#include "korvo/core.h"
+#include "headless_app.h"
 
 namespace {
 
 using Tavimora::Gamelib::CModel;
 
 void BM_HeroineHeadlessFrame(benchmark::State& state) {
-    char pattern[] = "/tmp/tavimora-bench-XXXXXX";
-    const std::filesystem::path root = mkdtemp(pattern);
-    setenv("XDG_DATA_HOME", root.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
-    if (chdir(TAVIMORA_MEDIA_ROOT) != 0) {
-        state.SkipWithError("no demo media");
+    HeadlessApp headless;
+    Tavimora::CApp* app = headless.Get();
+    if (!app) {
+        state.SkipWithError("start-up failed");
         return;
     }
-    Korvo::EngineOptions options;
-    options.headless = true;
-    Korvo::SetEngineOptions(options);
-    auto* app = new Tavimora::CApp("タビモラ Version 1.0", nullptr);
-    Tavimora::SetApp(app);
     auto* model = new CModel(app, "LUMIRA");
     Korvo::ICamera* camera = nullptr;
-    if (app->Initialize() < 0 || model->LoadModel("media/3d/st/lumira/lumira_base.mdl", 0) < 0 ||
+    if (model->LoadModel("media/3d/st/lumira/lumira_base.mdl", 0) < 0 ||
         model->LoadMesh("media/3d/st/lumira/coordinate/hair_front/hair_front.mdl") < 0 ||
         model->LoadMesh("media/3d/st/lumira/coordinate/in_shirt/in_shirt.mdl") < 0 ||
         model->LoadMesh("media/3d/st/lumira/coordinate/bo_skirt/bo_skirt.mdl") < 0 ||
@@ -64,10 +52,6 @@ void BM_HeroineHeadlessFrame(benchmark::State& state) {
     }
     if (camera) camera->Release();
     model->Release();
-    app->Shutdown();
-    Tavimora::SetApp(nullptr);
-    app->Release();
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_HeroineHeadlessFrame)->Unit(benchmark::kMicrosecond);
 

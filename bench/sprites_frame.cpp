@@ -1,54 +1,18 @@
 // One headless frame of 200 moving sprites (textured, coloured, some scaled and turning): the engine pass,
 // every sprite's update, and drawing; and the same frame with every sprite clipped by a mask.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <vector>
 
-#include "app/app.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_mask.h"
-#include "korvo/core.h"
+#include "headless_app.h"
 
 namespace {
 
 using Tavimora::Gamelib::CSprite;
 
 constexpr int kSprites = 200;
-
-// A headless application on the demo media, in a scratch data folder.
-class HeadlessApp {
-public:
-    HeadlessApp() {
-        char pattern[] = "/tmp/tavimora-bench-XXXXXX";
-        root_ = mkdtemp(pattern);
-        setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", root_.c_str(), 1);
-        if (chdir(TAVIMORA_MEDIA_ROOT) != 0) std::perror(TAVIMORA_MEDIA_ROOT);
-        Korvo::EngineOptions options;
-        options.headless = true;
-        Korvo::SetEngineOptions(options);
-        app_ = new Tavimora::CApp("bench", nullptr);
-        Tavimora::SetApp(app_);
-        ok_ = app_->Initialize() == 0;
-    }
-    ~HeadlessApp() {
-        app_->Shutdown();
-        Tavimora::SetApp(nullptr);
-        app_->Release();
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    Tavimora::CApp* Get() const { return ok_ ? app_ : nullptr; }
-
-private:
-    std::string root_;
-    Tavimora::CApp* app_ = nullptr;
-    bool ok_ = false;
-};
 
 void SpritesFrame(benchmark::State& state, bool masked) {
     HeadlessApp headless;
