@@ -1,9 +1,4 @@
 // Two whole-game runs in a row on the same data folder: the second starts from what the first wrote.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -13,49 +8,18 @@
 #include <string>
 #include <vector>
 
+#include "game_process.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class PersistenceTest : public ::testing::Test {
+class PersistenceTest : public tavimora_e2e::GameProcessTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavimora-e2e-XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ / "data");
-        fs::create_directories(root_ / "runtime");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     // Runs the game headless for a number of frames; the exit code.
     int RunGame(int frames, const std::string& tag) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-            std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
-            std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
-            const std::string count = std::to_string(frames);
-            std::vector<char*> argv = {const_cast<char*>(TAVIMORA_EXE), const_cast<char*>("--media"),
-                                       const_cast<char*>(TAVIMORA_MEDIA_ROOT), const_cast<char*>("--headless"),
-                                       const_cast<char*>("--frames"), const_cast<char*>(count.c_str()), nullptr};
-            execv(TAVIMORA_EXE, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return Run({"--headless", "--frames", std::to_string(frames)}, tag);
     }
-
-    std::string Err(const std::string& tag) {
-        std::ifstream in(root_ / (tag + ".err"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-
-    fs::path Product() const { return root_ / "data" / "Quendrath" / "TAVIMORA" / "product"; }
 
     std::vector<std::uint8_t> Bytes(const std::string& name) const {
         std::ifstream in(Product() / name, std::ios::binary);

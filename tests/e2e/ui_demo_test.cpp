@@ -1,11 +1,6 @@
 // The widget toolkit's demo screen in a whole headless run: F9 opens it, an input script checks the third
 // radio button, scrolls the list by 40 pixels (two clicks on the bar's down button and two wheel turns over
 // the rows) and opens the yes/no dialog; the last frame is compared with a run that only opened the screen.
-#include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +8,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "game_process.h"
 
 namespace {
 
@@ -56,45 +53,17 @@ bool ReadBmp(const fs::path& path, Picture& picture) {
     return true;
 }
 
-class UiDemoRunTest : public ::testing::Test {
+class UiDemoRunTest : public tavimora_e2e::GameProcessTest {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/tavimora-uidemo-XXXXXX";
-        root_ = mkdtemp(pattern);
-        fs::create_directories(root_ / "data");
-        fs::create_directories(root_ / "runtime");
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-
     // Runs the game headless for `frames` frames with the input script; returns the exit code.
     int Run(const std::string& tag, const std::string& script, int frames) {
         const fs::path input = root_ / (tag + ".input");
         std::ofstream(input) << script;
-        const std::string frameText = std::to_string(frames);
         const std::string shot = (root_ / (tag + ".bmp")).string();
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
-            std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
-            std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
-            std::vector<std::string> args = {TAVIMORA_EXE, "--media", TAVIMORA_MEDIA_ROOT, "--headless",
-                                             "--frames", frameText, "--input", input.string(), "--screenshot", shot};
-            std::vector<char*> argv;
-            for (std::string& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(TAVIMORA_EXE, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return GameProcessTest::Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(),
+                                     "--screenshot", shot},
+                                    tag);
     }
-
-    fs::path root_;
 };
 
 // Opens the demo screen with F9 (DirectInput 0x43) and leaves the pointer in an empty corner.

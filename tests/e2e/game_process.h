@@ -1,0 +1,72 @@
+// Runs the built game as a separate process with a private data and runtime folder.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace tavimora_e2e {
+
+namespace fs = std::filesystem;
+
+class GameProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/tavimora-e2e-XXXXXX";
+        root_ = mkdtemp(pattern);
+        fs::create_directories(root_ / "data");
+        fs::create_directories(root_ / "runtime");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Starts the game on the demo media with the given options; its output goes to <tag>.out and <tag>.err.
+    pid_t Spawn(const std::vector<std::string>& options, const std::string& tag) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+            std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
+            std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
+            std::vector<std::string> args = {TAVIMORA_EXE, "--media", TAVIMORA_MEDIA_ROOT};
+            args.insert(args.end(), options.begin(), options.end());
+            std::vector<char*> argv;
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(TAVIMORA_EXE, argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    // The exit status, or -1 when the process did not exit normally.
+    static int Wait(pid_t pid) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    int Run(const std::vector<std::string>& options, const std::string& tag) { return Wait(Spawn(options, tag)); }
+
+    // What the run wrote on stderr.
+    std::string Err(const std::string& tag) const {
+        std::ifstream in(root_ / (tag + ".err"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    fs::path Product() const { return root_ / "data" / "Quendrath" / "TAVIMORA" / "product"; }
+
+    fs::path root_;
+};
+
+}  // namespace tavimora_e2e
