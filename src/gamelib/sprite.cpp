@@ -189,14 +189,14 @@ void CSprite::Render() {
     }
 }
 
-void CSprite::BuildAlphaMask() {
-    if (!texture_ || texture_->GetFormat() != 1 || texture_->Lock(0, 0, 0) < 0) return;
-    const int w = static_cast<int>(source_.w), h = static_cast<int>(source_.h);
-    const int left = static_cast<int>(source_.x), top = static_cast<int>(source_.y);
-    const Point2D<int> size = texture_->GetSize();
-    const std::uint8_t* bits = texture_->GetBits();
-    const int pitch = texture_->GetPitch();
-    alphaMask_.assign(w > 0 && h > 0 ? static_cast<std::size_t>(w) * h : 0, 0);
+bool ReadAlphaMask(Korvo::ITexture* texture, const Rect<float>& source, std::vector<std::uint8_t>& mask) {
+    if (!texture || texture->GetFormat() != 1 || texture->Lock(0, 0, 0) < 0) return false;
+    const int w = static_cast<int>(source.w), h = static_cast<int>(source.h);
+    const int left = static_cast<int>(source.x), top = static_cast<int>(source.y);
+    const Point2D<int> size = texture->GetSize();
+    const std::uint8_t* bits = texture->GetBits();
+    const int pitch = texture->GetPitch();
+    mask.assign(w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0, 0);
     // Places of the source rectangle that lie outside the texture stay transparent: nothing outside the
     // texture is read, whatever rectangle the caller gave.
     for (int r = 0; bits && r < h; ++r) {
@@ -205,12 +205,15 @@ void CSprite::BuildAlphaMask() {
         for (int c = 0; c < w; ++c) {
             const int tx = left + c;
             if (tx < 0 || tx >= size.x) continue;
-            alphaMask_[static_cast<std::size_t>(r) * w + c] =
-                bits[static_cast<std::size_t>(ty) * pitch + static_cast<std::size_t>(tx) * 4 + 3];
+            mask[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)] =
+                bits[static_cast<std::size_t>(ty) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(tx) * 4 + 3];
         }
     }
-    texture_->Unlock();
+    texture->Unlock();
+    return true;
 }
+
+void CSprite::BuildAlphaMask() { ReadAlphaMask(texture_, source_, alphaMask_); }
 
 bool CSprite::PointerInsideWindow(Korvo::IMouse* mouse) const {
     CApp* app = GetApp();

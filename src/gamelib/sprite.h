@@ -27,6 +27,10 @@ class CSpriteMask;
 constexpr int kKeyReturn = 28;
 constexpr int kKeyNumpadEnter = 156;
 
+// The alpha bytes of the source rectangle of a four-byte texture, one per pixel, row by row; texels outside
+// the texture count as transparent. False, with `mask` untouched, when the texture cannot be read.
+bool ReadAlphaMask(Korvo::ITexture* texture, const Rect<float>& source, std::vector<std::uint8_t>& mask);
+
 class CSprite : public CAppObject {
 public:
     // The textured sprite.

@@ -184,24 +184,7 @@ int CSpriteEx::HitTest(int firstFrameOnly) { return image_ ? image_->HitTest(fir
 
 void CSpriteEx::BuildMask() {
     alphaMask_.clear();
-    if (!texture_ || texture_->GetFormat() != 1 || texture_->Lock(0, 0, 0) < 0) return;
-    const int w = static_cast<int>(source_.w), h = static_cast<int>(source_.h);
-    const int left = static_cast<int>(source_.x), top = static_cast<int>(source_.y);
-    const Point2D<int> size = texture_->GetSize();
-    const std::uint8_t* bits = texture_->GetBits();
-    const int pitch = texture_->GetPitch();
-    alphaMask_.assign(w > 0 && h > 0 ? static_cast<std::size_t>(w) * static_cast<std::size_t>(h) : 0, 0);
-    for (int r = 0; bits && r < h; ++r) {
-        const int ty = top + r;
-        if (ty < 0 || ty >= size.y) continue;
-        for (int c = 0; c < w; ++c) {
-            const int tx = left + c;
-            if (tx < 0 || tx >= size.x) continue;
-            alphaMask_[static_cast<std::size_t>(r) * static_cast<std::size_t>(w) + static_cast<std::size_t>(c)] =
-                bits[static_cast<std::size_t>(ty) * static_cast<std::size_t>(pitch) + static_cast<std::size_t>(tx) * 4 + 3];
-        }
-    }
-    texture_->Unlock();
+    Gamelib::ReadAlphaMask(texture_, source_, alphaMask_);
 }
 
 void CSpriteEx::SetPixelHit(int on) {
