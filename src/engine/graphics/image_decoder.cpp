@@ -9,7 +9,11 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
+// The optimiser misreads the library's context set-up as possibly uninitialised.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace Korvo::Engine {
 
