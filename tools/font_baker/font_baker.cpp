@@ -58,21 +58,21 @@ int PageOf(const CharCode& c, int pageCount) {
     return (c.code >> 8) <= 0x87 ? 0 : 1;
 }
 
-bool BakeFont(GlyphRasterizer& face, const FontSpec& spec, const std::vector<CharCode>& chars,
+bool BakeFont(GlyphRasterizer& face, const FontSpec& font, const std::vector<CharCode>& chars,
               const std::string& dir, int& missing, std::string& error) {
     std::vector<int> widths, pages;
     for (const CharCode& c : chars) {
-        widths.push_back(CellWidth(c, spec.style.pixelSize));
-        pages.push_back(PageOf(c, spec.pages));
+        widths.push_back(CellWidth(c, font.style.pixelSize));
+        pages.push_back(PageOf(c, font.pages));
     }
-    FontAtlas atlas(widths, pages, spec.style.pixelSize, spec.pageWidth, spec.pages);
+    FontAtlas atlas(widths, pages, font.style.pixelSize, font.pageWidth, font.pages);
     std::vector<std::uint8_t> cell;
     missing = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        if (!face.Render(chars[i].codePoint, widths[i], spec.style, cell)) ++missing;
+        if (!face.Render(chars[i].codePoint, widths[i], font.style, cell)) ++missing;
         atlas.Add(chars[i].code, widths[i], cell);
     }
-    return atlas.Write(dir, spec.key, error);
+    return atlas.Write(dir, font.key, error);
 }
 
 // The code point of a two-byte code from the enumerated characters (sorted by code), 0 when it has none.

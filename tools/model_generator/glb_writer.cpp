@@ -137,14 +137,14 @@ public:
 
 }  // namespace
 
-bool WriteModel(const ModelSpec& spec, const std::string& path) {
+bool WriteModel(const ModelSpec& desc, const std::string& path) {
     Writer w;
-    w.Nodes(spec.bones);
+    w.Nodes(desc.bones);
     // Bind pose: every bone's world matrix, and the skin over all of them.
-    std::vector<Mat> global(spec.bones.size());
-    for (size_t i = 0; i < spec.bones.size(); ++i) {
-        const Mat local = Local(spec.bones[i]);
-        global[i] = spec.bones[i].parent >= 0 ? Multiply(local, global[size_t(spec.bones[i].parent)]) : local;
+    std::vector<Mat> global(desc.bones.size());
+    for (size_t i = 0; i < desc.bones.size(); ++i) {
+        const Mat local = Local(desc.bones[i]);
+        global[i] = desc.bones[i].parent >= 0 ? Multiply(local, global[size_t(desc.bones[i].parent)]) : local;
     }
     std::vector<float> inverse;
     for (const Mat& m : global) {
@@ -154,12 +154,12 @@ bool WriteModel(const ModelSpec& spec, const std::string& path) {
     tinygltf::Skin skin;
     skin.name = "skeleton";
     skin.inverseBindMatrices =
-        w.Accessor(inverse.data(), inverse.size() * 4, spec.bones.size(), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4);
-    for (size_t i = 0; i < spec.bones.size(); ++i) skin.joints.push_back(int(i));
+        w.Accessor(inverse.data(), inverse.size() * 4, desc.bones.size(), TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4);
+    for (size_t i = 0; i < desc.bones.size(); ++i) skin.joints.push_back(int(i));
     w.model.skins.push_back(skin);
 
     std::map<std::string, int> images;
-    for (const MaterialSpec& m : spec.materials) {
+    for (const MaterialSpec& m : desc.materials) {
         tinygltf::Material material;
         material.name = m.name;
         material.pbrMetallicRoughness.baseColorFactor = {m.colour[0], m.colour[1], m.colour[2], m.colour[3]};
@@ -189,7 +189,7 @@ bool WriteModel(const ModelSpec& spec, const std::string& path) {
         w.model.materials.push_back(material);
     }
 
-    for (const ObjectSpec& object : spec.objects) {
+    for (const ObjectSpec& object : desc.objects) {
         tinygltf::Mesh mesh;
         mesh.name = object.name;
         for (const PrimitiveSpec& p : object.primitives) {

@@ -63,7 +63,7 @@ struct MotionSpec {
 };
 
 // False with a message on stderr when the file cannot be written.
-bool WriteModel(const ModelSpec& spec, const std::string& path);
+bool WriteModel(const ModelSpec& desc, const std::string& path);
 bool WriteMotion(const ModelSpec& skeleton, const MotionSpec& motion, const std::string& path);
 
 }  // namespace model_generator

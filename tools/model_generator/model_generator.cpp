@@ -138,9 +138,9 @@ MaterialSpec Material(const std::string& name, const std::string& texture, Rgba 
 // --- the base body -----------------------------------------------------------------------------------
 
 ModelSpec BaseBody() {
-    ModelSpec spec;
-    spec.bones = Skeleton();
-    spec.materials = {Material("body_skin", "body_base.png"),
+    ModelSpec desc;
+    desc.bones = Skeleton();
+    desc.materials = {Material("body_skin", "body_base.png"),
                       Material("head_normal", "head_normal.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
                       Material("line", "", {70, 40, 30}),
                       Material("head_shadow_off", "head_normal.png"),
@@ -170,8 +170,8 @@ ModelSpec BaseBody() {
         b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
     }
     body.material = 0;
-    spec.objects.push_back({"body", {}});
-    spec.objects.back().primitives.push_back(std::move(body));
+    desc.objects.push_back({"body", {}});
+    desc.objects.back().primitives.push_back(std::move(body));
 
     const int head = Joint("Bip01Head");
     PrimitiveSpec face, brows, ears;
@@ -184,10 +184,10 @@ ModelSpec BaseBody() {
     }
     brows.material = 2;
     ears.material = 3;
-    spec.objects.push_back({"head", {}});
-    spec.objects.back().primitives.push_back(std::move(face));
-    spec.objects.back().primitives.push_back(std::move(brows));
-    spec.objects.back().primitives.push_back(std::move(ears));
+    desc.objects.push_back({"head", {}});
+    desc.objects.back().primitives.push_back(std::move(face));
+    desc.objects.back().primitives.push_back(std::move(brows));
+    desc.objects.back().primitives.push_back(std::move(ears));
 
     // The mouth and its morph targets (displacements from the closed, neutral mouth).
     PrimitiveSpec mouth;
@@ -201,8 +201,8 @@ ModelSpec BaseBody() {
         {"mouth_smile", m.Deltas([&](Vec3 p) { return Vec3{(p.x - mc.x) * 0.2f, std::fabs(p.x - mc.x) * 0.35f, 0}; })},
         {"mouth_a", m.Deltas([&](Vec3 p) { return Vec3{0, (p.y - mc.y) * 1.8f, 0}; })},
     };
-    spec.objects.push_back({"head_mouth", {}});
-    spec.objects.back().primitives.push_back(std::move(mouth));
+    desc.objects.push_back({"head_mouth", {}});
+    desc.objects.back().primitives.push_back(std::move(mouth));
 
     // The eyes, each on its eye bone, and their morph targets.
     PrimitiveSpec eyes;
@@ -217,17 +217,17 @@ ModelSpec BaseBody() {
         {"eye_half", e.Deltas([&](Vec3 p) { return Vec3{0, p.y > eyeY - 0.8f ? (eyeY - 0.8f - p.y) * 0.5f : 0.0f, 0}; })},
         {"eye_smile", e.Deltas([&](Vec3 p) { return Vec3{0, p.y < eyeY ? (eyeY - p.y) * 0.9f : (eyeY - p.y) * 0.5f, 0}; })},
     };
-    spec.objects.push_back({"head_eye", {}});
-    spec.objects.back().primitives.push_back(std::move(eyes));
-    return spec;
+    desc.objects.push_back({"head_eye", {}});
+    desc.objects.back().primitives.push_back(std::move(eyes));
+    return desc;
 }
 
 // --- costume parts --------------------------------------------------------------------------------
 
 ModelSpec Hair() {
-    ModelSpec spec;
-    spec.bones = Skeleton();
-    spec.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
+    ModelSpec desc;
+    desc.bones = Skeleton();
+    desc.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
     PrimitiveSpec hair;
     const int head = Joint("Bip01Head");
     // A cap that leaves the face free, a fringe and a long tail.
@@ -235,16 +235,16 @@ ModelSpec Hair() {
                         [](Vec3 c) { return !(c.z < -2.5f && c.y < 158.0f); });
     hair.mesh.Box({0, 159.3f, -9.0f}, {7.0f, 1.4f, 0.8f}, head);
     hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head);
-    spec.objects.push_back({"hair_front", {}});
-    spec.objects.back().primitives.push_back(std::move(hair));
-    return spec;
+    desc.objects.push_back({"hair_front", {}});
+    desc.objects.back().primitives.push_back(std::move(hair));
+    return desc;
 }
 
 ModelSpec Shirt() {
-    ModelSpec spec;
-    spec.bones = Skeleton();
+    ModelSpec desc;
+    desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
-    spec.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
+    desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
     PrimitiveSpec chest, shoulders, hem;
     chest.mesh.Ellipsoid({0, 124, -0.5f}, {12.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"));
@@ -254,25 +254,25 @@ ModelSpec Shirt() {
     shoulders.material = 1;
     hem.mesh.Tube({0, 100, 0}, {0, 104, 0}, 11.4f, 11.2f, Joint("Bip01Spine"));
     hem.material = 2;
-    spec.objects.push_back({"in_shirt", {}});
-    for (PrimitiveSpec* p : {&chest, &shoulders, &hem}) spec.objects.back().primitives.push_back(std::move(*p));
-    return spec;
+    desc.objects.push_back({"in_shirt", {}});
+    for (PrimitiveSpec* p : {&chest, &shoulders, &hem}) desc.objects.back().primitives.push_back(std::move(*p));
+    return desc;
 }
 
 ModelSpec Skirt() {
-    ModelSpec spec;
-    spec.bones = Skeleton();
-    spec.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
+    ModelSpec desc;
+    desc.bones = Skeleton();
+    desc.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
     PrimitiveSpec skirt, belt;
     skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.6f, 21.0f, Joint("skirt_null"), 20);
     skirt.material = 0;
     belt.mesh.Tube({0, 100, 0}, {0, 95.5f, 0}, 11.3f, 11.8f, Joint("Bip01Pelvis"), 20);
     belt.material = 1;
-    spec.objects.push_back({"bo_skirt", {}});
-    spec.objects.back().primitives.push_back(std::move(skirt));
-    spec.objects.back().primitives.push_back(std::move(belt));
-    return spec;
+    desc.objects.push_back({"bo_skirt", {}});
+    desc.objects.back().primitives.push_back(std::move(skirt));
+    desc.objects.back().primitives.push_back(std::move(belt));
+    return desc;
 }
 
 // --- motions ----------------------------------------------------------------------------------------

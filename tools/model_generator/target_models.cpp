@@ -26,17 +26,17 @@ const TargetRow kTargets[] = {
 };
 
 ModelSpec Target(const TargetRow& row) {
-    ModelSpec spec;
-    spec.bones.push_back(Bone{"target_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    ModelSpec desc;
+    desc.bones.push_back(Bone{"target_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
     MaterialSpec material;
     material.name = "target";
     for (int i = 0; i < 4; ++i) material.colour[i] = row.colour[i];
-    spec.materials.push_back(material);
+    desc.materials.push_back(material);
     PrimitiveSpec disc;
     disc.mesh.Ellipsoid({0, 0, 0}, row.radii, 0);
-    spec.objects.push_back({"target", {}});
-    spec.objects.back().primitives.push_back(std::move(disc));
-    return spec;
+    desc.objects.push_back({"target", {}});
+    desc.objects.back().primitives.push_back(std::move(disc));
+    return desc;
 }
 
 }  // namespace

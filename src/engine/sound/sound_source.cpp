@@ -43,17 +43,17 @@ std::vector<std::int16_t> FirstTwoChannels(const std::int16_t* samples, std::int
 }
 
 std::unique_ptr<SoundSource> DecodeWav(const std::string& bytes, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length) == nullptr) {
+    if (rw == nullptr || SDL_LoadWAV_RW(rw, 1, &wav, &buffer, &length) == nullptr) {
         error = SDL_GetError();
         return nullptr;
     }
-    const int channels = spec.channels > 2 ? 2 : spec.channels;
+    const int channels = wav.channels > 2 ? 2 : wav.channels;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, channels, wav.freq) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(buffer);
         return nullptr;
@@ -70,7 +70,7 @@ std::unique_ptr<SoundSource> DecodeWav(const std::string& bytes, std::string& er
     const int outBytes = cvt.needed ? cvt.len_cvt : cvt.len;
     std::vector<std::int16_t> samples(static_cast<std::size_t>(outBytes) / 2 / channels * channels);
     if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * 2);
-    return std::make_unique<DecodedSound>(spec.freq, channels, std::move(samples));
+    return std::make_unique<DecodedSound>(wav.freq, channels, std::move(samples));
 }
 
 std::unique_ptr<SoundSource> DecodeOgg(const std::string& bytes, std::string& error) {
