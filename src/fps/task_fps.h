@@ -1,14 +1,500 @@
-// The shooting-mode task "FPS".
+// The shooting-mode task "FPS": one take of a photo shoot. The camera flies in, the dressed heroine poses,
+// groups of targets appear on her and are graded by timing when shot through the screen centre; the vital,
+// tension, combo and score follow, and time-up ends the take and stores its totals.
 #pragma once
 
-#include "app/pending_task.h"
+#include <array>
+#include <list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/task.h"
+#include "fps/fps_model.h"
+#include "fps/fps_target.h"
+#include "gamelib/sprite_null.h"
 
 namespace Tavimora {
 
-class CTaskFPS : public CPendingScreenTask {
+namespace Gamelib {
+class CSound;
+}
+
+class CTaskFPS;
+
+// The heroine's voice channel (sound id 1) and the voice sets of a shoot.
+class CFpsVoiceManager : public CObject {
 public:
+    explicit CFpsVoiceManager(CTaskFPS* owner) : owner_(owner) {}
+    ~CFpsVoiceManager() override;
+    void ClearPlayVoice() {}
+    int PrepareVoices() { return 0; }
+    // Plays a voice of the set `kind`; the shoot's voice sets are empty, so nothing plays.
+    void PlayVoice(int kind, int tension);
+    // Streams "media/" + name + ".ogg" on the voice channel; an empty name plays nothing.
+    void PlayVoiceFile(const std::string& name);
+    void Update(int level, int pose);
+    Gamelib::CSound* GetVoiceSound() const { return voice_; }
+    void ReleaseVoice();
+
+private:
+    CTaskFPS* owner_;
+    Gamelib::CSound* voice_ = nullptr;
+};
+
+class CTaskFPS : public CTask {
+public:
+    static constexpr int kLevels = 4;
+    static constexpr int kPoses = 3;
+    static constexpr int kGroups = 500;
+    static constexpr int kDelaySlots = 200;
+
+    // Shooting states.
+    enum {
+        kStateStart = 0, kStateOpening = 1, kStateReady = 2, kStatePlay = 3, kStateCommand = 4,
+        kStateCommandChange = 5, kStateLevelUp = 6, kStateBreak = 7, kStateTimeUp = 9, kStateBonusIn = 10,
+        kStateResult = 11, kStateGameOver = 12,
+    };
+
+    struct TargetGroup {
+        std::vector<CFpsTarget*> targets;
+        std::vector<CFpsTarget*> live;
+        std::array<unsigned, kDelaySlots> delays{};
+        int pick = 0;
+        unsigned pickCount = 0;
+    };
+    struct HeroineMotionTable {
+        std::vector<std::string> keyOrder;
+        std::map<std::string, std::vector<MotionRecord>> lists;
+    };
+    struct CameraInitialPose {
+        Korvo::Vector3D position;
+        float yaw = 0.0f, pitch = 0.0f;
+    };
+    struct CameraMotionSet {
+        int index = 0;
+        int loop = 0;
+        std::vector<CFpsModel*> models;
+        std::vector<std::string> files;
+        std::vector<std::string> motions;
+    };
+    struct RotateSpeedStep {
+        int threshold = 0;
+        float speed = 0.0f;
+    };
+    struct ScrollEntry {
+        std::string mesh, texture;
+        float u = 0.0f, v = 0.0f;
+    };
+    struct SoundEffectEntry {
+        std::string file;
+        int loop = 0;
+        int random = 0;
+        Gamelib::CSound* sound = nullptr;
+    };
+    struct JudgementPopup {
+        int phase = 0;
+        Korvo::Vector3D position;
+        int grade = 0;
+    };
+    // Everything kept per situation (level 1..4, pose 1..3).
+    struct Situation {
+        std::vector<TargetGroup> groups = std::vector<TargetGroup>(kGroups);
+        int randomOrder = 0;
+        std::map<std::string, CFpsCollision*> hitParts;
+        std::string collisionFile;
+        CFpsModel* collision = nullptr;
+        HeroineMotionTable motions;
+        CameraInitialPose camera;
+        std::vector<std::string> bgFiles;
+        std::map<std::string, CFpsModel*> bgModels;
+        std::map<std::string, std::vector<MotionRecord>> bgMotions;
+    };
+
     explicit CTaskFPS(CApp* app);
+    ~CTaskFPS() override;
+
     int Init() override;
+    void Term() override;
+    int Update() override;
+    int Render() override;
+    int IsEnd() override { return endFlag_; }
+
+    // --- task control --------------------------------------------------------------------------------
+    void SetState(int state) { state_ = state; }
+    int GetState() const { return state_; }
+    int GetLevel() const { return level_; }
+    int GetPose() const { return pose_; }
+    CFpsVoiceManager* GetVoiceManager() const { return voices_; }
+    // Whether the heroine went down in the last take (script global IsLumiraDownFPS).
+    int IsLumiraDown() const { return heroineDown_; }
+    void SetSpecialMode(int flag) { specialMode_ = flag; }
+    int GetSpecialMode() const { return specialMode_; }
+    void SetSpecialTriggerTime(int ms) { specialTriggerTime_ = ms; }
+    int GetSpecialTriggerTime() const { return specialTriggerTime_; }
+    void SetSpecialVoice(const std::string& name) { specialVoice_ = name; }
+    const std::string& GetSpecialVoice() const { return specialVoice_; }
+    void SetSpecialTriggered(int flag) { specialTriggered_ = flag; }
+    int IsSpecialTriggered() const { return specialTriggered_; }
+    // 1 after a successful Init until the take's totals are stored.
+    int IsTakeOpen() const { return takeOpen_; }
+    // With the report on, the end of a take prints its totals on stdout (the demo job's line for input scripts).
+    void SetTakeReport(int on) { takeReport_ = on; }
+
+    // --- states --------------------------------------------------------------------------------------
+    void StartOpening();
+    void EnterReady();
+    void StartPlay();
+    void ResumePlay();
+    void UpdateCommand();
+    void EnterLevelUp();
+    void UpdateLevelUp();
+    void EnterTimeUp();
+    void EnterGameOver();
+    void UpdateGameOver();
+    void UpdateShutter();
+    void RecenterMouse();
+    void EnterResult();
+    void UpdateResult();
+    int GetResultStep() const { return resultStep_; }
+    void UpdateReadyAlert();
+    void UpdateTimeUp();
+    int GetReadyStep() const { return readyStep_; }
+    int GetFinishStep() const { return finishStep_; }
+
+    // --- meters, score and parameters ------------------------------------------------------------------
+    int ResetTake();
+    void UpdateMeters();
+    void UpdateTimeMeter(int countdown);
+    void UpdateVitalMeter(float change);
+    void AddTension(float change);
+    void AddCommunication(float change);
+    void AddScore(int n);
+    void AddCombo(unsigned n);
+    void SetCombo(unsigned n) { combo_ = n; }
+    void SetTension(float v) { tension_ = v; }
+    void SetVital(float v) { vital_ = v; }
+    void SetTensionGainRate(float v) { tensionGainRate_ = v; }
+    void AddGradeCount(int grade, int n);
+
+    void SetTakeNum(int n) { takeNum_ = n; }
+    void SetPlayTime(int ms) { playTime_ = ms < 0 ? 0 : ms; }
+    void SetReadyTime(int ms) { readyTime_ = ms; }
+    void SetEpisode(const std::string& s) { episode_ = s; }
+    void SetPlaceTime(const std::string& s) { placeTime_ = s; }
+    void SetCameraPitchMinMax(float a, float b) { pitchMin_ = a, pitchMax_ = b; }
+    void SetParameter_Vital_SubOfFrame(float v) { vitalDrain_ = v; }
+    void SetParameter_Vital_AddOfBreak(float v) { vitalBreak_ = v; }
+    void SetParameter_Vital_SubOfShot(int grade, float v);
+    void SetParameter_Tension_AddOfTalk(float v) { tensionTalk_ = v; }
+    void SetParameter_Tension_SubOfBreak(float v) { tensionBreak_ = v; }
+    void SetParameter_Tension_AddOfShot(int grade, float v);
+    void SetParameter_Tension_Bias(float v) { tensionBias_ = v; }
+    void SetParameter_Communication_AddOfFrame(float v) { commFrame_ = v; }
+    void SetParameter_Communication_SubOfTalk(float v) { commTalk_ = v; }
+    void SetParameter_Communication_SubOfPoseChange(float v) { commPose_ = v; }
+    void SetParameter_Communication_SubOfBreak(float v) { commBreak_ = v; }
+    // Stored as at least 1 (the combo is divided by it).
+    void SetParameter_ComboBias(int v) { comboBias_ = v < 1 ? 1 : v; }
+    void SetParameter_ComboScale(float v) { comboScale_ = v; }
+    void SetShotTimingOdds(int grade, float v);
+    void SetBombNum(int n) { bombs_ = n < 0 ? 0 : n; }
+    void SetPlayerMoveLimit(float v) { moveLimit_ = v; }
+
+    int GetTakeNum() const { return takeNum_; }
+    int GetPlayTime() const { return playTime_; }
+    int GetReadyTime() const { return readyTime_; }
+    int GetScore() const { return score_; }
+    int GetTensionLevel() const { return tensionLevel_; }
+    float GetVital() const { return vital_; }
+    float GetTension() const { return tension_; }
+    float GetCommunication() const { return communication_; }
+    float GetParameter_Vital_SubOfShot(int grade) const { return InGrade(grade) ? vitalShot_[grade] : 0.0f; }
+    unsigned GetCombo() const { return combo_; }
+    unsigned GetMaxCombo() const { return maxCombo_; }
+    int GetComboBias() const { return comboBias_; }
+    float GetComboScale() const { return comboScale_; }
+    float GetTensionBias() const { return tensionBias_; }
+    float GetTensionGainRate() const { return tensionGainRate_; }
+    int GetGradeCount(int grade) const { return InGrade(grade) ? gradeCounts_[grade] : 0; }
+    int GetBombNum() const { return bombs_; }
+    int GetShutterCount() const { return shutterCount_; }
+    int GetTargetHitCount() const { return targetHitCount_; }
+    int GetHeroineHitCount() const { return heroineHitCount_; }
+
+    // --- targets ---------------------------------------------------------------------------------------
+    void AddTarget(const std::string& name);
+    void SetTargetNullName(const std::string& name, const std::string& node);
+    void SetTargetOffsetPosition(const std::string& name, const Korvo::Vector3D& offset);
+    void SetTargetRotate(const std::string& name, float x, float y, float z);
+    void SetTargetPoint(const std::string& name, unsigned points);
+    void SetTargetColor(const std::string& name, const ColorF& colour);
+    void SetTargetAliveTime(const std::string& name, unsigned ms);
+    void SetTargetAppearDelayTime(const std::string& name, unsigned ms);
+    void SetTargetKeyFrame_DelayTime(const std::string& name, unsigned delay);
+    void SetTargetKeyFrame_PositionRate(const std::string& name, float rate);
+    void SetTargetShootTiming(const std::string& name, float t0, float t1, float t2, float t3, float t4);
+    CFpsTarget* GetTargetTemplate(const std::string& name);
+    void ClearTarget();
+    int SetupTargets();
+    void RenderTargets();
+
+    void SetRandomAppear(int level, int pose, int flag);
+    void AddTargetGroup(int level, int pose, unsigned group, const std::string& name);
+    void SetTargetGroupDelayTime(int level, int pose, unsigned group, unsigned slot, unsigned delay);
+    void SetRandomAppearGroup(int level, int pose, unsigned group, int flag, unsigned count);
+    void ClearTargetGroup(int level, int pose);
+    void ClearAllTargetGroups();
+    void ResetTargetRound(int level, int pose);
+    void UpdateTargetGroups();
+    int IsGroupDone();
+    void UpdateTargets();
+    int GetCurrentGroup() const { return currentGroup_; }
+    void StartGroupProgression();
+    TargetGroup* GetGroup(int level, int pose, unsigned group);
+
+    int ShotEvaluate(const Korvo::CLine3D& ray, int bomb);
+    void AddJudgementPopup(int grade, const Korvo::Vector3D& position);
+    const std::vector<JudgementPopup>& GetJudgementPopups() const { return popups_; }
+    void AddFpsCollision(int level, int pose, const std::string& name, unsigned points);
+    void ClearFpsCollision(int level, int pose);
+    void ClearAllFpsCollisions();
+    void SetStageCommonCollision(const std::string& file) { commonCollisionFile_ = file; }
+    void SetStageExclusiveCollision(int level, int pose, const std::string& file);
+    void ClearStageCollision();
+
+    void AddActiveShootEffect(CTargetShootEffect* effect);
+    void UpdateShootEffects();
+    void RenderShootEffects();
+    const std::list<CTargetShootEffect*>& GetShotEffects() const { return shotEffects_; }
+
+    // --- sound ---------------------------------------------------------------------------------------
+    void SetSoundBGM(const std::string& file, int loopStart, int loopEnd);
+    void AddSoundSE(const std::string& file, int loop, int random);
+    void PlaySE(const std::string& name, int loop = 0);
+    int LoadSounds();
+    void StartMusic();
+    void StartLoopSounds();
+    void UpdateSounds();
+    void ReleaseSounds();
+    void PlayVoice(int kind, int tension);
+    Gamelib::CSound* FindSE(const std::string& name) const;
+    Gamelib::CSound* GetMusic() const { return music_; }
+
+    // --- stage and background models ---------------------------------------------------------------
+    void AddCommonBGModel(const std::string& file);
+    void AddCommonBGMotion(const std::string& model, const std::string& file, const std::string& motion);
+    void AddExclusiveBGModel(int level, int pose, const std::string& file);
+    void AddExclusiveBGMotion(int level, int pose, const std::string& model, const std::string& file,
+                              const std::string& motion);
+    void AddBreakBGModel(const std::string& file);
+    void AddBreakBGMotion(const std::string& model, const std::string& file, const std::string& motion);
+    void SetBGModelScale(const std::string& model, float scale);
+    void AddColorUVAnimation(const std::string& model, const std::string& mesh, const std::string& texture, float u,
+                             float v);
+    void AddBumpUVAnimation(const std::string& model, const std::string& mesh, const std::string& texture, float u,
+                            float v);
+    void ClearBG();
+    int LoadStageModels();
+    void UpdateStageModels();
+    void RenderStageModels();
+    void ApplyCommonBGMotions();
+    void ApplyExclusiveBGMotions();
+    CFpsModel* GetHeroine() const { return heroine_; }
+    CFpsModel* GetTargetBox() const { return targetBox_; }
+    CFpsModel* FindCommonModel(const std::string& file) const;
+
+    // --- camera --------------------------------------------------------------------------------------
+    void SetCameraFov(float degrees) { fov_ = degrees; }
+    void SetCameraClip(float nearZ, float farZ) { near_ = nearZ, far_ = farZ; }
+    void SetMouseMoveSpeed(float start, float step, float maximum);
+    void SetMouseRotateSpeed(int threshold, float speed);
+    void ClearMouseRotateSpeed() { rotateSpeeds_.clear(); }
+    void SetCameraInitialPosition(int level, int pose, float x, float y, float z);
+    void SetCameraInitialPose(int level, int pose, float yaw, float pitch);
+    void AddCameraMotion(int kind, const std::string& file, const std::string& motion, int loop);
+    void ClearCameraMotion(int kind);
+    void ResetCamera(const Korvo::Vector3D& position, float yaw, float pitch);
+    void ResetCameraTo(int level, int pose);
+    void UpdateCamera() override;
+    void MoveCamera(const Korvo::Vector3D& move);
+    void UpdateKeyMove(Korvo::Vector3D& move);
+    void UpdateMouseLook();
+    void UpdateZoom();
+    float GetHeroineAngle();
+    float GetZoomRate() const { return maxZoom_ > 0.0f ? zoom_ / maxZoom_ : 0.0f; }
+    float GetZoom() const { return zoom_; }
+    const Korvo::Vector3D& GetEye() const { return eye_; }
+    const Korvo::Vector3D& GetTarget() const { return target_; }
+    float GetYaw() const { return yaw_; }
+    float GetPitch() const { return pitch_; }
+    int GetPosture() const { return posture_; }
+    const CameraMotionSet& GetCameraMotionSet(int kind) const { return cameraSets_[size_t(kind)]; }
+    // Starts camera motion set `kind` from its first motion; false (with a message) when it is empty.
+    bool StartCameraSet(int kind, int loop);
+
+    // --- heroine motion lists ------------------------------------------------------------------------
+    void AddMotion(int level, int pose, const std::string& key, const std::string& heroineFile,
+                   const std::string& boxFile, int loop);
+    void ClearMotion(int level, int pose);
+    void AddReadyMotion(const std::string& key, const std::string& file, int value);
+    void ClearReadyMotion() { readyMotions_.clear(); }
+    void SetReadySecondMotion(const std::string& file, const std::string& motion);
+    void AddLevelUpMotion(const std::string& file, int value);
+    void ClearLevelUpMotion() { levelUpMotions_.clear(); }
+    void AddFinishedMotion(const std::string& file, int value);
+    void ClearFinishedMotion() { finishedMotions_.clear(); }
+    void AddGameOverMotion(const std::string& file, int value);
+    void ClearGameOverMotion() { gameOverMotions_.clear(); }
+    void AddResultRankMotion(const std::string& rank, const std::string& file, int value, int value2);
+    int LoadMotions();
+    void ApplyHeroineMotion(int level, int pose, int motionType, int fromStart);
+    void ChangePose(int pose, int fromStart);
+    void EraseMotions();
+    void ClearAllMotionLists();
+    int GetMotionType() const { return motionType_; }
+
+    // --- HUD -----------------------------------------------------------------------------------------
+    // HUD sprites are looked up by name; the HUD sheets come later, so every look-up answers the null sprite.
+    Gamelib::CSprite* HudSprite(const std::string& name);
+    void UpdateHud();
+    void RenderHud() {}
+
+    Situation& Cell(int level, int pose) { return situations_[size_t(level - 1)][size_t(pose - 1)]; }
+    static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
+
+private:
+    static bool InGrade(int grade) { return grade >= 0 && grade < 5; }
+    void ReleaseStage();
+    void StoreTakeTotals();
+    void PlayList(const std::vector<MotionRecord>& list, int loopFirst, bool useValue);
+    CFpsModel* LoadBackground(const std::string& file, float defaultScale);
+    void ApplyScrolls(const std::string& file, CFpsModel* model);
+    void UpdateCameraFlight(int kind);
+    void UpdateStageCollision(const Korvo::Vector3D& move);
+    void ApplyCameraMatrix();
+    void UpdateDialogs();
+    unsigned Now() const;
+
+    // Task control.
+    int endFlag_ = 0;
+    int state_ = 0;
+    int level_ = 1;
+    int pose_ = 1;
+    int readyStep_ = 0;
+    int commandRequest_ = 0;
+    int heroineDown_ = 0;
+    int specialMode_ = 0;
+    int specialTriggerTime_ = 0;
+    std::string specialVoice_;
+    int specialTriggered_ = 0;
+    int takeOpen_ = 0;
+    int takeReport_ = 0;
+    int lastTalk_ = -1;
+    CFpsVoiceManager* voices_ = nullptr;
+
+    // Take parameters, meters and results.
+    int takeNum_ = 0;
+    int playTime_ = 0;
+    int readyTime_ = 0;
+    int score_ = 0;
+    int shutterCount_ = 0, targetHitCount_ = 0, heroineHitCount_ = 0;
+    unsigned combo_ = 0, maxCombo_ = 0;
+    int comboBias_ = 1;
+    int gradeCounts_[5] = {};
+    int tensionLevel_ = 1;
+    float vital_ = 1.0f;
+    float vitalDrain_ = 1.0f;
+    float vitalShot_[5] = {};
+    float vitalBreak_ = 0.0f;
+    float tension_ = 0.0f;
+    float tensionBreak_ = 0.0f;
+    float tensionTalk_ = 0.0f;
+    float tensionShot_[5] = {};
+    float tensionBias_ = 1.0f;
+    float tensionGainRate_ = 0.0f;
+    float communication_ = 0.0f;
+    float commFrame_ = 0.0f, commTalk_ = 0.0f, commPose_ = 0.0f, commBreak_ = 0.0f;
+    std::string episode_, placeTime_;
+    float pitchMin_ = 0.0f, pitchMax_ = 0.0f;
+    float scoreOdds_[5] = {};
+    int bombs_ = 0;
+    float comboScale_ = 1.0f;
+
+    // Phases.
+    int finishStep_ = 0;
+    unsigned finishStepMark_ = 0, finishStartMark_ = 0;
+    int gameOverStep_ = 0;
+    unsigned gameOverMark_ = 0;
+    int resultStep_ = 0;
+    Gamelib::CAction<Korvo::Vector3D> readyTween_;
+
+    // Targets.
+    std::map<std::string, CFpsTarget*> templates_;
+    std::array<std::array<Situation, kPoses>, kLevels> situations_;
+    int currentGroup_ = -1;
+    int groupFinished_ = 0;
+    unsigned finishTime_ = 0;
+    int roundResets_ = 0;
+    std::list<CTargetShootEffect*> shotEffects_;
+    std::vector<JudgementPopup> popups_;
+    std::string commonCollisionFile_;
+    CFpsModel* commonCollision_ = nullptr;
+
+    // Sound.
+    Gamelib::CSound* music_ = nullptr;
+    Gamelib::CSound* talkSound_ = nullptr;
+    std::string bgmFile_;
+    int loopStart_ = 0, loopEnd_ = 0;
+    std::map<std::string, Gamelib::CSound*> seTable_;
+    std::vector<SoundEffectEntry> scriptedSE_;
+    std::vector<SoundEffectEntry*> randomList_;
+    unsigned randomInterval_ = 0, randomLast_ = 0;
+    int randomIndex_ = -1;
+
+    // Models.
+    CFpsModel* heroine_ = nullptr;
+    CFpsModel* targetBox_ = nullptr;
+    std::vector<std::string> commonFiles_;
+    std::map<std::string, CFpsModel*> commonModels_;
+    std::map<std::string, MotionRecord> commonMotions_;
+    std::vector<std::string> breakFiles_;
+    std::map<std::string, CFpsModel*> breakModels_;
+    std::map<std::string, std::vector<MotionRecord>> breakMotions_;
+    std::map<std::string, float> bgScales_;
+    std::map<std::string, ScrollEntry> colourScrolls_, bumpScrolls_;
+
+    // Camera.
+    float fov_ = 45.0f, near_ = 1.0f, far_ = 500.0f;
+    float moveSpeed_[3] = {0.2f, 0.0f, 8.0f};
+    float acceleration_ = 0.2f;
+    Korvo::Vector3D velocity_;
+    Korvo::Vector3D turnVelocity_;  // pitch, yaw, roll
+    std::vector<RotateSpeedStep> rotateSpeeds_;
+    int posture_ = 0;
+    int jump_ = 0;
+    Korvo::Vector3D standing_;
+    float zoom_ = 0.0f, maxZoom_ = 40.0f, zoomVelocity_ = 0.0f, zoomTotal_ = 0.0f;
+    int lastWheel_ = -1;
+    Gamelib::CAction<float> turnTween_;
+    int turnAngle_ = 0;
+    Korvo::Vector3D eye_, target_{0, 0, 1}, up_{0, 1, 0};
+    float yaw_ = 0.0f, pitch_ = 0.0f, roll_ = 0.0f;
+    Korvo::Vector3D lastEye_, lastTarget_{0, 0, 1};
+    float lastPitch_ = 0.0f, lastYaw_ = 0.0f;
+    float moveLimit_ = 10.0f;
+    float depthOfField_[2] = {0.0f, 0.0f};
+    std::array<CameraMotionSet, 5> cameraSets_;
+
+    // Heroine motions.
+    std::map<std::string, std::vector<MotionRecord>> readyMotions_;
+    MotionRecord secondReady_;
+    std::vector<MotionRecord> levelUpMotions_, finishedMotions_, gameOverMotions_;
+    std::map<std::string, std::vector<MotionRecord>> rankMotions_;
+    int motionType_ = 0;
+    int noGaze_ = 0;
+
+    Gamelib::CSpriteNull nullSprite_;
 };
 
 }  // namespace Tavimora

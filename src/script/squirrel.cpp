@@ -1,29 +1,349 @@
 #include "script/squirrel.h"
 
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "script/api/script_api.h"
+#include "script/binding/squirrel_context.h"
+#include "script/binding/squirrel_error.h"
+#include "script/task_adv.h"
+
 namespace Tavimora {
 
-int CSquirrel::GetIntegerValue(const std::string& name, int& out) const {
-    auto it = root_.find(name);
-    if (it == root_.end() || !std::holds_alternative<int>(it->second)) return -1;
-    out = std::get<int>(it->second);
+using SquirrelBind::SquirrelContext;
+using SquirrelBind::SquirrelError;
+
+namespace {
+
+constexpr const char* kSourceName = "console_buffer";
+constexpr const char* kInclude = "dofile";
+constexpr const char* kIncludeDisabled = "//ofile\n";
+// Every include of a text, nested or not, counts against this; a text that includes itself twice per
+// level would otherwise grow past any depth limit's protection.
+constexpr int kIncludeCountLimit = 1024;
+
+// Files that fill tables which survive a game restart; a restarted game does not read them again.
+constexpr const char* kRebootSkippedIncludes[] = {"init_texture.nut", "init_coordinate.nut", "sys_texture.nut",
+                                                  "sys_coordinate.nut"};
+
+// Dotted comment prefixes, longest first, and their blank forms of the same length.
+constexpr const char* kDottedPrefixes[][2] = {
+    {"......//", "      //"}, {".....//", "     //"}, {"....//", "    //"},
+    {"...//", "   //"},       {"..//", "  //"},       {".//", " //"},
+};
+
+// `CallScript("name")`: queues the name with the adventure task; the first queued name suspends the script.
+SQInteger CallScriptNative(HSQUIRRELVM vm) {
+    CApp* app = GetApp();
+    auto* adv = app ? dynamic_cast<CTaskAdv*>(app->FindTask("ADV")) : nullptr;
+    const SQChar* name = nullptr;
+    if (sq_gettop(vm) < 2 || sq_gettype(vm, 2) != OT_STRING || SQ_FAILED(sq_getstring(vm, 2, &name))) return 0;
+    if (!adv) return 0;
+    adv->PushCallScript(name);
+    if (adv->GetCallScriptCount() == 1) return sq_suspendvm(vm);
     return 0;
 }
 
-int CSquirrel::GetStringValue(const std::string& name, std::string& out) const {
-    auto it = root_.find(name);
-    if (it == root_.end() || !std::holds_alternative<std::string>(it->second)) return -1;
-    out = std::get<std::string>(it->second);
+bool IsRebootSkipped(const std::string& name) {
+    for (const char* skipped : kRebootSkippedIncludes) {
+        if (name.find(skipped) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement) {
+    const size_t at = text.find(marker);
+    if (at != std::string::npos) text.replace(at, marker.size(), replacement);
+}
+
+void BlankDottedPrefixes(std::string& text) {
+    for (const auto& [dotted, blank] : kDottedPrefixes) {
+        const size_t length = std::char_traits<char>::length(dotted);
+        // A replacement makes no new match before it, so the search goes on from there.
+        for (size_t at = text.find(dotted); at != std::string::npos; at = text.find(dotted, at)) {
+            text.replace(at, length, blank);
+        }
+    }
+}
+
+}  // namespace
+
+CSquirrel::CSquirrel(CApp* app) : CAppObject(app) { Init(); }
+
+CSquirrel::~CSquirrel() { Term(); }
+
+int CSquirrel::Init() {
+    scripts_.clear();
+    states_.clear();
+    if (!SquirrelContext::Init()) {
+        std::fprintf(stderr, "tavimora: the script VM cannot be opened\n");
+        return -1;
+    }
+    HSQUIRRELVM vm = SquirrelContext::GetVM();
+    sq_pushroottable(vm);
+    sq_pushstring(vm, "CallScript", -1);
+    sq_newclosure(vm, &CallScriptNative, 0);
+    sq_newslot(vm, -3, SQFalse);
+    sq_poptop(vm);
+    try {
+        return ScriptApi::RegisterScriptApi(GetApp());
+    } catch (const SquirrelError& error) {
+        std::fprintf(stderr, "tavimora: the script API cannot be registered: %s\n", error.Text());
+        return -1;
+    }
+}
+
+void CSquirrel::Term() {
+    HSQUIRRELVM vm = SquirrelContext::GetVM();
+    // The closures are released while their VM is still current.
+    scripts_.clear();
+    states_.clear();
+    if (!vm) return;
+    sq_collectgarbage(vm);
+    SquirrelContext::Release();
+    // Closing the VM releases every script instance; their hooks delete the bound objects.
+    sq_close(vm);
+}
+
+void CSquirrel::Reset() {
+    Term();
+    Init();
+}
+
+HSQUIRRELVM CSquirrel::GetVM() const { return SquirrelContext::GetVM(); }
+
+int CSquirrel::GetState(const std::string& name) const {
+    auto it = states_.find(name);
+    return it == states_.end() ? kFinished : it->second;
+}
+
+void CSquirrel::ExpandIncludes(std::string& text) {
+    // Spans of included text, so that the nesting depth of any point is known.
+    struct Span {
+        size_t begin, end;
+    };
+    std::vector<Span> spans;
+    auto shift = [&spans](size_t from, size_t delta) {
+        for (Span& span : spans) {
+            if (span.begin >= from) span.begin += delta;
+            if (span.end >= from) span.end += delta;
+        }
+    };
+    auto depthAt = [&spans](size_t at) {
+        int depth = 0;
+        for (const Span& span : spans) depth += (at >= span.begin && at < span.end) ? 1 : 0;
+        return depth;
+    };
+    CApp* app = GetApp();
+    CAppState* state = app ? app->GetAppState() : nullptr;
+    const size_t includeLength = std::char_traits<char>::length(kInclude);
+    const size_t disabledLength = std::char_traits<char>::length(kIncludeDisabled);
+    int includes = 0;
+
+    // Everything before the last disabled include holds no include any more: search on from there.
+    for (size_t at = text.find(kInclude); at != std::string::npos; at = text.find(kInclude, at)) {
+        const size_t lineBreak = text.find_last_of("\r\n", at);
+        const size_t lineStart = lineBreak == std::string::npos ? 0 : lineBreak + 1;
+        const bool commented = text.substr(lineStart, at - lineStart).find("//") != std::string::npos;
+        const int depth = depthAt(at);
+        text.replace(at, includeLength, kIncludeDisabled);
+        shift(at + 1, disabledLength - includeLength);
+        at += disabledLength;  // where the rest of the line, `("name");`, now starts
+        if (commented) continue;
+
+        if (text.compare(at, 2, "(\"") != 0) {
+            std::fprintf(stderr, "tavimora: a script include without a quoted name is skipped\n");
+            continue;
+        }
+        const size_t nameEnd = text.find('"', at + 2);
+        if (nameEnd == std::string::npos) {
+            std::fprintf(stderr, "tavimora: a script include without a closing quote is skipped\n");
+            continue;
+        }
+        const std::string name = text.substr(at + 2, nameEnd - at - 2);
+        if (name.size() > kIncludeNameLimit) {
+            std::fprintf(stderr, "tavimora: a script include name longer than %zu bytes is skipped\n",
+                         kIncludeNameLimit);
+            continue;
+        }
+        if (state && state->IsReboot() && IsRebootSkipped(name)) continue;
+        if (depth >= kIncludeDepthLimit || includes >= kIncludeCountLimit) {
+            std::fprintf(stderr, "tavimora: the script include %s is nested too deeply (or too often); skipped\n",
+                         name.c_str());
+            continue;
+        }
+        std::vector<char> data;
+        if (!app || app->LoadFile(name, data) < 0) {
+            std::fprintf(stderr, "tavimora: the script include %s cannot be read; nothing inserted\n", name.c_str());
+            continue;
+        }
+        std::string included(data.data(), data.empty() ? 0 : data.size() - 1);
+        if (const size_t nul = included.find('\0'); nul != std::string::npos) included.resize(nul);
+        text.insert(at, included);
+        shift(at, included.size());
+        spans.push_back({at, at + included.size()});
+        ++includes;
+    }
+}
+
+void CSquirrel::Preprocess(std::string& text) {
+    ExpandIncludes(text);
+    CApp* app = GetApp();
+    CAppState* state = app ? app->GetAppState() : nullptr;
+    const std::string none;
+    ReplaceFirst(text, "//!extra_coordinate!//", state ? state->GetExtensionCoordinateScript() : none);
+    ReplaceFirst(text, "//!extra_texture!//", state ? state->GetExtensionTextureScript() : none);
+    ReplaceFirst(text, "//!coordinate_rule!//", state ? state->GetExtensionExtraCoordinateScript() : none);
+}
+
+int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
+    if (scripts_.count(name)) return 0;
+    HSQUIRRELVM vm = GetVM();
+    if (!vm) return -1;
+    std::string source = text;
+    Preprocess(source);
+    BlankDottedPrefixes(source);
+    ScriptEntry entry;
+    entry.vm = vm;
+    try {
+        entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
+    } catch (const SquirrelError&) {
+        // The compiler's handler has written the place and the text of the error on standard output.
+        return -1;
+    }
+    scripts_.emplace(name, std::move(entry));
+    states_[name] = kNotStarted;
+    sq_collectgarbage(vm);
     return 0;
 }
+
+void CSquirrel::EndScript(const std::string& name) {
+    scripts_.erase(name);
+    states_[name] = kFinished;
+    if (HSQUIRRELVM vm = GetVM()) sq_collectgarbage(vm);
+}
+
+int CSquirrel::Run(const std::string& name) {
+    if (CApp* app = GetApp()) app->SetCurrentScriptName(name);
+    auto script = scripts_.find(name);
+    auto state = states_.find(name);
+    if (script == scripts_.end() || state == states_.end()) return 0;
+    HSQUIRRELVM vm = GetVM();
+    if (state->second == kNotStarted) {
+        try {
+            state->second = kRunning;
+            const SquirrelBind::SquirrelObject closure = script->second.closure;
+            SquirrelContext::Run(closure);
+        } catch (const SquirrelError&) {
+            // Reported by the VM's error handler. Run again, the script would repeat what it did before the
+            // error, and its report, in every frame: it ends here instead, as after an error on wake-up.
+            EndScript(name);
+            return -2;
+        }
+    } else if (state->second == kSuspended) {
+        try {
+            state->second = kRunning;
+            SquirrelContext::WakeUp();
+        } catch (const SquirrelError&) {
+            // Reported by the VM's error handler; the VM is idle and the script has ended.
+        }
+    } else {
+        return 0;
+    }
+    const SQInteger vmState = vm ? sq_getvmstate(vm) : SQ_VMSTATE_IDLE;
+    const int now = vmState == SQ_VMSTATE_SUSPENDED ? kSuspended : vmState == SQ_VMSTATE_RUNNING ? kRunning : kFinished;
+    states_[name] = now;
+    if (now != kFinished) return 0;
+    EndScript(name);
+    return 0;
+}
+
+bool CSquirrel::IsFinished(const std::string& name) {
+    auto [it, inserted] = states_.try_emplace(name, kFinished);
+    switch (it->second) {
+        case kRunning:
+            return true;
+        case kFinished:
+            states_.erase(it);
+            return true;
+        default:
+            return false;
+    }
+}
+
+int CSquirrel::GetIntegerValue(const std::string& name, int& out) {
+    HSQUIRRELVM vm = GetVM();
+    if (!vm) return -1;
+    const SQInteger top = sq_gettop(vm);
+    int result = -1;
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name.c_str(), -1);
+    if (SQ_SUCCEEDED(sq_rawget(vm, -2))) {
+        if (sq_gettype(vm, -1) == OT_INTEGER) {
+            SQInteger value = 0;
+            sq_getinteger(vm, -1, &value);
+            out = static_cast<int>(value);
+            result = 0;
+        } else if (sq_gettype(vm, -1) == OT_FLOAT) {
+            SQFloat value = 0;
+            sq_getfloat(vm, -1, &value);
+            out = static_cast<int>(std::trunc(value));
+            result = 0;
+        }
+    }
+    sq_settop(vm, top);
+    return result;
+}
+
+int CSquirrel::GetStringValue(const std::string& name, std::string& out) {
+    HSQUIRRELVM vm = GetVM();
+    if (!vm) return -1;
+    const SQInteger top = sq_gettop(vm);
+    int result = -1;
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name.c_str(), -1);
+    if (SQ_SUCCEEDED(sq_rawget(vm, -2)) && sq_gettype(vm, -1) == OT_STRING) {
+        const SQChar* value = nullptr;
+        if (SQ_SUCCEEDED(sq_getstring(vm, -1, &value)) && value) {
+            out.assign(value, static_cast<size_t>(sq_getsize(vm, -1)));
+            result = 0;
+        }
+    }
+    sq_settop(vm, top);
+    return result;
+}
+
+namespace {
+
+template <typename Push>
+int SetRootValue(HSQUIRRELVM vm, const std::string& name, Push push) {
+    if (!vm) return -1;
+    const SQInteger top = sq_gettop(vm);
+    sq_pushroottable(vm);
+    sq_pushstring(vm, name.c_str(), -1);
+    push(vm);
+    const int result = SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)) ? 0 : -1;
+    sq_settop(vm, top);
+    return result;
+}
+
+}  // namespace
 
 int CSquirrel::SetIntegerValue(const std::string& name, int value) {
-    root_[name] = value;
-    return 0;
+    return SetRootValue(GetVM(), name, [value](HSQUIRRELVM vm) { sq_pushinteger(vm, value); });
 }
 
 int CSquirrel::SetStringValue(const std::string& name, const std::string& value) {
-    root_[name] = value;
-    return 0;
+    return SetRootValue(GetVM(), name, [&value](HSQUIRRELVM vm) {
+        sq_pushstring(vm, value.c_str(), static_cast<SQInteger>(value.size()));
+    });
+}
+
+int CSquirrel::DefineFloatVariable(const std::string& name, float value) {
+    return SetRootValue(GetVM(), name, [value](HSQUIRRELVM vm) { sq_pushfloat(vm, value); });
 }
 
 }  // namespace Tavimora

@@ -1,28 +1,69 @@
-// The script host: runs the scenario scripts and holds the values of the script root table.
+// The script host: compiles the scenario scripts after preprocessing them, runs and wakes them up on the
+// one script VM, reports when they have finished, and reads and writes the root-table values that the save
+// slots keep.
 #pragma once
+
+#include <squirrel.h>
 
 #include <map>
 #include <string>
-#include <variant>
 
 #include "app/object.h"
+#include "script/binding/squirrel_object.h"
 
 namespace Tavimora {
 
 class CSquirrel : public CAppObject {
 public:
-    explicit CSquirrel(CApp* app) : CAppObject(app) {}
-    ~CSquirrel() override = default;
+    // Script states.
+    static constexpr int kNotStarted = -1;
+    static constexpr int kRunning = 1;
+    static constexpr int kSuspended = 2;
+    static constexpr int kFinished = 0;
+    // Includes nested deeper than this are not expanded; names longer than this are refused.
+    static constexpr int kIncludeDepthLimit = 16;
+    static constexpr size_t kIncludeNameLimit = 511;
 
-    // Drops every loaded script and starts afresh.
-    void Reset() { root_.clear(); }
-    int GetIntegerValue(const std::string& name, int& out) const;
-    int GetStringValue(const std::string& name, std::string& out) const;
+    explicit CSquirrel(CApp* app);
+    ~CSquirrel() override;
+
+    // Opens a new VM and registers CallScript and the script API: 0, or -1 without an application.
+    int Init();
+    // Drops every compiled script and closes the VM; the bound objects go with it.
+    void Term();
+    void Reset();
+
+    // 0 when compiled (or already loaded under the name), -1 when the text does not compile.
+    int LoadScript(const std::string& text, const std::string& name);
+    // Include expansion and pack-text markers, in place.
+    void Preprocess(std::string& text);
+    // Starts or wakes up the script: 0, or -2 when its first run failed (the script is then ended).
+    int Run(const std::string& name);
+    bool IsFinished(const std::string& name);
+
+    // Root-table values; the VM stack is left as it was.
+    int GetIntegerValue(const std::string& name, int& out);
+    int GetStringValue(const std::string& name, std::string& out);
     int SetIntegerValue(const std::string& name, int value);
     int SetStringValue(const std::string& name, const std::string& value);
+    int DefineFloatVariable(const std::string& name, float value);
+
+    HSQUIRRELVM GetVM() const;
+    // The state of a name (kFinished when unknown), without the bookkeeping of IsFinished.
+    int GetState(const std::string& name) const;
+    int IsLoaded(const std::string& name) const { return scripts_.count(name) ? 1 : 0; }
 
 private:
-    std::map<std::string, std::variant<int, std::string>> root_;
+    struct ScriptEntry {
+        HSQUIRRELVM vm = nullptr;
+        SquirrelBind::SquirrelObject closure;
+    };
+
+    void ExpandIncludes(std::string& text);
+    void EndScript(const std::string& name);
+
+    std::map<std::string, int> states_;
+    std::map<std::string, ScriptEntry> scripts_;
 };
 
 }  // namespace Tavimora

@@ -1,0 +1,18 @@
+// 体験版シナリオの入口。
+dofile("media/script/lib.nut");
+
+MakeSystemObjects();
+
+// Saved with the slot: where ep01 stands, and the answer of its choice.
+scene <- 0;
+choice <- 0;
+AddScriptIntegerValue("scene");
+AddScriptIntegerValue("choice");
+
+if (IsContinueGame()) {
+    // Restores the saved globals and names the saved script as the next one.
+    ContinueGame();
+    return;
+}
+BeginGame();
+sys.SetNextScript("ep01.nut");

@@ -1,0 +1,40 @@
+#include "script/objects/tavimora_sys.h"
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "script/task_adv.h"
+
+namespace Tavimora::SquirrelBind {
+
+TavimoraSys::TavimoraSys(CApp* app, const std::string& name) : SqrlObject(GetHostVM(app)), CTaskSysObject(app, name) {}
+
+void TavimoraSys::CallTask(const char* name) {
+    // An unregistered name is refused with a message by the application; nothing is pushed then.
+    if (CApp* app = GetApp(); app && name) app->SetNextTask(name);
+}
+
+void TavimoraSys::SetNextScript(const char* name) {
+    if (auto* adv = dynamic_cast<CTaskAdv*>(GetTask()); adv && name) adv->SetNextScript(name);
+}
+
+void TavimoraSys::SaveGameScreen() {
+    if (CApp* app = GetApp()) app->CaptureBackground();
+}
+
+void TavimoraSys::AddPhysxOffMotion(const char* name) {
+    if (CApp* app = GetApp(); app && name) app->AddPhysxOffMotion(name);
+}
+
+void TavimoraSys::ClearLocationPlaceTime() {
+    if (CAppState* state = GetAppState()) state->ClearLocationPlaceTime();
+}
+
+void TavimoraSys::SetLocationPlaceTime(const char* place, int a, int b, int c, int d) {
+    if (CAppState* state = GetAppState(); state && place) state->SetLocationPlaceTime(place, a, b, c, d);
+}
+
+void TavimoraSys::AddClientParameter(int id, int p1, int p2, int p3, int p4) {
+    if (CAppState* state = GetAppState()) state->AddClientParameter(id, p1, p2, p3, p4);
+}
+
+}  // namespace Tavimora::SquirrelBind
