@@ -11,6 +11,8 @@
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
 #include "heroine/costume_database.h"
+#include "heroine/demo/demo_wardrobe.h"
+#include "heroine/demo/demo_wardrobe_fill.h"
 #include "korvo/korvo.h"
 #include "model/model_resource.h"
 #include "model/scene_model.h"
@@ -27,39 +29,14 @@ inline std::string ColourOf(const std::string& key, char variant = 'a') {
     return kLumiraFolder + "coordinate/" + key + "/" + key + "_00" + variant;
 }
 
-// The demo wardrobe: every category of the dress-up screens with the part files the generator writes.
-struct WardrobeRow {
-    int kind;
-    const char* key;
-    const char* object;  // an object of the part file
-};
-inline const std::vector<WardrobeRow> kWardrobe = {
-    {kPartHair, "hair_front", "hair_front"},         {kPartHair, "hair_curl", "hair_curl"},
-    {kPartOuter, "out_jacket", "out_jacket"},        {kPartOuter, "out_neko", "out_neko"},
-    {kPartTops, "in_shirt", "in_shirt"},             {kPartTops, "in_tank", "in_tank"},
-    {kPartBottoms, "bo_skirt", "bo_skirt"},          {kPartBottoms, "bo_flare", "bo_flare_physx"},
-    {kPartBottoms, "bo_pantslong", "bo_pantslong"},  {kPartBottoms, "bo_pantshot", "bo_pantshot"},
-    {kPartLeggings, "leg_tights", "leg_tights"},     {kPartShoes, "foot_pumps", "foot_pumps_highheel"},
-    {kPartShoes, "foot_longboots", "foot_longboots"}, {kPartExtra, "ex_velo", "ex_velo"},
-    {kPartHead, "acs_head_ribbon", "acs_head_ribbon"}, {kPartFace, "acs_face_glasses", "acs_face_glasses"},
-    {kPartNeck, "acs_neck_choker", "acs_neck_choker"}, {kPartArm, "acs_arm_glove", "acs_arm_glove"},
-    {kPartWaist, "acs_body_belt", "acs_body_belt"},
-};
-
-// The skin colours: costume name, its key (folder) and design.
-struct SkinRow {
-    const char* costume;
-    const char* key;
-    const char* design;
-};
-inline const SkinRow kSkins[] = {
-    {"0010_ナチュラル", "skin_normal", "skin_normal_00"},
-    {"0020_こんがり小麦色", "skin_hiyake", "skin_hiyake_00"},
-    {"0030_セクシー水着あと", "skin_hiyake02", "skin_hiyake02_00"},
-};
-
-inline const char* kExtraCategory = "16エクストラ";
-inline const char* kPantsCategory = "51パンツ";
+// The demo wardrobe (shared with the generators and the demo screen index): the part files with one object
+// each, and the skin colours.
+using Demo::kExtraCategory;
+using Demo::kPantsCategory;
+using Demo::kSkins;
+using Demo::kWardrobe;
+using Demo::SkinRow;
+using Demo::WardrobeRow;
 
 class HeroineFixture : public AppFixture {
 protected:
@@ -80,26 +57,13 @@ protected:
         AppFixture::TearDown();
     }
 
-    // Registers the wardrobe (every design with colour variants a and b, all enabled), the skins, and the
-    // hip rule of the hot pants.
+    // Registers the demo wardrobe: every design enabled, the skins, the set costume's rule and the hip rule
+    // of the hot pants.
     void FillWardrobe() {
         CAppCoordianteParameter* db = app_->GetCoordinateParameter();
         ASSERT_NE(db, nullptr);
         db->ClearCostumeParameter();
-        for (const WardrobeRow& row : kWardrobe) {
-            const char* category = row.kind == kPartExtra ? kExtraCategory : GetCategoryKeyOfPart(row.kind);
-            Register(db, category, row.key, row.key, row.key, {std::string(row.key) + "_00a", std::string(row.key) + "_00b"});
-        }
-        for (const SkinRow& skin : kSkins)
-            Register(db, GetCategoryKeyOfPart(kPartSkin), skin.costume, skin.key, skin.design, {std::string(skin.key) + "_00a"});
-        db->SetCoordinateRule("bo_pantshot", kPantsCategory, 1);
-    }
-    static void Register(CAppCoordianteParameter* db, const char* category, const std::string& name,
-                         const std::string& key, const std::string& design, const std::vector<std::string>& colours) {
-        db->AddCostumeParameter(category, name, key);
-        db->AddCostumeParameterDesign(category, name, design);
-        for (const std::string& colour : colours) db->AddCostumeParameterColor(category, name, design, key, colour);
-        db->EnableDesign(category, name, design);
+        Demo::FillDemoWardrobe(db);
     }
 
     void Put(const std::string& key, char variant = 'a') { heroine_->AttachCoordinate(PartPath(key), ColourOf(key, variant)); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "costume_parts.h"
+#include "dressup_parts.h"
 #include "target_models.h"
 #include "glb_writer.h"
 
@@ -376,6 +377,7 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
     ok &= WriteCostumeParts(media, base.bones);
+    ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
     ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());

@@ -1,0 +1,222 @@
+// The dress-up screen "COORDINATE": the player dresses the heroine for each take of the coming shoot (or, from
+// the settings screen, for the story), over the captured game picture. It builds a widget tree over its own
+// picture resources, keeps one outfit per take, and on leaving writes the takes' outfits, gains, repeat
+// counts and places back to the game state and the heroine model.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/task.h"
+#include "screens/dressup/worn_item.h"
+#include "ui/ui_resource.h"
+
+namespace Tavimora {
+
+class CGenreCostumeInfo;
+class CUiControl;
+class CUiParent;
+class CUiButton;
+class CUiList;
+class CUiTrackBar;
+
+class CTaskCoordinate : public CTask {
+public:
+    static constexpr const char* kName = "COORDINATE";
+    static constexpr int kHelpKeyCount = 35;
+    static constexpr int kTakeCount = 3;
+
+    explicit CTaskCoordinate(CApp* app);
+    ~CTaskCoordinate() override;
+
+    int Init() override;
+    void Term() override;
+    int Update() override;
+    int Render() override;
+    int IsEnd() override { return static_cast<int>(end_); }
+
+    // --- task core -------------------------------------------------------------------------------
+    void ShowHelp(int helpIndex);
+    int GetOpenPanel() const;
+    int IsFromConfig() const;
+    int IsFreePlay() const;
+    int OnConfigButton(CUiControl* sender, int code);
+    void ReleaseScreen();
+    static const char* GetHelpKey(int index);
+
+    // The preview window and the take panel (their full behaviour comes with the preview and planning panels).
+    void CreatePreviewPanel();
+    void SetPreview(int on);
+    int IsPreviewOn() const;
+    void SelectCameraPreset(int row) { (void)row; }
+    void CreateTakePanel();
+    void ShowTakePanel(int show);
+    void SelectTake(int take);
+    void InitTakeLocations();
+    void StoreTakeLocations();
+
+    // --- take outfits ------------------------------------------------------------------------------
+    void BuildOutfitModel();
+    int IsSetCostumeWorn() { return IsSetCostumeWorn(currentTake_); }
+    int IsSetCostumeWorn(int take);
+    std::string GetSetCostumeModelName() { return GetSetCostumeModelName(currentTake_); }
+    std::string GetSetCostumeModelName(int take);
+    int FindDuplicates();
+    void ComputeTakeParameter(int take);
+    void StoreRepeatCounts();
+    void ApplyOutfitToModel(int force);
+    void MarkOutfitDirty();
+    void RestoreEntryOutfit();
+    void DressBaseClothes();
+    void WearSavedOutfit(int slot);
+    void ReleaseCategoryInfos();
+
+    // --- dress-up panel and category pickers ---------------------------------------------------------
+    void BuildDressPanel();
+    int SelectBigCategory(CUiControl* sender, int code);
+    int SelectSmallCategory(CUiControl* sender, int code);
+    void JumpToCategory(int row);
+    int OnWornRowClicked(CUiControl* sender, int code);
+    void UpdateCategoryEnables();
+    void OnRightClick();
+    int OnPreviewButton(CUiControl* sender, int code);
+    int LeaveDressPanel(CUiControl* sender, int code);
+    int OnWornListToggle(CUiControl* sender, int code);
+    int OnSavedOutfitMode(CUiControl* sender, int code);
+
+    // --- item list -------------------------------------------------------------------------------
+    void BuildItemList();
+    int OnItemEvent(CUiControl* row, int code);
+    void UpdateItemCursor();
+    int OnScrollBar(CUiControl* sender, int code);
+    int OnListScrolled(CUiControl* sender, int code);
+
+    // --- rollers, small panel and worn list ------------------------------------------------------------
+    void BuildSmallPanel(int slide);
+    void CloseSmallPanel(int slide);
+    void ShowCostumeDetail();
+    void UpdateRating();
+    void BuildDesignRoller();
+    void BuildColorRoller();
+    void FillDesignRoller();
+    void FillColorRoller();
+    int OnDesignEvent(CUiControl* row, int code);
+    int OnColorEvent(CUiControl* row, int code);
+    int CommitSelection(CUiControl* sender, int code);
+    int OnSmallPanelBack(CUiControl* sender, int code);
+    void BuildWornList(CUiParent* parent);
+    void RefreshWornList();
+    void CloseWornList(int slide);
+    int OnWornBack(CUiControl* sender, int code);
+    int OnWornReset(CUiControl* sender, int code);
+    static int StarsOf(int value);
+
+    // --- what tests and the demo look at ----------------------------------------------------------------
+    int GetTakeCount() const { return takeCount_; }
+    int GetCurrentTake() const { return currentTake_; }
+    int GetModelTake() const { return modelTake_; }
+    int IsDirty() const { return dirty_; }
+    int IsApplied() const { return applied_; }
+    TakeOutfit& GetTake(int take) { return takes_[take]; }
+    WornItem& GetItem(int kind) { return takes_[currentTake_].parts[kind]; }
+    std::map<int, WornItem>& GetEntryOutfit() { return entryOutfit_; }
+    CGenreCostumeInfo* GetCategoryInfo(int kind);
+    const TakeParameterSums& GetTakeGains() const { return gains_; }
+    CUiParent* GetRoot() const { return root_; }
+    CUiParent* GetDressPanel() const { return dressPanel_; }
+    CUiParent* GetSmallPanel() const { return smallPanel_; }
+    CUiParent* GetWornList() const { return wornList_; }
+    CUiParent* GetBoard() const { return board_; }
+    CUiList* GetItemList() const { return itemList_; }
+    CUiTrackBar* GetItemBar() const { return itemBar_; }
+    CUiList* GetDesignList() const { return designList_; }
+    CUiTrackBar* GetDesignBar() const { return designBar_; }
+    CUiList* GetColorList() const { return colorList_; }
+    CUiTrackBar* GetColorBar() const { return colorBar_; }
+    CUiControl* GetHelpControl() const { return helpControl_; }
+    CUiControl* GetOutfitMark() const { return outfitMark_; }
+    CUiButton* GetCategoryButton(int row) const;
+    CUiButton* GetHeader(int group) const;
+    int GetOpenGroup() const { return openGroup_; }
+    int GetCurrentRow() const { return currentRow_; }
+    int GetCurrentKind() const { return currentKind_; }
+    const std::string& GetCurrentCostume() const { return currentCostume_; }
+    const std::string& GetCurrentDesign() const { return currentDesign_; }
+    int GetCurrentColor() const { return currentColor_; }
+    int GetStarCount() const { return starCount_; }
+    int GetLastHelp() const { return lastHelp_; }
+    CUiResource& GetScreenResource() { return screenResource_; }
+
+private:
+    struct Remembered {
+        int item = -2;
+        int design = -2;
+        int color = -2;
+    };
+    CUiButton* MakeCategoryButton(int row);
+    void PlaySe(const char* name);
+    void SlideOutDressPanel();
+    static std::string SePath(const char* name);
+
+    CUiResource screenResource_;
+    CUiResource positionResource_;
+    CUiParent* root_ = nullptr;
+    CUiControl* preview_ = nullptr;
+    CUiParent* takePanel_ = nullptr;
+    CUiParent* locationPanel_ = nullptr;
+    CUiParent* dressPanel_ = nullptr;
+    CUiParent* positionPanel_ = nullptr;
+    CUiParent* wornList_ = nullptr;
+    CUiButton* bottomLeftButton_ = nullptr;
+    CUiControl* startDialog_ = nullptr;
+    CUiControl* outfitMark_ = nullptr;
+    CUiControl* backgroundBase_ = nullptr;
+    CUiControl* helpControl_ = nullptr;
+    std::uint32_t end_ = 0;
+    std::int32_t dirty_ = 0;
+    std::int32_t applied_ = 0;
+    std::int32_t takeCount_ = 1;
+    std::int32_t currentTake_ = 0;
+    std::int32_t modelTake_ = 0;
+    TakeOutfit takes_[kTakeCount];
+    TakeParameterSums gains_;
+    std::int32_t pendingDialog_ = 0;
+    std::map<int, CGenreCostumeInfo*> categoryInfos_;
+    std::map<int, WornItem> entryOutfit_;
+    int lastHelp_ = 0;
+
+    // The dress-up panel's screen state.
+    CUiParent* board_ = nullptr;
+    CUiParent* smallPanel_ = nullptr;
+    CUiParent* savedOutfitPanel_ = nullptr;
+    CUiControl* categoryIcon_ = nullptr;
+    CUiControl* previewLamp_ = nullptr;
+    CUiButton* buttons_[20] = {};
+    CUiList* itemList_ = nullptr;
+    CUiTrackBar* itemBar_ = nullptr;
+    CUiParent* designRoller_ = nullptr;
+    CUiParent* colorRoller_ = nullptr;
+    CUiList* designList_ = nullptr;
+    CUiTrackBar* designBar_ = nullptr;
+    CUiList* colorList_ = nullptr;
+    CUiTrackBar* colorBar_ = nullptr;
+    CUiControl* smallTitle_ = nullptr;
+    CUiControl* thumbnail_ = nullptr;
+    CUiControl* ratingMark_ = nullptr;
+    CUiControl* stars_[5] = {};
+    CUiControl* textPicture_ = nullptr;
+    int openGroup_ = 1;
+    int currentRow_ = 0;
+    int currentKind_ = 0;
+    CGenreCostumeInfo* currentInfo_ = nullptr;
+    std::map<int, Remembered> remembered_;
+    int savedOutfitMode_ = 15;
+    int wornListInPanel_ = 0;
+    std::string currentCostume_;
+    std::string currentDesign_;
+    int currentColor_ = 0;
+    int starCount_ = 0;
+};
+
+}  // namespace Tavimora

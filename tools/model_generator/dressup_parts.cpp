@@ -1,0 +1,64 @@
+#include "dressup_parts.h"
+
+#include <stb_image_write.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "heroine/demo/demo_wardrobe.h"
+
+namespace model_generator {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A small solid picture in a colour of the name's own.
+bool NamedPicture(const fs::path& path, const std::string& name) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : name) h = (h ^ c) * 16777619u;
+    constexpr int kSize = 8;
+    std::vector<std::uint8_t> pixels;
+    for (int i = 0; i < kSize * kSize; ++i)
+        pixels.insert(pixels.end(), {std::uint8_t(40 + (h & 0xBF)), std::uint8_t(40 + ((h >> 8) & 0xBF)),
+                                     std::uint8_t(40 + ((h >> 16) & 0xBF)), std::uint8_t(255)});
+    if (!stbi_write_png(path.string().c_str(), kSize, kSize, 4, pixels.data(), kSize * 4)) {
+        std::fprintf(stderr, "model_generator: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool WriteDressupParts(const fs::path& media) {
+    const fs::path coordinate = media / "3d" / "st" / "lumira" / "coordinate";
+    bool ok = true;
+    for (const Tavimora::Demo::DemoCostume& costume : Tavimora::Demo::DemoCostumes()) {
+        const fs::path folder = coordinate / costume.key;
+        std::error_code error;
+        fs::create_directories(folder, error);
+        const fs::path model = folder / (std::string(costume.key) + ".mdl");
+        if (!fs::exists(model)) {
+            const fs::path shape = coordinate / costume.shape / (std::string(costume.shape) + ".mdl");
+            fs::copy_file(shape, model, fs::copy_options::overwrite_existing, error);
+            if (error) {
+                std::fprintf(stderr, "model_generator: cannot copy %s to %s\n", shape.string().c_str(),
+                             model.string().c_str());
+                ok = false;
+            }
+        }
+        // Pictures the shaped parts wrote stay as they are.
+        for (const Tavimora::Demo::DemoDesign& design : costume.designs) {
+            for (const Tavimora::Demo::DemoColour& colour : design.colours) {
+                const fs::path picture = folder / (std::string(colour.texture) + ".png");
+                if (!fs::exists(picture)) ok &= NamedPicture(picture, colour.texture);
+            }
+        }
+    }
+    return ok;
+}
+
+}  // namespace model_generator
