@@ -124,9 +124,12 @@ int CApp::CaptureBackground() {
     if (!graphics_ || !appState_) return -1;
     const std::string path = appState_->GetSaveFolder() + "temp\\back.bmp";
     if (graphics_->SaveScreenshot(path.c_str(), Point2D<int>(1024, 576), 0, nullptr) < 0) return -1;
+    // The old picture stays until the new one has loaded, so a failed load never leaves the sheet without one.
+    Korvo::ITexture* captured = graphics_->LoadTexture(path.c_str(), 1, 0);
+    if (!captured) return -1;
     SafeRelease(backgroundTexture_);
-    backgroundTexture_ = graphics_->LoadTexture(path.c_str(), 1, 0);
-    return backgroundTexture_ ? 0 : -1;
+    backgroundTexture_ = captured;
+    return 0;
 }
 
 int CApp::LoadTexture(const std::string& key, const std::string& path) {

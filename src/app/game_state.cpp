@@ -190,6 +190,10 @@ void CAppGameState::SetSceneLight(const Korvo::Vector4D& position, const Korvo::
     // The scene takes the light as a position and a point it looks at.
     sceneLightPosition_ = position;
     sceneLightTarget_ = target;
+    if (Korvo::IScene* scene = app_ ? app_->GetScene() : nullptr) {
+        scene->SetLightPosition(position);
+        scene->SetLightTarget(target);
+    }
 }
 
 void CAppGameState::SetLightPosition(const Korvo::Vector4D& position) {

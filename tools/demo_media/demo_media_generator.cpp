@@ -69,6 +69,8 @@ const Tone kTones[] = {
     // Buttons and the common dialog.
     {"sound/se/se_sys_dialog_over.ogg", 1568.0f, 30},   {"sound/se/se_sys_dialog_click_no.ogg", 587.0f, 90},
     {"sound/se/se_sys_short_over.ogg", 1760.0f, 30},
+    // The story's choice menu.
+    {"sound/se/se_sys_select_over.ogg", 1397.0f, 30},   {"sound/se/se_sys_select_click.ogg", 1047.0f, 60},
 };
 
 bool WritePicture(const fs::path& file, const Picture& p) {

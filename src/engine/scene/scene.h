@@ -25,6 +25,39 @@ public:
     ISceneModel* CreateSceneModel(IModel* model) override;
     IInterface* AddPhysics(IScenePhysics* physics) override;
     Vector3D Unproject(float x, float y, float z) override;
+    void SetLightPosition(const Vector4D& position) override { effects_.lightPosition = position; }
+    void SetLightTarget(const Vector4D& target) override { effects_.lightTarget = target; }
+    void SetBloom(float a, float b) override {
+        effects_.bloom[0] = a;
+        effects_.bloom[1] = b;
+    }
+    void SetBloomPower(float power) override { effects_.bloomPower = power; }
+    void SetDepthOfField(float a, float b) override {
+        effects_.depthOfField[0] = a;
+        effects_.depthOfField[1] = b;
+    }
+    void SetToneMapping(float a, float b, float c) override {
+        effects_.toneMapping[0] = a;
+        effects_.toneMapping[1] = b;
+        effects_.toneMapping[2] = c;
+    }
+    void SetSoftFocus(float a, float b) override {
+        effects_.softFocus[0] = a;
+        effects_.softFocus[1] = b;
+    }
+
+    // The light and post-effect values as last set. They are kept for the game and its tests; the
+    // software renderer draws none of the effects.
+    struct Effects {
+        Vector4D lightPosition;
+        Vector4D lightTarget;
+        float bloom[2] = {0.0f, 0.0f};
+        float bloomPower = 0.0f;
+        float depthOfField[2] = {0.0f, 0.0f};
+        float toneMapping[3] = {0.0f, 0.0f, 0.0f};
+        float softFocus[2] = {0.0f, 0.0f};
+    };
+    const Effects& GetEffects() const { return effects_; }
 
     // Called by ICamera::Update: the camera's matrices become the scene's.
     void SetCurrentCamera(const Matrix4x4& view, const Matrix4x4& projection);
@@ -49,6 +82,7 @@ private:
     bool inPass_ = false;
     CSceneStateDesc state_;
     CSceneStateDesc applied_;
+    Effects effects_;
     // Scene models queued by Draw for the next Render (they point back at it weakly).
     std::shared_ptr<ModelQueue> models_ = std::make_shared<ModelQueue>();
 };

@@ -130,6 +130,15 @@ public:
     virtual IInterface* AddPhysics(IScenePhysics* physics) = 0;
     // A virtual-screen point at depth z (0 near, 1 far) into the world, through the current camera.
     virtual Vector3D Unproject(float x, float y, float z) = 0;
+    // The light: where it stands and the point it looks at.
+    virtual void SetLightPosition(const Vector4D& position) = 0;
+    virtual void SetLightTarget(const Vector4D& target) = 0;
+    // Post effects of the pass; the values are kept as given.
+    virtual void SetBloom(float a, float b) = 0;
+    virtual void SetBloomPower(float power) = 0;
+    virtual void SetDepthOfField(float a, float b) = 0;
+    virtual void SetToneMapping(float a, float b, float c) = 0;
+    virtual void SetSoftFocus(float a, float b) = 0;
 };
 
 class IGraphics : public IInterface {

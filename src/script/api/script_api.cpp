@@ -115,9 +115,9 @@ void RegisterGlobalFunctions() {
 
 void RegisterClasses() {
     RegisterTavimoraSys();
-    // AdvSys          (30 members)  RegisterAdvSys();
+    RegisterAdvSys();
     // Model           (42 members)  RegisterModel();
-    // AdvTextSystem   (14 members)  RegisterAdvTextSystem();
+    RegisterAdvTextSystem();
     // Sprite          (21 members)  RegisterSprite();
     // Sprite3D         (6 members)  RegisterSprite3D();
     // Sound            (8 members)  RegisterSound();

@@ -14,6 +14,8 @@ int RegisterScriptApi(CApp* app);
 // One function per script class, each defined in that class's own file under script/api/, called from
 // the table in class order.
 void RegisterTavimoraSys();
+void RegisterAdvSys();
+void RegisterAdvTextSystem();
 
 // Test hook: called after the table, so tests can bind classes of their own on the same VM (null: none).
 using ExtraRegistration = void (*)();

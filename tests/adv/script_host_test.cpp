@@ -1,0 +1,197 @@
+// The script host on the real VM: preprocessing, loading, running, suspending, values, reset.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script_fixture.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ScriptHostTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        WriteScript("leaf.nut", "leaf <- 3;\n");
+        WriteScript("middle.nut", "dofile(\"media/script/leaf.nut\");\nmiddle <- leaf + 1;\n");
+        WriteScript("self.nut", "selfCount <- (\"selfCount\" in getroottable()) ? selfCount + 1 : 1;\n"
+                                "dofile(\"media/script/self.nut\");\n");
+        WriteScript("init_texture.nut", "texture <- 7;\n");
+        ASSERT_GE(Start(), 0);
+    }
+
+    // Loads and runs a script to its end (or first suspension); the host's Run result.
+    int LoadAndRun(const std::string& text, const std::string& name = "test") {
+        if (Host()->LoadScript(text, name) < 0) return -100;
+        return Host()->Run(name);
+    }
+};
+
+// Each case: the script, a variable and the value it must hold after one run (-12345: must not exist),
+// and a text stderr must hold.
+struct PreprocessCase {
+    const char* what;
+    std::string script;
+    const char* variable;
+    int expected;
+    const char* stderrText;
+    bool reboot;
+};
+
+TEST_F(ScriptHostTest, PreprocessingTable) {
+    const std::string longName(600, 'n');
+    const PreprocessCase cases[] = {
+        {"an include", "dofile(\"media/script/leaf.nut\");\nx <- leaf;", "x", 3, "", false},
+        {"a nested include", "dofile(\"media/script/middle.nut\");\nx <- middle;", "x", 4, "", false},
+        {"a commented include", "// dofile(\"media/script/leaf.nut\");\nx <- 1;", "leaf", -12345, "", false},
+        {"a commented include, code first", "x <- 1; // dofile(\"media/script/leaf.nut\");", "leaf", -12345, "", false},
+        {"a missing include", "dofile(\"media/script/none.nut\");\nx <- 2;", "x", 2, "media/script/none.nut", false},
+        {"a self include stops", "dofile(\"media/script/self.nut\");", "selfCount", CSquirrel::kIncludeDepthLimit,
+         "nested too deeply", false},
+        {"a long include name", "dofile(\"" + longName + "\");\nx <- 5;", "x", 5, "longer than 511", false},
+        {"reboot skips table files", "dofile(\"media/script/init_texture.nut\");", "texture", -12345, "", true},
+        {"without reboot they load", "dofile(\"media/script/init_texture.nut\");", "texture", 7, "", false},
+        {"a marker without pack text", "//!extra_texture!//\nx <- 8;", "x", 8, "", false},
+        {"five dots before a comment", "x <- 9; .....// note", "x", 9, "", false},
+        {"one to six dots", ".// a\n..// b\n...// c\n....// d\n......// e\nx <- 10;", "x", 10, "", false},
+    };
+    int index = 0;
+    for (const PreprocessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        app_->GetAppState()->SetRebootFlag(c.reboot ? 1 : 0);
+        Host()->Reset();
+        ::testing::internal::CaptureStderr();
+        const int result = LoadAndRun(c.script, "case" + std::to_string(index++));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(Int(c.variable), c.expected);
+        if (*c.stderrText) {
+            EXPECT_THAT(err, HasSubstr(c.stderrText));
+        }
+    }
+}
+
+TEST_F(ScriptHostTest, MarkersTakePackTextsOnceAndDotsKeepColumns) {
+    app_->GetAppState()->AppendExtensionTextureScript("packTexture <- 11;");
+    app_->GetAppState()->AppendExtensionCoordinateScript("packCoordinate <- 12;");
+    // The second texture marker stays a comment; dotted prefixes are blanked even inside strings, in place.
+    ASSERT_EQ(LoadAndRun("//!extra_texture!//\n//!extra_coordinate!//\n//!extra_texture!//\n//!coordinate_rule!//\n"
+                         "s5 <- \"a.....//b\";\ns7 <- \"a.......//b\";\n"),
+              0);
+    EXPECT_EQ(Int("packTexture"), 11);
+    EXPECT_EQ(Int("packCoordinate"), 12);
+    std::string s;
+    ASSERT_EQ(Host()->GetStringValue("s5", s), 0);
+    EXPECT_EQ(s, "a     //b");
+    ASSERT_EQ(Host()->GetStringValue("s7", s), 0);
+    EXPECT_EQ(s, "a.      //b");  // of seven dots only the last six become blanks
+}
+
+TEST_F(ScriptHostTest, LoadingRunningAndFinishing) {
+    // A name loaded twice keeps its first script.
+    ASSERT_EQ(Host()->LoadScript("x <- 1;", "twice"), 0);
+    ASSERT_EQ(Host()->LoadScript("x <- 2;", "twice"), 0);
+    EXPECT_EQ(Host()->Run("twice"), 0);
+    EXPECT_EQ(Int("x"), 1);
+    // It ran to its end: finished, and the entry goes with the question.
+    EXPECT_TRUE(Host()->IsFinished("twice"));
+    EXPECT_FALSE(Host()->IsLoaded("twice"));
+    // A name never loaded counts as finished; running it does nothing.
+    EXPECT_TRUE(Host()->IsFinished("never"));
+    EXPECT_EQ(Host()->Run("never"), 0);
+}
+
+TEST_F(ScriptHostTest, ValuesWhileSuspendedLeaveTheStackAlone) {
+    ASSERT_EQ(LoadAndRun("f <- 2.7; n <- -2.7; s <- \"text\"; suspend(); after <- 1;"), 0);
+    EXPECT_EQ(Host()->GetState("test"), CSquirrel::kSuspended);
+    HSQUIRRELVM vm = Host()->GetVM();
+    const SQInteger top = sq_gettop(vm);
+    int value = 0;
+    EXPECT_EQ(Host()->GetIntegerValue("f", value), 0);
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(Host()->GetIntegerValue("n", value), 0);
+    EXPECT_EQ(value, -2);
+    EXPECT_EQ(Host()->GetIntegerValue("s", value), -1);
+    EXPECT_EQ(Host()->GetIntegerValue("missing", value), -1);
+    std::string text;
+    EXPECT_EQ(Host()->GetStringValue("f", text), -1);
+    EXPECT_EQ(Host()->SetIntegerValue("i", 5), 0);
+    EXPECT_EQ(Host()->SetStringValue("t", "x"), 0);
+    EXPECT_EQ(Host()->DefineFloatVariable("g", 1.5f), 0);
+    EXPECT_EQ(sq_gettop(vm), top);
+    EXPECT_FALSE(Host()->IsFinished("test"));
+    EXPECT_EQ(Host()->Run("test"), 0);
+    EXPECT_EQ(Int("after"), 1);
+    EXPECT_EQ(Int("i"), 5);
+    EXPECT_TRUE(Host()->IsFinished("test"));
+}
+
+TEST_F(ScriptHostTest, OnlyTheFirstCallScriptSuspends) {
+    ASSERT_EQ(LoadAndRun("CallScript(\"a.nut\"); first <- 1; CallScript(\"b.nut\"); second <- 2; CallScript(5);"), 0);
+    EXPECT_EQ(Int("first"), -12345);
+    EXPECT_EQ(Adv()->GetCallScriptCount(), 1);
+    EXPECT_EQ(Host()->Run("test"), 0);
+    EXPECT_EQ(Int("second"), 2);
+    EXPECT_EQ(Adv()->GetCallScriptCount(), 2);
+    EXPECT_TRUE(Host()->IsFinished("test"));
+}
+
+TEST_F(ScriptHostTest, ErrorsAreReportedOnStandardOutput) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(Host()->LoadScript("x <- 1;\ny <- ;\n", "bad"), -1);
+    std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("console_buffer"));
+    EXPECT_THAT(out, HasSubstr("line = (2)"));
+    EXPECT_THAT(out, HasSubstr("column"));
+    EXPECT_FALSE(Host()->IsLoaded("bad"));
+
+    // A first-run error ends the script at once: reported once, finished, never run again.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadAndRun("count <- 1; nothing();", "fails"), -2);
+    EXPECT_EQ(Host()->Run("fails"), 0);
+    out = ::testing::internal::GetCapturedStdout();
+    EXPECT_THAT(out, HasSubstr("the index 'nothing' does not exist"));
+    EXPECT_EQ(out.find("AN ERROR HAS OCCURRED"), out.rfind("AN ERROR HAS OCCURRED")) << out;
+    EXPECT_TRUE(Host()->IsFinished("fails"));
+
+    // An error after a wake-up ends the script as well.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadAndRun("suspend(); nothing();", "late"), 0);
+    EXPECT_EQ(Host()->Run("late"), 0);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(Host()->IsFinished("late"));
+}
+
+TEST_F(ScriptHostTest, ThePrinterCutsLongLines) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(LoadAndRun("local s = \"\"; for (local i = 0; i < 5000; ++i) s += \"w\"; print(s);"), 0);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out, std::string(2047, 'w') + "\n");
+}
+
+TEST_F(ScriptHostTest, ResetDestroysEveryBoundObjectOnceAndOpensANewVm) {
+    // Objects go into the top task.
+    WriteScript("main.nut", "");
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    // Three objects: one held by a global, one in a cycle, one suspended in a local.
+    ASSERT_EQ(LoadAndRun("held <- Probe(\"a\"); local t = {p = Probe(\"b\")}; t.self <- t;"
+                         "local p = Probe(\"c\"); suspend();"),
+              0);
+    EXPECT_EQ(Adv()->GetChildren().size(), 3u);
+    Host()->Reset();
+    EXPECT_EQ(Probe::destroyed, 3);
+    EXPECT_TRUE(Adv()->GetChildren().empty());
+    EXPECT_EQ(Int("held"), -12345);
+    EXPECT_TRUE(Host()->IsFinished("test"));
+    // The API is there again on the new VM.
+    EXPECT_EQ(LoadAndRun("again <- Probe(\"d\"); x <- IsContinueGame();", "again"), 0);
+    EXPECT_EQ(Int("x"), 0);
+    Host()->Reset();
+    EXPECT_EQ(Probe::destroyed, 4);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
