@@ -43,7 +43,10 @@ public:
         --holdPolls_;
         return 1;
     }
-    int Update() override { return 0; }
+    int Update() override {
+        log.push_back(GetName() + ":update");
+        return 0;
+    }
     int Render() override {
         auto* scene = dynamic_cast<Korvo::Engine::Scene*>(GetApp()->GetScene());
         log.push_back(GetName() + (scene && scene->InPass() ? ":in" : ":out"));
