@@ -176,6 +176,9 @@ private:
     bool ok_ = false;
 };
 
+// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
+constexpr int kChoicePlate[4] = {12, 12, 292, 124};
+
 bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
     const int n = sheet.size;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
@@ -186,8 +189,17 @@ bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
         for (int y = r.y; y < r.y + r.h && y < n; ++y) {
             for (int x = r.x; x < r.x + r.w && x < n; ++x) {
                 const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
+                // A story choice is a plate inside its cell, clear around it, so that the pointer finds the
+                // buttons by their pixels where they overlap (docs/formats.md, demo timelines).
+                const bool choice = std::string(r.name).rfind("choice_", 0) == 0;
+                const int cx = x - r.x, cy = y - r.y;
+                if (choice && (cx < kChoicePlate[0] || cx > kChoicePlate[2] || cy < kChoicePlate[1] || cy > kChoicePlate[3])) {
+                    continue;
+                }
+                const bool plateEdge = choice && (cx == kChoicePlate[0] || cx == kChoicePlate[2] || cy == kChoicePlate[1] ||
+                                                  cy == kChoicePlate[3]);
                 std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
-                for (int k = 0; k < 3; ++k) p[k] = frame ? static_cast<std::uint8_t>(rgb[k] / 2) : rgb[k];
+                for (int k = 0; k < 3; ++k) p[k] = frame || plateEdge ? static_cast<std::uint8_t>(rgb[k] / 2) : rgb[k];
                 p[3] = 255;
             }
         }
