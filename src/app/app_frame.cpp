@@ -15,6 +15,7 @@
 #include "script/squirrel.h"
 #include "script/task_adv.h"
 #include "ui/demo/task_ui_demo.h"  // demo content: the widget toolkit's demo screen
+#include "screens/demo_index/task_demo_index.h"  // demo content: the demo screen index
 
 namespace Tavimora {
 
@@ -198,8 +199,9 @@ int CApp::TaskTransition() {
                 Fade(kTransitionFadeMs, 0, Color(), 1, 0);
             }
         }
+        // Only a named transition marks the fade-in; a requested task leaves the flag as the script set it.
+        appState_->SetFadeInTask(1);
     }
-    appState_->SetFadeInTask(1);
     cursorKind_ = kCursorNone;
     return 0;
 }
@@ -312,6 +314,7 @@ void CApp::CreateTasks() {
     RegisterTask(new CTaskEndinglist(this));
     RegisterTask(new CTaskHelp(this));
     RegisterUiDemo(this);  // demo content: the widget toolkit's screen "UIDEMO", opened with F9 (src/ui/demo)
+    RegisterDemoIndex(this);  // demo content: the demo screen index "DEMOINDEX" and the F9/F10 hot keys
 }
 
 void CApp::DestroyTasks() {

@@ -9,6 +9,8 @@
 #include "app/null_input.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
+#include "gamelib/sprite_button.h"
+#include "gamelib/sprite_mask.h"
 
 namespace Tavimora {
 
@@ -34,6 +36,10 @@ CTask::~CTask() {
     for (CTaskObject* child : children) child->SetTask(nullptr);
     children_.clear();
     for (CTaskObject* child : children) child->Release();
+    // Owned objects that outlive the task (held elsewhere) are left without an owner, never with a stale one.
+    const std::vector<CTaskSysObject*> owned = std::move(owned_);
+    owned_.clear();
+    for (CTaskSysObject* object : owned) object->SetTask(nullptr);
     SafeRelease(camera_);
 }
 
@@ -116,11 +122,37 @@ int CTask::RemoveObject(const std::string& name) {
     return -1;
 }
 
-std::multimap<int, CTaskObject*>::iterator CTask::FindEntry(const CTaskObject* object) {
+std::multimap<int, CTaskObject*>::iterator CTask::FindEntry(const CTaskSysObject* object) {
+    // Children are compared as the owned objects they are, so an object that never was a child is simply
+    // not found, whatever its class.
     for (auto it = children_.begin(); it != children_.end(); ++it) {
-        if (it->second == object) return it;
+        if (static_cast<const CTaskSysObject*>(it->second) == object) return it;
     }
     return children_.end();
+}
+
+void CTask::AdoptOwned(CTaskSysObject* object) {
+    Korvo::CAutoLock lock(lock_);
+    owned_.push_back(object);
+}
+
+void CTask::ForgetOwned(const CTaskSysObject* object) {
+    Korvo::CAutoLock lock(lock_);
+    for (auto it = owned_.begin(); it != owned_.end(); ++it) {
+        if (*it == object) {
+            owned_.erase(it);
+            return;
+        }
+    }
+}
+
+int CTask::DetachOwned(const CTaskSysObject* object) {
+    Korvo::CAutoLock lock(lock_);
+    ForgetOwned(object);
+    auto it = FindEntry(object);
+    if (it == children_.end()) return -1;
+    children_.erase(it);
+    return 0;
 }
 
 int CTask::DetachObject(CTaskObject* object) {
@@ -247,6 +279,40 @@ Gamelib::CSprite* CTask::CreateSpriteByKey(const std::string& key, const Point2D
     return sprite;
 }
 
+Gamelib::CSprite* CTask::CreateColorSprite(const Color& colour, const Point2D<float>& position,
+                                           const Rect<int>& size) {
+    auto* sprite = new Gamelib::CSprite(GetApp(), Point2D<int>(position),
+                                        Rect<float>(0, 0, float(size.w), float(size.h)), 0);
+    sprite->CreateColor(colour);
+    return sprite;
+}
+
+Gamelib::CSpriteMask* CTask::CreateMaskSprite(const std::string& key, const Point2D<float>& position,
+                                              const Rect<int>& src) {
+    CApp* app = GetApp();
+    Korvo::ITexture* texture = app ? app->FindTexture(key) : nullptr;
+    if (!texture) return nullptr;
+    Rect<float> source(src);
+    if (src.x < 0) {
+        const Point2D<int> size = texture->GetSize();
+        source = Rect<float>(0, 0, float(size.x), float(size.y));
+    }
+    auto* mask = new Gamelib::CSpriteMask(app, texture, Point2D<int>(position), source);
+    mask->Create();
+    return mask;
+}
+
+Gamelib::CSpriteButton* CTask::CreateButton(const std::string& key, const Point2D<float>& position,
+                                            const Rect<int>& off, const Rect<int>& over, const Rect<int>& on,
+                                            int flag) {
+    CApp* app = GetApp();
+    Korvo::ITexture* texture = app ? app->FindTexture(key) : nullptr;
+    if (!texture) return nullptr;
+    auto* button = new Gamelib::CSpriteButton(app);
+    button->Create(texture, Point2D<int>(position), Rect<float>(off), Rect<float>(over), Rect<float>(on), flag);
+    return button;
+}
+
 int CTask::LoadTexture(const std::string& key, const std::string& path) {
     CApp* app = GetApp();
     return app ? app->LoadTexture(key, path) : -1;
@@ -268,6 +334,14 @@ void CTask::DrawFps() {
 
 CTaskSysObject::CTaskSysObject(CApp* app, const std::string& name) : CAppObject(app, name) {
     task_ = app ? app->GetTopTask() : nullptr;
+    if (task_) task_->AdoptOwned(this);
+}
+
+void CTaskSysObject::SetTask(CTask* task) {
+    if (task == task_) return;
+    if (task_) task_->ForgetOwned(this);
+    task_ = task;
+    if (task_) task_->AdoptOwned(this);
 }
 
 CTaskSysObject::~CTaskSysObject() { DetachFromTask(); }
@@ -279,8 +353,7 @@ CTask* CTaskSysObject::FindTask(const std::string& name) {
 
 void CTaskSysObject::DetachFromTask() {
     if (task_) {
-        // Only task objects sit in the child map; detaching anything else finds nothing.
-        task_->DetachObject(static_cast<CTaskObject*>(this));
+        task_->DetachOwned(this);
         task_ = nullptr;
     }
 }

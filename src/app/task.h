@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/object.h"
 #include "gamelib/action.h"
@@ -15,10 +16,13 @@ namespace Tavimora {
 
 namespace Gamelib {
 class CSprite;
+class CSpriteButton;
+class CSpriteMask;
 class CSound;
 }  // namespace Gamelib
 
 class CTaskObject;
+class CTaskSysObject;
 using Korvo::Point2D;
 
 class CTask : public CAppObject {
@@ -43,6 +47,11 @@ public:
     virtual CTaskObject* FindObject(const std::string& name);
     virtual int RemoveObject(const std::string& name);
     virtual int DetachObject(CTaskObject* object);
+    // Every object that names this task as its owner, drawn child or not; a dying task clears their owner.
+    void AdoptOwned(CTaskSysObject* object);
+    void ForgetOwned(const CTaskSysObject* object);
+    // Forgets an owned object: a child also leaves the map (without a release); 0, or -1 when it was no child.
+    int DetachOwned(const CTaskSysObject* object);
     virtual int SetObjectPriority(int priority, CTaskObject* object);
     virtual Korvo::IMouse* GetMouse(int force);
     virtual Korvo::IKeyboard* GetKeyboard(int force);
@@ -69,6 +78,10 @@ public:
     Gamelib::CSprite* CreateColorSprite(const Color& colour, const Point2D<float>& position, const Rect<int>& size);
     Gamelib::CSprite* CreateSprite(Korvo::ITexture* texture, const Point2D<float>& position, const Rect<int>& src);
     Gamelib::CSprite* CreateSpriteByKey(const std::string& key, const Point2D<float>& position, const Rect<int>& src);
+    Gamelib::CSpriteMask* CreateMaskSprite(const std::string& key, const Point2D<float>& position,
+                                           const Rect<int>& src);
+    Gamelib::CSpriteButton* CreateButton(const std::string& key, const Point2D<float>& position, const Rect<int>& off,
+                                         const Rect<int>& over, const Rect<int>& on, int flag);
     int LoadTexture(const std::string& key, const std::string& path);
     int ReleaseTexture(const std::string& key);
     void DrawFps();
@@ -82,10 +95,11 @@ protected:
     void SetUpdateAll(int flag) { updateAll_ = flag; }
 
 private:
-    std::multimap<int, CTaskObject*>::iterator FindEntry(const CTaskObject* object);
+    std::multimap<int, CTaskObject*>::iterator FindEntry(const CTaskSysObject* object);
 
     Korvo::CCriticalSection lock_;
     std::multimap<int, CTaskObject*> children_;
+    std::vector<CTaskSysObject*> owned_;
     Korvo::ICamera* camera_ = nullptr;
     Korvo::Vector3D eye_;
     Korvo::Vector3D aux_[2];
@@ -104,7 +118,7 @@ public:
 
     virtual CTask* FindTask(const std::string& name);
     virtual CTask* GetTask() { return task_; }
-    virtual void SetTask(CTask* task) { task_ = task; }
+    virtual void SetTask(CTask* task);
     virtual Korvo::CCriticalSection& GetLock() { return objectLock_; }
 
 protected:

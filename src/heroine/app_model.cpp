@@ -95,9 +95,13 @@ void CAppModel::AttachCoordinate(const std::string& path, const std::string& tex
 }
 
 void CAppModel::QueueRemoval(int kind) {
+    // Only the kinds the outfit holds can be taken off; any other kind (a file without a known prefix)
+    // has nothing worn to remove and must not become a kind of its own.
+    auto worn = wornParts_.find(kind);
+    if (worn == wornParts_.end()) return;
     PartRecord& removal = pendingRemoval_[kind];
     if (!removal.modelFile.empty()) return;
-    removal = wornParts_[kind];
+    removal = worn->second;
     pendingAttach_[kind].Clear();
 }
 

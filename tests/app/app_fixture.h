@@ -2,10 +2,12 @@
 // the real engine. Every engine object must be gone after shutdown.
 #pragma once
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -83,6 +85,24 @@ protected:
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_EQ(Frame(), 1);
+    }
+
+    // The last finished frame, saved as a screenshot at path and read back as ARGB words, row by row.
+    std::vector<std::uint32_t> Shot(const std::string& path) {
+        std::vector<std::uint32_t> argb;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        EXPECT_GE(app_->GetGraphics()->SaveScreenshot(path.c_str(), Korvo::Point2D<int>(1024, 576), 0, nullptr), 0);
+        SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
+        EXPECT_NE(loaded, nullptr);
+        if (!loaded) return argb;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            argb.insert(argb.end(), row, row + s->w);
+        }
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(loaded);
+        return argb;
     }
 
     void TearDown() override {

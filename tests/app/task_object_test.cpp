@@ -87,6 +87,36 @@ TEST_F(TaskObjectTest, DestroyingATaskReleasesEachChildOnce) {
     EXPECT_EQ(destroyed_, 2);
 }
 
+// An object a task owns without being one of its drawn children (the script's system object is one): it
+// must leave its task safely whether it dies before the task, while the task's children die, or after.
+TEST_F(TaskObjectTest, APlainTaskOwnedObjectDetachesByWhatItIs) {
+    enum class Ends { kBeforeTheTask, AfterTheTask };
+    for (Ends ends : {Ends::kBeforeTheTask, Ends::AfterTheTask}) {
+        SCOPED_TRACE(ends == Ends::kBeforeTheTask ? "released first" : "released last");
+        if (!task_) {
+            task_ = new RecordingTask(app_, "OWNER", &log_);
+            app_->RegisterTask(task_);
+            app_->PushTask("OWNER");
+        }
+        auto* plain = new CTaskSysObject(app_, "plain");
+        ASSERT_EQ(plain->GetTask(), task_);
+        new Child(app_, "child", &destroyed_);
+        const int destroyedBefore = destroyed_;
+        if (ends == Ends::kBeforeTheTask) {
+            plain->Release();
+            EXPECT_EQ(Order(), (Names{"child"}));
+            EXPECT_EQ(destroyed_, destroyedBefore);
+            EXPECT_EQ(task_->RemoveObject("child"), 0);
+        } else {
+            app_->DestroyTasks();
+            task_ = nullptr;
+            EXPECT_EQ(destroyed_, destroyedBefore + 1);
+            EXPECT_EQ(plain->GetTask(), nullptr);
+            plain->Release();
+        }
+    }
+}
+
 TEST_F(TaskObjectTest, KeyTriggersRepeatAtTheIntervalOnlyForTheTopTask) {
     Korvo::IInputInjector* input = Injector();
     Frames(20);

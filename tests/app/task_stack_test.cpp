@@ -65,6 +65,30 @@ TEST_F(TaskStackTest, RequestedTaskGoesFirstThenTheNamedTaskThenBackDown) {
     EXPECT_EQ(Count("B:term"), 1u);
 }
 
+// Only a transition to a named task (or back to the start task) marks the fade-in; a requested task leaves the
+// flag as the script set it, so the next entry into the dress-up screen still grabs a fresh picture.
+TEST_F(TaskStackTest, OnlyANamedTransitionSetsTheFadeInFlag) {
+    RecordingTask* a = Add("A");
+    const struct {
+        const char* what;
+        bool requested;
+        int flagAfter;
+    } rows[] = {{"requested task", true, 0}, {"named task", false, 1}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        app_->GetAppState()->SetFadeInTask(0);
+        ASSERT_EQ(row.requested ? app_->RequestTask("A") : app_->SetNextTask("A"), 0);
+        Frames(1);
+        EXPECT_EQ(StackNames(), (Names{"ADV", "A"}));
+        EXPECT_EQ(app_->GetAppState()->IsFadeInTask(), row.flagAfter);
+        // Back down to the start task for the next row.
+        a->ended = 1;
+        Frames(1);
+        a->ended = 0;
+        EXPECT_EQ(StackNames(), (Names{"ADV"}));
+    }
+}
+
 TEST_F(TaskStackTest, NamingATaskAlreadyOnTheStackPushesNothing) {
     Add("A");
     app_->SetNextTask("A");

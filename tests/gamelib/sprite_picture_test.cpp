@@ -1,8 +1,6 @@
 // A headless frame with coloured, textured, faded, scaled and masked sprites, compared with the expected
 // pixels at chosen points (the software renderer is exact). The frame is kept as screenshots/sprites.bmp in
 // the build folder.
-#include <SDL.h>
-
 #include <filesystem>
 
 #include "app/app_fixture.h"
@@ -23,24 +21,6 @@ protected:
         AppFixture::SetUp();
         ASSERT_EQ(Start(), 0);
         Frames(1);
-    }
-
-    // The last finished frame read back from its screenshot.
-    std::vector<std::uint32_t> Shot(const std::string& path) {
-        std::vector<std::uint32_t> argb;
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_GE(app_->GetGraphics()->SaveScreenshot(path.c_str(), Korvo::Point2D<int>(1024, 576), 0, nullptr), 0);
-        SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-        EXPECT_NE(loaded, nullptr);
-        if (!loaded) return argb;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-            argb.insert(argb.end(), row, row + s->w);
-        }
-        SDL_FreeSurface(s);
-        SDL_FreeSurface(loaded);
-        return argb;
     }
 
     Rect<float> Piece(const char* name) {

@@ -1,6 +1,7 @@
 // Dressing the generated heroine through the change queue: each part kind put on and taken off, colour
 // changes of the worn file, curled hair, what garments hide of one another, high-heel leggings, the hip
 // picture, failed loads and a heroine that is not loaded yet.
+#include <functional>
 #include <map>
 
 #include "app_model_fixture.h"
@@ -246,6 +247,52 @@ TEST_F(AppModelDressingTest, WithoutAModelTheQueueWaits) {
     EXPECT_EQ(waiting->GetWornParts().at(kPartTops).flag, 1);
     EXPECT_TRUE(Shown("in_tank"));
     waiting->Release();
+}
+
+// The outfit holds kinds 1 to 14 only. Taking off a kind outside them, or a file without a known prefix, must
+// neither add a kind to the worn parts (and so to take outfits and saved outfits) nor let a later prefix-less
+// file be loaded onto her.
+TEST_F(AppModelDressingTest, RemovingAnUnknownKindChangesNothing) {
+    const std::string prefixless = "media/3d/fps/target/if_target_1.mdl";
+    struct Row {
+        const char* what;
+        std::function<void(CAppModel*)> remove;
+    };
+    const Row rows[] = {
+        {"RemoveCoordinate(0)", [](CAppModel* h) { h->RemoveCoordinate(0); }},
+        {"RemoveCoordinate(16)", [](CAppModel* h) { h->RemoveCoordinate(16); }},
+        {"RemoveCoordinate(-3)", [](CAppModel* h) { h->RemoveCoordinate(-3); }},
+        {"EraseMesh of a prefix-less file", [&](CAppModel* h) { h->EraseMesh(prefixless); }},
+    };
+    auto kindsOf = [](const CAppModel::PartMap& parts) {
+        std::vector<int> kinds;
+        for (const auto& [kind, record] : parts) kinds.push_back(kind);
+        return kinds;
+    };
+    auto loaded = [&](const std::string& file) {
+        for (const Korvo::Engine::File& f : Resource()->Files())
+            if (f.name == file) return true;
+        return false;
+    };
+    std::vector<int> everyKind;
+    for (int kind = 1; kind <= 14; ++kind) everyKind.push_back(kind);
+
+    Put("in_shirt");
+    heroine_->Remake();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.remove(heroine_);
+        heroine_->Remake();
+        EXPECT_EQ(kindsOf(heroine_->GetWornParts()), everyKind);
+        EXPECT_EQ(kindsOf(heroine_->GetPendingRemoval()), everyKind);
+        EXPECT_TRUE(Has("in_shirt"));
+
+        heroine_->AttachCoordinate(prefixless, "");
+        heroine_->Remake();
+        EXPECT_FALSE(loaded("if_target_1.mdl"));
+        heroine_->StoreTakeCoordinate(1);
+        EXPECT_EQ(kindsOf(heroine_->GetTakeCoordinates().at(1).parts), everyKind);
+    }
 }
 
 }  // namespace

@@ -24,26 +24,12 @@ constexpr int kRowHeight = 40;
 constexpr int kListHeight = 160;
 constexpr int kScrollStep = 10;
 constexpr int kDialogFadeMs = 200;
-constexpr int kScanCodeF9 = 0x43;
 constexpr const char* kHoverSound = "media/sound/se/se_sys_short_over.ogg";
 constexpr const char* kClickSound = "media/sound/se/se_sys_short_click.ogg";
 
-Korvo::LRESULT UiDemoWindowProc(Korvo::IWindow* window, unsigned message, Korvo::WPARAM wparam,
-                                Korvo::LPARAM lparam) {
-    CApp* app = GetApp();
-    if (message == Korvo::WM_KEYDOWN && app && ((static_cast<unsigned long>(lparam) >> 16) & 0xFF) == kScanCodeF9) {
-        CTask* top = app->GetTopTask();
-        if (!top || top->GetName() != CTaskUiDemo::kName) app->RequestTask(CTaskUiDemo::kName);
-    }
-    return MainWindowProc(window, message, wparam, lparam);
-}
-
 }  // namespace
 
-void RegisterUiDemo(CApp* app) {
-    app->RegisterTask(new CTaskUiDemo(app));
-    if (app->GetCore()) app->GetCore()->SetWindowProc(&UiDemoWindowProc);
-}
+void RegisterUiDemo(CApp* app) { app->RegisterTask(new CTaskUiDemo(app)); }
 
 CTaskUiDemo::CTaskUiDemo(CApp* app) : CTask(app) { SetName(kName); }
 

@@ -1,6 +1,6 @@
 // The widget toolkit's demo screen "UIDEMO" of the demo content: a radio group, a track bar scrolling a
 // masked list, and a button that opens the toolkit's yes/no dialog (YES leaves the screen). F9 opens it from
-// any screen; RegisterUiDemo installs it next to the game's own tasks.
+// any screen (the hot keys live with the demo index); RegisterUiDemo installs it next to the game's own tasks.
 #pragma once
 
 #include "app/task.h"
@@ -49,7 +49,7 @@ private:
     int ending_ = 0;
 };
 
-// Registers the demo screen and chains a window procedure that opens it with F9.
+// Registers the demo screen; the demo index's hot keys open it with F9.
 void RegisterUiDemo(CApp* app);
 
 }  // namespace Tavimora

@@ -1,0 +1,62 @@
+// The demo screen index "DEMOINDEX" of the demo content: F10 opens it from any screen, Up/Down and Return (or
+// a click) pick a row, which sets up the state its screen needs (seeded records, a dressed heroine, a demo
+// shoot) and opens that screen. It reaches the screens before the scenario does; F9 still opens the widget
+// demo. The rows are in demo_index_rows.cpp: append rows, never reorder them (input scripts count on them).
+#pragma once
+
+#include <vector>
+
+#include "app/task.h"
+
+namespace Tavimora {
+
+namespace Gamelib {
+class CSprite;
+}
+
+struct DemoIndexRow {
+    const char* label;
+    // Prepares what the screen needs; a negative result keeps the index open (the set-up says why on stderr).
+    int (*setUp)(CApp* app);
+    // The registered name of the screen the row opens.
+    const char* task;
+};
+
+// The rows in the order the index shows them.
+const std::vector<DemoIndexRow>& DemoIndexRows();
+
+class CTaskDemoIndex : public CTask {
+public:
+    static constexpr const char* kName = "DEMOINDEX";
+    static constexpr int kRowHeight = 32;
+    static constexpr int kFirstRowY = 96;
+    static constexpr int kRowX = 96;
+    static constexpr int kRowWidth = 640;
+
+    explicit CTaskDemoIndex(CApp* app);
+    ~CTaskDemoIndex() override;
+
+    int Init() override;
+    void Term() override;
+    int Update() override;
+    int Render() override;
+    int IsEnd() override { return ending_; }
+
+    int GetCursor() const { return cursor_; }
+    // Sets the row up and opens its screen; -1 when the row is out of range or its set-up refused.
+    int Pick(int row);
+
+private:
+    int RowAt(int x, int y) const;
+    void ReleaseSprites();
+
+    Gamelib::CSprite* backdrop_ = nullptr;
+    Gamelib::CSprite* cursorBar_ = nullptr;
+    int cursor_ = 0;
+    int ending_ = 0;
+};
+
+// Registers the index and the demo screens' hot keys: F9 opens the widget demo, F10 the index.
+void RegisterDemoIndex(CApp* app);
+
+}  // namespace Tavimora
