@@ -15,9 +15,12 @@ function MakeSystemObjects() {
     }
     if (HasGlobal("AdvTextSystem")) {
         ::win <- AdvTextSystem("AdvText");
+        win.SetFont("black28");
         win.SetTextBoxSize(800, 120);
         win.SetPosition(112, 420);
         win.SetPriority(100);
+        // Lines read before are drawn pale blue.
+        win.SetReadTextColor(0.7, 0.85, 1.0, 1.0);
     }
 }
 
@@ -41,4 +44,28 @@ function Choose(first, second) {
     suspend();
     local picked = adv.NormalChoiceEnd();
     return picked == 2 ? 2 : 1;
+}
+
+// Offers three answers and returns the one picked (1 to 3).
+function Choose3(first, second, third) {
+    adv.NormalChoiceInit(3);
+    adv.NormalChoiceCreate(first, 1);
+    adv.NormalChoiceCreate(second, 2);
+    adv.NormalChoiceCreate(third, 3);
+    adv.NormalChoiceStart();
+    suspend();
+    local picked = adv.NormalChoiceEnd();
+    return picked < 1 ? 1 : picked;
+}
+
+// Waits for a click, Return or the wheel.
+function WaitKey() {
+    adv.WaitKey();
+    suspend();
+}
+
+// Waits for ms milliseconds (not in skip mode).
+function WaitTime(ms) {
+    adv.WaitTime(ms);
+    suspend();
 }

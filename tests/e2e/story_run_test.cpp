@@ -1,0 +1,115 @@
+// The demo story in whole headless runs (timeline in docs/formats.md, "Demo story timeline"): click through
+// the pages and pick answer 2 of the three-way choice by mouse; the same by Return, Down and Return; then,
+// on the first run's data folder, a Ctrl tap skips the read pages up to the choice, answer 1 is picked and
+// the run stops on its page, the first one never read.
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kEndFrame = 640;
+
+// Clicks (or Return taps) every 40 frames from frame 60 to 420 go through pages 101, 102 and 105, the camera
+// move and the timed wait, and page 106; the choice opens at about frame 421 and takes input after its
+// 800 ms entry (about frame 469).
+std::string PageTaps(bool mouse) {
+    std::ostringstream s;
+    for (int f = 60; f <= 420; f += 40) {
+        if (mouse) {
+            s << f << " down left\n" << f + 1 << " up left\n";
+        } else {
+            s << f << " key down 28\n" << f + 2 << " key up 28\n";
+        }
+    }
+    return s.str();
+}
+
+// The pointer rests on the plate of answer 2 alone (400, 140); the click at 500 picks it.
+std::string MouseRun() { return "1 move 400 140\n" + PageTaps(true) + "500 down left\n501 up left\n"; }
+
+// Down moves the pointer to answer 1, 3, then 2 (one press per 200 ms); Return held two frames picks it.
+std::string KeyRun() {
+    return "1 move 1000 300\n" + PageTaps(false) +
+           "480 key down 208\n481 key up 208\n500 key down 208\n501 key up 208\n520 key down 208\n521 key up 208\n"
+           "540 key down 28\n543 key up 28\n";
+}
+
+// A short Ctrl tap (skip mode on) at 30; the pointer rests on answer 1 alone (430, 250); the click at 120
+// picks it; a second Ctrl tap at 180 is refused on the unread page.
+constexpr const char* kSkipRun =
+    "1 move 430 250\n30 key down 29\n32 key up 29\n120 down left\n121 up left\n180 key down 29\n182 key up 29\n";
+
+class StoryRunTest : public tavimora_e2e::GameProcessTest {
+protected:
+    int Play(const std::string& tag, const std::string& script, int frames) {
+        const fs::path input = root_ / (tag + ".input");
+        std::ofstream(input) << script;
+        return Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
+                    (root_ / (tag + ".bmp")).string()},
+                   tag);
+    }
+    std::string Out(const std::string& tag) const {
+        std::ifstream in(root_ / (tag + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The 24-bit screenshot's pixels of the page's first text row (x 112..599, y 425..449), as RGB words.
+    std::vector<std::uint32_t> TextRow(const std::string& tag) const {
+        std::ifstream in(root_ / (tag + ".bmp"), std::ios::binary);
+        std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<std::uint32_t> row;
+        if (b.size() < 54) return row;
+        const std::uint32_t offset = b[10] | (b[11] << 8) | (b[12] << 16) | (std::uint32_t(b[13]) << 24);
+        const std::size_t pitch = (1024 * 3 + 3) & ~std::size_t(3);
+        for (int y = 425; y < 450; ++y) {
+            for (int x = 112; x < 600; ++x) {
+                const std::size_t at = offset + pitch * std::size_t(575 - y) + std::size_t(x) * 3;
+                if (at + 2 >= b.size()) return {};
+                row.push_back((std::uint32_t(b[at + 2]) << 16) | (b[at + 1] << 8) | b[at]);
+            }
+        }
+        return row;
+    }
+    static bool AllBlack(const std::vector<std::uint32_t>& pixels) {
+        for (std::uint32_t p : pixels) {
+            if (p != 0) return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(StoryRunTest, MouseAndKeysPickTheSameAnswerAndSkipStopsAtTheFirstUnreadPage) {
+    ASSERT_EQ(Play("mouse", MouseRun(), kEndFrame), 0) << Err("mouse");
+    EXPECT_NE(Out("mouse").find("choice3 2\n"), std::string::npos) << Out("mouse");
+    const std::vector<std::uint32_t> mouse = TextRow("mouse");
+    ASSERT_FALSE(mouse.empty());
+    EXPECT_FALSE(AllBlack(mouse)) << "page 112 is on screen";
+    ASSERT_TRUE(fs::exists(Product() / "read.dat"));
+
+    // Same page by the keys, on a data folder of its own.
+    const fs::path firstData = root_ / "data";
+    fs::rename(firstData, root_ / "mouse-data");
+    fs::create_directories(firstData);
+    ASSERT_EQ(Play("keys", KeyRun(), kEndFrame), 0) << Err("keys");
+    EXPECT_NE(Out("keys").find("choice3 2\n"), std::string::npos) << Out("keys");
+    EXPECT_EQ(TextRow("keys"), mouse) << "the same page, in the same colour";
+
+    // Back on the first run's data: the read pages go by in skip mode, so the choice is up long before a
+    // player could click through them; answer 1 leads to page 111, never read, where the run stays.
+    fs::remove_all(firstData);
+    fs::rename(root_ / "mouse-data", firstData);
+    ASSERT_EQ(Play("skip", kSkipRun, 300), 0) << Err("skip");
+    EXPECT_NE(Out("skip").find("choice3 1\n"), std::string::npos) << Out("skip");
+    const std::vector<std::uint32_t> skip = TextRow("skip");
+    EXPECT_FALSE(AllBlack(skip));
+    EXPECT_NE(skip, mouse);
+}
+
+}  // namespace
