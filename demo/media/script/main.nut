@@ -1,5 +1,6 @@
 // 体験版シナリオの入口。
 dofile("media/script/lib.nut");
+print("main.nut: start");
 
 MakeSystemObjects();
 
