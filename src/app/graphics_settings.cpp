@@ -1,5 +1,6 @@
 // Graphics presets, the scene-state description given to the engine, and the two-way copy between the
 // settings and the settings screen's value table.
+#include <cmath>
 #include <cstdint>
 
 #include "app/app.h"
@@ -84,7 +85,8 @@ void ValueOf(const CodePair (&table)[N], int code, std::int32_t& value) {
 }
 
 int Flag(int value) { return value != 0 ? 1 : 0; }
-int Percent(float value) { return static_cast<int>(value * 100.0f); }
+// The nearest whole percent: 0.53 is stored as 0.52999997, which truncation would read back as 52.
+int Percent(float value) { return static_cast<int>(std::lround(value * 100.0f)); }
 
 // The scene-state fields the graphics values decide; the rest keep what the engine reported.
 void WriteSceneState(const GraphicsDatRecord& g, Korvo::CSceneStateDesc& d) {

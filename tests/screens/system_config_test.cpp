@@ -1,0 +1,258 @@
+// The settings screen: pages by arrows and tabs, presets, the reset question, test sounds, the play-time
+// digits, the costume button, unsupported window sizes, and whole percents kept across openings.
+#include <gtest/gtest.h>
+
+#include "app/dialog.h"
+#include "screens/system/system_tasks.h"
+#include "screens/system_fixture.h"
+#include "ui/sprite_ex.h"
+#include "ui/ui_button.h"
+#include "ui/ui_parent.h"
+#include "ui/ui_track_bar.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+constexpr int kBackX = 34 + 30, kNextX = 930 + 30, kArrowY = 164 + 29;
+
+class ConfigTest : public SystemScreenTest {
+protected:
+    void OpenConfig() {
+        ASSERT_EQ(Open("CONFIG"), 0);
+        Frames(2);
+    }
+    CTaskConfig* Screen() const { return static_cast<CTaskConfig*>(app_->FindTask("CONFIG")); }
+    CConfigData& Table() const { return Screen()->GetConfigData(); }
+    std::string ImageOf(CUiControl* control) const { return control->GetBaseSprite()->GetStateName(0); }
+    // The option buttons of the shown item panel.
+    std::vector<CUiButton*> Options() const {
+        std::vector<CUiButton*> out;
+        for (CUiControl* child : Screen()->GetItemPanel()->GetChildren()) {
+            if (auto* button = dynamic_cast<CUiButton*>(child)) out.push_back(button);
+        }
+        return out;
+    }
+    CUiTrackBar* Slider() const {
+        for (CUiControl* child : Screen()->GetItemPanel()->GetChildren()) {
+            if (auto* slider = dynamic_cast<CUiTrackBar*>(child)) return slider;
+        }
+        return nullptr;
+    }
+    void ShowItem(int page, int item) {
+        Screen()->SelectPage(page);
+        Screen()->SelectItem(item);
+        Frames(1);
+        ASSERT_EQ(Screen()->GetCurrentPage(), page);
+        ASSERT_EQ(Screen()->GetCurrentItem(), item);
+    }
+    void AnswerYes() {
+        ASSERT_TRUE(app_->GetDialog()->IsOpen());
+        Wait(400);
+        Click(394 + 58, 291 + 17);
+        for (int i = 0; i < 60 && Screen()->GetDialogState() != 0; ++i) Frames(1);
+        ASSERT_EQ(Screen()->GetDialogState(), 0);
+    }
+};
+
+TEST_F(ConfigTest, TheArrowsWrapAndTheShownPagesTabDoesNothing) {
+    OpenConfig();
+    EXPECT_EQ(Screen()->GetCurrentPage(), 0);
+    EXPECT_EQ(Screen()->GetCurrentItem(), 0);
+    Click(kBackX, kArrowY);
+    EXPECT_EQ(Screen()->GetCurrentPage(), 5);
+    Wait(200);
+    Click(kNextX, kArrowY);
+    EXPECT_EQ(Screen()->GetCurrentPage(), 0);
+    Wait(200);
+    Click(kNextX, kArrowY);
+    EXPECT_EQ(Screen()->GetCurrentPage(), 1);
+    Wait(200);
+    // The text tab (page 1) is the shown page: nothing changes, the item stays.
+    Screen()->SelectItem(2);
+    Click(62 + 90, 50 + 20);
+    EXPECT_EQ(Screen()->GetCurrentPage(), 1);
+    EXPECT_EQ(Screen()->GetCurrentItem(), 2);
+}
+
+TEST_F(ConfigTest, APresetRefreshesTheFiveGraphicsIconsAndSelectsNone) {
+    OpenConfig();
+    ShowItem(4, 0);
+    Click(521 + 39, 342 + 15);  // preset 5
+    EXPECT_EQ(Table().GetValue(4, 2, 0), 11);
+    EXPECT_EQ(Table().GetValue(4, 4, 1), 6);
+    for (int item = 1; item <= 5; ++item) {
+        SCOPED_TRACE(item);
+        EXPECT_EQ(ImageOf(Screen()->GetItemIcon(item)), Table().GetIconName(4, item));
+    }
+    EXPECT_EQ(ImageOf(Screen()->GetItemIcon(2)), "ico_4");
+    for (CUiButton* button : Options()) EXPECT_EQ(button->GetCheck(), 0) << button->GetId();
+}
+
+TEST_F(ConfigTest, OptionsWriteTheirCellAndTheSoundSwitchesActAtOnce) {
+    OpenConfig();
+    ShowItem(2, 0);
+    Click(521 + 39, 342 + 15);  // BGM off
+    EXPECT_EQ(Table().GetValue(2, 0, 0), 0);
+    EXPECT_FLOAT_EQ(State()->GetBgmVolume(), 0.0f);
+    EXPECT_EQ(ImageOf(Screen()->GetItemIcon(0)), "ico_off");
+    Click(423 + 39, 342 + 15);  // BGM on
+    EXPECT_EQ(Table().GetValue(2, 0, 0), 1);
+    EXPECT_GT(State()->GetBgmVolume(), 0.0f);
+    // Shadows: each group writes its own value index.
+    ShowItem(4, 4);
+    Click(745 + 39, 466 + 15);
+    EXPECT_EQ(Table().GetValue(4, 4, 2), 0);
+    Click(652 + 39, 426 + 15);
+    EXPECT_EQ(Table().GetValue(4, 4, 1), 5);
+}
+
+TEST_F(ConfigTest, ResetSetsTheVolumesAtOnceAndTheRestWhenTheScreenCloses) {
+    State()->SetBgmVolume(20);
+    State()->SetSeVolume(90);
+    OpenConfig();
+    Table().SetValue(1, 0, 0, 1);  // skip unread, until the screen closes
+    ShowItem(0, 0);
+    Click(451 + 60, 342 + 15);
+    EXPECT_EQ(Screen()->GetDialogState(), CTaskConfig::kDialogReset);
+    AnswerYes();
+    EXPECT_FLOAT_EQ(State()->GetBgmVolume(), 0.6f);
+    EXPECT_FLOAT_EQ(State()->GetSeVolume(), 0.5f);
+    EXPECT_EQ(Table().GetValue(1, 0, 0), 0);
+    EXPECT_EQ(State()->IsSkipUnread(), 0);
+    Table().SetValue(1, 0, 0, 1);
+    RightClick();
+    EXPECT_EQ(Top(), "ADV");
+    EXPECT_EQ(State()->IsSkipUnread(), 1);
+}
+
+TEST_F(ConfigTest, AVolumeReleasedPlaysItsTestSoundOnlyWhileItsSoundIsOn) {
+    OpenConfig();
+    struct Case {
+        int item;
+        int switchCell;  // the item of the on/off cell
+        int on;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {5, 4, 0, ""},
+        {5, 4, 1, "media/sound/se/se_sys_config_volume_voice.ogg"},
+        {3, 2, 0, ""},
+        {3, 2, 1, "media/sound/se/se_sys_config_volume_se.ogg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item * 10 + c.on);
+        Screen()->Term();
+        ASSERT_EQ(Screen()->Init(), 0);
+        Table().SetValue(2, c.switchCell, 0, c.on);
+        ShowItem(2, c.item);
+        CUiTrackBar* slider = Slider();
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(33);
+        Screen()->OnSliderEvent(slider, UI_EVENT_RELEASE);
+        EXPECT_EQ(Screen()->GetLastTestSound(), c.sound);
+        EXPECT_EQ(Table().GetValue(2, c.item, 0), 33);
+    }
+    EXPECT_FLOAT_EQ(State()->GetSeVolume(), 0.33f);
+}
+
+TEST_F(ConfigTest, PlayTimeDigitsClampAt9) {
+    OpenConfig();
+    struct Case {
+        unsigned hours, minutes;
+        const char* digits[5];
+    };
+    const Case cases[] = {{1234, 5, {"time_09", "time_03", "time_04", "time_00", "time_05"}},
+                          {7, 42, {"time_00", "time_00", "time_07", "time_04", "time_02"}}};
+    for (const Case& c : cases) {
+        Screen()->ShowPlayTime(c.hours, c.minutes);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(ImageOf(Screen()->GetPlayTimeDigit(i)), c.digits[i]) << i;
+    }
+}
+
+TEST_F(ConfigTest, TheCostumeButtonWorksOnlyOnceEveryEndingIsSeen) {
+    State()->AddEnding(1, "end_a", "");
+    State()->AddEnding(2, "end_b", "");
+    State()->AddClearEnding("end_a");
+    State()->SetMenuLock(0);  // the story unlocks the menu; it does not run here
+    OpenConfig();
+    auto* costume = dynamic_cast<CUiButton*>(Screen()->GetRoot()->FindChild("costumeButton"));
+    ASSERT_NE(costume, nullptr);
+    EXPECT_EQ(costume->GetDisable(), 1);
+    Click(962 + 31, 50 + 20);
+    EXPECT_EQ(Screen()->IsEnd(), 0);
+    Screen()->Term();
+    State()->AddClearEnding("end_b");
+    ASSERT_EQ(Screen()->Init(), 0);
+    costume = dynamic_cast<CUiButton*>(Screen()->GetRoot()->FindChild("costumeButton"));
+    EXPECT_EQ(costume->GetDisable(), 0);
+    Frames(1);
+    Click(962 + 31, 50 + 20);
+    EXPECT_EQ(Screen()->IsEnd(), 1);
+    EXPECT_EQ(State()->IsCoordinateFromConfig(), 1);
+}
+
+TEST_F(ConfigTest, WholePercentsSurviveAnOpeningAndAClosing) {
+    OpenConfig();
+    for (int v : {53, 59}) {
+        SCOPED_TRACE(v);
+        Table().SetValue(1, 2, 0, v);
+        Table().SetValue(2, 1, 0, v);
+        Table().SetValue(2, 3, 0, v);
+        Table().SetValue(2, 5, 0, v);
+        Table().SetValue(5, 0, 0, v);
+        State()->ImportConfig();
+        Table().ResetToDefaults();
+        State()->ExportConfig();
+        EXPECT_EQ(Table().GetValue(1, 2, 0), v);
+        EXPECT_EQ(Table().GetValue(2, 1, 0), v);
+        EXPECT_EQ(Table().GetValue(2, 3, 0), v);
+        EXPECT_EQ(Table().GetValue(2, 5, 0), v);
+        EXPECT_EQ(Table().GetValue(5, 0, 0), v);
+    }
+}
+
+TEST_F(ConfigTest, TwoHundredOpeningsLeaveNoEngineObjects) {
+    const int live = Korvo::GetLiveObjectCount();
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(Open("CONFIG"), 0);
+        if (i < 3) {
+            Frames(1);
+            RightClick();
+        } else {
+            app_->GetTopTask()->Term();
+            app_->OnTaskEnd(app_->GetTopTask());
+        }
+        ASSERT_EQ(Top(), "ADV");
+    }
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+}
+
+class ConfigNarrowDisplayTest : public AppFixture {};
+
+TEST_F(ConfigNarrowDisplayTest, AWidthTheDisplayCannotShowDisablesItsButton) {
+    Korvo::EngineOptions options;
+    options.headless = true;
+    options.displayWidth = 1366;
+    options.displayHeight = 768;
+    Korvo::SetEngineOptions(options);
+    app_ = new CApp("タビモラ Version 1.0", nullptr);
+    SetApp(app_);
+    ASSERT_EQ(app_->Initialize(), 0);
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    ASSERT_EQ(app_->PushTask("CONFIG"), 0);
+    auto* screen = static_cast<CTaskConfig*>(app_->FindTask("CONFIG"));
+    screen->SelectPage(3);
+    screen->SelectItem(0);
+    const int before = screen->GetConfigData().GetValue(3, 0, 0);
+    for (CUiControl* child : screen->GetItemPanel()->GetChildren()) {
+        auto* button = dynamic_cast<CUiButton*>(child);
+        if (!button) continue;
+        const bool tooWide = button->GetId() >= 21;  // 1600, 1680 and 1920
+        EXPECT_EQ(button->GetDisable(), tooWide ? 1 : 0) << button->GetId();
+    }
+    EXPECT_EQ(screen->GetItemPanel()->GetBaseSprite()->GetStateName(0), "media/cg/sys/config/screen/st_screen01_no.png");
+    EXPECT_EQ(screen->GetConfigData().GetValue(3, 0, 0), before);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing

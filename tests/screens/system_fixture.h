@@ -1,0 +1,78 @@
+// The in-game system screens over the story: a headless application with "ADV" at the bottom, screens pushed
+// by name, and input injected frame by frame on the stepped clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/app_fixture.h"
+#include "app/app_state.h"
+#include "app/task.h"
+#include "gamelib/sound.h"
+#include "korvo/core.h"
+
+namespace Tavimora::Testing {
+
+constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
+constexpr int kKeyPageUp = 201, kKeyPageDown = 209, kKeyHome = 199, kKeyEnd = 207;
+
+class SystemScreenTest : public AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_EQ(Start(), 0);
+        // The story stays below without ever being the top task in a frame, so its script never runs and
+        // cannot open screens of its own in the middle of a test.
+        ASSERT_EQ(app_->PushTask("ADV"), 0);
+    }
+
+    // Pushes the screen as the application's transition does (its Init runs at once).
+    int Open(const std::string& name) { return app_->PushTask(name); }
+
+    std::string Top() const { return app_->GetTopTask() ? app_->GetTopTask()->GetName() : std::string(); }
+    CAppState* State() const { return app_->GetAppState(); }
+
+    // A key pushed in one frame and let go in the next.
+    void Tap(int key) {
+        Injector()->SetKey(key, true);
+        Frames(1);
+        Injector()->SetKey(key, false);
+        Frames(1);
+    }
+    // The pointer onto the spot; a sprite button takes the hover in the second frame there.
+    void Point(int x, int y) {
+        Injector()->MoveMouse(x, y);
+        Frames(2);
+    }
+    // Pointer onto the spot, button down in the next frame, up in the one after.
+    void Click(int x, int y, int button = 0) {
+        Point(x, y);
+        Injector()->SetMouseButton(button, true);
+        Frames(1);
+        Injector()->SetMouseButton(button, false);
+        Frames(1);
+    }
+    // The right button pushed in this frame (and let go in the next).
+    void RightClick() {
+        Injector()->SetMouseButton(1, true);
+        Frames(1);
+        Injector()->SetMouseButton(1, false);
+    }
+    void Wheel(int state) {
+        Injector()->TurnWheel(state);
+        Frames(1);
+    }
+    bool SystemSePlaying(const std::string& name) {
+        Gamelib::CSound* sound = app_->FindSystemSe(name);
+        return sound && sound->IsPlaying();
+    }
+    unsigned Now() const { return app_->GetTime(); }
+    // Frames until at least ms of the clock have passed.
+    void Wait(unsigned ms) {
+        const unsigned until = Now() + ms;
+        while (Now() < until) Frames(1);
+    }
+};
+
+}  // namespace Tavimora::Testing
