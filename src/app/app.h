@@ -114,6 +114,9 @@ public:
     CFont* GetFont() const { return font_; }
     CSquirrel* GetSquirrel() const { return squirrel_; }
     Gamelib::CSprite* GetFadeSprite() const { return fadeSprite_; }
+    // The shooting targets' models loaded at start: 0 core, 1 glow, 2 ring, 3 sub-target; and the hit effects.
+    Korvo::IModel* GetTargetModel(int i) const { return i >= 0 && i < 4 ? targetModels_[i] : nullptr; }
+    const std::vector<Korvo::IModel*>& GetEffectModels() const { return effectModels_; }
     Korvo::ITexture* GetBackgroundTexture() const { return backgroundTexture_; }
     INullKeyboard* GetNullKeyboard() const { return nullKeyboard_; }
     INullMouse* GetNullMouse() const { return nullMouse_; }

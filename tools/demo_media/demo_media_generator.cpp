@@ -2,7 +2,6 @@
 // Usage: demo_media_generator MEDIA_DIR
 #include <vorbis/vorbisenc.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,9 +19,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
-#include "system_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -181,21 +180,16 @@ private:
 // The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
 constexpr int kChoicePlate[4] = {12, 12, 292, 124};
 
-// A width x height picture of labelled pieces (a sheet, or one piece covering a picture of its own).
-bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
-                 Labeller& labeller) {
-    const int n = std::max(width, height);
+bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
+    const int n = sheet.size;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Tavimora::AtlasRow& r = rows[i];
+    for (std::size_t i = 0; i < sheet.count; ++i) {
+        const Tavimora::AtlasRow& r = sheet.rows[i];
         std::uint8_t rgb[3];
         RowColour(r.name, rgb);
-        for (int y = r.y; y < r.y + r.h && y < height; ++y) {
-            for (int x = r.x; x < r.x + r.w && x < width; ++x) {
+        for (int y = r.y; y < r.y + r.h && y < n; ++y) {
+            for (int x = r.x; x < r.x + r.w && x < n; ++x) {
                 const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
-                // A focus ring is drawn over its button: only its edge is painted.
-                const int edge = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
-                if (r.name == "フォーカス" && edge >= 6) continue;
                 // A story choice is a plate inside its cell, clear around it, so that the pointer finds the
                 // buttons by their pixels where they overlap (docs/formats.md, demo timelines).
                 const bool choice = std::string(r.name).rfind("choice_", 0) == 0;
@@ -212,11 +206,7 @@ bool WritePieces(const fs::path& file, int width, int height, const Tavimora::At
         }
         labeller.Draw(rgba, n, r, r.name);
     }
-    return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
-}
-
-bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
-    return WritePieces(file, sheet.size, sheet.size, sheet.rows, sheet.count, labeller);
+    return stbi_write_png(file.c_str(), n, n, 4, rgba.data(), n * 4) != 0;
 }
 
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
@@ -311,26 +301,18 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
-        const fs::path file = media / p.path;
-        fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), labeller)) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
-    }
-    for (const DemoMedia::SystemTone& t : DemoMedia::SystemScreenTones()) {
-        const fs::path file = media / t.path;
-        fs::create_directories(file.parent_path());
-        if (!WriteTone(file, Tone{t.path, t.frequency, t.milliseconds})) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
-    }
     for (const Tone& t : kTones) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, t)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    for (const demo_media::FpsTone& t : demo_media::kFpsTones) {
+        const fs::path file = media / t.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, {t.path, t.frequency, t.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "costume_parts.h"
+#include "fps_models.h"
 #include "dressup_parts.h"
 #include "target_models.h"
 #include "glb_writer.h"
@@ -379,6 +380,7 @@ int main(int argc, char** argv) {
     ok &= WriteCostumeParts(media, base.bones);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
+    ok &= WriteFpsModels(media, base.bones);
     ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
     ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());
     ok &= WriteMotion(base, Nod(), (motion / "nod.anm").string());

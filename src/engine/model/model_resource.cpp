@@ -326,6 +326,15 @@ IModel* LoadModelFile(const std::shared_ptr<ModelContext>& context, const char* 
     }
     auto* model = new ModelResource(context);
     model->AddFile(std::move(loaded));
+    // A model file that carries an animation (a camera flight) brings it as its own motion, named after the
+    // file like a motion file. Files without one are the rule, so only those that name animations are read again.
+    if (bytes.find("\"animations\"") != std::string::npos) {
+        std::string name = BaseName(path);
+        name = name.substr(0, name.find('.'));
+        auto motion = std::make_shared<Motion>();
+        std::string motionError;
+        if (ReadMotionFile(name, bytes, *motion, motionError)) model->AddOwnMotion(std::move(motion));
+    }
     return model;
 }
 

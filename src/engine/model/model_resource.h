@@ -19,6 +19,8 @@ public:
 
     // Merges a file read from disk: its nodes join the skeleton by name, a file of the same name is replaced.
     void AddFile(LoadedFile file);
+    // A motion that came inside the model file itself.
+    void AddOwnMotion(std::shared_ptr<Motion> motion) { motions_.push_back(std::move(motion)); }
 
     int Attach(IModel* other) override;
     int RegisterBone(const char* name) override;

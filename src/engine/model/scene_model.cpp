@@ -197,7 +197,7 @@ void SceneModel::Animate(int advance) {
 }
 
 void SceneModel::Draw() {
-    if (!enabled_) return;
+    if (!enabled_ || modelFlagsSet_) return;
     if (auto queue = queue_.lock()) queue->Add(this);
 }
 

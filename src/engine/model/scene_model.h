@@ -73,11 +73,27 @@ public:
     int HitTestNode(const char* node, const Matrix4x4& world, const CLine3D& ray) override;
     int PickMesh(const Vector3D& eye, const CLine3D& ray, char* buffer, int size) override;
 
+    // Drawing switches, motion offset and hit boxes (scene_model_flags.cpp).
+    void SetRenderFlags(const char* file, const char* object, int flags) override;
+    void SetDrawMode(const char* file, const char* object, int mode) override;
+    void SetAlpha(const char* file, const char* object, float alpha) override;
+    void SetModelFlags(int flags, int reserved) override;
+    void SetMotionOffset(float frame) override;
+    int HitTestSegment(const Vector3D& point, int mode) override;
+    int GetHitBox(CBox& box) override;
+    int RenderFlags() const { return renderFlags_; }
+    int DrawMode() const { return drawMode_; }
+    float Alpha() const { return alpha_; }
+    bool IsNeverDrawn() const { return modelFlagsSet_; }
+
     // For the scene's drawing and for tests.
     bool IsEnabled() const { return enabled_; }
     bool IsPrimary() const { return primary_; }
     const ModelResource& Model() const { return *model_; }
-    ColorF Colour() const { return colour_; }
+    // The tint as drawn: its alpha times the instance's opacity (within 0..1).
+    ColorF Colour() const {
+        return ColorF(colour_.r, colour_.g, colour_.b, colour_.a * (alpha_ < 0.0f ? 0.0f : alpha_ > 1.0f ? 1.0f : alpha_));
+    }
     bool IsObjectVisible(const Object& object) const;
     // Every visible primitive posed in world space (hidden "collision" objects too when asked).
     std::vector<PosedPrimitive> Pose(bool withCollision) const;
@@ -128,6 +144,12 @@ private:
     Matrix4x4 world_;
     ColorF colour_{1.0f, 1.0f, 1.0f, 1.0f};
     unsigned revision_ = ~0u;
+    int renderFlags_ = 0;
+    int drawMode_ = 0;
+    float alpha_ = 1.0f;
+    bool modelFlagsSet_ = false;
+    bool hasHitBox_ = false;
+    CBox hitBox_;
 
     // Pose: local transforms, their matrices and the world matrices, per model node.
     std::vector<Vector3D> translation_;

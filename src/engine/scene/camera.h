@@ -18,6 +18,7 @@ public:
     void Update() override;
     Matrix4x4 GetView() override { return view_; }
     Matrix4x4 GetProjection() override { return projection_; }
+    Matrix4x4 GetCameraMatrix() override { return view_.Inverse(); }
 
     // The screen is always 16:9, whatever the window.
     static constexpr float kAspect = 16.0f / 9.0f;

@@ -95,6 +95,8 @@ public:
     virtual void Update() = 0;
     virtual Matrix4x4 GetView() = 0;
     virtual Matrix4x4 GetProjection() = 0;
+    // The camera's own placement in the world (the inverse of the view as last updated).
+    virtual Matrix4x4 GetCameraMatrix() = 0;
 };
 
 // Scene settings record. The game writes the fields by role, in this order, and keeps the rest as reported.

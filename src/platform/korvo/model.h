@@ -147,6 +147,22 @@ public:
     // Nonzero and the name of the object hit nearest to `eye` (visible objects, and hidden ones whose name
     // starts with "collision"), in the current pose.
     virtual int PickMesh(const Vector3D& eye, const CLine3D& ray, char* buffer, int size) = 0;
+
+    // Drawing switches of the instance (file and object are kept for the call form; the whole instance is
+    // meant). Render flags and draw modes are recorded as given; 9 is the camera-facing draw mode.
+    virtual void SetRenderFlags(const char* file, const char* object, int flags) = 0;
+    virtual void SetDrawMode(const char* file, const char* object, int mode) = 0;
+    // Opacity of the instance, multiplied into its colour; drawn within 0..1, kept as given.
+    virtual void SetAlpha(const char* file, const char* object, float alpha) = 0;
+    // Model flags: an instance given any (as collision models are) is never drawn, and still ray- and box-tested.
+    virtual void SetModelFlags(int flags, int reserved) = 0;
+    // Every playing motion jumps to this frame.
+    virtual void SetMotionOffset(float frame) = 0;
+    // Nonzero when the point lies inside one of the instance's hit boxes (the bounds of its objects whose
+    // names start with "collision", placed by the world matrix). Mode 128 also keeps that box for GetHitBox.
+    virtual int HitTestSegment(const Vector3D& point, int mode) = 0;
+    // The box kept by the last HitTestSegment in mode 128: 0, or -1 when none was kept.
+    virtual int GetHitBox(CBox& box) = 0;
 };
 
 }  // namespace Korvo

@@ -1,0 +1,171 @@
+#include "fps/demo/fps_demo.h"
+
+#include <cstdio>
+
+#include "app/app.h"
+#include "app/app_state.h"
+#include "app/game_state.h"
+#include "fps/task_fps.h"
+#include "gamelib/model.h"
+#include "heroine/app_model.h"
+
+namespace Tavimora {
+
+namespace {
+
+const char* const kLumira = "media/3d/st/lumira/";
+const char* const kOutfit[] = {"hair_front", "in_shirt", "bo_skirt"};
+
+}  // namespace
+
+int LoadDemoHeroine(CApp* app) {
+    CAppModel* heroine = app ? app->GetModel() : nullptr;
+    if (!heroine) return -1;
+    if (!heroine->GetModel()) {
+        auto* model = new Gamelib::CModel(app, "LUMIRA");
+        const int loaded = model->LoadModel(std::string(kLumira) + "lumira_base.mdl", 1);
+        if (loaded == 0) model->LoadMesh(std::string(kLumira) + "lumira_limbs.mdl");
+        model->Release();
+        if (loaded < 0 || !heroine->GetModel()) {
+            std::fprintf(stderr, "FPS demo: the heroine cannot be loaded\n");
+            return -1;
+        }
+        for (const char* key : kOutfit) {
+            const std::string folder = std::string(kLumira) + "coordinate/" + key + "/";
+            heroine->AttachCoordinate(folder + key + ".mdl", folder + key + "_00a");
+        }
+        heroine->Remake();
+    }
+    heroine->StoreTakeCoordinate(1);
+    return 0;
+}
+
+void FillStudioShoot(CApp* app, CTaskFPS* task) {
+    if (CAppState* state = app ? app->GetAppState() : nullptr) {
+        state->SetTakeLocation(1, "studio", 0);
+        state->SetTermTakeNum(1);
+    }
+    if (CAppGameState* game = app ? app->GetGameState() : nullptr) {
+        game->SetRankParameter("SS", 6000);
+        game->SetRankParameter("S", 4500);
+        game->SetRankParameter("A", 3000);
+        game->SetRankParameter("B", 1500);
+        game->SetRankParameter("C", 500);
+    }
+    // Take and meters.
+    task->SetTakeNum(1);
+    task->SetPlayTime(20000);
+    task->SetReadyTime(1500);
+    task->SetEpisode("studio");
+    task->SetPlaceTime("studio");
+    task->SetCameraPitchMinMax(-30.0f, 30.0f);
+    task->SetParameter_Vital_SubOfFrame(0.5f);
+    task->SetParameter_Communication_AddOfFrame(1.0f);
+    const float vital[5] = {-50, 30, 40, 60, -80};
+    const float tension[5] = {-40, 60, 80, 100, -60};
+    const float odds[5] = {0.5f, 1.0f, 1.5f, 2.0f, 0.0f};
+    for (int g = 0; g < 5; ++g) {
+        task->SetParameter_Vital_SubOfShot(g, vital[g]);
+        task->SetParameter_Tension_AddOfShot(g, tension[g]);
+        task->SetShotTimingOdds(g, odds[g]);
+    }
+    task->SetParameter_Tension_Bias(1.0f);
+    task->SetParameter_ComboBias(5);
+    task->SetParameter_ComboScale(0.5f);
+    task->SetBombNum(1);
+
+    // Camera: the studio camera stands 2.5 m in front of her at 1 m, looking at her.
+    task->SetCameraFov(45.0f);
+    task->SetCameraClip(0.1f, 100.0f);
+    task->SetMouseMoveSpeed(0.02f, 0.005f, 0.08f);
+    task->ClearMouseRotateSpeed();
+    task->SetMouseRotateSpeed(2, 0.0f);
+    task->SetMouseRotateSpeed(4, 0.5f);
+    task->SetMouseRotateSpeed(10, 2.0f);
+    task->SetPlayerMoveLimit(6.0f);
+    for (int level = 1; level <= 4; ++level)
+        for (int pose = 1; pose <= 3; ++pose) {
+            task->SetCameraInitialPosition(level, pose, 0.0f, 1.0f, -2.5f);
+            task->SetCameraInitialPose(level, pose, 0.0f, 0.0f);
+        }
+    for (int kind = 0; kind < 5; ++kind) task->ClearCameraMotion(kind);
+    task->AddCameraMotion(0, "fps/camera/studio_open.mdl", "studio_open", 0);
+    task->AddCameraMotion(2, "fps/camera/studio_levelup.mdl", "studio_levelup", 0);
+    task->AddCameraMotion(3, "fps/camera/studio_finish.mdl", "studio_finish", 1);
+    task->AddCameraMotion(4, "fps/camera/studio_finish.mdl", "studio_finish", 1);
+
+    // Stage: floor and a scrolling backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
+    task->ClearBG();
+    task->AddCommonBGModel("fps/stage/studio_floor.mdl");
+    task->AddCommonBGModel("fps/stage/studio_backdrop.mdl");
+    task->AddExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
+    for (const char* file : {"fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"})
+        task->SetBGModelScale(file, 0.01f);
+    task->AddColorUVAnimation("fps/stage/studio_backdrop.mdl", "studio_backdrop",
+                              "media/3d/fps/stage/studio_backdrop.png", 0.05f, 0.0f);
+    task->ClearStageCollision();
+    task->SetStageCommonCollision("fps/stage/studio_collision.mdl");
+
+    // Heroine motions: standing at every tension level, and the ready, level-up, finished and game-over motions.
+    for (int level = 1; level <= 3; ++level) {
+        task->ClearMotion(level, 1);
+        task->AddMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
+        task->AddMotion(level, 1, "stand", "fps/motion/studio_stand_b.anm", "fps/motion/studio_box_a.anm", 1);
+    }
+    task->ClearReadyMotion();
+    task->AddReadyMotion("voice/fps/studio_ready", "fps/motion/studio_ready.anm", 0);
+    task->SetReadySecondMotion("fps/motion/studio_stand_a.anm", "studio_stand_a");
+    task->ClearLevelUpMotion();
+    task->AddLevelUpMotion("fps/motion/studio_levelup.anm", 0);
+    task->ClearFinishedMotion();
+    task->AddFinishedMotion("fps/motion/studio_finish.anm", 0);
+    task->ClearGameOverMotion();
+    task->AddGameOverMotion("fps/motion/studio_down.anm", 1);
+    task->SetSoundBGM("media/sound/bgm/bgm_fps_studio.ogg", 0, 0);
+
+    // Targets: three templates on the three anchors of the target box.
+    task->ClearTarget();
+    const struct {
+        const char* name;
+        const char* node;
+        unsigned points, alive;
+    } templates[] = {{"studio_a", "target_null_01", 100, 3000},
+                     {"studio_b", "target_null_02", 150, 2500},
+                     {"studio_c", "target_null_03", 200, 2000}};
+    for (const auto& t : templates) {
+        task->AddTarget(t.name);
+        task->SetTargetNullName(t.name, t.node);
+        task->SetTargetPoint(t.name, t.points);
+        task->SetTargetAliveTime(t.name, t.alive);
+        task->SetTargetShootTiming(t.name, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f);
+    }
+    // Groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two of three.
+    task->ClearTargetGroup(1, 1);
+    task->SetRandomAppear(1, 1, 0);
+    task->AddTargetGroup(1, 1, 0, "studio_a");
+    task->AddTargetGroup(1, 1, 0, "studio_b");
+    task->SetTargetGroupDelayTime(1, 1, 0, 0, 0);
+    task->SetTargetGroupDelayTime(1, 1, 0, 1, 1000);
+    for (const char* name : {"studio_a", "studio_b", "studio_c"}) task->AddTargetGroup(1, 1, 2, name);
+    task->SetRandomAppearGroup(1, 1, 2, 1, 2);
+    task->SetTargetGroupDelayTime(1, 1, 2, 0, 0);
+    task->SetTargetGroupDelayTime(1, 1, 2, 1, 800);
+    // Hit parts of the heroine: her shirt and her skirt.
+    task->ClearFpsCollision(1, 1);
+    task->AddFpsCollision(1, 1, "in_shirt", 50);
+    task->AddFpsCollision(1, 1, "bo_skirt", 30);
+}
+
+int SetUpStudioShoot(CApp* app) {
+    auto* task = app ? dynamic_cast<CTaskFPS*>(app->FindTask("FPS")) : nullptr;
+    if (!task) {
+        std::fprintf(stderr, "FPS demo: the task \"FPS\" is not registered\n");
+        return -1;
+    }
+    if (LoadDemoHeroine(app) < 0) return -1;
+    FillStudioShoot(app, task);
+    task->SetTakeReport(1);
+    return 0;
+}
+
+}  // namespace Tavimora

@@ -1,0 +1,17 @@
+// The demo shoot "studio": until scripts set up shoots, this job fills the shooting task through the same
+// operations a script calls, dresses the heroine, and sets the take, place, last take and rank thresholds.
+#pragma once
+
+namespace Tavimora {
+
+class CApp;
+class CTaskFPS;
+
+// Loads and dresses the heroine when she is not there yet: 0, or -1 when her model cannot be loaded.
+int LoadDemoHeroine(CApp* app);
+// Fills the task with the studio shoot (take 1, about 20 s of play); the task is not pushed.
+void FillStudioShoot(CApp* app, CTaskFPS* task);
+// The demo screen index row: heroine, shoot, and the take report on stdout; -1 without the task "FPS".
+int SetUpStudioShoot(CApp* app);
+
+}  // namespace Tavimora
