@@ -2,6 +2,7 @@
 // Usage: demo_media_generator MEDIA_DIR
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
+#include "system_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -180,16 +182,21 @@ private:
 // The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
 constexpr int kChoicePlate[4] = {12, 12, 292, 124};
 
-bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
-    const int n = sheet.size;
+// A width x height picture of labelled pieces (a sheet, or one piece covering a picture of its own).
+bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
+                 Labeller& labeller) {
+    const int n = std::max(width, height);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
-    for (std::size_t i = 0; i < sheet.count; ++i) {
-        const Tavimora::AtlasRow& r = sheet.rows[i];
+    for (std::size_t i = 0; i < count; ++i) {
+        const Tavimora::AtlasRow& r = rows[i];
         std::uint8_t rgb[3];
         RowColour(r.name, rgb);
-        for (int y = r.y; y < r.y + r.h && y < n; ++y) {
-            for (int x = r.x; x < r.x + r.w && x < n; ++x) {
+        for (int y = r.y; y < r.y + r.h && y < height; ++y) {
+            for (int x = r.x; x < r.x + r.w && x < width; ++x) {
                 const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
+                // A focus ring is drawn over its button: only its edge is painted.
+                const int edge = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
+                if (r.name == "フォーカス" && edge >= 6) continue;
                 // A story choice is a plate inside its cell, clear around it, so that the pointer finds the
                 // buttons by their pixels where they overlap (docs/formats.md, demo timelines).
                 const bool choice = std::string(r.name).rfind("choice_", 0) == 0;
@@ -206,7 +213,11 @@ bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
         }
         labeller.Draw(rgba, n, r, r.name);
     }
-    return stbi_write_png(file.c_str(), n, n, 4, rgba.data(), n * 4) != 0;
+    return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
+}
+
+bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
+    return WritePieces(file, sheet.size, sheet.size, sheet.rows, sheet.count, labeller);
 }
 
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
@@ -297,6 +308,22 @@ int main(int argc, char** argv) {
         const fs::path file = media / sheet.path;
         fs::create_directories(file.parent_path());
         if (!WriteSheet(file, sheet, labeller)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
+        const fs::path file = media / p.path;
+        fs::create_directories(file.parent_path());
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), labeller)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    for (const DemoMedia::SystemTone& t : DemoMedia::SystemScreenTones()) {
+        const fs::path file = media / t.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{t.path, t.frequency, t.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -3,12 +3,21 @@
 #include "screens/demo_index/task_demo_index.h"
 
 #include "fps/demo/fps_demo.h"
+#include "screens/system/demo/system_demo.h"
 
 namespace Tavimora {
 
 const std::vector<DemoIndexRow>& DemoIndexRows() {
     static const std::vector<DemoIndexRow> rows = {
         {"ウィジェットのデモ", nullptr, "UIDEMO"},
+        {"右クリックメニュー", nullptr, "MENU"},
+        {"セーブの問い合わせ", nullptr, "SAVE"},
+        {"ポジション確認", &SetUpSystemDemoStoryIfEmpty, "POSITION"},
+        {"バックログ", &SetUpSystemDemoStoryIfEmpty, "BACKLOG"},
+        {"セーブ画面 (保存)", &SetUpSystemDemoSaveMode, "SAVELOAD"},
+        {"ロード画面 (読込)", &SetUpSystemDemoLoadMode, "SAVELOAD"},
+        {"環境設定", nullptr, "CONFIG"},
+        {"物語の状態を用意する (バックログ 30 行など)", &SeedSystemDemoStory, "ADV"},
         {"撮影モード（スタジオ）", SetUpStudioShoot, "FPS"},
     };
     return rows;
