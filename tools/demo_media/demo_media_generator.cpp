@@ -23,6 +23,7 @@
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
+#include "dressup_media.h"
 #include "system_screens.h"
 
 namespace fs = std::filesystem;
@@ -340,6 +341,15 @@ int main(int argc, char** argv) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, {t.path, t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    failures += DressupMedia::WriteDressupPictures(media);
+    for (const DressupMedia::Tone& t : DressupMedia::DressupTones()) {
+        const fs::path file = media / t.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{t.path.c_str(), t.frequency, t.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -3,6 +3,7 @@
 #include "screens/demo_index/task_demo_index.h"
 
 #include "fps/demo/fps_demo.h"
+#include "screens/dressup/demo/dressup_demo.h"
 #include "screens/system/demo/system_demo.h"
 
 namespace Tavimora {
@@ -19,6 +20,10 @@ const std::vector<DemoIndexRow>& DemoIndexRows() {
         {"環境設定", nullptr, "CONFIG"},
         {"物語の状態を用意する (バックログ 30 行など)", &SeedSystemDemoStory, "ADV"},
         {"撮影モード（スタジオ）", SetUpStudioShoot, "FPS"},
+        {"着せ替え (衣装のみ)", &SetUpDressupDemoCostumeOnly, "COORDINATE"},
+        {"着せ替え (撮影 1 テイク)", &SetUpDressupDemoOneTake, "COORDINATE"},
+        {"着せ替え (撮影 2 テイク)", &SetUpDressupDemoTwoTakes, "COORDINATE"},
+        {"着せ替え (撮影 3 テイク)", &SetUpDressupDemoThreeTakes, "COORDINATE"},
     };
     return rows;
 }

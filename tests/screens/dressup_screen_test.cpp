@@ -1,0 +1,180 @@
+// The dress-up screen driven by injected input on the stepped clock: the category board, the item list, the
+// rollers, the worn list, the right-click cascade, the costume-only buttons, NEW marks across visits, and
+// open-and-close cycles that leave no engine object behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "dressup_fixture.h"
+#include "ui/ui_list_item.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+class DressupScreenTest : public DressupFixture {
+protected:
+    void SetUp() override {
+        DressupFixture::SetUp();
+        DressEntry();
+    }
+    CTaskCoordinate* OpenAndSettle(Mode mode, int takes) {
+        CTaskCoordinate* task = Open(mode, takes);
+        EXPECT_NE(task, nullptr);
+        Settle();
+        return task;
+    }
+    // The argb word of a pixel of the last frame, kept as build/screenshots/<name>.
+    std::uint32_t PixelOf(const std::vector<std::uint32_t>& shot, int x, int y) { return shot[std::size_t(y) * 1024 + x]; }
+    std::vector<std::uint32_t> Keep(const std::string& name) {
+        return Shot((std::filesystem::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots" / name).string());
+    }
+};
+
+TEST_F(DressupScreenTest, ACostumeIsChosenWithItsDesignAndColourAndDecided) {
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    ASSERT_NE(task->GetDressPanel(), nullptr);
+    EXPECT_EQ(task->GetOpenGroup(), 1);
+    EXPECT_EQ(task->GetCurrentKind(), kPartOuter) << "FASHION opens on its first category";
+    // Tops: sixteen costumes, a bar of count 24 * 16 - 336.
+    ClickControl(task->GetCategoryButton(2));
+    Settle();
+    ASSERT_EQ(task->GetCurrentKind(), kPartTops);
+    EXPECT_EQ(task->GetItemList()->GetChildCount() - 1, 16) << "rows and the cursor";
+    EXPECT_TRUE(task->GetItemBar()->IsVisible());
+    EXPECT_EQ(task->GetItemBar()->GetCount(), 24 * 16 - 336);
+    EXPECT_EQ(task->GetItemList()->GetCursorIndex(), 0) << "she wears the T-shirt";
+
+    // The tank top: three designs (a bar of count 4), the first with three colours.
+    ClickControl(Row(task->GetItemList(), 2));
+    Settle();
+    ASSERT_NE(task->GetSmallPanel(), nullptr);
+    EXPECT_EQ(task->GetCurrentCostume(), "0030_タンクトップ");
+    EXPECT_TRUE(task->GetDesignBar()->IsVisible());
+    EXPECT_EQ(task->GetDesignBar()->GetCount(), 4);
+    EXPECT_EQ(task->GetColorList()->GetCursorIndex(), -1) << "not worn: no worn mark in the colour roller";
+    ClickControl(Row(task->GetColorList(), 2));
+    EXPECT_EQ(task->GetCurrentColor(), 2);
+    EXPECT_EQ(task->GetStarCount(), 5) << "mainstream 9";
+    const std::vector<std::uint32_t> rollers = Keep("dressup_rollers.bmp");
+    ClickControl(task->GetSmallPanel()->FindChild("bt_決定ボタンoff"));
+    Settle();
+    EXPECT_EQ(task->GetSmallPanel(), nullptr) << "the decide button closes the small panel";
+    const WornItem& tops = task->GetItem(kPartTops);
+    EXPECT_EQ(tops.costume, "0030_タンクトップ");
+    EXPECT_EQ(tops.colorIndex, 2);
+    EXPECT_EQ(task->GetItemList()->GetCursorIndex(), 2);
+    EXPECT_EQ(task->IsDirty(), 0) << "the preview on, the outfit went on in the same frame";
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).colorTexture, CostumeColour("in_tank", "in_tank_00c"));
+    Keep("dressup_heroine_tank.bmp");
+
+    // A double-clicked colour commits and keeps the panel.
+    ClickControl(Row(task->GetItemList(), 1));
+    Settle();
+    ASSERT_NE(task->GetSmallPanel(), nullptr);
+    ClickControl(Row(task->GetDesignList(), 3));
+    DoubleClickControl(Row(task->GetColorList(), 0));
+    Settle();
+    EXPECT_NE(task->GetSmallPanel(), nullptr);
+    EXPECT_EQ(task->GetItem(kPartTops).costume, "0020_シャツ");
+    EXPECT_EQ(task->GetItem(kPartTops).design, "in_shirt_04");
+    EXPECT_EQ(task->GetColorList()->GetCursorIndex(), 0);
+}
+
+TEST_F(DressupScreenTest, TheWornListResetRestoresEveryKindAndRightClicksCloseInnermostFirst) {
+    CTaskCoordinate* task = OpenAndSettle(kCostumeOnly, 1);
+    ASSERT_NE(task->GetDressPanel(), nullptr);
+    // Take the T-shirt off for the tank top and put a jacket on.
+    ClickControl(task->GetCategoryButton(2));
+    Settle();
+    ClickControl(Row(task->GetItemList(), 2));
+    Settle();
+    ClickControl(task->GetSmallPanel()->FindChild("bt_決定ボタンoff"));
+    Settle();
+    ClickControl(task->GetCategoryButton(1));
+    Settle();
+    ClickControl(Row(task->GetItemList(), 1));
+    Settle();
+    ClickControl(task->GetSmallPanel()->FindChild("bt_決定ボタンoff"));
+    Settle();
+    EXPECT_EQ(task->GetItem(kPartOuter).costume, "0010_ジャケット");
+
+    // The worn list in the panel; its reset restores both kinds.
+    ClickControl(task->GetBoard()->FindChild("bt_コーディネート確認off"));
+    Settle();
+    ASSERT_NE(task->GetWornList(), nullptr);
+    ClickControl(task->GetWornList()->FindChild("btはずすボタン_off"));
+    Settle();
+    EXPECT_EQ(task->GetItem(kPartTops).costume, "0010_Tシャツ");
+    EXPECT_EQ(task->GetItem(kPartOuter).costume, kCostumeNotUsed);
+
+    // Right clicks: the worn list, then the panel, which in costume-only mode ends the screen.
+    Click(600, 300, 1);
+    Settle();
+    EXPECT_EQ(task->GetWornList(), nullptr);
+    ASSERT_TRUE(Open());
+    Click(600, 300, 1);
+    Frames(2);
+    EXPECT_FALSE(Open());
+}
+
+TEST_F(DressupScreenTest, CostumeOnlyButtonsSetTheKeepFlag) {
+    for (int keep : {0, 1}) {
+        SCOPED_TRACE(keep);
+        app_->GetGameState()->SetKeepConfigCoordiante(1 - keep);
+        CTaskCoordinate* task = OpenAndSettle(kCostumeOnly, 2);
+        EXPECT_EQ(task->GetTakeCount(), 1);
+        CUiControl* button = task->GetRoot()->FindChild(keep ? "bt_衣装維持off" : "bt_一時変更off");
+        ClickControl(button);
+        Frames(2);
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(app_->GetGameState()->IsKeepConfigCoordiante(), keep);
+    }
+}
+
+TEST_F(DressupScreenTest, NewMarksShowOnTheFirstVisitOnly) {
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    ASSERT_NE(task->GetCategoryButton(1), nullptr);
+    EXPECT_GT(task->GetCategoryButton(1)->GetSpriteCount(), 1) << "the outer button carries ico_NEW";
+    CUiControl* row = task->GetItemList()->FindChildById(1);
+    ASSERT_NE(row, nullptr);
+    EXPECT_GT(row->GetSpriteCount(), 1) << "a new costume's row shows NEWアイコン";
+    task->LeaveDressPanel(nullptr, UI_EVENT_CLICK);
+    Frames(2);
+    ASSERT_FALSE(Open());
+    task = OpenAndSettle(kPlanning, 1);
+    EXPECT_EQ(task->GetCategoryButton(1)->GetSpriteCount(), 1);
+    EXPECT_EQ(task->GetItemList()->FindChildById(1)->GetSpriteCount(), 1);
+}
+
+TEST_F(DressupScreenTest, HelpFollowsTheHoveredControlAndDefaultsToThePanel) {
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    MoveTo(Centre(task->GetCategoryButton(2)).x, Centre(task->GetCategoryButton(2)).y);
+    Frames(1);
+    EXPECT_EQ(task->GetLastHelp(), 7);
+    task->ShowHelp(0);
+    EXPECT_EQ(task->GetLastHelp(), 20) << "the dress-up panel's own help";
+    EXPECT_EQ(CTaskCoordinate::GetHelpKey(20), std::string("dress_base"));
+}
+
+TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {
+    // The first two cycles load what stays cached (the pictures and models of both categories); the count is
+    // taken after them.
+    int before = 0;
+    for (int i = 0; i < 102; ++i) {
+        if (i == 2) before = Korvo::GetLiveObjectCount();
+        CTaskCoordinate* task = Open(kCostumeOnly, 1);
+        ASSERT_NE(task, nullptr);
+        Frames(1);
+        task->SelectSmallCategory(task->GetCategoryButton(i % 2 ? 2 : 5), UI_EVENT_CLICK);
+        task->OnItemEvent(task->GetItemList()->FindChildById(1), UI_EVENT_CLICK);
+        task->CommitSelection(nullptr, UI_EVENT_CLICK);
+        Frames(1);
+        task->OnConfigButton(task->GetRoot()->FindChild("bt_一時変更off"), UI_EVENT_CLICK);
+        Frames(1);
+        ASSERT_FALSE(Open());
+    }
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), before);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
