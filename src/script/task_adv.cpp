@@ -90,18 +90,22 @@ int CTaskAdv::Init() {
     CApp* app = GetApp();
     if (!app) return -2;
     ReleaseButtons();
-    Korvo::ITexture* sheet = app->FindTexture(kSheetKey);
+    for (const SystemButton& row : kSystemButtons) buttonPositions_[row.key] = row.position;
     for (const SystemButton& row : kSystemButtons) {
-        buttonPositions_[row.key] = row.position;
-        auto* button = new Gamelib::CSpriteButton(app);
-        if (button->Create(sheet, row.position, ToFloat(row.off), ToFloat(row.over), ToFloat(row.on), 1) < 0) {
-            std::fprintf(stderr, "tavimora: the system button %d has no picture (the \"advsys\" sheet is missing)\n",
-                         row.key);
+        Gamelib::CSpriteButton* button =
+            CreateButton(kSheetKey, Point2D<float>(row.position), row.off, row.over, row.on, 1);
+        if (!button) {
+            std::fprintf(stderr, "tavimora: the system button %d has no picture (no \"advsys\" sheet)\n", row.key);
+            continue;
         }
         buttons_[row.key] = button;
     }
-    for (const SystemButton& row : kSystemButtons) {
-        if (row.hasLabel && sheet) buttons_[row.key]->SetLabelSprite(sheet, row.position, ToFloat(row.on));
+    Korvo::ITexture* sheet = app->FindTexture(kSheetKey);
+    for (int key : {kButtonHide, kButtonSkip, kButtonAuto}) {
+        const SystemButton& row = kSystemButtons[key - 1];
+        if (Gamelib::CSpriteButton* button = GetButton(key); button && sheet && row.hasLabel) {
+            button->SetLabelSprite(sheet, row.position, ToFloat(row.on));
+        }
     }
     const std::pair<const char*, const char*> sounds[] = {{"over", kOverSoundPath}, {"click", kClickSoundPath}};
     for (const auto& [name, path] : sounds) {

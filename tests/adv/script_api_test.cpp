@@ -159,5 +159,21 @@ TEST_F(ScriptApiTest, GameFlowAndStateTable) {
     }
 }
 
+
+// The saved game picture: a picture that cannot be loaded keeps the old one.
+class SaveGameScreenTest : public ScriptFixture {};
+
+TEST_F(SaveGameScreenTest, AFailedLoadKeepsTheOldPicture) {
+    WriteScript("main.nut", "sys <- TavimoraSys(\"sys\"); sys.SaveGameScreen(); suspend(); sys.SaveGameScreen();");
+    // The screen is written, but the written picture cannot be loaded back.
+    ASSERT_GE(Start({"LoadTexture:" + GetSaveFolder() + "temp\\back.bmp"}), 0);
+    Korvo::ITexture* before = app_->GetBackgroundTexture();
+    ASSERT_NE(before, nullptr);
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    Frames(1);
+    EXPECT_EQ(app_->GetBackgroundTexture(), before);
+    EXPECT_NE(app_->GetBackgroundTexture(), nullptr);
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "app/app_fixture.h"
@@ -91,6 +93,60 @@ TEST_F(FontTableTest, RecordsAndTheirCodes) {
     EXPECT_EQ(Glyph("black28", 0x82A2).x, -1);
     // The fonts after them loaded from the baked tables.
     EXPECT_EQ(font->HasGlyph("system28", 0x82A0), 1);
+}
+
+// Damage found at load, from the table and the pages' headers alone: the damaged font is refused like one whose
+// table is missing (loading stops there), with a message naming the file.
+TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
+    struct Case {
+        const char* what;
+        const char* file;  // below media/font
+        std::string bytes;
+        const char* message;
+    };
+    // The baked page's first bytes with the width changed (the header's checksum then fails), and a page that
+    // claims 16384 x 16384 pixels with a sound header.
+    std::ifstream page(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "font" / "savefont0.png", std::ios::binary);
+    std::string baked((std::istreambuf_iterator<char>(page)), {});
+    std::string damaged = baked;
+    damaged[18] = '\x7F';
+    std::string bomb = baked.substr(0, 33);
+    bomb[16] = 0, bomb[17] = 0, bomb[18] = 0x40, bomb[19] = 0;
+    bomb[20] = 0, bomb[21] = 0, bomb[22] = 0x40, bomb[23] = 0;
+    // The checksum of the changed header, so that only the size is wrong.
+    unsigned crc = 0xFFFFFFFFu;
+    for (int i = 12; i < 29; ++i) {
+        crc ^= static_cast<unsigned char>(bomb[std::size_t(i)]);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i) bomb[std::size_t(29 + i)] = char((crc >> (24 - 8 * i)) & 0xFF);
+    std::string table;
+    for (const auto& r : {Record(0x41, 0x00, 14, 28, 1, 0, 0), Record(0x42, 0x00, 14, 28, 2040, 0, 0)})
+        table.append(r.begin(), r.end());
+    const Case cases[] = {
+        {"page header damaged", "savefont0.png", damaged, "header is damaged"},
+        {"page of 16384 x 16384", "savefont0.png", bomb, "size is out of range"},
+        {"page that is no picture", "savefont0.png", std::string(4096, 'x'), "no PNG picture"},
+        {"glyph beyond its page", "savefont.bin", table, "savefont.bin is damaged: record 1"},
+    };
+    StartHere();
+    for (const Case& c : cases) {
+        const fs::path file = root_ / "media" / "font" / c.file;
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << c.bytes;
+        auto* font = new CFont(app_);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(font->LoadFonts(), -1) << c.what;
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.what << ": " << messages;
+        EXPECT_NE(messages.find(c.file), std::string::npos) << c.what << ": " << messages;
+        EXPECT_EQ(font->HasGlyph("blackruby12", 0x41), 1) << c.what;
+        EXPECT_EQ(font->HasGlyph("savefont", 0x41), 0) << c.what;
+        font->Release();
+        fs::remove(file);
+        fs::create_symlink(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "font" / c.file, file);
+    }
 }
 
 TEST_F(FontTableTest, AnEmptyTableIsAFontWithoutGlyphs) {

@@ -32,10 +32,10 @@ TEST_F(GameRunTest, ASecondInstanceExitsAtOnceWithoutWriting) {
     const auto before = std::chrono::steady_clock::now();
     const pid_t second = Spawn({"--headless", "--frames", "600", "--screenshot", shot.string()}, "second");
     EXPECT_EQ(Wait(second), 0);
-    // It never reaches its frames: no screenshot and no output. The bound only catches a hang.
+    // It never reaches its frames: no screenshot, only the line that says why. The bound only catches a hang.
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
     EXPECT_FALSE(fs::exists(shot));
-    EXPECT_EQ(Err("second"), "");
+    EXPECT_EQ(Err("second"), "tavimora: the game is already running\n");
     kill(first, SIGTERM);
     Wait(first);
 }

@@ -91,6 +91,10 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"10 key down 256", "outside 1..255"},
         {"10 close now", "unexpected words"},
         {"10 text", "text needs"},
+        {"4294967296 close", "at most 4294967295"},
+        {"99999999999999999999999 close", "at most 4294967295"},
+        {"0x10 close", "frame number"},
+        {"12abc close", "frame number"},
     };
     std::string text = "5 close\n";
     for (const auto& [line, reason] : badLines) text += std::string(line) + "\n";
@@ -110,6 +114,52 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
         EXPECT_NE(message.find(reason), std::string::npos) << message;
         EXPECT_NE(message.find(line), std::string::npos) << message;
     }
+}
+
+TEST(InputScriptTest, AByteOrderMarkIsNoPartOfTheFirstLine) {
+    std::istringstream text("\xEF\xBB\xBF" "7 close\n8 move 1 2\n");
+    InputScript script;
+    testing::internal::CaptureStderr();
+    script.Parse(text, "bom.txt");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(script.Events().size(), 2u);
+    EXPECT_EQ(script.Events()[0].frame, 7u);
+}
+
+TEST(InputScriptTest, AnEndlessScriptIsReadUpToItsBound) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* message;
+        std::size_t events;
+    };
+    std::string manyLines;
+    for (int i = 0; i < 1000005; ++i) manyLines += "5 close\n";
+    std::string badLines;
+    for (int i = 0; i < 500; ++i) badLines += "jump " + std::string(1000, 'x') + "\n";
+    const Case cases[] = {
+        {"17 MB without a line end", std::string(17 * 1024 * 1024, '\0'), "only the first 16 MB are read", 0},
+        {"more than a million lines", manyLines, "only the first 1000000 lines are read", 1000000},
+        {"500 long bad lines", badLines, "500 bad lines in all", 0},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.text);
+        InputScript script;
+        testing::internal::CaptureStderr();
+        script.Parse(in, "endless");
+        const std::string messages = testing::internal::GetCapturedStderr();
+        EXPECT_NE(messages.find(c.message), std::string::npos) << c.what;
+        EXPECT_EQ(script.Events().size(), c.events) << c.what;
+        // Messages stay bounded too: at most 100 bad lines, each quoted in part.
+        EXPECT_LT(messages.size(), 40000u) << c.what;
+    }
+}
+
+TEST(InputScriptTest, AFolderIsNoScript) {
+    InputScript script;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(script.Load(testing::TempDir()));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("is a folder"), std::string::npos);
 }
 
 TEST(InputScriptTest, MissingFileIsReported) {

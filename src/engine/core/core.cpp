@@ -224,6 +224,8 @@ bool Core::OpenDevices() {
 int Core::ProcessMessages() {
     if (finished_) return 0;
     if (options_.frames > 0 && frameCount_ >= static_cast<std::uint32_t>(options_.frames)) return Finish();
+    // A quit signal ends the run like a quit message: no dialog is asked, the game shuts down and saves.
+    if (Os::QuitSignalReceived() != 0) window_.PostQuitMessage(0);
     clock_.Tick();
     ++frameCount_;
     if (input_) {

@@ -14,8 +14,10 @@ class Archive {
 public:
     virtual ~Archive() = default;
     // Reads the entry named `key` (exactly, or differing only in ASCII case when `folded`) into `bytes`,
-    // followed by one hidden zero byte. kFailed comes with a message on stderr.
-    virtual ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes) = 0;
+    // followed by one hidden zero byte; no more than the first `limit` bytes of it. kFailed comes with a message
+    // on stderr.
+    virtual ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes,
+                            std::size_t limit = kWholeFile) = 0;
 };
 
 // Opens a zip file; null with the reason in `error` when it is not a readable zip file.

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -69,7 +70,7 @@ std::string FindOnDisk(const std::string& path, EntryKind kind, bool exactOnly) 
     return HasKind(found, kind) ? found : std::string();
 }
 
-ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes) {
+ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t limit) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return ReadResult::kNotFound;
@@ -87,7 +88,7 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes) {
         std::fclose(f);
         return ReadResult::kFailed;
     }
-    const auto size = static_cast<std::size_t>(st.st_size);
+    const auto size = std::min(static_cast<std::size_t>(st.st_size), limit);
     bytes->assign(size + 1, '\0');
     const std::size_t got = std::fread(bytes->data(), 1, size, f);
     const bool failed = got != size || std::ferror(f);

@@ -2,6 +2,7 @@
 // (game content is named as on Windows, where case does not matter), reading a whole file, creating folders.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,12 @@ std::string FindOnDisk(const std::string& path, EntryKind kind, bool exactOnly);
 
 enum class ReadResult { kNotFound, kRead, kFailed };
 
-// Reads the whole file into `bytes` (followed by one zero byte that is not part of the file).
-// kFailed comes with a message on stderr.
-ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes);
+// No limit on the bytes read from a file.
+inline constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
+
+// Reads the whole file, or its first `limit` bytes, into `bytes` (followed by one zero byte that is not part of
+// the file). kFailed comes with a message on stderr.
+ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t limit = kWholeFile);
 
 // Creates the folder and its missing parents; an existing folder counts as success. On failure returns
 // false with the reason in `error`.

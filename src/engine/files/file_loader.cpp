@@ -30,14 +30,15 @@ public:
     explicit FileLoader(FileSystem* fileSystem) : fileSystem_(fileSystem) { fileSystem_->AddRef(); }
     ~FileLoader() override { fileSystem_->Release(); }
 
-    // `mode` selects nothing: every file is read whole at once.
-    IFileData* Open(const char* path, int /*mode*/) override {
+    // Every file is read whole at once, or only its head with kOpenHead.
+    IFileData* Open(const char* path, int mode) override {
         if (ShouldFail("OpenFile", path ? path : "")) {
             std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", path ? path : "(null)");
             return nullptr;
         }
         std::vector<char> bytes;
-        if (fileSystem_->ReadFile(path, &bytes) != FileSystem::Lookup::kFound) return nullptr;
+        const std::size_t limit = mode == kOpenHead ? std::size_t(kOpenHeadSize) : kWholeFile;
+        if (fileSystem_->ReadFile(path, &bytes, limit) != FileSystem::Lookup::kFound) return nullptr;
         return new FileData(std::move(bytes));
     }
 

@@ -111,7 +111,7 @@ int FileSystem::CreateDirectory(const char* path) {
     return 0;
 }
 
-FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* bytes) {
+FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* bytes, std::size_t limit) {
     std::string key, why;
     if (!path || !ToArchiveKey(path, &key, &why)) {
         std::fprintf(stderr, "files: refused the path \"%s\": %s\n", path ? path : "(null)",
@@ -119,15 +119,16 @@ FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* byt
         return Lookup::kRefused;
     }
     for (auto mount = mounts_.rbegin(); mount != mounts_.rend(); ++mount) {
-        const Lookup result = ReadFrom(*mount, key, bytes);
+        const Lookup result = ReadFrom(*mount, key, bytes, limit);
         if (result != Lookup::kNotFound) return result;
     }
-    return ReadFrom(disk_, key, bytes);
+    return ReadFrom(disk_, key, bytes, limit);
 }
 
-FileSystem::Lookup FileSystem::ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes) {
+FileSystem::Lookup FileSystem::ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes,
+                                        std::size_t limit) {
     const auto read = [&](const std::string& rest, bool folded) {
-        switch (mount.archive->Read(rest, folded, bytes)) {
+        switch (mount.archive->Read(rest, folded, bytes, limit)) {
             case ReadResult::kRead: return Lookup::kFound;
             case ReadResult::kFailed: return Lookup::kFailed;
             case ReadResult::kNotFound: break;

@@ -22,8 +22,9 @@ public:
     int CreateDirectory(const char* path) override;
 
     enum class Lookup { kFound, kNotFound, kFailed, kRefused };
-    // Reads the file at the game path `path` into `bytes` (followed by a hidden zero byte).
-    Lookup ReadFile(const char* path, std::vector<char>* bytes);
+    // Reads the file at the game path `path` into `bytes` (followed by a hidden zero byte); no more than its
+    // first `limit` bytes.
+    Lookup ReadFile(const char* path, std::vector<char>* bytes, std::size_t limit = kWholeFile);
 
 private:
     struct Mount {
@@ -35,7 +36,7 @@ private:
     };
 
     // Tries one source: exact name first, then a name differing only in case.
-    static Lookup ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes);
+    static Lookup ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes, std::size_t limit);
 
     std::vector<Mount> mounts_;  // in mount order; searched from the back
     Mount disk_;                 // the working folder, searched last

@@ -9,13 +9,13 @@ class FolderArchive final : public Archive {
 public:
     explicit FolderArchive(std::string folder) : folder_(std::move(folder)) {}
 
-    ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes) override {
+    ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes, std::size_t limit) override {
         // Keys keep the game's Shift-JIS names; the folder on disk has the system's UTF-8 ones.
         const std::string name = ToNativePath(key);
         const std::string path = folder_.empty() ? name : folder_ + "/" + name;
         const std::string found = FindOnDisk(path, EntryKind::kFile, !folded);
         if (found.empty()) return ReadResult::kNotFound;
-        return ReadWholeFile(found, bytes);
+        return ReadWholeFile(found, bytes, limit);
     }
 
 private:

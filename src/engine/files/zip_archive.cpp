@@ -19,11 +19,11 @@ public:
     ZipArchive(const ZipArchive&) = delete;
     ZipArchive& operator=(const ZipArchive&) = delete;
 
-    ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes) override {
+    ReadResult Read(const std::string& key, bool folded, std::vector<char>* bytes, std::size_t limit) override {
         const auto& index = folded ? folded_ : exact_;
         const auto it = index.find(folded ? FoldCase(key) : key);
         if (it == index.end()) return ReadResult::kNotFound;
-        return ReadEntry(it->second, key, bytes);
+        return ReadEntry(it->second, key, bytes, limit);
     }
 
 private:
@@ -41,7 +41,7 @@ private:
         }
     }
 
-    ReadResult ReadEntry(zip_uint64_t index, const std::string& key, std::vector<char>* bytes) {
+    ReadResult ReadEntry(zip_uint64_t index, const std::string& key, std::vector<char>* bytes, std::size_t limit) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
@@ -50,7 +50,8 @@ private:
         if (st.size > static_cast<zip_uint64_t>(kMaxFileSize)) return Fail(key, "entry too large");
         zip_file_t* file = zip_fopen_index(zip_, index, 0);
         if (!file) return Fail(key, zip_strerror(zip_));
-        const auto size = static_cast<std::size_t>(st.size);
+        const bool whole = static_cast<std::size_t>(st.size) <= limit;
+        const auto size = whole ? static_cast<std::size_t>(st.size) : limit;
         bytes->assign(size + 1, '\0');
         std::size_t got = 0;
         while (got < size) {
@@ -58,9 +59,10 @@ private:
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        // libzip checks the CRC when a read reaches the end of the entry, so one more read must find it.
+        // libzip checks the CRC when a read reaches the end of the entry, so one more read must find it (a head
+        // alone is not checked).
         char extra = 0;
-        const zip_int64_t tail = got == size ? zip_fread(file, &extra, 1) : -1;
+        const zip_int64_t tail = got != size ? -1 : whole ? zip_fread(file, &extra, 1) : 0;
         std::string error;
         if (got != size) {
             error = std::to_string(got) + " of " + std::to_string(size) + " bytes read: " + zip_file_strerror(file);

@@ -1,6 +1,7 @@
 #include "graphics/image_decoder.h"
 
 #include <climits>
+#include <string>
 
 // stb_image is compiled here, with private linkage, for the engine alone.
 #define STB_IMAGE_STATIC
@@ -9,11 +10,25 @@
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
+// stb_image copies zero bytes to a null pointer for an empty first image data chunk, which the C library does
+// not allow (the sanitizer build stops there); its copies go through this one, which skips empty copies.
+#include <cstring>
+namespace {
+inline void* CopyBytes(void* to, const void* from, std::size_t count) {
+    return count != 0 ? std::memcpy(to, from, count) : to;
+}
+}  // namespace
+#define memcpy CopyBytes
 // The optimiser misreads the library's context set-up as possibly uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <stb_image.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
+#undef memcpy
 
 namespace Korvo::Engine {
 
@@ -23,6 +38,20 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& imag
         return false;
     }
     int width = 0, height = 0, channels = 0;
+    // The size is read from the header first: a small file may claim a picture that would take gigabytes and
+    // many seconds to decode.
+    if (!stbi_info_from_memory(bytes, static_cast<int>(size), &width, &height, &channels)) {
+        const char* reason = stbi_failure_reason();
+        error = reason != nullptr ? reason : "not a picture";
+        return false;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
+        static_cast<long long>(width) * height > kMaxImagePixels) {
+        error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large (at most " +
+                std::to_string(kMaxImageSide) + " pixels a side and " +
+                std::to_string(kMaxImagePixels / (1024 * 1024)) + " Mpixels)";
+        return false;
+    }
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);
     if (rgba == nullptr) {
         const char* reason = stbi_failure_reason();

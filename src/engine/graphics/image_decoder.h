@@ -13,7 +13,11 @@ struct DecodedImage {
     std::vector<std::uint8_t> bgra;  // width * height * 4 bytes, rows top to bottom
 };
 
-// False with `error` set when the bytes are no picture of a known format.
+// Larger pictures (more than 8192 pixels a side or 64 Mpixels) are refused before they are decoded.
+inline constexpr int kMaxImageSide = 8192;
+inline constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
+
+// False with `error` set when the bytes are no picture of a known format, or one larger than the limits.
 bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error);
 
 }  // namespace Korvo::Engine

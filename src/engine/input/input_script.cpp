@@ -1,7 +1,9 @@
 #include "input/input_script.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +33,13 @@ bool Lookup(const std::string& word, const auto& table, int& value) {
     return false;
 }
 
+// A script is read up to these bounds (a device or a runaway file would otherwise be read forever), and only so
+// many of its bad lines are reported, each quoted up to kQuotedChars.
+constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
+constexpr int kMaxLines = 1000000;
+constexpr int kMaxReportedLines = 100;
+constexpr std::size_t kQuotedChars = 200;
+
 bool ReadInt(std::istream& in, int& value) { return static_cast<bool>(in >> value); }
 
 bool AtEnd(std::istream& in) {
@@ -38,14 +47,27 @@ bool AtEnd(std::istream& in) {
     return !(in >> rest);
 }
 
+// The frame number: digits only, 1 to the largest frame count.
+std::string ParseFrame(const std::string& token, unsigned& frame) {
+    long long value = 0;
+    const char* first = token.data();
+    const char* last = first + token.size();
+    const auto [end, code] = std::from_chars(first, last, value);
+    if (end != last || (code != std::errc() && code != std::errc::result_out_of_range))
+        return "expected a frame number first";
+    if (code == std::errc::result_out_of_range && token[0] != '-') return "the frame number must be at most 4294967295";
+    if (code == std::errc::result_out_of_range || value < 1) return "the frame number must be 1 or more";
+    if (value > 0xFFFFFFFFLL) return "the frame number must be at most 4294967295";
+    frame = static_cast<unsigned>(value);
+    return {};
+}
+
 // One line without its comment; an error text when it is not a valid event.
 std::string ParseEvent(const std::string& line, InputScriptEvent& event) {
     std::istringstream in(line);
-    long long frame = 0;
-    std::string verb;
-    if (!(in >> frame)) return "expected a frame number first";
-    if (frame < 1 || frame > 0xFFFFFFFFLL) return "the frame number must be 1 or more";
-    event.frame = static_cast<unsigned>(frame);
+    std::string token, verb;
+    if (!(in >> token)) return "expected a frame number first";
+    if (std::string error = ParseFrame(token, event.frame); !error.empty()) return error;
     if (!(in >> verb)) return "expected an event after the frame number";
 
     std::string word;
@@ -82,25 +104,67 @@ std::string ParseEvent(const std::string& line, InputScriptEvent& event) {
 
 void InputScript::Parse(std::istream& in, const std::string& name) {
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    int number = 0, badLines = 0;
+    std::size_t total = 0;
+    bool bounded = false;
+    auto take = [&] {
+        ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A UTF-8 byte-order mark before the first line is no part of it.
+        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         const std::size_t hash = line.find('#');
         const std::string body = line.substr(0, hash);
-        if (body.find_first_not_of(" \t") == std::string::npos) continue;
+        if (body.find_first_not_of(" \t") == std::string::npos) return;
         InputScriptEvent event;
         const std::string error = ParseEvent(body, event);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s:%d: %s; line skipped: %s\n", name.c_str(), number, error.c_str(),
-                         line.c_str());
-            continue;
+        if (error.empty()) {
+            events_.push_back(std::move(event));
+        } else if (++badLines <= kMaxReportedLines) {
+            const bool cut = line.size() > kQuotedChars;
+            std::fprintf(stderr, "%s:%d: %s; line skipped: %s%s\n", name.c_str(), number, error.c_str(),
+                         line.substr(0, kQuotedChars).c_str(), cut ? "..." : "");
         }
-        events_.push_back(std::move(event));
+    };
+    char chunk[64 * 1024];
+    while (!bounded) {
+        if (total >= kMaxBytes) {
+            if (in.peek() != std::char_traits<char>::eof()) {
+                std::fprintf(stderr, "%s: only the first %zu MB are read\n", name.c_str(), kMaxBytes / (1024 * 1024));
+                bounded = true;
+            }
+            break;
+        }
+        in.read(chunk, std::streamsize(std::min(sizeof chunk, kMaxBytes - total)));
+        const std::size_t got = static_cast<std::size_t>(in.gcount());
+        if (got == 0) break;
+        total += got;
+        for (std::size_t i = 0; i < got && !bounded; ++i) {
+            if (chunk[i] != '\n') {
+                line += chunk[i];
+                continue;
+            }
+            take();
+            line.clear();
+            if (number >= kMaxLines && (i + 1 < got || in.peek() != std::char_traits<char>::eof())) {
+                std::fprintf(stderr, "%s: only the first %d lines are read\n", name.c_str(), kMaxLines);
+                bounded = true;
+            }
+        }
     }
+    if (!bounded && !line.empty()) take();
+    if (badLines > kMaxReportedLines)
+        std::fprintf(stderr, "%s: %d bad lines in all (only the first %d are reported)\n", name.c_str(), badLines,
+                     kMaxReportedLines);
     std::stable_sort(events_.begin(), events_.end(),
                      [](const InputScriptEvent& l, const InputScriptEvent& r) { return l.frame < r.frame; });
 }
 
 bool InputScript::Load(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        std::fprintf(stderr, "input script %s: is a folder; no scripted input\n", path.c_str());
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "input script %s: cannot be read; no scripted input\n", path.c_str());

@@ -20,7 +20,8 @@ struct InputScriptEvent {
 
 class InputScript {
 public:
-    // Reads the lines; a bad line is reported on stderr with `name` and its number, and skipped.
+    // Reads the lines, up to 16 MB or 1,000,000 lines (with a message past them); a UTF-8 byte-order mark is
+    // skipped. A bad line is reported on stderr with `name` and its number (the first 100 of them), and skipped.
     void Parse(std::istream& in, const std::string& name);
     // False (with a message) when the file cannot be read.
     bool Load(const std::string& path);

@@ -8,8 +8,12 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include <tiny_gltf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <new>
 
 #include "graphics/image_decoder.h"
 #include "common/loader_read.h"
@@ -20,64 +24,101 @@ namespace Korvo::Engine {
 
 namespace {
 
-// Reads component `c` of element `i` of an accessor as a float (normalised integers are scaled).
+// Limits of what a file may declare: glTF allows byte strides of at most 252, and no model or motion of the game
+// comes near 16 million elements in one accessor.
+constexpr std::size_t kMaxStride = 252;
+constexpr std::size_t kMaxCount = std::size_t(1) << 24;
+
+constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
+constexpr int kUnsignedByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
+constexpr int kUnsignedShort = TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT;
+constexpr int kUnsignedInt = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
+
+// Reads component `c` of element `i` of an accessor as a float (normalised integers are scaled). Only a view
+// that Open accepted is read: every element then lies inside its buffer view and its buffer, and the component
+// type is one the reader handles.
 class AccessorView {
 public:
-    AccessorView(const tinygltf::Model& model, int index) {
-        if (index < 0 || index >= int(model.accessors.size())) return;
-        accessor_ = &model.accessors[size_t(index)];
-        if (accessor_->bufferView < 0 || accessor_->bufferView >= int(model.bufferViews.size())) return;
-        const tinygltf::BufferView& view = model.bufferViews[size_t(accessor_->bufferView)];
-        if (view.buffer < 0 || view.buffer >= int(model.buffers.size())) return;
+    // Checks accessor `index` for the use `use` (named in the fault): it must exist, lie whole inside its buffer
+    // view and buffer (with arithmetic that cannot wrap), have `components` components of one of
+    // `componentTypes`, and hold no more than kMaxCount elements. False with the first fault in `error`.
+    bool Open(const tinygltf::Model& model, int index, const std::string& use,
+              std::initializer_list<int> componentTypes, int components, std::string& error) {
+        const std::string what = "accessor " + std::to_string(index) + " (" + use + ")";
+        auto fail = [&](const std::string& fault) {
+            error = what + ": " + fault;
+            return false;
+        };
+        if (index < 0 || index >= int(model.accessors.size())) return fail("does not exist");
+        const tinygltf::Accessor& accessor = model.accessors[size_t(index)];
+        if (accessor.sparse.isSparse) return fail("sparse accessors are not read");
+        if (std::find(componentTypes.begin(), componentTypes.end(), accessor.componentType) == componentTypes.end())
+            return fail("component type " + std::to_string(accessor.componentType) + " does not suit it");
+        const int found = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor.type));
+        if (found != components)
+            return fail(std::to_string(found > 0 ? found : 0) + " components where " + std::to_string(components) +
+                        " are needed");
+        if (accessor.count > kMaxCount) return fail("count " + std::to_string(accessor.count) + " is too large");
+        if (accessor.bufferView < 0 || accessor.bufferView >= int(model.bufferViews.size()))
+            return fail("its buffer view does not exist");
+        const tinygltf::BufferView& view = model.bufferViews[size_t(accessor.bufferView)];
+        if (view.buffer < 0 || view.buffer >= int(model.buffers.size())) return fail("its buffer does not exist");
         const std::vector<unsigned char>& buffer = model.buffers[size_t(view.buffer)].data;
-        components_ = tinygltf::GetNumComponentsInType(static_cast<uint32_t>(accessor_->type));
-        componentSize_ = tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor_->componentType));
-        if (components_ <= 0 || componentSize_ <= 0) return;
-        const int stride = accessor_->ByteStride(view);
-        if (stride <= 0) return;
-        stride_ = size_t(stride);
-        const size_t start = view.byteOffset + accessor_->byteOffset;
-        const size_t count = accessor_->count;
-        // Every element must lie inside both the view and the buffer.
-        if (count > 0) {
-            const size_t last = start + (count - 1) * stride_ + size_t(components_ * componentSize_);
-            if (last > buffer.size() || last > view.byteOffset + view.byteLength) return;
+        if (view.byteOffset > buffer.size() || view.byteLength > buffer.size() - view.byteOffset)
+            return fail("buffer view " + std::to_string(accessor.bufferView) + " lies outside its buffer");
+        const std::size_t componentSize =
+            std::size_t(tinygltf::GetComponentSizeInBytes(static_cast<uint32_t>(accessor.componentType)));
+        const std::size_t elementSize = componentSize * std::size_t(components);
+        const std::size_t stride = view.byteStride == 0 ? elementSize : view.byteStride;
+        if (stride > kMaxStride || stride % componentSize != 0 || stride < elementSize)
+            return fail("byte stride " + std::to_string(view.byteStride) + " does not suit it");
+        if (accessor.count > 0) {
+            // offset + (count - 1) * stride + element size <= view length, each step checked before it is taken.
+            const std::size_t room = view.byteLength;
+            if (accessor.byteOffset > room || elementSize > room - accessor.byteOffset ||
+                accessor.count - 1 > (room - accessor.byteOffset - elementSize) / stride)
+                return fail("its data lies outside its buffer view");
         }
-        data_ = buffer.data() + start;
-        count_ = count;
+        componentType_ = accessor.componentType;
+        normalized_ = accessor.normalized;
+        data_ = buffer.data() + view.byteOffset + accessor.byteOffset;
+        count_ = accessor.count;
+        stride_ = stride;
+        componentSize_ = componentSize;
+        components_ = components;
+        return true;
     }
 
-    bool Ok() const { return data_ != nullptr || (accessor_ != nullptr && count_ == 0 && components_ > 0); }
     size_t Count() const { return count_; }
     int Components() const { return components_; }
 
     float Get(size_t i, int c) const {
-        const unsigned char* p = data_ + i * stride_ + size_t(c * componentSize_);
-        switch (accessor_->componentType) {
-            case TINYGLTF_COMPONENT_TYPE_FLOAT: {
+        const unsigned char* p = data_ + i * stride_ + size_t(c) * componentSize_;
+        switch (componentType_) {
+            case kFloat: {
                 float v;
                 std::memcpy(&v, p, 4);
                 return v;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return accessor_->normalized ? p[0] / 255.0f : p[0];
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+            case kUnsignedByte: return normalized_ ? p[0] / 255.0f : p[0];
+            case kUnsignedShort: {
                 std::uint16_t v;
                 std::memcpy(&v, p, 2);
-                return accessor_->normalized ? v / 65535.0f : float(v);
+                return normalized_ ? v / 65535.0f : float(v);
             }
             default: return 0.0f;
         }
     }
     std::uint32_t GetIndex(size_t i) const {
         const unsigned char* p = data_ + i * stride_;
-        switch (accessor_->componentType) {
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[0];
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: {
+        switch (componentType_) {
+            case kUnsignedByte: return p[0];
+            case kUnsignedShort: {
                 std::uint16_t v;
                 std::memcpy(&v, p, 2);
                 return v;
             }
-            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: {
+            case kUnsignedInt: {
                 std::uint32_t v;
                 std::memcpy(&v, p, 4);
                 return v;
@@ -87,12 +128,13 @@ public:
     }
 
 private:
-    const tinygltf::Accessor* accessor_ = nullptr;
     const unsigned char* data_ = nullptr;
     size_t count_ = 0;
     size_t stride_ = 0;
+    size_t componentSize_ = 0;
     int components_ = 0;
-    int componentSize_ = 0;
+    int componentType_ = 0;
+    bool normalized_ = false;
 };
 
 // A member of an `extras` object; null when extras is no object or lacks the key.
@@ -109,6 +151,19 @@ bool ParseGlb(const std::string& bytes, tinygltf::Model& model, std::string& err
             return true;
         },
         nullptr);
+    // Every buffer must be inside the file: a uri never reaches the disk (a modder's file could name any file).
+    tinygltf::FsCallbacks noFiles{};
+    noFiles.FileExists = [](const std::string&, void*) { return false; };
+    noFiles.ExpandFilePath = [](const std::string& path, void*) { return path; };
+    noFiles.ReadWholeFile = [](std::vector<unsigned char>*, std::string* why, const std::string& path, void*) {
+        if (why) *why += "the buffer \"" + path + "\" is outside the file; only buffers inside it are read\n";
+        return false;
+    };
+    noFiles.WriteWholeFile = [](std::string*, const std::string&, const std::vector<unsigned char>&, void*) {
+        return false;
+    };
+    noFiles.user_data = nullptr;
+    loader.SetFsCallbacks(noFiles);
     std::string warning;
     const bool ok = loader.LoadBinaryFromMemory(&model, &error, &warning,
                                                 reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -176,30 +231,50 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
         error = "only triangle lists are drawn";
         return false;
     }
-    auto attribute = [&](const char* name) {
+    // An attribute the primitive lacks is left to its default; one it has must be sound and match the positions.
+    auto attribute = [&](const char* name, std::initializer_list<int> types, int components, AccessorView& view,
+                         bool& present) {
         const auto it = source.attributes.find(name);
-        return AccessorView(model, it == source.attributes.end() ? -1 : it->second);
+        present = it != source.attributes.end();
+        return !present || view.Open(model, it->second, name, types, components, error);
     };
-    const AccessorView positions = attribute("POSITION");
-    if (!positions.Ok() || positions.Components() != 3) {
+    AccessorView positions, normals, uvs, joints, weights;
+    bool hasPositions = false, hasNormals = false, hasUvs = false, hasJoints = false, hasWeights = false;
+    if (!attribute("POSITION", {kFloat}, 3, positions, hasPositions)) return false;
+    if (!hasPositions) {
         error = "a primitive has no positions";
         return false;
     }
+    if (!attribute("NORMAL", {kFloat}, 3, normals, hasNormals) ||
+        !attribute("TEXCOORD_0", {kFloat, kUnsignedByte, kUnsignedShort}, 2, uvs, hasUvs) ||
+        !attribute("JOINTS_0", {kUnsignedByte, kUnsignedShort}, 4, joints, hasJoints) ||
+        !attribute("WEIGHTS_0", {kFloat, kUnsignedByte, kUnsignedShort}, 4, weights, hasWeights))
+        return false;
     const size_t n = positions.Count();
+    const std::pair<const char*, const AccessorView*> matching[] = {
+        {"NORMAL", hasNormals ? &normals : nullptr},
+        {"TEXCOORD_0", hasUvs ? &uvs : nullptr},
+        {"JOINTS_0", hasJoints ? &joints : nullptr},
+        {"WEIGHTS_0", hasWeights ? &weights : nullptr}};
+    for (const auto& [name, view] : matching)
+        if (view && view->Count() != n) {
+            error = std::string(name) + " has " + std::to_string(view->Count()) + " elements for " +
+                    std::to_string(n) + " positions";
+            return false;
+        }
+    if (hasJoints != hasWeights) {
+        error = "a primitive has joints without weights or weights without joints";
+        return false;
+    }
     out.positions.resize(n);
     for (size_t i = 0; i < n; ++i) out.positions[i] = {positions.Get(i, 0), positions.Get(i, 1), positions.Get(i, 2)};
-    const AccessorView normals = attribute("NORMAL");
     out.normals.assign(n, Vector3D(0.0f, 0.0f, -1.0f));
-    if (normals.Ok() && normals.Count() == n && normals.Components() == 3)
+    if (hasNormals)
         for (size_t i = 0; i < n; ++i) out.normals[i] = {normals.Get(i, 0), normals.Get(i, 1), normals.Get(i, 2)};
-    const AccessorView uvs = attribute("TEXCOORD_0");
     out.uvs.assign(n, Point2D<float>(0.0f, 0.0f));
-    if (uvs.Ok() && uvs.Count() == n && uvs.Components() == 2)
+    if (hasUvs)
         for (size_t i = 0; i < n; ++i) out.uvs[i] = {uvs.Get(i, 0), uvs.Get(i, 1)};
-    const AccessorView joints = attribute("JOINTS_0");
-    const AccessorView weights = attribute("WEIGHTS_0");
-    if (joints.Ok() && weights.Ok() && joints.Count() == n && weights.Count() == n && joints.Components() == 4 &&
-        weights.Components() == 4) {
+    if (hasJoints) {
         out.joints.resize(n * 4);
         out.weights.resize(n * 4);
         for (size_t i = 0; i < n; ++i)
@@ -209,11 +284,9 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
             }
     }
     if (source.indices >= 0) {
-        const AccessorView indices(model, source.indices);
-        if (!indices.Ok()) {
-            error = "a primitive's indices are out of bounds";
+        AccessorView indices;
+        if (!indices.Open(model, source.indices, "indices", {kUnsignedByte, kUnsignedShort, kUnsignedInt}, 1, error))
             return false;
-        }
         out.indices.resize(indices.Count());
         for (size_t i = 0; i < indices.Count(); ++i) out.indices[i] = indices.GetIndex(i);
     } else {
@@ -223,14 +296,20 @@ bool ReadPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& sour
     out.indices.resize(out.indices.size() - out.indices.size() % 3);
     for (std::uint32_t index : out.indices)
         if (index >= n) {
-            error = "a primitive's index is beyond its vertices";
+            error = "a primitive's index " + std::to_string(index) + " is beyond its " + std::to_string(n) +
+                    " vertices";
             return false;
         }
     for (size_t t = 0; t < source.targets.size(); ++t) {
         const auto it = source.targets[t].find("POSITION");
         if (it == source.targets[t].end()) continue;
-        const AccessorView deltas(model, it->second);
-        if (!deltas.Ok() || deltas.Count() != n || deltas.Components() != 3) continue;
+        AccessorView deltas;
+        if (!deltas.Open(model, it->second, "morph target " + std::to_string(t), {kFloat}, 3, error)) return false;
+        if (deltas.Count() != n) {
+            error = "morph target " + std::to_string(t) + " has " + std::to_string(deltas.Count()) +
+                    " positions for " + std::to_string(n);
+            return false;
+        }
         MorphTarget target;
         target.name = t < targetNames.size() ? targetNames[t] : "target" + std::to_string(t);
         target.positions.resize(n);
@@ -272,8 +351,10 @@ int Object::FindMaterial(const std::string& material) const {
     return -1;
 }
 
-bool ReadModelFile(const std::string& name, const std::string& bytes, const ModelContext& context,
-                   const std::string& /*folder*/, LoadedFile& out, std::string& error) {
+namespace {
+
+bool ReadModel(const std::string& name, const std::string& bytes, const ModelContext& context, LoadedFile& out,
+               std::string& error) {
     tinygltf::Model model;
     if (!ParseGlb(bytes, model, error)) return false;
     out.file.name = name;
@@ -319,19 +400,28 @@ bool ReadModelFile(const std::string& name, const std::string& bytes, const Mode
         if (names && names->IsArray())
             for (size_t k = 0; k < names->ArrayLen(); ++k)
                 targetNames.push_back(names->Get(int(k)).IsString() ? names->Get(int(k)).Get<std::string>() : "");
-        if (source.skin >= 0 && source.skin < int(model.skins.size())) {
+        if (source.skin >= int(model.skins.size())) {
+            error = "a node names a skin that does not exist";
+            return false;
+        }
+        if (source.skin >= 0) {
             const tinygltf::Skin& skin = model.skins[size_t(source.skin)];
-            const AccessorView binds(model, skin.inverseBindMatrices);
+            AccessorView binds;
+            const bool hasBinds = skin.inverseBindMatrices >= 0;
+            if (hasBinds && !binds.Open(model, skin.inverseBindMatrices, "inverse bind matrices", {kFloat}, 16, error))
+                return false;
+            if (hasBinds && binds.Count() != skin.joints.size()) {
+                error = "a skin has " + std::to_string(binds.Count()) + " inverse bind matrices for " +
+                        std::to_string(skin.joints.size()) + " joints";
+                return false;
+            }
             for (size_t j = 0; j < skin.joints.size(); ++j) {
                 if (skin.joints[j] < 0 || skin.joints[j] >= int(model.nodes.size())) {
                     error = "a skin names a joint that does not exist";
                     return false;
                 }
                 object->joints.push_back(skin.joints[j]);
-                object->inverseBind.push_back(binds.Ok() && binds.Count() == skin.joints.size() &&
-                                                      binds.Components() == 16
-                                                  ? ReadMatrix(binds, j)
-                                                  : Matrix4x4());
+                object->inverseBind.push_back(hasBinds ? ReadMatrix(binds, j) : Matrix4x4());
             }
         }
         std::map<int, int> materialSlots;
@@ -360,7 +450,7 @@ bool ReadModelFile(const std::string& name, const std::string& bytes, const Mode
     return true;
 }
 
-bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& out, std::string& error) {
+bool ReadMotion(const std::string& name, const std::string& bytes, Motion& out, std::string& error) {
     tinygltf::Model model;
     if (!ParseGlb(bytes, model, error)) return false;
     if (model.animations.empty()) {
@@ -372,9 +462,17 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
     const tinygltf::Value* loop = Extra(animation.extras, "loop");
     out.loop = loop && loop->IsBool() && loop->Get<bool>();
     float lastTime = 0.0f;
-    for (const tinygltf::AnimationChannel& source : animation.channels) {
-        if (source.sampler < 0 || source.sampler >= int(animation.samplers.size())) continue;
-        if (source.target_node < 0 || source.target_node >= int(model.nodes.size())) continue;
+    for (size_t c = 0; c < animation.channels.size(); ++c) {
+        const tinygltf::AnimationChannel& source = animation.channels[c];
+        const std::string what = "channel " + std::to_string(c);
+        if (source.sampler < 0 || source.sampler >= int(animation.samplers.size())) {
+            error = what + " names a sampler that does not exist";
+            return false;
+        }
+        if (source.target_node < 0 || source.target_node >= int(model.nodes.size())) {
+            error = what + " names a node that does not exist";
+            return false;
+        }
         Channel channel;
         channel.node = model.nodes[size_t(source.target_node)].name;
         int components = 3;
@@ -389,14 +487,23 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
             continue;  // morph weights are the game's to set
         }
         const tinygltf::AnimationSampler& sampler = animation.samplers[size_t(source.sampler)];
-        const AccessorView times(model, sampler.input);
-        const AccessorView values(model, sampler.output);
-        if (!times.Ok() || !values.Ok() || times.Count() == 0 || values.Count() != times.Count() ||
-            values.Components() != components || times.Components() != 1)
-            continue;
+        AccessorView times, values;
+        if (!times.Open(model, sampler.input, what + " key times", {kFloat}, 1, error) ||
+            !values.Open(model, sampler.output, what + " " + source.target_path, {kFloat}, components, error))
+            return false;
+        if (times.Count() == 0 || values.Count() != times.Count()) {
+            error = what + " has " + std::to_string(times.Count()) + " key times and " +
+                    std::to_string(values.Count()) + " values";
+            return false;
+        }
         for (size_t k = 0; k < times.Count(); ++k) {
-            channel.times.push_back(times.Get(k, 0));
-            for (int c = 0; c < components; ++c) channel.values.push_back(values.Get(k, c));
+            const float time = times.Get(k, 0);
+            if (!std::isfinite(time) || time < 0.0f || (k > 0 && time < channel.times.back())) {
+                error = what + ": key time " + std::to_string(k) + " is not a time after the one before";
+                return false;
+            }
+            channel.times.push_back(time);
+            for (int v = 0; v < components; ++v) channel.values.push_back(values.Get(k, v));
         }
         lastTime = std::max(lastTime, channel.times.back());
         out.channels.push_back(std::move(channel));
@@ -407,9 +514,46 @@ bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& o
     }
     out.length = lastTime * kMotionFrameRate;
     const tinygltf::Value* frames = Extra(animation.extras, "frames");
-    if (frames && frames->IsNumber() && frames->GetNumberAsDouble() >= 0.0)
-        out.length = float(frames->GetNumberAsDouble());
+    if (frames && frames->IsNumber()) {
+        const double length = frames->GetNumberAsDouble();
+        if (!(length >= 0.0 && length <= 1.0e7)) {
+            error = "the motion's length in frames is out of range";
+            return false;
+        }
+        out.length = float(length);
+    }
     return true;
+}
+
+// No exception leaves a reader: a file that makes the library or an allocation throw is refused like any other
+// fault.
+template <typename Read>
+bool Guarded(std::string& error, Read read) {
+    try {
+        return read();
+    } catch (const std::bad_alloc&) {
+        error = "the file asks for more memory than there is";
+    } catch (const std::exception& e) {
+        error = std::string("the file cannot be read: ") + e.what();
+    } catch (...) {
+        error = "the file cannot be read";
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ReadModelFile(const std::string& name, const std::string& bytes, const ModelContext& context,
+                   const std::string& /*folder*/, LoadedFile& out, std::string& error) {
+    const bool ok = Guarded(error, [&] { return ReadModel(name, bytes, context, out, error); });
+    if (!ok) out = LoadedFile{};
+    return ok;
+}
+
+bool ReadMotionFile(const std::string& name, const std::string& bytes, Motion& out, std::string& error) {
+    const bool ok = Guarded(error, [&] { return ReadMotion(name, bytes, out, error); });
+    if (!ok) out.channels.clear();
+    return ok;
 }
 
 bool ModelContext::ReadFile(const std::string& path, std::string& bytes, std::string& error) const {

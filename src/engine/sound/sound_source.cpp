@@ -28,20 +28,6 @@ const std::int16_t* DecodedSound::Read(std::int64_t start, std::int64_t wanted, 
 
 namespace {
 
-// Keeps the first two channels of interleaved samples.
-std::vector<std::int16_t> FirstTwoChannels(const std::int16_t* samples, std::int64_t frames, int channels) {
-    std::vector<std::int16_t> out(static_cast<std::size_t>(frames) * std::min(channels, 2));
-    if (channels <= 2) {
-        if (!out.empty()) std::memcpy(out.data(), samples, out.size() * 2);
-        return out;
-    }
-    for (std::int64_t f = 0; f < frames; ++f) {
-        out[f * 2] = samples[f * channels];
-        out[f * 2 + 1] = samples[f * channels + 1];
-    }
-    return out;
-}
-
 std::unique_ptr<SoundSource> DecodeWav(const std::string& bytes, std::string& error) {
     SDL_AudioSpec wav;
     Uint8* buffer = nullptr;
@@ -73,19 +59,33 @@ std::unique_ptr<SoundSource> DecodeWav(const std::string& bytes, std::string& er
     return std::make_unique<DecodedSound>(wav.freq, channels, std::move(samples));
 }
 
+// The whole stream decoded at once; the decoder's memory is ours (OpenVorbisMemory), so a stream that turns out
+// damaged half-way leaks nothing.
 std::unique_ptr<SoundSource> DecodeOgg(const std::string& bytes, std::string& error) {
-    int channels = 0, rate = 0;
-    short* output = nullptr;
-    const int frames = stb_vorbis_decode_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
-                                                static_cast<int>(bytes.size()), &channels, &rate, &output);
-    if (frames < 0 || output == nullptr || channels <= 0 || rate <= 0) {
-        std::free(output);
-        error = "not a readable Ogg Vorbis stream";
+    std::vector<char> arena;
+    stb_vorbis* decoder = OpenVorbisMemory(bytes, arena, error);
+    if (decoder == nullptr) return nullptr;
+    const stb_vorbis_info info = stb_vorbis_get_info(decoder);
+    if (info.channels <= 0 || info.sample_rate == 0 || info.sample_rate > INT_MAX) {
+        stb_vorbis_close(decoder);
+        error = "an Ogg Vorbis stream without channels or rate";
         return nullptr;
     }
-    auto sound = std::make_unique<DecodedSound>(rate, std::min(channels, 2), FirstTwoChannels(output, frames, channels));
-    std::free(output);
-    return sound;
+    const int channels = std::min(info.channels, 2);
+    std::vector<std::int16_t> samples;
+    std::vector<short> chunk(std::size_t(4096) * std::size_t(channels));
+    for (;;) {
+        const int got = stb_vorbis_get_samples_short_interleaved(decoder, channels, chunk.data(),
+                                                                 static_cast<int>(chunk.size()));
+        if (got <= 0) break;
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + std::ptrdiff_t(got) * channels);
+    }
+    stb_vorbis_close(decoder);
+    if (samples.empty()) {
+        error = "an Ogg Vorbis stream without samples";
+        return nullptr;
+    }
+    return std::make_unique<DecodedSound>(static_cast<int>(info.sample_rate), channels, std::move(samples));
 }
 
 }  // namespace

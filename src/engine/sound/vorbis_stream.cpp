@@ -1,6 +1,7 @@
 #include "sound/vorbis_stream.h"
 
 #include <algorithm>
+#include <string>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb_vorbis.h>
@@ -10,7 +11,30 @@ namespace Korvo::Engine {
 namespace {
 // Decoded frames kept behind the read position before the window is trimmed.
 constexpr std::int64_t kKeepBehind = 8192;
+// The decoder's memory: first try and bound. Ordinary streams need some 100 to 300 KB.
+constexpr std::size_t kFirstArena = 256 * 1024;
+constexpr std::size_t kMaxArena = 32 * 1024 * 1024;
 }  // namespace
+
+stb_vorbis* OpenVorbisMemory(const std::string& bytes, std::vector<char>& arena, std::string& error) {
+    for (std::size_t size = kFirstArena; size <= kMaxArena; size *= 2) {
+        arena.assign(size, 0);
+        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        int code = 0;
+        stb_vorbis* decoder = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                     static_cast<int>(bytes.size()), &code, &alloc);
+        if (decoder != nullptr) return decoder;
+        if (code != VORBIS_outofmem) {
+            error = "not a readable Ogg Vorbis stream (decoder error " + std::to_string(code) + ")";
+            arena.clear();
+            return nullptr;
+        }
+    }
+    error = "an Ogg Vorbis stream whose decoder needs more than " + std::to_string(kMaxArena / (1024 * 1024)) +
+            " MB";
+    arena.clear();
+    return nullptr;
+}
 
 VorbisStream::~VorbisStream() {
     if (decoder_ != nullptr) stb_vorbis_close(decoder_);
@@ -19,13 +43,8 @@ VorbisStream::~VorbisStream() {
 std::unique_ptr<VorbisStream> VorbisStream::Open(std::string bytes, std::string& error) {
     std::unique_ptr<VorbisStream> stream(new VorbisStream());
     stream->bytes_ = std::move(bytes);
-    int code = 0;
-    stream->decoder_ = stb_vorbis_open_memory(reinterpret_cast<const unsigned char*>(stream->bytes_.data()),
-                                              static_cast<int>(stream->bytes_.size()), &code, nullptr);
-    if (stream->decoder_ == nullptr) {
-        error = "not a readable Ogg Vorbis stream";
-        return nullptr;
-    }
+    stream->decoder_ = OpenVorbisMemory(stream->bytes_, stream->arena_, error);
+    if (stream->decoder_ == nullptr) return nullptr;
     const stb_vorbis_info info = stb_vorbis_get_info(stream->decoder_);
     const unsigned int length = stb_vorbis_stream_length_in_samples(stream->decoder_);
     if (info.channels <= 0 || info.sample_rate == 0 || length == 0) {

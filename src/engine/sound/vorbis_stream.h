@@ -11,6 +11,11 @@ struct stb_vorbis;
 
 namespace Korvo::Engine {
 
+// Opens an Ogg Vorbis stream in memory with every allocation of the decoder taken from `arena`, which the caller
+// owns: a damaged file that makes the decoder give up half-way leaves nothing behind. The arena grows until the
+// decoder fits (up to a bound). Null with `error` set when the bytes are no readable stream.
+stb_vorbis* OpenVorbisMemory(const std::string& bytes, std::vector<char>& arena, std::string& error);
+
 class VorbisStream final : public SoundSource {
 public:
     ~VorbisStream() override;
@@ -29,6 +34,7 @@ private:
     bool SeekTo(std::int64_t frame);
 
     std::string bytes_;
+    std::vector<char> arena_;  // the decoder's memory; the decoder lives inside it
     stb_vorbis* decoder_ = nullptr;
     std::vector<std::int16_t> window_;  // decoded frames [windowStart_, windowStart_ + window size)
     std::int64_t windowStart_ = 0;

@@ -22,8 +22,11 @@ public:
 class IFileLoader : public IInterface {
 public:
     // Opens a file by path ("media/...", "./media/...", "\" or "/" separators); null when absent.
-    // The whole file is read at once. Names with ".." or an absolute path are refused.
+    // The whole file is read at once; with `mode` kOpenHead only its first kOpenHeadSize bytes (all of a
+    // shorter file), for a look at a header. Names with ".." or an absolute path are refused.
     virtual IFileData* Open(const char* path, int mode) = 0;
+    static constexpr int kOpenHead = 1;
+    static constexpr int kOpenHeadSize = 4096;
 };
 
 class IFileSystem : public IInterface {

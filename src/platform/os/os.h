@@ -44,6 +44,11 @@ std::vector<std::string> FindFiles(const std::string& pattern);
 // Opens a file, folder or web address with the desktop's default program (xdg-open, no shell).
 int ShellOpen(const std::string& target);
 
+// SIGINT, SIGTERM and SIGHUP become a quit request: installed before the engine starts (so that SDL leaves
+// them alone), read by the message pump. QuitSignalReceived is the signal's number, 0 while none came.
+void InstallQuitSignals();
+int QuitSignalReceived();
+
 // CP932 <-> UTF-8 at the OS edges. Bytes that cannot be converted become '?'.
 std::string SjisToUtf8(const std::string& sjis);
 std::string Utf8ToSjis(const std::string& utf8);
