@@ -156,6 +156,36 @@ TEST_F(DressupScreenTest, HelpFollowsTheHoveredControlAndDefaultsToThePanel) {
     EXPECT_EQ(CTaskCoordinate::GetHelpKey(20), std::string("dress_base"));
 }
 
+TEST_F(DressupScreenTest, ASetCostumeDisablesWhatItsRuleHidesAndTakingItOffDressesTheBaseClothes) {
+    // She comes in wearing the set costume and no tops.
+    heroine_->RemoveCoordinate(15);
+    heroine_->AttachCoordinate(CostumeModel("ex_velo"), CostumeColour("ex_velo", "ex_velo_00a"));
+    heroine_->AttachCoordinate(CostumeModel("hair_normal"), CostumeColour("hair_normal", "hair_normal_00a"));
+    heroine_->Remake();
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    ASSERT_EQ(task->IsSetCostumeWorn(), 1);
+    EXPECT_EQ(task->GetCategoryButton(2)->GetDisable(), 1) << "tops";
+    EXPECT_EQ(task->GetCategoryButton(9)->GetDisable(), 1) << "face accessories";
+    EXPECT_EQ(task->GetCategoryButton(8)->GetDisable(), 0) << "head accessories go with the dress";
+    EXPECT_EQ(task->GetCategoryButton(18)->GetDisable(), 0) << "hair";
+    EXPECT_EQ(task->GetHeader(2)->GetDisable(), 0) << "one accessory kind keeps ACCESSARY open";
+    EXPECT_EQ(task->GetCategoryButton(6)->GetDisable(), 0) << "the set costume itself";
+
+    task->JumpToCategory(6);
+    Settle();
+    ASSERT_EQ(task->GetCurrentKind(), kPartExtra);
+    EXPECT_FALSE(task->GetItemBar()->IsVisible()) << "two rows need no bar";
+    task->OnItemEvent(task->GetItemList()->FindChildById(0), UI_EVENT_CLICK);
+    Settle();
+    EXPECT_EQ(task->GetItem(kPartExtra).costume, kCostumeNotUsed) << "the dress stays off after the entry outfit";
+    EXPECT_EQ(task->IsSetCostumeWorn(), 0);
+    EXPECT_EQ(task->GetItem(kPartTops).costume, "0010_Tシャツ");
+    EXPECT_EQ(task->GetItem(kPartBottoms).costume, "0010_ホットパンツ");
+    EXPECT_EQ(task->GetCategoryButton(2)->GetDisable(), 0);
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartExtra).flag, 0);
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).modelFile, CostumeModel("in_tshirt"));
+}
+
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {
     // The first two cycles load what stays cached (the pictures and models of both categories); the count is
     // taken after them.
