@@ -193,5 +193,15 @@ TEST_F(ScriptHostTest, ResetDestroysEveryBoundObjectOnceAndOpensANewVm) {
     EXPECT_EQ(Probe::destroyed, 4);
 }
 
+
+TEST_F(ScriptHostTest, ThousandsOfWakeUpsKeepTheStackInPlace) {
+    ASSERT_EQ(LoadAndRun("n <- 0; while (true) { ::n++; suspend(); }"), 0);
+    HSQUIRRELVM vm = Host()->GetVM();
+    const SQInteger top = sq_gettop(vm);
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(Host()->Run("test"), 0);
+    EXPECT_EQ(sq_gettop(vm), top);
+    EXPECT_EQ(Int("n"), 5001);
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing

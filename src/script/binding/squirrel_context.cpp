@@ -141,7 +141,12 @@ SquirrelObject SquirrelContext::WakeUp()
         throw error;
     }
     SquirrelObject result;
-    if (IsSuspended()) return result;
+    if (IsSuspended()) {
+        // The VM pushes a (null) result even when the script suspends again; left there, every wake-up
+        // would grow the stack by one until it runs past its end.
+        sq_poptop(s_vm);
+        return result;
+    }
     result.TakeFromStack(-1);
     if (top >= 0) sq_settop(s_vm, top);
     s_suspendedTop = -1;
