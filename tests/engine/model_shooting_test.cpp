@@ -1,0 +1,103 @@
+// The scene-model operations of the shooting mode: opacity as drawn, the never-drawn model flag, the motion
+// offset, hit boxes of "collision" objects, a model file's own animation as its motion, and the camera matrix.
+#include <gtest/gtest.h>
+
+#include "model_fixture.h"
+
+namespace model_test {
+namespace {
+
+const std::uint32_t kBackground = 0xFF6E788Cu;
+
+class ModelShootingTest : public ModelTest {
+protected:
+    Korvo::ISceneModel* Load(const char* path) {
+        Korvo::IModel* model = graphics_->LoadModel(path);
+        EXPECT_NE(model, nullptr);
+        if (!model) return nullptr;
+        models_.push_back(model);
+        Korvo::ISceneModel* instance = scene_->CreateSceneModel(model);
+        instances_.push_back(instance);
+        return instance;
+    }
+    void TearDown() override {
+        for (auto* i : instances_) i->Release();
+        for (auto* m : models_) m->Release();
+        ModelTest::TearDown();
+    }
+    std::vector<Korvo::IModel*> models_;
+    std::vector<Korvo::ISceneModel*> instances_;
+};
+
+TEST_F(ModelShootingTest, OpacityAndTheModelFlagDecideWhatIsDrawn) {
+    Korvo::ISceneModel* her = Load(kBase);
+    ASSERT_NE(her, nullptr);
+    LookAt({0, 86, -560}, {0, 84, 0});
+    her->Animate(1);
+    const Korvo::Point2D<float> waist = ScreenOf(camera_, {0, 105, -11});
+    const struct {
+        float alpha;
+        bool flagged;
+        bool drawn;
+    } cases[] = {{1.0f, false, true}, {0.0f, false, false}, {-2.0f, false, false}, {500.0f, false, true},
+                 {1.0f, true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << ", flagged " << c.flagged);
+        her->SetAlpha(nullptr, nullptr, c.alpha);
+        if (c.flagged) her->SetModelFlags(0, 0);
+        DrawFrame({her});
+        EXPECT_EQ(Screenshot().At(int(waist.x), int(waist.y)) != kBackground, c.drawn);
+    }
+}
+
+TEST_F(ModelShootingTest, HitBoxesOfCollisionObjectsAndTheFaceNearestTheWayIn) {
+    Korvo::ISceneModel* pillar = Load("media/3d/fps/stage/studio_collision.mdl");
+    ASSERT_NE(pillar, nullptr);
+    pillar->SetModelFlags(0, 0);
+    pillar->SetWorldMatrix(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f));
+    pillar->Animate(1);
+    Korvo::CBox box;
+    EXPECT_EQ(pillar->GetHitBox(box), -1);
+    // The pillar stands from (1.1, 0, -1.9) to (1.9, 3, -1.1).
+    EXPECT_EQ(pillar->HitTestSegment({0, 1, -2.5f}, 128), 0);
+    EXPECT_EQ(pillar->HitTestSegment({1.5f, 1, -1.5f}, 0), 1);
+    EXPECT_EQ(pillar->GetHitBox(box), -1);  // mode 0 keeps no box
+    ASSERT_EQ(pillar->HitTestSegment({1.15f, 1, -1.5f}, 128), 1);
+    ASSERT_EQ(pillar->GetHitBox(box), 0);
+    EXPECT_NEAR(box.faces[0].point.x, 1.1f, 1e-4f);
+    EXPECT_EQ(box.faces[0].normal.x, -1.0f);
+    EXPECT_NEAR(box.faces[5].point.z, -1.1f, 1e-4f);
+    EXPECT_EQ(box.faces[5].normal.z, 1.0f);
+}
+
+TEST_F(ModelShootingTest, ACameraModelFliesByItsOwnAnimation) {
+    Korvo::ISceneModel* flight = Load("media/3d/fps/camera/studio_open.mdl");
+    ASSERT_NE(flight, nullptr);
+    const int motion = flight->FindMotion("studio_open");
+    ASSERT_GE(motion, 0);
+    flight->PlayMotion(motion);
+    Step(flight, 0, {motion});
+    Korvo::ISceneNode* eye = flight->FindNode("Camera_box");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_NEAR(eye->GetMatrix().GetPosition().z, -5.0f, 1e-3f);
+    Step(flight, 2000, {motion});
+    EXPECT_NEAR(eye->GetMatrix().GetPosition().z, -2.5f, 1e-3f);
+    EXPECT_EQ(flight->IsMotionEnd(motion), 1);
+    // The offset puts every playing motion back to its frame.
+    flight->SetMotionOffset(0.0f);
+    Step(flight, 0, {motion});
+    EXPECT_NEAR(eye->GetMatrix().GetPosition().z, -5.0f, 1e-3f);
+    EXPECT_EQ(flight->IsMotionEnd(motion), 0);
+}
+
+TEST_F(ModelShootingTest, TheCameraMatrixPlacesTheCameraInTheWorld) {
+    LookAt({3, 4, -5}, {3, 4, 0});
+    const Korvo::Matrix4x4 m = camera_->GetCameraMatrix();
+    EXPECT_NEAR(m.GetPosition().x, 3.0f, 1e-4f);
+    EXPECT_NEAR(m.GetPosition().y, 4.0f, 1e-4f);
+    EXPECT_NEAR(m.GetPosition().z, -5.0f, 1e-4f);
+    EXPECT_NEAR(m.GetFront().z, 1.0f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace model_test
