@@ -91,6 +91,25 @@ TEST_F(StoryPictureTest, AHalfTypedPageThenTheWholePageWithItsIcon) {
     EXPECT_EQ(At(inside), Sheet(410 + 20, 329 + 20)) << "the first icon (pink font) at full alpha";
 }
 
+TEST_F(StoryPictureTest, AHiddenWindowIsNotDrawnAndComesBackUnchanged) {
+    Then([this] { window_->TextOut(1, kSquares); });
+    Frames(1);
+    Click(600, 300);  // the whole line at once
+    Frames(1);
+    Grab();
+    ASSERT_EQ(At(kLast), kPink);
+    state_->SetMessageWindowHidden(1);
+    Frames(1);
+    Grab();
+    EXPECT_EQ(At(kFirst), kBlack);
+    EXPECT_EQ(At(kLast), kBlack);
+    state_->SetMessageWindowHidden(0);
+    Frames(1);
+    Grab();
+    EXPECT_EQ(At(kFirst), kPink);
+    EXPECT_EQ(At(kLast), kPink);
+}
+
 TEST_F(StoryPictureTest, TheIconIsNotDrawnInSkipMode) {
     window_->SetPositionXY(2000, 2000);
     sys_->GetTextIcon()->SetIconType(1);
