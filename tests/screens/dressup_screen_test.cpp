@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "dressup_fixture.h"
+#include "ui/sprite_ex.h"
 #include "ui/ui_list_item.h"
 
 namespace Tavimora::Testing {
@@ -137,13 +138,39 @@ TEST_F(DressupScreenTest, NewMarksShowOnTheFirstVisitOnly) {
     EXPECT_GT(task->GetCategoryButton(1)->GetSpriteCount(), 1) << "the outer button carries ico_NEW";
     CUiControl* row = task->GetItemList()->FindChildById(1);
     ASSERT_NE(row, nullptr);
-    EXPECT_GT(row->GetSpriteCount(), 1) << "a new costume's row shows NEWアイコン";
+    ASSERT_GT(row->GetSpriteCount(), 1);
+    EXPECT_EQ(row->GetSprite(1)->GetStateName(0), "NEWアイコン") << "a new costume's mark, though its designs are new too";
     task->LeaveDressPanel(nullptr, UI_EVENT_CLICK);
     Frames(2);
     ASSERT_FALSE(Open());
     task = OpenAndSettle(kPlanning, 1);
     EXPECT_EQ(task->GetCategoryButton(1)->GetSpriteCount(), 1);
     EXPECT_EQ(task->GetItemList()->FindChildById(1)->GetSpriteCount(), 1);
+}
+
+TEST_F(DressupScreenTest, TheNewMarkOfARowNamesTheNewestOfCostumeDesignAndColour) {
+    CAppCoordianteParameter* db = app_->GetCoordinateParameter();
+    const char* outer = "11アウター";
+    app_->GetAppState()->MarkCostumesSeen();
+    // A known jacket with a new design (and its new colour), a known hoodie with a new colour only.
+    db->AddCostumeParameterDesign(outer, "0010_ジャケット", "out_jacket_03");
+    db->AddCostumeParameterColor(outer, "0010_ジャケット", "out_jacket_03", "out_jacket", "out_jacket_00b");
+    db->EnableDesign(outer, "0010_ジャケット", "out_jacket_03");
+    db->AddCostumeParameterColor(outer, "0020_ネコパーカー", "out_neko", "out_neko", "out_neko_00c");
+    db->EnableDesign(outer, "0020_ネコパーカー", "out_neko");
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    ASSERT_EQ(task->GetCurrentKind(), kPartOuter);
+    const struct {
+        int row;
+        const char* mark;
+    } rows[] = {{1, "NEWDESIGNアイコン"}, {2, "NEWCOLORアイコン"}};
+    for (const auto& r : rows) {
+        CUiControl* row = task->GetItemList()->FindChildById(r.row);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row->GetSpriteCount(), 2) << r.row;
+        EXPECT_EQ(row->GetSprite(1)->GetStateName(0), r.mark) << r.row;
+    }
+    EXPECT_EQ(task->GetItemList()->FindChildById(0)->GetSpriteCount(), 1) << "the none entry has no mark";
 }
 
 TEST_F(DressupScreenTest, HelpFollowsTheHoveredControlAndDefaultsToThePanel) {
