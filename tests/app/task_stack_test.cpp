@@ -129,10 +129,16 @@ TEST_F(TaskStackTest, AnOverlayDrawsTheTasksBelowItFirst) {
 TEST_F(TaskStackTest, EndingTheSettingsScreenPlaysItsClosingSound) {
     Gamelib::CSound* exit = app_->FindSystemSe("se_sys_config_exit");
     ASSERT_NE(exit, nullptr);
+    // The closing sound is chosen by the ending task's name: a stand-in named like the settings screen.
+    app_->DestroyTasks();
+    Add("ADV");
+    RecordingTask* config = Add("CONFIG");
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
     app_->SetNextTask("CONFIG");
     Frames(1);
     EXPECT_EQ(StackNames(), (Names{"ADV", "CONFIG"}));
     EXPECT_FALSE(app_->GetSound()->IsPlaying(exit->GetSoundId(), -1));
+    config->ended = 1;
     Frames(1);
     EXPECT_EQ(StackNames(), (Names{"ADV"}));
     EXPECT_TRUE(app_->GetSound()->IsPlaying(exit->GetSoundId(), -1));
