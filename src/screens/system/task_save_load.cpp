@@ -99,7 +99,7 @@ int CTaskSaveLoad::Init() {
     list_ = new CUiList(root_, "", 76, 144);
     list_->SetName("SAVE_LIST");
     list_->SetSize(788, 347);
-    list_->SetCursor("装備中アイコン", 2, 60);
+    list_->SetCursor(File("装備中アイコン.png"), 2, 60);
     list_->SetMask("mask");
 
     slider_ = new CUiTrackBar(root_, "", 875, 111);
