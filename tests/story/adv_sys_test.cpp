@@ -66,6 +66,8 @@ TEST_F(AdvSysTest, BusyTable) {
         {"time wait running", [](AdvSys* s, CApp*) { s->WaitTime(1000); }, Input::kNone, 30, 1},
         {"time wait over", [](AdvSys* s, CApp*) { s->WaitTime(1000); }, Input::kNone, 60, 0},
         {"time wait over, key wait not", [](AdvSys* s, CApp*) { s->WaitKey(); s->WaitTime(100); }, Input::kNone, 20, 1},
+        {"a negative time wait counts as none", [](AdvSys* s, CApp*) { s->WaitTime(-1); }, Input::kNone, 0, 0},
+        {"a negative camera time moves at once", [](AdvSys* s, CApp*) { s->MoveCamera(-5, 0, 0, 0, 0, 1); }, Input::kNone, 0, 0},
         {"time wait in skip mode arms nothing",
          [](AdvSys* s, CApp* a) { a->GetAppState()->SetSkipMode(1); s->WaitTime(1000); }, Input::kNone, 0, 0},
         {"choice menu open",

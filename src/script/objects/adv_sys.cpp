@@ -1,5 +1,7 @@
 #include "script/objects/adv_sys.h"
 
+#include <cstdio>
+
 #include "app/advsys_atlas.h"
 #include "app/app.h"
 #include "app/app_state.h"
@@ -19,6 +21,13 @@ constexpr int kKeyNumpadEnter = 156;
 constexpr float kCameraUnit = 1000.0f;
 
 int IsSkipping(CAppState* state) { return state && state->IsSkipMode(); }
+
+// A script's duration in ms; a negative one would hold the story for weeks, so it counts as 0.
+unsigned Milliseconds(int ms, const char* method) {
+    if (ms >= 0) return static_cast<unsigned>(ms);
+    std::fprintf(stderr, "AdvSys.%s: a negative time (%d ms) counts as 0\n", method, ms);
+    return 0;
+}
 
 }  // namespace
 
@@ -45,7 +54,7 @@ CTaskAdv* AdvSys::AdvTask() { return dynamic_cast<CTaskAdv*>(GetTask()); }
 Korvo::IScene* AdvSys::Scene() const { return GetApp() ? GetApp()->GetScene() : nullptr; }
 
 unsigned AdvSys::TweenDuration(int ms) const {
-    const unsigned d = static_cast<unsigned>(ms);
+    const unsigned d = Milliseconds(ms, "tween");
     return IsSkipping(GetAppState()) ? d >> 5 : d;
 }
 
@@ -64,7 +73,7 @@ void AdvSys::WaitKey() {
 void AdvSys::WaitTime(int ms) {
     LockedCall call(*this);
     // In skip mode no new wait is armed.
-    if (!IsSkipping(GetAppState())) waitTime_ = static_cast<unsigned>(ms);
+    if (!IsSkipping(GetAppState())) waitTime_ = Milliseconds(ms, "WaitTime");
 }
 
 void AdvSys::SetCameraProjection(float fov, float nearZ, float farZ) {
@@ -82,7 +91,7 @@ void AdvSys::SetCameraPose(int ms, float pitch, float yaw, float roll, int easin
     cameraPose_.SetFrom(from);
     cameraPose_.SetCurrent(from);
     cameraPose_.SetTo(to);
-    if (ms != 0) {
+    if (ms > 0) {
         cameraPose_.SetPlaying(1);
     } else {
         cameraPose_.SetCurrent(to);
@@ -100,7 +109,7 @@ void AdvSys::MoveCamera(int ms, int x, int y, int z, int easing, int loop) {
     cameraPosition_.SetFrom(from);
     cameraPosition_.SetCurrent(from);
     cameraPosition_.SetTo(to);
-    if (ms != 0) {
+    if (ms > 0) {
         cameraPosition_.SetPlaying(1);
     } else {
         cameraPosition_.SetCurrent(to);
@@ -115,7 +124,7 @@ void AdvSys::SetLightPosition(int ms, float x, float y, float z, int easing, int
     const Korvo::Vector4D to(x, y, z, from.w);
     lightPosition_.SetFrom(from);
     lightPosition_.SetTo(to);
-    if (ms != 0) {
+    if (ms > 0) {
         lightPosition_.SetPlaying(1);
     } else {
         lightPosition_.SetCurrent(to);
@@ -130,7 +139,7 @@ void AdvSys::SetLightDirection(int ms, float x, float y, float z, int easing, in
     const Korvo::Vector4D to(x, y, z, from.w);
     lightDirection_.SetFrom(from);
     lightDirection_.SetTo(to);
-    if (ms != 0) {
+    if (ms > 0) {
         lightDirection_.SetPlaying(1);
     } else {
         lightDirection_.SetCurrent(to);

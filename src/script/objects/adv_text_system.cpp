@@ -1,5 +1,7 @@
 #include "script/objects/adv_text_system.h"
 
+#include <cstdio>
+
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/game_state.h"
@@ -143,7 +145,8 @@ void AdvTextSystem::SetFont(const char* name) {
 void AdvTextSystem::Fade(int ms, int alpha, int easing, int loop) {
     LockedCall call(*this);
     CAppState* state = GetAppState();
-    unsigned duration = static_cast<unsigned>(ms);
+    if (ms < 0) std::fprintf(stderr, "AdvTextSystem.Fade: a negative time (%d ms) counts as 0\n", ms);
+    unsigned duration = ms < 0 ? 0u : static_cast<unsigned>(ms);
     if (state && state->IsSkipMode()) duration >>= 5;
     fade_.Init(duration, GetCallTime(), easing, loop);
     const float from = *fade_.GetCurrent();
