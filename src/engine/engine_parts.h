@@ -23,6 +23,10 @@ struct GraphicsConfig {
     int width = 1024;
     int height = 576;
     bool present = false;  // windowed: present to the window at EndFrame
+    // A software renderer's own target of the virtual size (headless, or a window without a hardware
+    // rasterizer): the canvas is drawn there, and windowed it is presented through `window`'s surface.
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
     IFileLoader* loader = nullptr;
     ClockFn clock;
 };

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "korvo/core.h"
@@ -119,6 +121,43 @@ TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
     mouse->Release();
     keyboard->Release();
     input->Release();
+}
+
+// The window's renderer by the rule of core/renderer_choice.h: without a GPU, SDL's software renderer (never
+// Mesa's software GL); the SDL_RENDER_DRIVER hint overrides the rule. A frame is presented either way.
+TEST_F(WindowedCoreTest, ChoosesTheRendererByTheRule) {
+    if (std::getenv("SDL_RENDER_DRIVER") != nullptr) GTEST_SKIP() << "SDL_RENDER_DRIVER is set for the run";
+    bool gpu = false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error))
+        gpu = gpu || entry.path().filename().string().rfind("renderD", 0) == 0;
+    const auto rendererLine = [](Korvo::ICore* core) {
+        char line[256] = {};
+        core->GetDeviceInfo(5, line, sizeof line);
+        return std::string(line);
+    };
+    const auto presentOneFrame = [](Korvo::ICore* core) {
+        Korvo::IGraphics* graphics = core->GetGraphics();
+        ASSERT_NE(graphics, nullptr);
+        graphics->BeginFrame();
+        graphics->EndFrame();
+        graphics->Release();
+    };
+
+    ASSERT_EQ(core_->Initialize(), 0);
+    const std::string chosen = rendererLine(core_);
+    if (!gpu) EXPECT_EQ(chosen, "Renderer: software (software)");
+    presentOneFrame(core_);
+    core_->Release();
+
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    core_ = Korvo::CreateKorvo();
+    ASSERT_NE(core_, nullptr);
+    const int initialized = core_->Initialize();
+    SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
+    ASSERT_EQ(initialized, 0);
+    EXPECT_EQ(rendererLine(core_).rfind("Renderer: opengl", 0), 0u) << rendererLine(core_);
+    presentOneFrame(core_);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "core/device_info.h"
 #include "core/event_pump.h"
 #include "core/icon.h"
+#include "core/renderer_choice.h"
 #include "engine_parts.h"
 #include "input/key_table.h"
 #include "os/os.h"
@@ -165,14 +166,8 @@ bool Core::OpenWindow() {
     }
     window_.Attach(sdlWindow_);
     if (wantIcon_) SetIcons(0, 0);
-    renderer_ = SDL_CreateRenderer(sdlWindow_, -1,
-                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(sdlWindow_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) {
-        std::fprintf(stderr, "core: no renderer for the window: %s\n", SDL_GetError());
-        return false;
-    }
-    return true;
+    renderer_ = CreateWindowRenderer(sdlWindow_, virtualWidth_, virtualHeight_, canvas_);
+    return renderer_ != nullptr;
 }
 
 bool Core::OpenCanvas() {
@@ -198,6 +193,8 @@ bool Core::OpenDevices() {
     graphics.width = virtualWidth_;
     graphics.height = virtualHeight_;
     graphics.present = !Headless();
+    graphics.surface = canvas_;
+    graphics.window = sdlWindow_;
     graphics.loader = loader_;
     graphics.clock = clock;
     graphics_ = CreateGraphicsDevice(graphics);

@@ -34,6 +34,9 @@ void ColorRect::Render(int /*flags*/) {
                    *mask_);
         return;
     }
+    if (context_->FillOnCpu(SDL_FRect{float(r.x), float(r.y), float(r.w), float(r.h)}, c.r, c.g, c.b, c.a,
+                            blendMode_ == 2))
+        return;
     SDL_Renderer* renderer = context_->Renderer();
     const SDL_Rect dst{r.x, r.y, r.w, r.h};
     SDL_SetRenderDrawBlendMode(renderer, blendMode_ == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);

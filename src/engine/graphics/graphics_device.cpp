@@ -18,13 +18,15 @@
 namespace Korvo::Engine {
 
 GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
-    : config_(config), context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height)) {}
+    : config_(config),
+      context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height, config.surface)) {}
 
 GraphicsDevice::~GraphicsDevice() {
     for (auto& [path, texture] : textureCache_) texture->Release();
     textureCache_.clear();
     if (scene_ != nullptr) scene_->Release();
     context_->Close();
+    if (view_ != nullptr) SDL_FreeSurface(view_);
 }
 
 bool GraphicsDevice::Open() {
@@ -46,12 +48,17 @@ void GraphicsDevice::BeginFrame() {
 void GraphicsDevice::EndFrame() {
     if (!context_->IsOpen()) return;
     inFrame_ = false;
-    context_->Copy(context_->Canvas(), context_->LastFrame());
+    context_->FinishFrame();
     if (config_.present) Present();
 }
 
 void GraphicsDevice::Present() {
+    if (context_->LastFrameSurface() != nullptr) {
+        if (config_.window != nullptr) PresentSurface();
+        return;
+    }
     SDL_Renderer* renderer = context_->Renderer();
+    SDL_Texture* frame = context_->LastFrameTexture();
     int outW = 0, outH = 0;
     SDL_SetRenderTarget(renderer, nullptr);
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -63,11 +70,45 @@ void GraphicsDevice::Present() {
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
-    SDL_SetTextureBlendMode(context_->Canvas(), SDL_BLENDMODE_NONE);
-    SDL_SetTextureScaleMode(context_->Canvas(), SDL_ScaleModeLinear);
-    SDL_RenderCopyF(renderer, context_->Canvas(), nullptr, &dst);
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(frame, SDL_ScaleModeLinear);
+    SDL_RenderCopyF(renderer, frame, nullptr, &dst);
     SDL_RenderPresent(renderer);
     SDL_SetRenderTarget(renderer, context_->Canvas());
+}
+
+void GraphicsDevice::PresentSurface() {
+    SDL_Surface* window = SDL_GetWindowSurface(config_.window);
+    SDL_Surface* frame = context_->LastFrameSurface();
+    if (window == nullptr || window->w <= 0 || window->h <= 0) return;
+    // Letterboxed as above, in whole pixels.
+    const float scale = std::min(float(window->w) / float(frame->w), float(window->h) / float(frame->h));
+    const int w = std::max(1, int(float(frame->w) * scale + 0.5f)), h = std::max(1, int(float(frame->h) * scale + 0.5f));
+    SDL_Rect dst{(window->w - w) / 2, (window->h - h) / 2, w, h};
+    const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+    const SDL_Rect bars[4] = {{0, 0, window->w, dst.y},
+                              {0, dst.y + h, window->w, window->h - dst.y - h},
+                              {0, dst.y, dst.x, h},
+                              {dst.x + w, dst.y, window->w - dst.x - w, h}};
+    for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    const Uint32 format = window->format->format;
+    if (w == frame->w && h == frame->h) {
+        SDL_BlitSurface(frame, nullptr, window, &dst);
+    } else if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        // The same byte layout: stretch with linear filtering straight into the window's pixels.
+        if (view_ == nullptr || view_->pixels != window->pixels || view_->w != window->w || view_->h != window->h) {
+            if (view_ != nullptr) SDL_FreeSurface(view_);
+            view_ = SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, window->w, window->h, 32, window->pitch,
+                                                       SDL_PIXELFORMAT_ARGB8888);
+        }
+        if (view_ == nullptr || SDL_SoftStretchLinear(frame, nullptr, view_, &dst) != 0)
+            SDL_BlitScaled(frame, nullptr, window, &dst);
+    } else {
+        SDL_BlitScaled(frame, nullptr, window, &dst);
+    }
+    SDL_UpdateWindowSurface(config_.window);
 }
 
 IScene* GraphicsDevice::GetScene() {
@@ -133,7 +174,10 @@ ITexture* GraphicsDevice::CreateRenderTarget(int width, int height) {
     }
     Texture* texture = Texture::CreateTarget(context_, width, height);
     // A new target shows the screen as it was last finished, until something draws into it.
-    if (texture != nullptr) context_->Copy(context_->LastFrame(), texture->Handle());
+    if (texture != nullptr) {
+        texture->MarkChanged();
+        context_->CopyLastFrame(texture->Handle());
+    }
     return texture;
 }
 
@@ -171,7 +215,8 @@ int GraphicsDevice::CopyScreenToTexture(ITexture* target, int /*flags*/) {
         std::fprintf(stderr, "graphics: CopyScreenToTexture needs a render target\n");
         return -1;
     }
-    return context_->Copy(context_->LastFrame(), own->Handle()) ? 0 : -1;
+    own->MarkChanged();
+    return context_->CopyLastFrame(own->Handle()) ? 0 : -1;
 }
 
 int GraphicsDevice::FillTexture(ITexture* texture, const Color& colour) {

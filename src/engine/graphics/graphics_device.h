@@ -55,6 +55,8 @@ private:
     bool ReadFile(const std::string& path, std::string& bytes, std::string& error);
     Texture* Load(const std::string& path);
     void Present();
+    // Software window: the last frame scaled into the window surface.
+    void PresentSurface();
 
     GraphicsConfig config_;
     std::shared_ptr<RenderContext> context_;
@@ -65,6 +67,8 @@ private:
     // What models loaded through this device read files, make textures and keep time with.
     std::shared_ptr<ModelContext> models_;
     int spriteMode_ = 0;
+    // The window surface's pixels seen as ARGB8888, for the linear stretch.
+    SDL_Surface* view_ = nullptr;
 };
 
 }  // namespace Korvo::Engine

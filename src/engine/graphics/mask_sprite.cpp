@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "graphics/pixel_blend.h"
+
 namespace Korvo::Engine {
 
 QuadPlacement QuadPlacement::FromMatrix(const Matrix4x4& world, float w, float h, const Point2D<float>& origin) {
@@ -32,6 +34,13 @@ QuadPlacement QuadPlacement::At(const Point2D<int>& p, float w, float h) {
 }
 
 bool QuadPlacement::ToLocal(float x, float y, float& u, float& v) const {
+    if (a == 1.0f && b == 0.0f && c == 0.0f && d == 1.0f) {
+        // The general formula below with A = I, without its multiplications and divisions by 1 and 0: the
+        // same float result (the sign of a zero aside, which nothing after this can tell).
+        u = (x - tx - ox) + ox;
+        v = (y - ty - oy) + oy;
+        return true;
+    }
     const float det = a * d - b * c;
     if (det == 0.0f) return false;
     // Screen = (L - O) A + T + O, so L = (screen - T - O) A^-1 + O.
@@ -58,13 +67,22 @@ void QuadPlacement::Bounds(float& left, float& top, float& right, float& bottom)
     }
 }
 
+namespace {
+// clamp(floor(f), 0, last) without a call to floorf.
+inline int FloorClamp(float f, int last) {
+    if (!(f >= 0.0f)) return 0;  // negative or NaN
+    if (f >= float(last)) return last;
+    return static_cast<int>(f);  // truncation is floor for f >= 0
+}
+}  // namespace
+
 void TexelSource::Sample(float u, float v, std::uint8_t out[4]) const {
     if (bits == nullptr || width <= 0 || height <= 0) {
         out[0] = out[1] = out[2] = out[3] = 255;
         return;
     }
-    const int tx = std::clamp(static_cast<int>(std::floor(srcX + u)), 0, width - 1);
-    const int ty = std::clamp(static_cast<int>(std::floor(srcY + v)), 0, height - 1);
+    const int tx = FloorClamp(srcX + u, width - 1);
+    const int ty = FloorClamp(srcY + v, height - 1);
     const std::uint8_t* texel = bits + static_cast<std::size_t>(ty) * pitch + static_cast<std::size_t>(tx) * 4;
     std::copy(texel, texel + 4, out);
 }
@@ -77,22 +95,16 @@ TexelLock::TexelLock(Texture* texture, const Rect<float>& src) : texture_(textur
         return;
     }
     if (texture_->Handle() == nullptr) return;
-    // Pictures keep their CPU copy; a render target is read back (and written back by Unlock).
-    if (texture_->IsTarget() || texture_->GetBits() == nullptr) {
-        if (texture_->Lock(0, 0, 0) < 0) return;
-        locked_ = true;
-    }
+    // Pictures keep their CPU copy; a render target is read back when it changed since the last read.
     const Point2D<int> size = texture_->GetSize();
-    source_.bits = texture_->GetBits();
+    source_.bits = texture_->Texels();
     source_.pitch = texture_->GetPitch();
     source_.width = size.x;
     source_.height = size.y;
     ok_ = source_.bits != nullptr;
 }
 
-TexelLock::~TexelLock() {
-    if (locked_) texture_->Unlock();
-}
+TexelLock::~TexelLock() = default;
 
 MaskSprite::MaskSprite(const std::shared_ptr<RenderContext>& context, Texture* texture)
     : context_(context), texture_(texture) {
@@ -175,6 +187,8 @@ bool MaskSprite::BeginSampling() {
         lock_.reset();
         return false;
     }
+    for (int alpha = 0; alpha < 256; ++alpha)
+        coverage_[alpha] = float(alpha) / 255.0f * float(state_.colour.a) / 255.0f;
     return true;
 }
 
@@ -190,7 +204,7 @@ float MaskSprite::Coverage(float x, float y) const {
     if (u < 0.0f || v < 0.0f || u >= placement_.w || v >= placement_.h) return 0.0f;
     std::uint8_t texel[4];
     lock_->Source().Sample(u, v, texel);
-    float coverage = float(texel[3]) / 255.0f * float(state_.colour.a) / 255.0f;
+    float coverage = coverage_[texel[3]];
     if (mask_ != nullptr && coverage > 0.0f) coverage *= mask_->Coverage(x, y);
     return coverage;
 }
@@ -214,34 +228,58 @@ void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSo
     if (x1 <= x0 || y1 <= y0) return;
     if (!mask.BeginSampling()) return;
     const int w = x1 - x0, h = y1 - y0;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 0);
+    // On a surface canvas each row is blended straight into the frame; otherwise the rows make a picture
+    // that the renderer draws. Either way the blend is the renderer's own (see pixel_blend.h).
+    RenderContext::Pixels canvas;
+    const bool direct = context.CanvasPixels(canvas);
+    static thread_local std::vector<std::uint32_t> buffer;
+    buffer.assign(direct ? static_cast<std::size_t>(w) : static_cast<std::size_t>(w) * h, 0u);
+    const bool additive = blendMode == 2;
+    // The per-channel products of texel and tint, and texel alpha x tint alpha / 255, by table.
+    std::uint8_t tintR[256], tintG[256], tintB[256];
+    float tintA[256];
+    for (int t = 0; t < 256; ++t) {
+        tintR[t] = static_cast<std::uint8_t>(t * tint.r / 255);
+        tintG[t] = static_cast<std::uint8_t>(t * tint.g / 255);
+        tintB[t] = static_cast<std::uint8_t>(t * tint.b / 255);
+        tintA[t] = float(t * tint.a) / 255.0f;
+    }
     bool any = false;
     for (int y = 0; y < h; ++y) {
+        std::uint32_t* row = direct ? buffer.data() : buffer.data() + static_cast<std::size_t>(y) * w;
+        int first = w, last = -1;
         for (int x = 0; x < w; ++x) {
             const float sx = float(x0 + x) + 0.5f, sy = float(y0 + y) + 0.5f;
             float u = 0, v = 0;
             if (!quad.ToLocal(sx, sy, u, v) || u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
-            const float coverage = mask.Coverage(sx, sy);
-            if (coverage <= 0.0f) continue;
             std::uint8_t texel[4];
             texels.Sample(u, v, texel);
-            std::uint8_t* out = &pixels[(static_cast<std::size_t>(y) * w + x) * 4];
-            out[0] = static_cast<std::uint8_t>(texel[0] * tint.b / 255);
-            out[1] = static_cast<std::uint8_t>(texel[1] * tint.g / 255);
-            out[2] = static_cast<std::uint8_t>(texel[2] * tint.r / 255);
-            out[3] = static_cast<std::uint8_t>(float(texel[3] * tint.a) / 255.0f * coverage + 0.5f);
-            any = any || out[3] != 0;
+            if (texel[3] == 0) continue;  // transparent whatever the mask says
+            const float coverage = mask.Coverage(sx, sy);
+            if (coverage <= 0.0f) continue;
+            const auto a = static_cast<std::uint8_t>(tintA[texel[3]] * coverage + 0.5f);
+            if (a == 0) continue;  // draws nothing in either blend
+            row[x] = (std::uint32_t(a) << 24) | (std::uint32_t(tintR[texel[2]]) << 16) |
+                     (std::uint32_t(tintG[texel[1]]) << 8) | tintB[texel[0]];
+            first = std::min(first, x);
+            last = x;
+        }
+        if (last < first) continue;
+        any = true;
+        if (direct) {
+            BlendRow(canvas.Row(y0 + y) + x0 + first, row + first, last - first + 1, additive, Modulation{});
+            std::fill(row + first, row + last + 1, 0u);
         }
     }
     mask.EndSampling();
-    if (!any) return;
+    if (direct || !any) return;
     SDL_Renderer* renderer = context.Renderer();
     SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (picture == nullptr) {
         std::fprintf(stderr, "graphics: cannot draw a masked picture: %s\n", SDL_GetError());
         return;
     }
-    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
+    SDL_UpdateTexture(picture, nullptr, buffer.data(), w * 4);
     SDL_SetTextureBlendMode(picture, BlendFor(blendMode));
     const SDL_Rect dst{x0, y0, w, h};
     SDL_RenderCopy(renderer, picture, nullptr, &dst);

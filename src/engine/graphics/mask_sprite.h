@@ -45,7 +45,7 @@ struct TexelSource {
     void Sample(float u, float v, std::uint8_t out[4]) const;
 };
 
-// Locks a texture for reading its texels for the time of one draw (render targets are read back).
+// A texture's texels for reading during one draw (render targets are read back when they changed).
 class TexelLock {
 public:
     TexelLock(Texture* texture, const Rect<float>& src);
@@ -57,7 +57,6 @@ public:
 
 private:
     Texture* texture_;
-    bool locked_ = false;
     bool ok_ = false;
     TexelSource source_;
 };
@@ -105,6 +104,8 @@ private:
     std::unique_ptr<TexelLock> lock_;
     QuadPlacement placement_;
     int sampling_ = 0;
+    // While sampling: the coverage of each texel alpha, texel alpha / 255 x colour alpha / 255.
+    float coverage_[256] = {};
 };
 
 MaskSprite* AsMaskSprite(IMaskSprite* mask);

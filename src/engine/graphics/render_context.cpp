@@ -1,8 +1,12 @@
 #include "graphics/render_context.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <utility>
 #include <vector>
 
+#include "graphics/pixel_blend.h"
 #include "graphics/texture.h"
 
 namespace Korvo::Engine {
@@ -18,8 +22,8 @@ SDL_Texture* CreateTargetTexture(SDL_Renderer* renderer, int width, int height) 
     return texture;
 }
 
-RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height)
-    : renderer_(renderer), width_(width), height_(height) {}
+RenderContext::RenderContext(SDL_Renderer* renderer, int width, int height, SDL_Surface* surface)
+    : renderer_(renderer), width_(width), height_(height), surface_(surface) {}
 
 RenderContext::~RenderContext() { Close(); }
 
@@ -27,6 +31,22 @@ bool RenderContext::Open() {
     if (renderer_ == nullptr) {
         std::fprintf(stderr, "graphics: no renderer\n");
         return false;
+    }
+    if (surface_ != nullptr) {
+        if (surface_->w != width_ || surface_->h != height_ || surface_->format->format != SDL_PIXELFORMAT_ARGB8888) {
+            std::fprintf(stderr, "graphics: the canvas surface is not %dx%d ARGB8888\n", width_, height_);
+            return false;
+        }
+        lastFrameSurface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (lastFrameSurface_ == nullptr || lastFrameSurface_->pitch != surface_->pitch) {
+            std::fprintf(stderr, "graphics: cannot create the last-frame surface: %s\n", SDL_GetError());
+            return false;
+        }
+        SDL_SetRenderTarget(renderer_, nullptr);
+        const Uint32 black = SDL_MapRGBA(surface_->format, 0, 0, 0, 255);
+        SDL_FillRect(surface_, nullptr, black);
+        SDL_FillRect(lastFrameSurface_, nullptr, black);
+        return true;
     }
     canvas_ = CreateTargetTexture(renderer_, width_, height_);
     lastFrame_ = CreateTargetTexture(renderer_, width_, height_);
@@ -47,6 +67,9 @@ void RenderContext::Close() {
     if (canvas_ != nullptr) SDL_DestroyTexture(canvas_);
     if (lastFrame_ != nullptr) SDL_DestroyTexture(lastFrame_);
     canvas_ = lastFrame_ = nullptr;
+    if (lastFrameSurface_ != nullptr) SDL_FreeSurface(lastFrameSurface_);
+    lastFrameSurface_ = nullptr;
+    surface_ = nullptr;
     if (renderer_ != nullptr) SDL_SetRenderTarget(renderer_, nullptr);
     renderer_ = nullptr;
 }
@@ -74,6 +97,75 @@ bool RenderContext::Copy(SDL_Texture* source, SDL_Texture* target) {
     const bool drawn = DrawInto(target, [&] { result = SDL_RenderCopy(renderer_, source, nullptr, nullptr); });
     SDL_SetTextureBlendMode(source, saved);
     return drawn && result == 0;
+}
+
+void RenderContext::FinishFrame() {
+    if (renderer_ == nullptr) return;
+    if (surface_ != nullptr) {
+        // Both surfaces were made alike (size, format, pitch, allocation), so their pixels can change places.
+        SDL_RenderFlush(renderer_);
+        std::swap(surface_->pixels, lastFrameSurface_->pixels);
+        return;
+    }
+    std::swap(canvas_, lastFrame_);
+    SDL_SetRenderTarget(renderer_, canvas_);
+}
+
+bool RenderContext::CopyLastFrame(SDL_Texture* target) {
+    if (renderer_ == nullptr || target == nullptr) return false;
+    if (surface_ == nullptr) return Copy(lastFrame_, target);
+    SDL_Texture* frame = SDL_CreateTextureFromSurface(renderer_, lastFrameSurface_);
+    if (frame == nullptr) {
+        std::fprintf(stderr, "graphics: cannot copy the last frame: %s\n", SDL_GetError());
+        return false;
+    }
+    const bool copied = Copy(frame, target);
+    SDL_DestroyTexture(frame);
+    return copied;
+}
+
+bool RenderContext::ReadLastFrame(const SDL_Rect& area, void* pixels) {
+    if (renderer_ == nullptr) return false;
+    if (surface_ == nullptr) return Read(lastFrame_, area, pixels);
+    SDL_Rect clipped;
+    const SDL_Rect whole{0, 0, width_, height_};
+    if (!SDL_IntersectRect(&area, &whole, &clipped) || clipped.x != area.x || clipped.y != area.y ||
+        clipped.w != area.w || clipped.h != area.h) {
+        std::fprintf(stderr, "graphics: cannot read pixels back: the area is outside the frame\n");
+        return false;
+    }
+    const auto* from = static_cast<const std::uint8_t*>(lastFrameSurface_->pixels);
+    auto* to = static_cast<std::uint8_t*>(pixels);
+    for (int y = 0; y < area.h; ++y) {
+        std::memcpy(to + static_cast<std::size_t>(y) * area.w * 4,
+                    from + static_cast<std::size_t>(area.y + y) * lastFrameSurface_->pitch + area.x * 4,
+                    static_cast<std::size_t>(area.w) * 4);
+    }
+    return true;
+}
+
+bool RenderContext::CanvasPixels(Pixels& out) {
+    if (renderer_ == nullptr || surface_ == nullptr || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    SDL_RenderFlush(renderer_);
+    out.data = static_cast<std::uint32_t*>(surface_->pixels);
+    out.stride = surface_->pitch / 4;
+    out.width = width_;
+    out.height = height_;
+    return true;
+}
+
+bool RenderContext::FillOnCpu(const SDL_FRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                              std::uint8_t a, bool additive) {
+    Pixels canvas;
+    if (!CanvasPixels(canvas)) return false;
+    // The renderer's own rounding: each field truncated, at least one pixel wide and high.
+    const SDL_Rect wanted{int(rect.x), int(rect.y), std::max(int(rect.w), 1), std::max(int(rect.h), 1)};
+    const SDL_Rect whole{0, 0, canvas.width, canvas.height};
+    SDL_Rect area;
+    if (!SDL_IntersectRect(&wanted, &whole, &area)) return true;
+    const std::uint32_t colour = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
+    for (int y = area.y; y < area.y + area.h; ++y) FillRow(canvas.Row(y) + area.x, area.w, colour, additive);
+    return true;
 }
 
 bool RenderContext::Read(SDL_Texture* source, const SDL_Rect& area, void* pixels) {

@@ -1,9 +1,17 @@
 // The renderer state shared by the graphics device and every texture and sprite it made: the canvas the
-// frame is drawn into, the copy of the last finished frame, and the textures that must die with the renderer.
+// frame is drawn into, the last finished frame, and the textures that must die with the renderer.
+//
+// Two kinds of canvas. On a software renderer made over a surface of the virtual size (headless, and a window
+// without a hardware rasterizer) the canvas is that surface, the renderer's own target: its pixels can be
+// drawn on the CPU between SDL calls, and the last finished frame is a second surface whose pixels change
+// places with the canvas's at the end of each frame. On an accelerated renderer both are target textures
+// that change places the same way.
 #pragma once
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <set>
 
@@ -13,7 +21,8 @@ class Texture;
 
 class RenderContext {
 public:
-    RenderContext(SDL_Renderer* renderer, int width, int height);
+    // `surface`: the software renderer's own target, of the virtual size (null: an accelerated renderer).
+    RenderContext(SDL_Renderer* renderer, int width, int height, SDL_Surface* surface = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
@@ -26,8 +35,31 @@ public:
     bool IsOpen() const { return renderer_ != nullptr; }
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // The canvas as a render target (null on a surface canvas: the renderer's own target).
     SDL_Texture* Canvas() const { return canvas_; }
-    SDL_Texture* LastFrame() const { return lastFrame_; }
+    // The frame just drawn becomes the last finished frame; the old one is the next frame's canvas.
+    void FinishFrame();
+    // The last finished frame, for presenting it: a surface on a surface canvas, a texture otherwise.
+    SDL_Surface* LastFrameSurface() const { return lastFrameSurface_; }
+    SDL_Texture* LastFrameTexture() const { return lastFrame_; }
+    // The last finished frame over the whole of a target texture, scaled to its size, without blending.
+    bool CopyLastFrame(SDL_Texture* target);
+    // Reads `area` of the last finished frame as 32-bit ARGB rows of area.w * 4 bytes.
+    bool ReadLastFrame(const SDL_Rect& area, void* pixels);
+
+    // The canvas's pixels for drawing on the CPU, when the canvas is a surface and it is the current target;
+    // every drawing queued on the renderer has been carried out.
+    struct Pixels {
+        std::uint32_t* data = nullptr;
+        int stride = 0;  // in pixels
+        int width = 0, height = 0;
+        std::uint32_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
+    };
+    bool CanvasPixels(Pixels& out);
+    // Fills a rectangle of the canvas with a colour, blended (or added when `additive`), on the CPU exactly as
+    // the renderer would; false when the canvas is not drawable on the CPU and the renderer must fill it.
+    bool FillOnCpu(const SDL_FRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
+                   bool additive);
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -46,6 +78,8 @@ private:
     SDL_Renderer* renderer_;
     int width_;
     int height_;
+    SDL_Surface* surface_;
+    SDL_Surface* lastFrameSurface_ = nullptr;
     SDL_Texture* canvas_ = nullptr;
     SDL_Texture* lastFrame_ = nullptr;
     std::set<Texture*> textures_;

@@ -39,7 +39,7 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
         }
     }
     SurfacePtr frame = NewSurface(rect.w, rect.h);
-    if (!frame || !context.Read(context.LastFrame(), rect, frame->pixels)) return -1;
+    if (!frame || !context.ReadLastFrame(rect, frame->pixels)) return -1;
     const int width = size.x > 0 ? size.x : rect.w;
     const int height = size.y > 0 ? size.y : rect.h;
     if (width != rect.w || height != rect.h) {

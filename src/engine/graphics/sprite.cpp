@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
+
+#include "graphics/pixel_blend.h"
 
 namespace Korvo::Engine {
 
@@ -137,6 +140,7 @@ void Sprite::DrawCopy(const Quad& corners) {
     const SDL_FRect dst{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
     const Color& c = state_.colour;
     if (texture_ == nullptr) {
+        if (context_->FillOnCpu(dst, c.r, c.g, c.b, c.a, blendMode_ == 2)) return;
         SDL_SetRenderDrawBlendMode(renderer, BlendFor(blendMode_));
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer, &dst);
@@ -144,11 +148,66 @@ void Sprite::DrawCopy(const Quad& corners) {
     }
     SDL_Texture* handle = texture_->Handle();
     const SDL_Rect src{int(state_.src.x), int(state_.src.y), int(state_.src.w), int(state_.src.h)};
+    if (CopyOnCpu(src, dst)) return;
     SDL_SetTextureBlendMode(handle, BlendFor(blendMode_));
     SDL_SetTextureScaleMode(handle, state_.filter != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
     SDL_RenderCopyF(renderer, handle, &src, &dst);
+}
+
+bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
+    // A copy of a picture whose source texels are all inside the texture, onto a surface canvas, placed the
+    // way the renderer places it: the float rectangle's fields truncated, nothing when it misses the screen.
+    const Point2D<int> size = texture_->GetSize();
+    const std::uint8_t* bits = texture_->GetBits();
+    if (bits == nullptr || texture_->IsTarget() || texture_->IsLocked()) return false;
+    if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > size.x || src.y + src.h > size.y)
+        return false;
+    const bool scaled = int(dst.w) != src.w || int(dst.h) != src.h;
+    if (scaled && (state_.filter != 0 || int(dst.w) <= 0 || int(dst.h) <= 0)) return false;
+    RenderContext::Pixels canvas;
+    if (!context_->CanvasPixels(canvas)) return false;
+    const Color& c = state_.colour;
+    const Modulation mod{c.r, c.g, c.b, c.a};
+    const bool additive = blendMode_ == 2;
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(bits);
+    if (scaled) {
+        // Point sampling as the renderer steps it: 16.16 fixed point from the middle of the first step.
+        // Only when the whole quad is on the screen (the renderer's clipping of a scaled copy is its own).
+        const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
+        if (x < 0 || y < 0 || x + w > canvas.width || y + h > canvas.height) return false;
+        const int stepX = (src.w << 16) / w, stepY = (src.h << 16) / h;
+        static thread_local std::vector<std::uint32_t> row;
+        row.resize(static_cast<std::size_t>(w));
+        std::uint32_t posY = std::uint32_t(stepY / 2);
+        for (int line = 0; line < h; ++line, posY += std::uint32_t(stepY)) {
+            const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(src.y + int(posY >> 16)) * size.x + src.x;
+            std::uint32_t posX = std::uint32_t(stepX / 2);
+            for (int i = 0; i < w; ++i, posX += std::uint32_t(stepX)) row[size_t(i)] = from[posX >> 16];
+            BlendRowGeneric(canvas.Row(y + line) + x, row.data(), w, additive, mod);
+        }
+        return true;
+    }
+    const SDL_FRect screen{0.0f, 0.0f, float(canvas.width), float(canvas.height)};
+    if (!SDL_HasIntersectionF(&dst, &screen)) return true;
+    int x = int(dst.x), y = int(dst.y), sx = src.x, sy = src.y, w = src.w, h = src.h;
+    if (x < 0) {
+        sx -= x;
+        w += x;
+        x = 0;
+    }
+    if (y < 0) {
+        sy -= y;
+        h += y;
+        y = 0;
+    }
+    w = std::min(w, canvas.width - x);
+    h = std::min(h, canvas.height - y);
+    if (w <= 0 || h <= 0) return true;
+    for (int row = 0; row < h; ++row)
+        BlendRow(canvas.Row(y + row) + x, texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + sx, w, additive, mod);
+    return true;
 }
 
 void Sprite::DrawGeometry(const Quad& corners) {

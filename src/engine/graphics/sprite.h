@@ -60,6 +60,9 @@ private:
     Quad Corners() const;
     bool IsAxisAligned() const;
     void DrawCopy(const Quad& corners);
+    // The copy drawn on the CPU into a surface canvas, exactly as the renderer would draw it (unscaled, or
+    // scaled with point sampling and wholly on the screen); false when the renderer must draw it.
+    bool CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst);
     void DrawGeometry(const Quad& corners);
     void DrawWithMask();
 

@@ -54,12 +54,19 @@ Texture* Texture::CreateTarget(const std::shared_ptr<RenderContext>& context, in
     return new Texture(context, handle, width, height, true);
 }
 
+const std::uint8_t* Texture::Texels() {
+    if (handle_ == nullptr) return nullptr;
+    if (target_ && !readBack_) {
+        texels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+        if (!context_->Read(handle_, SDL_Rect{0, 0, width_, height_}, texels_.data())) return nullptr;
+        readBack_ = true;
+    }
+    return texels_.empty() ? nullptr : texels_.data();
+}
+
 int Texture::Lock(int level, int /*flags*/, int /*area*/) {
     if (level != 0 || handle_ == nullptr) return -1;
-    if (target_) {
-        texels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
-        if (!context_->Read(handle_, SDL_Rect{0, 0, width_, height_}, texels_.data())) return -1;
-    }
+    if (target_ && Texels() == nullptr) return -1;
     locked_ = true;
     return 0;
 }
@@ -74,6 +81,7 @@ bool Texture::Fill(const Color& colour) {
     if (handle_ == nullptr) return false;
     if (target_) {
         SDL_Renderer* renderer = context_->Renderer();
+        MarkChanged();
         return context_->DrawInto(handle_, [&] {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);

@@ -33,6 +33,13 @@ public:
 
     SDL_Texture* Handle() const { return handle_; }
     bool IsTarget() const { return target_; }
+    // Between Lock and Unlock the CPU copy may differ from what the renderer holds.
+    bool IsLocked() const { return locked_; }
+    // The texels for reading (B, G, R, A rows of width * 4 bytes), null on failure. A render target is read
+    // back only when it may have changed since the last read: after MarkChanged.
+    const std::uint8_t* Texels();
+    // Something drew into this render target on the renderer.
+    void MarkChanged() { readBack_ = false; }
     RenderContext* Context() const { return context_.get(); }
     // Fills every texel with the colour (alpha included).
     bool Fill(const Color& colour);
@@ -49,6 +56,8 @@ private:
     int height_;
     bool target_;
     bool locked_ = false;
+    // A render target's texels_ hold what the renderer holds.
+    bool readBack_ = false;
     std::vector<std::uint8_t> texels_;
 };
 

@@ -37,9 +37,25 @@ SDL_Texture* Handle(ITexture* texture) {
     return t ? t->Handle() : nullptr;
 }
 
+}  // namespace
+
+// What one Render works in, kept from frame to frame so that drawing allocates nothing once warmed up.
+struct ModelQueue::Buffers {
+    std::vector<Triangle> triangles;
+    std::vector<Clip> clip;
+    std::vector<float> light;
+    std::vector<std::pair<SDL_Texture*, float>> overlays;
+    // Far to near: depth and the triangle's place in the order it was made (ties keep that order).
+    std::vector<std::pair<float, std::uint32_t>> order;
+    std::vector<SDL_Vertex> batch;
+};
+
+namespace {
+
 // Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
 void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
-             const Vector3D& cameraFront, float width, float height, std::vector<Triangle>& out) {
+             const Vector3D& cameraFront, float width, float height, ModelQueue::Buffers& buffers) {
+    std::vector<Triangle>& out = buffers.triangles;
     const Primitive& primitive = *posed.primitive;
     const Material* material = posed.material;
     const ColorF tint = model.Colour();
@@ -48,7 +64,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     const Point2D<float> uvOffset =
         material ? model.ColourUvOffset(posed.object->name, material->colour.name) : Point2D<float>();
     // Overlay layers weighted on this object, drawn over each triangle.
-    std::vector<std::pair<SDL_Texture*, float>> overlays;
+    std::vector<std::pair<SDL_Texture*, float>>& overlays = buffers.overlays;
+    overlays.clear();
     if (material)
         for (const auto& [name, layer] : material->layers) {
             const float weight = model.LayerWeight(posed.object->name, name);
@@ -56,8 +73,10 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         }
 
     const size_t n = posed.positions.size();
-    std::vector<Clip> clip(n);
-    std::vector<float> light(n);
+    std::vector<Clip>& clip = buffers.clip;
+    std::vector<float>& light = buffers.light;
+    clip.resize(n);
+    light.resize(n);
     for (size_t i = 0; i < n; ++i) {
         clip[i] = Project(posed.positions[i], viewProjection);
         const float length = posed.normals[i].Length();
@@ -121,28 +140,44 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     const Matrix4x4 viewProjection = view * projection;
     // The camera's viewing direction in world space is the third column of the view matrix.
     const Vector3D front(view.m[0][2], view.m[1][2], view.m[2][2]);
-    std::vector<Triangle> triangles;
+    if (!buffers_) buffers_ = std::make_unique<Buffers>();
+    Buffers& b = *buffers_;
+    b.triangles.clear();
     for (SceneModel* model : queued_) {
         if (!model->IsEnabled()) continue;
-        for (const PosedPrimitive& posed : model->Pose(false))
-            Collect(*model, posed, viewProjection, front, float(render->Width()), float(render->Height()), triangles);
+        for (const PosedPrimitive& posed : model->PoseForDrawing())
+            Collect(*model, posed, viewProjection, front, float(render->Width()), float(render->Height()), b);
     }
     Clear();
-    // Far to near; a triangle's overlays keep their place right after it.
-    std::stable_sort(triangles.begin(), triangles.end(),
-                     [](const Triangle& a, const Triangle& b) { return a.depth > b.depth; });
+    // Far to near; equal depths keep the order they were made in, so a triangle's overlays keep their place
+    // right after it. Sorting the small keys rather than the triangles; the order of the last frame is the
+    // starting point, which for a model that moved a little is nearly sorted already.
+    const std::vector<Triangle>& triangles = b.triangles;
+    const auto farther = [](const std::pair<float, std::uint32_t>& x, const std::pair<float, std::uint32_t>& y) {
+        return x.first > y.first || (x.first == y.first && x.second < y.second);
+    };
+    if (b.order.size() != triangles.size()) {
+        b.order.resize(triangles.size());
+        for (std::uint32_t i = 0; i < b.order.size(); ++i) b.order[i].second = i;
+    }
+    for (auto& key : b.order) key.first = triangles[key.second].depth;
+    if (!std::is_sorted(b.order.begin(), b.order.end(), farther)) std::sort(b.order.begin(), b.order.end(), farther);
     SDL_Renderer* renderer = render->Renderer();
-    std::vector<SDL_Vertex> batch;
     size_t i = 0;
-    while (i < triangles.size()) {
-        SDL_Texture* texture = triangles[i].texture;
-        batch.clear();
-        for (; i < triangles.size() && triangles[i].texture == texture; ++i)
-            batch.insert(batch.end(), triangles[i].v, triangles[i].v + 3);
+    while (i < b.order.size()) {
+        SDL_Texture* texture = triangles[b.order[i].second].texture;
+        b.batch.clear();
+        for (; i < b.order.size() && triangles[b.order[i].second].texture == texture; ++i) {
+            const Triangle& t = triangles[b.order[i].second];
+            b.batch.insert(b.batch.end(), t.v, t.v + 3);
+        }
         if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer, texture, batch.data(), int(batch.size()), nullptr, 0);
+        SDL_RenderGeometry(renderer, texture, b.batch.data(), int(b.batch.size()), nullptr, 0);
     }
     return int(triangles.size());
 }
+
+ModelQueue::ModelQueue() = default;
+ModelQueue::~ModelQueue() = default;
 
 }  // namespace Korvo::Engine

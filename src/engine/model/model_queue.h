@@ -3,6 +3,7 @@
 // SDL_RenderGeometry into the renderer's current target.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "korvo/math.h"
@@ -13,8 +14,8 @@ class SceneModel;
 
 class ModelQueue {
 public:
-    ModelQueue() = default;
-    ~ModelQueue() = default;
+    ModelQueue();
+    ~ModelQueue();
     ModelQueue(const ModelQueue&) = delete;
     ModelQueue& operator=(const ModelQueue&) = delete;
 
@@ -27,8 +28,11 @@ public:
     void Clear() { queued_.clear(); }
     bool Empty() const { return queued_.empty(); }
 
+    struct Buffers;
+
 private:
     std::vector<SceneModel*> queued_;
+    std::unique_ptr<Buffers> buffers_;
 };
 
 }  // namespace Korvo::Engine

@@ -35,6 +35,12 @@ struct PosedPrimitive {
     const Material* material = nullptr;
     std::vector<Vector3D> positions;
     std::vector<Vector3D> normals;
+    // What the geometry was posed from (model_skin.cpp poses it again only when this changes).
+    bool posed = false;
+    unsigned fromRevision = 0;  // the model's files as they were
+    Matrix4x4 fromRigid;
+    std::vector<Matrix4x4> fromSkin;
+    std::vector<float> fromMorphs;
 };
 
 class SceneModel final : public RefCounted<ISceneModel> {
@@ -97,6 +103,9 @@ public:
     bool IsObjectVisible(const Object& object) const;
     // Every visible primitive posed in world space (hidden "collision" objects too when asked).
     std::vector<PosedPrimitive> Pose(bool withCollision) const;
+    // The visible primitives posed for drawing, kept between frames and posed again only where the pose,
+    // the morphs or the world matrix changed (model_skin.cpp).
+    const std::vector<PosedPrimitive>& PoseForDrawing();
     float LayerWeight(const std::string& mesh, const std::string& layer) const;
     Point2D<float> ColourUvOffset(const std::string& mesh, const std::string& texture) const;
     Point2D<float> BumpUvOffset(const std::string& mesh, const std::string& texture) const;
@@ -132,6 +141,9 @@ private:
     void ComputeGlobals();
     void UpdateDescendants(int index);
     std::map<std::string, float> MorphWeights() const;
+    // Posing (model_skin.cpp): `out` keeps its buffers, and its entries that still hold the same primitive
+    // are posed again only when what they are posed from changed.
+    void PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const;
     void PosePrimitive(const Object& object, const Primitive& primitive, const std::vector<Matrix4x4>& skin,
                        const std::map<std::string, float>& morphs, PosedPrimitive& out) const;
 
@@ -174,6 +186,8 @@ private:
     std::map<std::string, std::map<std::string, float>> effects_;
     std::map<std::string, std::map<std::string, Point2D<float>>> colourUv_;
     std::map<std::string, std::map<std::string, Point2D<float>>> bumpUv_;
+    // The geometry last posed for drawing.
+    std::vector<PosedPrimitive> drawn_;
     // Per-instance visibility: file -> object ("" for the whole file) -> visible.
     std::map<std::string, std::map<std::string, bool>> visibility_;
 };

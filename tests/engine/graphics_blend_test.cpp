@@ -1,0 +1,123 @@
+// The CPU blends must give bit for bit what SDL's software renderer gives, since a frame is drawn partly on
+// the CPU and partly by SDL: every blend mode and modulation against SDL itself, on random pixels (opaque,
+// transparent and in between), in rows whose lengths exercise the vector loops and their remainders.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "graphics/pixel_blend.h"
+
+namespace {
+
+using Korvo::Engine::BlendRow;
+using Korvo::Engine::FillRow;
+using Korvo::Engine::Modulation;
+
+class PixelBlendTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 67, kH = 24;
+
+    void SetUp() override {
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(canvas_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+        ASSERT_NE(renderer_, nullptr);
+    }
+    void TearDown() override {
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (canvas_) SDL_FreeSurface(canvas_);
+    }
+
+    std::vector<std::uint32_t> RandomPixels(bool someTransparent) {
+        std::vector<std::uint32_t> pixels(kW * kH);
+        for (std::uint32_t& p : pixels) {
+            p = rng_();
+            const unsigned kind = rng_() % 4;
+            if (kind == 0) p |= 0xFF000000u;
+            if (kind == 1 && someTransparent) p &= 0x00FFFFFFu;
+        }
+        return pixels;
+    }
+    void SetCanvas(const std::vector<std::uint32_t>& pixels) {
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, &pixels[y * kW], kW * 4);
+    }
+    std::vector<std::uint32_t> Canvas() {
+        SDL_RenderFlush(renderer_);
+        std::vector<std::uint32_t> pixels(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&pixels[y * kW], static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, kW * 4);
+        return pixels;
+    }
+
+    std::mt19937 rng_{20261214};
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
+    const struct {
+        const char* what;
+        bool additive;
+        Modulation mod;
+    } cases[] = {
+        {"alpha blend", false, {}},
+        {"alpha blend, faded", false, {255, 255, 255, 128}},
+        {"alpha blend, tinted", false, {200, 90, 17, 255}},
+        {"alpha blend, tinted and faded", false, {0, 255, 64, 1}},
+        {"additive", true, {}},
+        {"additive, tinted and faded", true, {30, 250, 128, 200}},
+    };
+    for (const auto& c : cases) {
+        for (int round = 0; round < 4; ++round) {
+            const std::vector<std::uint32_t> source = RandomPixels(true), target = RandomPixels(false);
+            SDL_Texture* texture =
+                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+            ASSERT_NE(texture, nullptr);
+            SDL_UpdateTexture(texture, nullptr, source.data(), kW * 4);
+            SDL_SetTextureBlendMode(texture, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+            SDL_SetTextureAlphaMod(texture, c.mod.a);
+            SetCanvas(target);
+            SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+            const std::vector<std::uint32_t> expected = Canvas();
+            SDL_DestroyTexture(texture);
+
+            std::vector<std::uint32_t> mine = target;
+            // Rows cut in two at different places, so both the vector loop and its tail are compared.
+            for (int y = 0; y < kH; ++y) {
+                const int cut = y % 9;
+                BlendRow(&mine[y * kW], &source[y * kW], cut, c.additive, c.mod);
+                BlendRow(&mine[y * kW + cut], &source[y * kW + cut], kW - cut, c.additive, c.mod);
+            }
+            for (int i = 0; i < kW * kH; ++i) {
+                ASSERT_EQ(mine[i], expected[i]) << c.what << ": source " << std::hex << source[i] << " onto "
+                                                << target[i];
+            }
+        }
+    }
+}
+
+TEST_F(PixelBlendTest, FilledRowsMatchTheSoftwareRenderersFill) {
+    for (int round = 0; round < 24; ++round) {
+        const bool additive = round % 2 == 1;
+        const std::uint32_t colour = round % 3 == 0 ? (rng_() | 0xFF000000u) : rng_();
+        const std::vector<std::uint32_t> target = RandomPixels(false);
+        SetCanvas(target);
+        SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, colour >> 24);
+        SDL_RenderFillRect(renderer_, nullptr);
+        const std::vector<std::uint32_t> expected = Canvas();
+
+        std::vector<std::uint32_t> mine = target;
+        for (int y = 0; y < kH; ++y) FillRow(&mine[y * kW], kW, colour, additive);
+        for (int i = 0; i < kW * kH; ++i)
+            ASSERT_EQ(mine[i], expected[i]) << "colour " << std::hex << colour << " onto " << target[i];
+    }
+}
+
+}  // namespace

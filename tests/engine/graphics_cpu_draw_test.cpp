@@ -1,0 +1,145 @@
+// On a surface canvas (headless, and a window without a hardware rasterizer) picture copies, colour fills and
+// masked drawing are blended on the CPU. The frame must be, pixel for pixel, the frame SDL's software renderer
+// draws on its own into a canvas texture, for every kind of quad: plain, tinted and faded, additive, clipped
+// by the screen, scaled up and down, untextured, masked.
+#include <random>
+
+#include "graphics_fixture.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+namespace graphics_test {
+namespace {
+
+using Korvo::IGraphics;
+using Korvo::ITexture;
+using Korvo::Matrix4x4;
+using Tavimora::Color;
+using Tavimora::Rect;
+
+void Append(void* context, void* data, int size) {
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+class CpuDrawTest : public GraphicsTest {
+protected:
+    void SetUp() override {
+        GraphicsTest::SetUp();
+        cpuSurface_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 576, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(cpuSurface_, nullptr);
+        cpuRenderer_ = SDL_CreateSoftwareRenderer(cpuSurface_);
+        ASSERT_NE(cpuRenderer_, nullptr);
+        Korvo::Engine::GraphicsConfig config;
+        config.renderer = cpuRenderer_;
+        config.surface = cpuSurface_;
+        config.loader = loader_;
+        config.clock = [] { return 0u; };
+        cpu_ = Korvo::Engine::CreateGraphicsDevice(config);
+        ASSERT_NE(cpu_, nullptr);
+        // A picture with transparent, opaque and partly transparent texels.
+        std::mt19937 rng(25);
+        std::vector<std::uint8_t> rgba(64 * 48 * 4);
+        for (std::size_t i = 0; i < rgba.size(); i += 4) {
+            for (int c = 0; c < 3; ++c) rgba[i + c] = std::uint8_t(rng());
+            const unsigned kind = rng() % 4;
+            rgba[i + 3] = kind == 0 ? 0 : kind == 1 ? 255 : std::uint8_t(rng());
+        }
+        std::string png;
+        stbi_write_png_to_func(Append, &png, 64, 48, 4, rgba.data(), 64 * 4);
+        picture_ = WriteMedia("picture.png", png);
+    }
+    void TearDown() override {
+        if (cpu_) cpu_->Release();
+        if (cpuRenderer_) SDL_DestroyRenderer(cpuRenderer_);
+        if (cpuSurface_) SDL_FreeSurface(cpuSurface_);
+        GraphicsTest::TearDown();
+    }
+
+    // One frame of every kind of quad on `graphics`.
+    void DrawScene(IGraphics* graphics) {
+        ITexture* picture = graphics->LoadTexture(picture_.c_str(), 1, 0);
+        ASSERT_NE(picture, nullptr);
+        Korvo::IMaskSprite* mask = graphics->CreateMaskSprite(picture, 6);
+        mask->SetTransform(Matrix4x4::Translation(620, 150, 0), Rect<float>(0, 0, 64, 48), Color(255, 255, 255, 200));
+        graphics->BeginFrame();
+        Korvo::IColorRect* background = graphics->CreateColorRect(0, 0);
+        background->SetRect(Rect<int>(0, 0, 1024, 576), Color(40, 60, 80, 255));
+        background->Render(0);
+        background->SetRect(Rect<int>(500, -10, 300, 200), Color(250, 10, 90, 100));
+        background->Render(0);
+        background->Release();
+
+        const struct {
+            Matrix4x4 world;  // with the origin at the top-left corner
+            Rect<float> src;
+            Color colour;
+            int blend;
+            bool masked;
+        } quads[] = {
+            {Matrix4x4::Translation(100, 100, 0), {0, 0, 64, 48}, {255, 255, 255, 255}, 1, false},
+            {Matrix4x4::Translation(-20, 540, 0), {8, 4, 40, 30}, {200, 100, 50, 128}, 1, false},
+            {Matrix4x4::Translation(1000, -7, 0), {0, 0, 64, 48}, {255, 255, 255, 90}, 1, false},
+            {Matrix4x4::Translation(300, 200, 0), {0, 0, 64, 48}, {255, 255, 255, 200}, 2, false},
+            {Matrix4x4::Scaling(1.5f, 1.5f, 1) * Matrix4x4::Translation(400, 300, 0), {0, 0, 64, 48},
+             {255, 255, 255, 180}, 1, false},
+            {Matrix4x4::Scaling(0.5f, 0.75f, 1) * Matrix4x4::Translation(40, 400, 0), {4, 2, 50, 40},
+             {90, 255, 255, 255}, 1, false},
+            {Matrix4x4::Scaling(2.0f, 1.25f, 1) * Matrix4x4::Translation(200, 40, 0), {0, 0, 64, 48},
+             {255, 255, 255, 255}, 2, false},
+            {Matrix4x4::Scaling(3.0f, 3.0f, 1) * Matrix4x4::Translation(950, 500, 0), {0, 0, 64, 48},
+             {255, 255, 255, 255}, 1, false},
+            {Matrix4x4::Translation(600, 140, 0), {0, 0, 64, 48}, {255, 200, 255, 230}, 1, true},
+            {Matrix4x4::Translation(630, 160, 0), {0, 0, 64, 48}, {255, 255, 255, 255}, 2, true},
+        };
+        for (const auto& q : quads) {
+            Korvo::ISprite* sprite = graphics->CreateSprite(picture, 6, 1, 1, 0, 0);
+            sprite->SetOrigin({0.0f, 0.0f});
+            sprite->SetBlendMode(q.blend);
+            if (q.masked) sprite->SetMask(mask);
+            sprite->SetTransform(q.world, q.src, q.colour);
+            sprite->Render();
+            sprite->Release();
+        }
+        Korvo::ISprite* plain = graphics->CreateSprite(nullptr, 6, 1, 1, 0, 0);
+        plain->SetPosition({700, 400}, Rect<float>(0, 0, 120, 50), Color(0, 255, 0, 100));
+        plain->Render();
+        plain->SetBlendMode(2);
+        plain->SetPosition({760, 420}, Rect<float>(0, 0, 120, 50), Color(255, 0, 0, 160));
+        plain->Render();
+        plain->Release();
+        graphics->EndFrame();
+        mask->Release();
+        picture->Release();
+    }
+
+    std::string picture_;
+    SDL_Surface* cpuSurface_ = nullptr;
+    SDL_Renderer* cpuRenderer_ = nullptr;
+    IGraphics* cpu_ = nullptr;
+};
+
+TEST_F(CpuDrawTest, TheFrameIsTheSoftwareRenderersOwn) {
+    DrawScene(graphics_);
+    const Picture bySdl = Screenshot();
+    std::swap(graphics_, cpu_);
+    DrawScene(graphics_);
+    const Picture onCpu = Screenshot();
+    std::swap(graphics_, cpu_);
+    ASSERT_EQ(onCpu.argb.size(), bySdl.argb.size());
+    int differ = 0;
+    for (int y = 0; y < bySdl.height; ++y) {
+        for (int x = 0; x < bySdl.width; ++x) {
+            if (onCpu.At(x, y) == bySdl.At(x, y)) continue;
+            if (++differ <= 5) {
+                ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << onCpu.At(x, y) << " on the CPU, "
+                              << bySdl.At(x, y) << " by SDL";
+            }
+        }
+    }
+    EXPECT_EQ(differ, 0);
+}
+
+}  // namespace
+}  // namespace graphics_test
