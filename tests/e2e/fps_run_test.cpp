@@ -1,0 +1,141 @@
+// The shooting mode's demo take in whole headless runs of the built game, opened from the demo screen index
+// (F10, Down to its row, Return): the opening flight, a target's ring while it is alive and gone after a
+// click hits it, and the totals the end of the take prints; no engine object outlives the run.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+#include "screens/demo_index/task_demo_index.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bgr;  // top-down rows
+    void At(int x, int y, int& r, int& g, int& b) const {
+        const std::uint8_t* p = &bgr[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
+        b = p[0], g = p[1], r = p[2];
+    }
+    bool Greenish(int x, int y) const {
+        int r, g, b;
+        At(x, y, r, g, b);
+        return g > r + 30 && g > b + 30;
+    }
+};
+
+std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
+}
+
+// The engine's screenshots are 24-bit bottom-up BMP files.
+bool ReadBmp(const fs::path& path, Picture& picture) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | (b[29] << 8)) != 24) return false;
+    const std::uint32_t offset = Le32(b, 10);
+    const int width = int(Le32(b, 18));
+    const int raw = std::int32_t(Le32(b, 22));
+    const int height = raw < 0 ? -raw : raw;
+    const std::size_t pitch = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    if (width <= 0 || b.size() < offset + pitch * std::size_t(height)) return false;
+    picture.width = width;
+    picture.height = height;
+    picture.bgr.resize(std::size_t(width) * std::size_t(height) * 3);
+    for (int y = 0; y < height; ++y) {
+        const int source = raw > 0 ? height - 1 - y : y;
+        std::copy_n(&b[offset + pitch * std::size_t(source)], std::size_t(width) * 3,
+                    &picture.bgr[std::size_t(y) * std::size_t(width) * 3]);
+    }
+    return true;
+}
+
+class FpsRunTest : public tavimora_e2e::GameProcessTest {
+protected:
+    // The Down presses from the index's first row to the studio shoot's row.
+    static int StudioRow() {
+        const auto& rows = Tavimora::DemoIndexRows();
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (std::string(rows[i].task) == "FPS") return int(i);
+        return -1;
+    }
+    // F10 at frame 5, Down every 12 frames to the row, Return; `picked` is the frame of the Return.
+    static std::string OpenScript(int row, int* picked) {
+        std::string s = "2 move 1000 570\n5 key down 68\n6 key up 68\n";
+        int f = 12;
+        for (int i = 0; i < row; ++i, f += 12)
+            s += std::to_string(f) + " key down 208\n" + std::to_string(f + 1) + " key up 208\n";
+        s += std::to_string(f) + " key down 28\n" + std::to_string(f + 1) + " key up 28\n";
+        *picked = f;
+        return s;
+    }
+    Picture RunTo(const std::string& tag, const std::string& script, int frames) {
+        const fs::path input = root_ / (tag + ".input");
+        std::ofstream(input) << script;
+        const fs::path shot = root_ / (tag + ".bmp");
+        EXPECT_EQ(Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
+                       shot.string()},
+                      tag),
+                  0)
+            << Err(tag);
+        Picture picture;
+        EXPECT_TRUE(ReadBmp(shot, picture)) << shot;
+        std::error_code ec;
+        fs::create_directories(fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots", ec);
+        fs::copy_file(shot, fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots" / ("fps-" + tag + ".bmp"),
+                      fs::copy_options::overwrite_existing, ec);
+        EXPECT_EQ(Err(tag).find("still alive"), std::string::npos) << Err(tag);
+        return picture;
+    }
+    std::string Out(const std::string& tag) const {
+        std::ifstream in(root_ / (tag + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
+    const int row = StudioRow();
+    ASSERT_GE(row, 0);
+    int p = 0;
+    std::string script = OpenScript(row, &p);
+    // The timeline of docs/formats.md ("Shooting demo timeline"): the task's first frame F is two frames after
+    // the Return; group 0's first target appears at F + 256 (grade 3 from F + 365), its second at F + 315;
+    // a click at F + 380 takes both, whose 300 ms fade is over by F + 420. The result waits from F + 1719.
+    const int f = p + 2;
+    const int ring = f + 290, click = f + 380, gone = f + 420, end = f + 1850;
+    script += std::to_string(click) + " move 512 288\n" + std::to_string(click + 1) + " down left\n" +
+              std::to_string(click + 2) + " up left\n";
+    script += std::to_string(f + 1760) + " key down 28\n" + std::to_string(f + 1761) + " key up 28\n";
+
+    const Picture opening = RunTo("opening", script, f + 60);
+    const Picture alive = RunTo("ring", script, ring);
+    const Picture after = RunTo("hit", script, gone);
+    RunTo("end", script, end);
+    ASSERT_FALSE(after.bgr.empty());
+    // The opening shows the studio: not the black of a fade, not one flat colour.
+    int r, g, b, r2, g2, b2;
+    opening.At(512, 288, r, g, b);
+    opening.At(100, 500, r2, g2, b2);
+    EXPECT_GT(r + g + b, 60);
+    EXPECT_NE(std::tuple(r, g, b), std::tuple(r2, g2, b2));
+    // The green ring around the target while it is alive, gone once it was hit.
+    EXPECT_TRUE(alive.Greenish(512, 230));
+    EXPECT_FALSE(after.Greenish(512, 230));
+    // The end of the take.
+    const std::string out = Out("end");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(out, m, std::regex("FPS take 1: score (\\d+), grades (\\d+) (\\d+) (\\d+) (\\d+) (\\d+), "
+                                                     "highest combo (\\d+)")))
+        << out;
+    EXPECT_GT(std::stoi(m[1]), 0);
+    EXPECT_GE(std::stoi(m[2]) + std::stoi(m[3]) + std::stoi(m[4]), 1);  // the click's hit
+    EXPECT_GE(std::stoi(m[6]), 1);                                       // the targets left to run out
+}
+
+}  // namespace
