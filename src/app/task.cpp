@@ -264,17 +264,24 @@ Gamelib::CSprite* CTask::CreateSprite(Korvo::ITexture* texture, const Point2D<fl
     return sprite;
 }
 
-Gamelib::CSprite* CTask::CreateSpriteByKey(const std::string& key, const Point2D<float>& position,
-                                           const Rect<int>& src) {
+Korvo::ITexture* CTask::FindKeyedTexture(const std::string& key, const Rect<int>& src, Rect<float>& source) const {
     CApp* app = GetApp();
     Korvo::ITexture* texture = app ? app->FindTexture(key) : nullptr;
     if (!texture) return nullptr;
-    Rect<float> source(src);
+    source = Rect<float>(src);
     if (src.x < 0) {
         const Point2D<int> size = texture->GetSize();
         source = Rect<float>(0, 0, float(size.x), float(size.y));
     }
-    auto* sprite = new Gamelib::CSprite(app, texture, Point2D<int>(position), source, 0, 0);
+    return texture;
+}
+
+Gamelib::CSprite* CTask::CreateSpriteByKey(const std::string& key, const Point2D<float>& position,
+                                           const Rect<int>& src) {
+    Rect<float> source;
+    Korvo::ITexture* texture = FindKeyedTexture(key, src, source);
+    if (!texture) return nullptr;
+    auto* sprite = new Gamelib::CSprite(GetApp(), texture, Point2D<int>(position), source, 0, 0);
     sprite->Create();
     return sprite;
 }
@@ -289,15 +296,10 @@ Gamelib::CSprite* CTask::CreateColorSprite(const Color& colour, const Point2D<fl
 
 Gamelib::CSpriteMask* CTask::CreateMaskSprite(const std::string& key, const Point2D<float>& position,
                                               const Rect<int>& src) {
-    CApp* app = GetApp();
-    Korvo::ITexture* texture = app ? app->FindTexture(key) : nullptr;
+    Rect<float> source;
+    Korvo::ITexture* texture = FindKeyedTexture(key, src, source);
     if (!texture) return nullptr;
-    Rect<float> source(src);
-    if (src.x < 0) {
-        const Point2D<int> size = texture->GetSize();
-        source = Rect<float>(0, 0, float(size.x), float(size.y));
-    }
-    auto* mask = new Gamelib::CSpriteMask(app, texture, Point2D<int>(position), source);
+    auto* mask = new Gamelib::CSpriteMask(GetApp(), texture, Point2D<int>(position), source);
     mask->Create();
     return mask;
 }

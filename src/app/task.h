@@ -96,6 +96,8 @@ protected:
 
 private:
     std::multimap<int, CTaskObject*>::iterator FindEntry(const CTaskSysObject* object);
+    // The registered texture of a key and the source rectangle to show (x below 0: the whole texture).
+    Korvo::ITexture* FindKeyedTexture(const std::string& key, const Rect<int>& src, Rect<float>& source) const;
 
     Korvo::CCriticalSection lock_;
     std::multimap<int, CTaskObject*> children_;

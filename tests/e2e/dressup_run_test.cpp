@@ -10,46 +10,14 @@
 #include <vector>
 
 #include "game_process.h"
+#include "screenshot.h"
 #include "screens/demo_index/task_demo_index.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Frame {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> bgr;  // top-down rows
-    std::uint32_t At(int x, int y) const {
-        const std::uint8_t* p = &bgr[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-    }
-};
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
-}
-
-// The engine's screenshots are 24-bit bottom-up BMP files.
-bool ReadBmp(const fs::path& path, Frame& frame) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | (b[29] << 8)) != 24) return false;
-    const std::uint32_t offset = Le32(b, 10);
-    const int width = int(Le32(b, 18));
-    const int raw = std::int32_t(Le32(b, 22));
-    const int height = raw < 0 ? -raw : raw;
-    const std::size_t pitch = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-    if (width <= 0 || b.size() < offset + pitch * std::size_t(height)) return false;
-    frame.width = width;
-    frame.height = height;
-    frame.bgr.resize(std::size_t(width) * std::size_t(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const int source = raw > 0 ? height - 1 - y : y;
-        std::copy_n(&b[offset + pitch * std::size_t(source)], std::size_t(width) * 3,
-                    &frame.bgr[std::size_t(y) * std::size_t(width) * 3]);
-    }
-    return true;
-}
+using Frame = tavimora_e2e::Screenshot;
+using tavimora_e2e::ReadBmp;
 
 // The colour the demo-media generator gives a sheet piece without a button state (its name in UTF-8).
 std::uint32_t PieceColour(const std::string& name) {

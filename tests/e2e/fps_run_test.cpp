@@ -10,50 +10,20 @@
 #include <vector>
 
 #include "game_process.h"
+#include "screenshot.h"
 #include "screens/demo_index/task_demo_index.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using Picture = tavimora_e2e::Screenshot;
+using tavimora_e2e::ReadBmp;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> bgr;  // top-down rows
-    void At(int x, int y, int& r, int& g, int& b) const {
-        const std::uint8_t* p = &bgr[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 3];
-        b = p[0], g = p[1], r = p[2];
-    }
-    bool Greenish(int x, int y) const {
-        int r, g, b;
-        At(x, y, r, g, b);
-        return g > r + 30 && g > b + 30;
-    }
-};
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
-}
-
-// The engine's screenshots are 24-bit bottom-up BMP files.
-bool ReadBmp(const fs::path& path, Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M' || (b[28] | (b[29] << 8)) != 24) return false;
-    const std::uint32_t offset = Le32(b, 10);
-    const int width = int(Le32(b, 18));
-    const int raw = std::int32_t(Le32(b, 22));
-    const int height = raw < 0 ? -raw : raw;
-    const std::size_t pitch = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
-    if (width <= 0 || b.size() < offset + pitch * std::size_t(height)) return false;
-    picture.width = width;
-    picture.height = height;
-    picture.bgr.resize(std::size_t(width) * std::size_t(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const int source = raw > 0 ? height - 1 - y : y;
-        std::copy_n(&b[offset + pitch * std::size_t(source)], std::size_t(width) * 3,
-                    &picture.bgr[std::size_t(y) * std::size_t(width) * 3]);
-    }
-    return true;
+// A clearly green pixel (a live target's ring).
+bool Greenish(const Picture& picture, int x, int y) {
+    int r, g, b;
+    picture.At(x, y, r, g, b);
+    return g > r + 30 && g > b + 30;
 }
 
 class FpsRunTest : public tavimora_e2e::GameProcessTest {
@@ -125,8 +95,8 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     EXPECT_GT(r + g + b, 60);
     EXPECT_NE(std::tuple(r, g, b), std::tuple(r2, g2, b2));
     // The green ring around the target while it is alive, gone once it was hit.
-    EXPECT_TRUE(alive.Greenish(512, 230));
-    EXPECT_FALSE(after.Greenish(512, 230));
+    EXPECT_TRUE(Greenish(alive, 512, 230));
+    EXPECT_FALSE(Greenish(after, 512, 230));
     // The end of the take.
     const std::string out = Out("end");
     std::smatch m;

@@ -10,48 +10,13 @@
 #include <vector>
 
 #include "game_process.h"
+#include "screenshot.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgr;  // top-down rows
-    std::uint32_t At(int x, int y) const {
-        const std::uint8_t* p = &bgr[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3];
-        return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
-    }
-};
-
-std::uint32_t Le32(const std::vector<std::uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (std::uint32_t(b[at + 3]) << 24);
-}
-
-// The engine writes 24-bit bottom-up BMP screenshots.
-bool ReadBmp(const fs::path& path, Picture& picture) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-    const std::uint32_t offset = Le32(b, 10);
-    const int width = static_cast<int>(Le32(b, 18));
-    const int rawHeight = static_cast<std::int32_t>(Le32(b, 22));
-    const int bits = b[28] | (b[29] << 8);
-    if (bits != 24 || width <= 0 || rawHeight == 0) return false;
-    const int height = rawHeight < 0 ? -rawHeight : rawHeight;
-    const size_t pitch = (static_cast<size_t>(width) * 3 + 3) & ~size_t(3);
-    if (b.size() < offset + pitch * static_cast<size_t>(height)) return false;
-    picture.width = width;
-    picture.height = height;
-    picture.bgr.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
-    for (int y = 0; y < height; ++y) {
-        const int source = rawHeight > 0 ? height - 1 - y : y;
-        std::copy_n(&b[offset + pitch * static_cast<size_t>(source)], static_cast<size_t>(width) * 3,
-                    &picture.bgr[static_cast<size_t>(y) * static_cast<size_t>(width) * 3]);
-    }
-    return true;
-}
+using Picture = tavimora_e2e::Screenshot;
+using tavimora_e2e::ReadBmp;
 
 class UiDemoRunTest : public tavimora_e2e::GameProcessTest {
 protected:

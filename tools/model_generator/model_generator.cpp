@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "costume_parts.h"
-#include "fps_models.h"
 #include "dressup_parts.h"
+#include "fps_models.h"
 #include "target_models.h"
 #include "glb_writer.h"
 
