@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "game_process.h"
-#include "screenshot.h"
-#include "screens/demo_index/task_demo_index.h"
+#include "demo_index_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Picture = tavimora_e2e::Screenshot;
-using tavimora_e2e::ReadBmp;
 
 // A clearly green pixel (a live target's ring).
 bool Greenish(const Picture& picture, int x, int y) {
@@ -26,40 +23,10 @@ bool Greenish(const Picture& picture, int x, int y) {
     return g > r + 30 && g > b + 30;
 }
 
-class FpsRunTest : public tavimora_e2e::GameProcessTest {
+class FpsRunTest : public tavimora_e2e::DemoIndexRunTest {
 protected:
-    // The Down presses from the index's first row to the studio shoot's row.
-    static int StudioRow() {
-        const auto& rows = Tavimora::DemoIndexRows();
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            if (std::string(rows[i].task) == "FPS") return int(i);
-        return -1;
-    }
-    // F10 at frame 5, Down every 12 frames to the row, Return; `picked` is the frame of the Return.
-    static std::string OpenScript(int row, int* picked) {
-        std::string s = "2 move 1000 570\n5 key down 68\n6 key up 68\n";
-        int f = 12;
-        for (int i = 0; i < row; ++i, f += 12)
-            s += std::to_string(f) + " key down 208\n" + std::to_string(f + 1) + " key up 208\n";
-        s += std::to_string(f) + " key down 28\n" + std::to_string(f + 1) + " key up 28\n";
-        *picked = f;
-        return s;
-    }
     Picture RunTo(const std::string& tag, const std::string& script, int frames) {
-        const fs::path input = root_ / (tag + ".input");
-        std::ofstream(input) << script;
-        const fs::path shot = root_ / (tag + ".bmp");
-        EXPECT_EQ(Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                       shot.string()},
-                      tag),
-                  0)
-            << Err(tag);
-        Picture picture;
-        EXPECT_TRUE(ReadBmp(shot, picture)) << shot;
-        std::error_code ec;
-        fs::create_directories(fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots", ec);
-        fs::copy_file(shot, fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots" / ("fps-" + tag + ".bmp"),
-                      fs::copy_options::overwrite_existing, ec);
+        Picture picture = DemoIndexRunTest::RunTo(tag, script, frames, "fps-");
         EXPECT_EQ(Err(tag).find("still alive"), std::string::npos) << Err(tag);
         return picture;
     }
@@ -70,10 +37,10 @@ protected:
 };
 
 TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
-    const int row = StudioRow();
+    const int row = tavimora_e2e::DemoIndexRowOf("FPS");
     ASSERT_GE(row, 0);
     int p = 0;
-    std::string script = OpenScript(row, &p);
+    std::string script = tavimora_e2e::OpenDemoRowScript(row, &p);
     // The timeline of docs/formats.md ("Shooting demo timeline"): the task's first frame F is two frames after
     // the Return; group 0's first target appears at F + 256 (grade 3 from F + 365), its second at F + 315;
     // a click at F + 380 takes both, whose 300 ms fade is over by F + 420. The result waits from F + 1719.

@@ -146,7 +146,9 @@ TEST_F(WindowedCoreTest, ChoosesTheRendererByTheRule) {
 
     ASSERT_EQ(core_->Initialize(), 0);
     const std::string chosen = rendererLine(core_);
-    if (!gpu) EXPECT_EQ(chosen, "Renderer: software (software)");
+    if (!gpu) {
+        EXPECT_EQ(chosen, "Renderer: software (software)");
+    }
     presentOneFrame(core_);
     core_->Release();
 

@@ -189,7 +189,9 @@ TEST(DressupAtlasTest, RowsResolveByNameWithTheFirstOfTwinNamesAndTheirBlanks) {
             ++count;
         }
         EXPECT_EQ(count, n.count);
-        if (first) EXPECT_EQ(first->file, n.firstSheet);
+        if (first) {
+            EXPECT_EQ(first->file, n.firstSheet);
+        }
     }
     // No two rows of one sheet overlap, and every row lies inside its sheet.
     for (const AtlasRow& a : kDressupAtlas) {

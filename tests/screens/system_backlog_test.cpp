@@ -191,19 +191,7 @@ TEST_F(BacklogTest, TwoHundredOpeningsLeaveNoEngineObjects) {
     ASSERT_EQ(Open("BACKLOG"), 0);
     Frames(1);
     RightClick();
-    const int live = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(Open("BACKLOG"), 0);
-        if (i < 3) {
-            Frames(1);
-            RightClick();
-        } else {
-            app_->GetTopTask()->Term();
-            app_->OnTaskEnd(app_->GetTopTask());
-        }
-        ASSERT_EQ(Top(), "ADV");
-    }
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    ExpectOpeningsLeaveNoEngineObjects("BACKLOG", 200);
 }
 
 }  // namespace

@@ -212,19 +212,7 @@ TEST_F(ConfigTest, WholePercentsSurviveAnOpeningAndAClosing) {
 }
 
 TEST_F(ConfigTest, TwoHundredOpeningsLeaveNoEngineObjects) {
-    const int live = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(Open("CONFIG"), 0);
-        if (i < 3) {
-            Frames(1);
-            RightClick();
-        } else {
-            app_->GetTopTask()->Term();
-            app_->OnTaskEnd(app_->GetTopTask());
-        }
-        ASSERT_EQ(Top(), "ADV");
-    }
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    ExpectOpeningsLeaveNoEngineObjects("CONFIG", 200);
 }
 
 class ConfigNarrowDisplayTest : public AppFixture {};

@@ -59,6 +59,24 @@ protected:
         Frames(1);
         Injector()->SetMouseButton(1, false);
     }
+    // Opens the screen `count` times and leaves it again: the first three openings run a frame and leave by a
+    // right click, the others end at once through Term and the end of the task. The engine's live-object count
+    // must be where it was.
+    void ExpectOpeningsLeaveNoEngineObjects(const std::string& name, int count) {
+        const int live = Korvo::GetLiveObjectCount();
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(Open(name), 0);
+            if (i < 3) {
+                Frames(1);
+                RightClick();
+            } else {
+                app_->GetTopTask()->Term();
+                app_->OnTaskEnd(app_->GetTopTask());
+            }
+            ASSERT_EQ(Top(), "ADV");
+        }
+        EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    }
     void Wheel(int state) {
         Injector()->TurnWheel(state);
         Frames(1);

@@ -182,19 +182,7 @@ TEST_F(MenuTest, TheDialogItemsKeepTheMenuOpenAndItIgnoresInputUnderTheDialog) {
 TEST_F(MenuTest, TwoHundredOpeningsLeaveNoEngineObjects) {
     RightClick();
     ASSERT_EQ(Top(), "ADV");
-    const int live = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(Open("MENU"), 0);
-        if (i < 3) {
-            Frames(1);
-            RightClick();
-        } else {
-            app_->GetTopTask()->Term();
-            app_->OnTaskEnd(app_->GetTopTask());
-        }
-        ASSERT_EQ(Top(), "ADV");
-    }
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    ExpectOpeningsLeaveNoEngineObjects("MENU", 200);
 }
 
 }  // namespace

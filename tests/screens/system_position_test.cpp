@@ -108,19 +108,7 @@ TEST_F(PositionTest, AMissingPictureEndsItsOpeningWithAMessage) {
 }
 
 TEST_F(PositionTest, TwoHundredOpeningsLeaveNoEngineObjects) {
-    const int live = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 200; ++i) {
-        ASSERT_EQ(Open("POSITION"), 0);
-        if (i < 3) {
-            Frames(1);
-            RightClick();
-        } else {
-            app_->GetTopTask()->Term();
-            app_->OnTaskEnd(app_->GetTopTask());
-        }
-        ASSERT_EQ(Top(), "ADV");
-    }
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    ExpectOpeningsLeaveNoEngineObjects("POSITION", 200);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using namespace FontBaker;
 
 namespace {
 
-struct FontSpec {
+struct FontDesc {
     const char* key;
     int pages;
     int pageWidth;
@@ -35,7 +35,7 @@ constexpr Rgb kDarkEdge{48, 40, 56};
 
 // The six fonts the game loads at start-up. Dialogue fonts carry a white edge so they read on any picture;
 // the save-list font is white on a dark edge; the system font is plain ink for light panels.
-const FontSpec kFonts[] = {
+const FontDesc kFonts[] = {
     {"pink28", 2, 2048, {28, kPink, kWhite, 2}},
     {"black28", 2, 2048, {28, kInk, kWhite, 2}},
     {"pinkruby12", 1, 2048, {12, kPink, kWhite, 1}},
@@ -58,7 +58,7 @@ int PageOf(const CharCode& c, int pageCount) {
     return (c.code >> 8) <= 0x87 ? 0 : 1;
 }
 
-bool BakeFont(GlyphRasterizer& face, const FontSpec& font, const std::vector<CharCode>& chars,
+bool BakeFont(GlyphRasterizer& face, const FontDesc& font, const std::vector<CharCode>& chars,
               const std::string& dir, int& missing, std::string& error) {
     std::vector<int> widths, pages;
     for (const CharCode& c : chars) {

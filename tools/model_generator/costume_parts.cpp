@@ -154,8 +154,8 @@ const std::vector<PartRow>& Wardrobe() {
     return rows;
 }
 
-ModelSpec PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
-    ModelSpec desc;
+ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+    ModelDesc desc;
     desc.bones = skeleton;
     const std::string texture = kLumira + "coordinate/" + row.key + "/" + row.key + "_00a.png";
     for (const Piece& piece : row.pieces) {
@@ -163,20 +163,20 @@ ModelSpec PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const
         for (size_t i = 0; i < desc.materials.size(); ++i)
             if (desc.materials[i].name == piece.material) material = int(i);
         if (material < 0) {
-            MaterialSpec m;
+            MaterialDesc m;
             m.name = piece.material;
             m.texture = texture;
             desc.materials.push_back(m);
             material = int(desc.materials.size()) - 1;
         }
-        ObjectSpec* object = nullptr;
-        for (ObjectSpec& o : desc.objects)
+        ObjectDesc* object = nullptr;
+        for (ObjectDesc& o : desc.objects)
             if (o.name == piece.object) object = &o;
         if (!object) {
             desc.objects.push_back({piece.object, {}});
             object = &desc.objects.back();
         }
-        PrimitiveSpec primitive;
+        PrimitiveDesc primitive;
         piece.shape(primitive.mesh, joint);
         primitive.material = material;
         object->primitives.push_back(std::move(primitive));
@@ -186,16 +186,16 @@ ModelSpec PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const
 
 // The pieces of the body that garments hide: the hip (its picture is chosen at each rebuild), the hands, and
 // the legs in four sections ("leg1" thigh top down to "leg4" ankle).
-ModelSpec Limbs(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
-    ModelSpec desc;
+ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+    ModelDesc desc;
     desc.bones = skeleton;
     for (const char* name : {"body_hip", "hand", "leg1", "leg2", "leg3", "leg4"}) {
-        MaterialSpec m;
+        MaterialDesc m;
         m.name = name;
         m.texture = kLumira + (std::string(name) == "body_hip" ? "coordinate/body_hip/body_hip.png" : "body_base.png");
         desc.materials.push_back(m);
     }
-    PrimitiveSpec hip, hands;
+    PrimitiveDesc hip, hands;
     hip.mesh.Ellipsoid({0, 86, 0.4f}, {13.3f, 9.3f, 9.8f}, joint("Bip01Pelvis"));
     hip.material = 0;
     Hands(0.15f)(hands.mesh, joint);
@@ -207,7 +207,7 @@ ModelSpec Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
     desc.objects.push_back({"body_leg", {}});
     const float sections[5][2] = {{86, 6.75f}, {67, 5.75f}, {48, 4.5f}, {28, 3.8f}, {8, 3.0f}};
     for (int s = 0; s < 4; ++s) {
-        PrimitiveSpec leg;
+        PrimitiveDesc leg;
         Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1])(leg.mesh, joint);
         leg.material = 2 + s;
         desc.objects.back().primitives.push_back(std::move(leg));

@@ -17,8 +17,8 @@ Quat Turn(Vec3 axis, float degrees) {
     return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
 }
 
-KeySpec At(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
-KeySpec At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
+KeyDesc At(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
+KeyDesc At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
 
 // The target box: invisible, in the heroine's centimetres; its anchors stand in front of her body, on the
 // line of sight of the studio camera (x 0, 100 cm high), so a shot through the screen centre meets them.
@@ -31,16 +31,16 @@ std::vector<Bone> BoxSkeleton() {
 }
 
 // The box's motion matches the heroine's pose: it holds the anchors still while she sways in place.
-MotionSpec BoxHold() {
-    MotionSpec m;
+MotionDesc BoxHold() {
+    MotionDesc m;
     m.loop = true;
     m.tracks = {{"box_root", "translation", {At(0, Vec3{0, 0, 0}), At(2, Vec3{0, 0, 0})}}};
     return m;
 }
 
 // The heroine's studio motions key the bones every whole-body motion keys, so each replaces the one before.
-MotionSpec Stand(float sway) {
-    MotionSpec m;
+MotionDesc Stand(float sway) {
+    MotionDesc m;
     m.loop = true;
     m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(1, Vec3{0, 89.5f, 0}), At(2, Vec3{0, 90, 0})}},
                 {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, sway)), At(2, Turn({0, 0, 1}, 0))}},
@@ -49,8 +49,8 @@ MotionSpec Stand(float sway) {
     return m;
 }
 
-MotionSpec Wave(float seconds) {
-    MotionSpec m;
+MotionDesc Wave(float seconds) {
+    MotionDesc m;
     m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(seconds, Vec3{0, 90, 0})}},
                 {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(seconds, Turn({0, 0, 1}, -3))}},
                 {"Bip01RUpperArm", "rotation",
@@ -60,8 +60,8 @@ MotionSpec Wave(float seconds) {
     return m;
 }
 
-MotionSpec Down() {
-    MotionSpec m;
+MotionDesc Down() {
+    MotionDesc m;
     m.loop = true;
     m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(1, Vec3{0, 80, 0})}},
                 {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, 0)), At(1, Turn({1, 0, 0}, 25))}},
@@ -76,23 +76,23 @@ bool Flight(const fs::path& file, Vec3 eyeFrom, Vec3 eyeTo, Vec3 target, float s
     const std::vector<Bone> bones = {{"camera_root", -1, {0, 0, 0}, {}, {1, 1, 1}},
                                      {"Camera_box", 0, eyeFrom, {}, {1, 1, 1}},
                                      {"Camera_target_box", 0, target, {}, {1, 1, 1}}};
-    MotionSpec m;
+    MotionDesc m;
     m.loop = loop;
     m.tracks = {{"Camera_box", "translation", {At(0, eyeFrom), At(seconds, eyeTo)}},
                 {"Camera_target_box", "translation", {At(0, target), At(seconds, target)}}};
     return WriteMotion({bones, {}, {}}, m, file.string());
 }
 
-ModelSpec Solid(const std::string& object, const std::string& material, const float colour[4],
+ModelDesc Solid(const std::string& object, const std::string& material, const float colour[4],
                 const std::string& texture, Vec3 centre, Vec3 half) {
-    ModelSpec desc;
+    ModelDesc desc;
     desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
-    MaterialSpec m;
+    MaterialDesc m;
     m.name = material;
     m.texture = texture;
     for (int i = 0; i < 4; ++i) m.colour[i] = colour[i];
     desc.materials.push_back(m);
-    PrimitiveSpec p;
+    PrimitiveDesc p;
     p.mesh.Box(centre, half, 0);
     desc.objects.push_back({object, {}});
     desc.objects.back().primitives.push_back(std::move(p));
@@ -123,12 +123,12 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     for (const char* folder : {"motion", "camera", "stage"}) fs::create_directories(fps / folder, error);
     bool ok = true;
 
-    ModelSpec box;
+    ModelDesc box;
     box.bones = BoxSkeleton();
     ok &= WriteModel(box, (fps / "target_box.mdl").string());
     ok &= WriteMotion(box, BoxHold(), (fps / "motion" / "studio_box_a.anm").string());
 
-    const ModelSpec heroine{heroineSkeleton, {}, {}};
+    const ModelDesc heroine{heroineSkeleton, {}, {}};
     ok &= WriteMotion(heroine, Stand(2.0f), (fps / "motion" / "studio_stand_a.anm").string());
     ok &= WriteMotion(heroine, Stand(-2.5f), (fps / "motion" / "studio_stand_b.anm").string());
     ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "studio_ready.anm").string());

@@ -137,7 +137,7 @@ public:
 
 }  // namespace
 
-bool WriteModel(const ModelSpec& desc, const std::string& path) {
+bool WriteModel(const ModelDesc& desc, const std::string& path) {
     Writer w;
     w.Nodes(desc.bones);
     // Bind pose: every bone's world matrix, and the skin over all of them.
@@ -159,7 +159,7 @@ bool WriteModel(const ModelSpec& desc, const std::string& path) {
     w.model.skins.push_back(skin);
 
     std::map<std::string, int> images;
-    for (const MaterialSpec& m : desc.materials) {
+    for (const MaterialDesc& m : desc.materials) {
         tinygltf::Material material;
         material.name = m.name;
         material.pbrMetallicRoughness.baseColorFactor = {m.colour[0], m.colour[1], m.colour[2], m.colour[3]};
@@ -189,10 +189,10 @@ bool WriteModel(const ModelSpec& desc, const std::string& path) {
         w.model.materials.push_back(material);
     }
 
-    for (const ObjectSpec& object : desc.objects) {
+    for (const ObjectDesc& object : desc.objects) {
         tinygltf::Mesh mesh;
         mesh.name = object.name;
-        for (const PrimitiveSpec& p : object.primitives) {
+        for (const PrimitiveDesc& p : object.primitives) {
             tinygltf::Primitive primitive;
             primitive.mode = TINYGLTF_MODE_TRIANGLES;
             primitive.material = p.material;
@@ -240,12 +240,12 @@ bool WriteModel(const ModelSpec& desc, const std::string& path) {
     return w.Save(path);
 }
 
-bool WriteMotion(const ModelSpec& skeleton, const MotionSpec& motion, const std::string& path) {
+bool WriteMotion(const ModelDesc& skeleton, const MotionDesc& motion, const std::string& path) {
     Writer w;
     w.Nodes(skeleton.bones);
     tinygltf::Animation animation;
     float length = 0;
-    for (const TrackSpec& track : motion.tracks) {
+    for (const TrackDesc& track : motion.tracks) {
         int node = -1;
         for (size_t i = 0; i < skeleton.bones.size(); ++i)
             if (skeleton.bones[i].name == track.bone) node = int(i);
@@ -256,7 +256,7 @@ bool WriteMotion(const ModelSpec& skeleton, const MotionSpec& motion, const std:
         const bool rotation = track.path == "rotation";
         const int components = rotation ? 4 : 3;
         std::vector<float> times, values;
-        for (const KeySpec& key : track.keys) {
+        for (const KeyDesc& key : track.keys) {
             times.push_back(key.time);
             values.insert(values.end(), key.value, key.value + components);
             length = std::max(length, key.time);

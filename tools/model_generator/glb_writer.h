@@ -22,48 +22,48 @@ struct Bone {
     Vec3 scale{1, 1, 1};
 };
 
-struct MaterialSpec {
+struct MaterialDesc {
     std::string name;
     std::string texture;  // game path of the picture, "" for none
     float colour[4] = {1, 1, 1, 1};
     std::map<std::string, std::string> layers;
 };
 
-struct PrimitiveSpec {
+struct PrimitiveDesc {
     MeshBuilder mesh;
     int material = 0;
     std::vector<MorphDelta> morphs;  // names must be the same for every primitive of an object
 };
 
-struct ObjectSpec {
+struct ObjectDesc {
     std::string name;
-    std::vector<PrimitiveSpec> primitives;
+    std::vector<PrimitiveDesc> primitives;
 };
 
-struct ModelSpec {
+struct ModelDesc {
     std::vector<Bone> bones;
-    std::vector<MaterialSpec> materials;
-    std::vector<ObjectSpec> objects;
+    std::vector<MaterialDesc> materials;
+    std::vector<ObjectDesc> objects;
 };
 
-struct KeySpec {
+struct KeyDesc {
     float time;     // seconds
     float value[4];
 };
 
-struct TrackSpec {
+struct TrackDesc {
     std::string bone;
     std::string path;  // "rotation" or "translation"
-    std::vector<KeySpec> keys;
+    std::vector<KeyDesc> keys;
 };
 
-struct MotionSpec {
+struct MotionDesc {
     bool loop = false;
-    std::vector<TrackSpec> tracks;
+    std::vector<TrackDesc> tracks;
 };
 
 // False with a message on stderr when the file cannot be written.
-bool WriteModel(const ModelSpec& desc, const std::string& path);
-bool WriteMotion(const ModelSpec& skeleton, const MotionSpec& motion, const std::string& path);
+bool WriteModel(const ModelDesc& desc, const std::string& path);
+bool WriteMotion(const ModelDesc& skeleton, const MotionDesc& motion, const std::string& path);
 
 }  // namespace model_generator

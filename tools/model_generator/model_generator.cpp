@@ -124,9 +124,9 @@ std::vector<Bone> Skeleton() {
 
 const std::string kLumira = "media/3d/st/lumira/";
 
-MaterialSpec Material(const std::string& name, const std::string& texture, Rgba colour = {255, 255, 255},
+MaterialDesc Material(const std::string& name, const std::string& texture, Rgba colour = {255, 255, 255},
                       std::map<std::string, std::string> layers = {}) {
-    MaterialSpec m;
+    MaterialDesc m;
     m.name = name;
     m.texture = texture.empty() ? "" : kLumira + texture;
     m.colour[0] = float(colour.r) / 255.0f;
@@ -139,8 +139,8 @@ MaterialSpec Material(const std::string& name, const std::string& texture, Rgba 
 
 // --- the base body -----------------------------------------------------------------------------------
 
-ModelSpec BaseBody() {
-    ModelSpec desc;
+ModelDesc BaseBody() {
+    ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("body_skin", "body_base.png"),
                       Material("head_normal", "head_normal.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
@@ -149,7 +149,7 @@ ModelSpec BaseBody() {
                       Material("head_mauth", "mouth_00.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
                       Material("eye_ncl1_2", "eye_00.png", {255, 255, 255}, {{"tere", "eye_tere.png"}})};
 
-    PrimitiveSpec body;
+    PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
     b.Ellipsoid({0, 86, 0}, {13, 9, 9.5f}, Joint("Bip01Pelvis"));
     b.Tube({0, 92, 0}, {0, 118, 0}, 11.0f, 9.0f, Joint("Bip01Spine"));
@@ -176,7 +176,7 @@ ModelSpec BaseBody() {
     desc.objects.back().primitives.push_back(std::move(body));
 
     const int head = Joint("Bip01Head");
-    PrimitiveSpec face, brows, ears;
+    PrimitiveDesc face, brows, ears;
     face.mesh.Ellipsoid({0, 152, 0}, {8.6f, 10.5f, 9.3f}, head, Mapping::kWrap, 24, 16);
     face.mesh.Ellipsoid({0, 149, -8.9f}, {0.8f, 1.5f, 1.0f}, head, Mapping::kWrap, 8, 6);
     face.material = 1;
@@ -192,7 +192,7 @@ ModelSpec BaseBody() {
     desc.objects.back().primitives.push_back(std::move(ears));
 
     // The mouth and its morph targets (displacements from the closed, neutral mouth).
-    PrimitiveSpec mouth;
+    PrimitiveDesc mouth;
     const Vec3 mc{0, 145.3f, -7.9f};
     mouth.mesh.Ellipsoid(mc, {2.3f, 0.9f, 0.8f}, head, Mapping::kFront, 12, 8);
     mouth.material = 4;
@@ -207,7 +207,7 @@ ModelSpec BaseBody() {
     desc.objects.back().primitives.push_back(std::move(mouth));
 
     // The eyes, each on its eye bone, and their morph targets.
-    PrimitiveSpec eyes;
+    PrimitiveDesc eyes;
     const float eyeY = 152.5f;
     eyes.mesh.Ellipsoid({3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_L1"), Mapping::kFront, 12, 10);
     eyes.mesh.Ellipsoid({-3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_R1"), Mapping::kFront, 12, 10);
@@ -226,11 +226,11 @@ ModelSpec BaseBody() {
 
 // --- costume parts --------------------------------------------------------------------------------
 
-ModelSpec Hair() {
-    ModelSpec desc;
+ModelDesc Hair() {
+    ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
-    PrimitiveSpec hair;
+    PrimitiveDesc hair;
     const int head = Joint("Bip01Head");
     // A cap that leaves the face free, a fringe and a long tail.
     hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
@@ -242,13 +242,13 @@ ModelSpec Hair() {
     return desc;
 }
 
-ModelSpec Shirt() {
-    ModelSpec desc;
+ModelDesc Shirt() {
+    ModelDesc desc;
     desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
-    PrimitiveSpec chest, shoulders, hem;
+    PrimitiveDesc chest, shoulders, hem;
     chest.mesh.Ellipsoid({0, 124, -0.5f}, {12.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"));
     chest.mesh.Tube({0, 104, 0}, {0, 118, 0}, 11.0f, 9.8f, Joint("Bip01Spine"));
     chest.material = 0;
@@ -257,16 +257,16 @@ ModelSpec Shirt() {
     hem.mesh.Tube({0, 100, 0}, {0, 104, 0}, 11.4f, 11.2f, Joint("Bip01Spine"));
     hem.material = 2;
     desc.objects.push_back({"in_shirt", {}});
-    for (PrimitiveSpec* p : {&chest, &shoulders, &hem}) desc.objects.back().primitives.push_back(std::move(*p));
+    for (PrimitiveDesc* p : {&chest, &shoulders, &hem}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;
 }
 
-ModelSpec Skirt() {
-    ModelSpec desc;
+ModelDesc Skirt() {
+    ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
-    PrimitiveSpec skirt, belt;
+    PrimitiveDesc skirt, belt;
     skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.6f, 21.0f, Joint("skirt_null"), 20);
     skirt.material = 0;
     belt.mesh.Tube({0, 100, 0}, {0, 95.5f, 0}, 11.3f, 11.8f, Joint("Bip01Pelvis"), 20);
@@ -285,12 +285,12 @@ Quat AxisAngle(Vec3 axis, float degrees) {
     return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
 }
 
-KeySpec Key(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
-KeySpec Key(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
+KeyDesc Key(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
+KeyDesc Key(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
 
 // A whole-body motion keys every bone that any whole-body motion moves, so that it replaces the one before.
-MotionSpec Idle() {
-    MotionSpec m;
+MotionDesc Idle() {
+    MotionDesc m;
     m.loop = true;  // 60 frames
     m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 89.2f, 0}), Key(2, Vec3{0, 90, 0})}},
                 {"Bip01Spine", "rotation",
@@ -300,8 +300,8 @@ MotionSpec Idle() {
     return m;
 }
 
-MotionSpec Wave() {
-    MotionSpec m;  // 30 frames
+MotionDesc Wave() {
+    MotionDesc m;  // 30 frames
     m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 90, 0})}},
                 {"Bip01Spine", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, -3))}},
                 {"Bip01RUpperArm", "rotation",
@@ -312,8 +312,8 @@ MotionSpec Wave() {
     return m;
 }
 
-MotionSpec Nod() {
-    MotionSpec m;  // 15 frames, the neck only: plays on a layer of its own
+MotionDesc Nod() {
+    MotionDesc m;  // 15 frames, the neck only: plays on a layer of its own
     m.tracks = {{"Bip01Neck", "rotation",
                  {Key(0, AxisAngle({1, 0, 0}, 0)), Key(0.25f, AxisAngle({1, 0, 0}, 12)), Key(0.5f, AxisAngle({1, 0, 0}, 0))}}};
     return m;
@@ -371,7 +371,7 @@ int main(int argc, char** argv) {
     std::error_code error;
     for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "bo_skirt", motion})
         fs::create_directories(folder, error);
-    const ModelSpec base = BaseBody();
+    const ModelDesc base = BaseBody();
     bool ok = Pictures(lumira);
     ok &= WriteModel(base, (lumira / "lumira_base.mdl").string());
     ok &= WriteModel(Hair(), (coordinate / "hair_front" / "hair_front.mdl").string());

@@ -26,14 +26,14 @@ const TargetRow kTargets[] = {
     {"effect_04.mdl", "target", {1.0f, 0.6f, 0.9f, 0.8f}, {7, 7, 0.3f}},
 };
 
-ModelSpec Target(const TargetRow& row) {
-    ModelSpec desc;
+ModelDesc Target(const TargetRow& row) {
+    ModelDesc desc;
     desc.bones.push_back(Bone{"target_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
-    MaterialSpec material;
+    MaterialDesc material;
     material.name = "target";
     for (int i = 0; i < 4; ++i) material.colour[i] = row.colour[i];
     desc.materials.push_back(material);
-    PrimitiveSpec disc;
+    PrimitiveDesc disc;
     disc.mesh.Ellipsoid({0, 0, 0}, row.radii, 0);
     desc.objects.push_back({row.object, {}});
     desc.objects.back().primitives.push_back(std::move(disc));

@@ -38,7 +38,7 @@ const SoundFile kSounds[] = {
     {"se_sys_short_click", "media/sound/se/se_sys_short_click.ogg"},
 };
 
-struct ButtonSpec {
+struct ButtonRow {
     const char* name;
     Point2D<float> position;
     const char* off;
@@ -46,7 +46,7 @@ struct ButtonSpec {
     const char* on;
     const char* hover;
 };
-const ButtonSpec kButtons[] = {
+const ButtonRow kButtons[] = {
     {"up", {805, 84}, "bt_上off", "bt_上over", "bt_上on", "se_sys_cos_over"},
     {"down", {805, 496}, "bt_下off", "bt_下over", "bt_下on", "se_sys_cos_over"},
     {"slider", {811, 116}, "スライダoff", "スライダover", "スライダon", "se_sys_cos_over"},
@@ -101,12 +101,12 @@ int CTaskBacklog::Init() {
     base_ = CreateSpriteByKey(kBacklogSheetKey, {166, 25}, RowRect(atlas["バックログ_ベース"]));
     mask_ = CreateMaskSprite(kBacklogSheetKey, {194, 76}, RowRect(atlas["mask"]));
     if (!base_ || !mask_) return -1;
-    for (const ButtonSpec& spec : kButtons) {
-        Gamelib::CSpriteButton* button = CreateButton(kBacklogSheetKey, spec.position, RowRect(atlas[spec.off]),
-                                                      RowRect(atlas[spec.over]), RowRect(atlas[spec.on]), 0);
+    for (const ButtonRow& row : kButtons) {
+        Gamelib::CSpriteButton* button = CreateButton(kBacklogSheetKey, row.position, RowRect(atlas[row.off]),
+                                                      RowRect(atlas[row.over]), RowRect(atlas[row.on]), 0);
         if (!button) return -1;
-        buttons_[spec.name] = button;
-        auto hover = sounds_.find(spec.hover);
+        buttons_[row.name] = button;
+        auto hover = sounds_.find(row.hover);
         if (hover != sounds_.end()) button->SetOverSound(hover->second);
     }
     Gamelib::CSpriteButton* slider = buttons_["slider"];

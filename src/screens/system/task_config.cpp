@@ -40,7 +40,7 @@ constexpr int kGroupA = 201, kGroupB = 202, kGroupC = 203;
 constexpr int kFirstSizeCode = 15, kFirstShutterCode = 26;
 constexpr int kScreenWidths[] = {640, 800, 848, 1024, 1280, 1360, 1600, 1680, 1920};
 
-struct PageSpec {
+struct PageRow {
     const char* key;
     int items;
     const char* title;
@@ -48,7 +48,7 @@ struct PageSpec {
     int nameX;
     int tabX;
 };
-const PageSpec kPages[CTaskConfig::kPageCount] = {
+const PageRow kPages[CTaskConfig::kPageCount] = {
     {"default", 1, "txt_DEFAULT", 455, 468, 0},        {"text", 4, "txt_TEXT_CONTROL", 256, 269, 62},
     {"sound", 6, "txt_SOUND_CONTROL", 123, 132, 242},  {"screen", 4, "txt_SCREEN_DISPLAY", 256, 269, 422},
     {"graphic", 6, "txt_GRHAPHIC_QUALITY ", 123, 132, 602}, {"operation", 4, "txt_OPERATION_CONTROL", 256, 260, 782},
@@ -61,18 +61,18 @@ const std::vector<int> kItemX[CTaskConfig::kPageCount] = {
 // What an item panel holds.
 enum PanelKind { kOptions, kPair, kSlider, kDefaultButton };
 enum OptionKind { kOption, kTest };
-struct OptionSpec {
+struct OptionRow {
     int x, y, group, id;
     int kind = kOption;
 };
-struct PanelSpec {
+struct PanelRow {
     int page, item;
     PanelKind kind;
-    std::vector<OptionSpec> options;
+    std::vector<OptionRow> options;
 };
 
-const std::vector<PanelSpec>& Panels() {
-    static const std::vector<PanelSpec> panels = {
+const std::vector<PanelRow>& Panels() {
+    static const std::vector<PanelRow> panels = {
         {0, 0, kDefaultButton, {}},
         {1, 0, kPair, {}},
         {1, 1, kPair, {}},
@@ -111,8 +111,8 @@ const std::vector<PanelSpec>& Panels() {
     return panels;
 }
 
-const PanelSpec* FindPanel(int page, int item) {
-    for (const PanelSpec& panel : Panels()) {
+const PanelRow* FindPanel(int page, int item) {
+    for (const PanelRow& panel : Panels()) {
         if (panel.page == page && panel.item == item) return &panel;
     }
     return nullptr;
@@ -239,25 +239,25 @@ void CTaskConfig::SelectPage(int page) {
         OnItemEvent(itemButtons_[0], UI_EVENT_CLICK);
         itemButtons_[0]->SelectRadio();
     }
-    const PageSpec& spec = kPages[page];
-    if (title_) title_->SetImage(File(std::string(spec.key) + "/" + spec.title), 100);
-    if (auto* tab = dynamic_cast<CUiButton*>(root_->FindChild(std::string("bt_") + spec.key + "_off"))) tab->SelectRadio();
+    const PageRow& pageRow = kPages[page];
+    if (title_) title_->SetImage(File(std::string(pageRow.key) + "/" + pageRow.title), 100);
+    if (auto* tab = dynamic_cast<CUiButton*>(root_->FindChild(std::string("bt_") + pageRow.key + "_off"))) tab->SelectRadio();
     root_->SortChildren();
 }
 
 void CTaskConfig::BuildPage(int page) {
     const bool shownBefore = currentPage_ >= 0;
     currentPage_ = page;
-    const PageSpec& spec = kPages[page];
-    const std::string key = spec.key;
+    const PageRow& pageRow = kPages[page];
+    const std::string key = pageRow.key;
     pagePanel_ = new CUiParent(root_, "", 0, 100);
     pagePanel_->SetSize(1024, 180);
     pagePanel_->SetEnableAtFullAlpha(1);
-    new CUiControl(pagePanel_, File(key + "/base_" + key), spec.baseX, 36);
+    new CUiControl(pagePanel_, File(key + "/base_" + key), pageRow.baseX, 36);
     for (auto& button : itemButtons_) button = nullptr;
     for (auto& icon : itemIcons_) icon = nullptr;
     const std::vector<int>& xs = kItemX[page];
-    for (int i = 0; i < spec.items; ++i) {
+    for (int i = 0; i < pageRow.items; ++i) {
         auto* button = new CUiButton(pagePanel_, "", xs[static_cast<std::size_t>(i)], 45);
         button->SetSize(96, 95);
         button->SetImages("select", "select");
@@ -266,9 +266,9 @@ void CTaskConfig::BuildPage(int page) {
         button->SetSound(kIconOver, kIconClick);
         itemButtons_[i] = button;
     }
-    new CUiControl(pagePanel_, File(key + "/name_" + key), spec.nameX, 127);
+    new CUiControl(pagePanel_, File(key + "/name_" + key), pageRow.nameX, 127);
     if (page > 0) {
-        for (int i = 0; i < spec.items; ++i) {
+        for (int i = 0; i < pageRow.items; ++i) {
             itemIcons_[i] = new CUiControl(pagePanel_, configData_.GetIconName(page, i), xs[static_cast<std::size_t>(i)] + 49, 41);
         }
     }
@@ -374,12 +374,12 @@ void CTaskConfig::BuildItemPanel(int item) {
     itemPanel_ = new CUiParent(root_, "", kPanelX, kPanelY);
     itemPanel_->SetSize(kPanelWidth, kPanelHeight);
     itemPanel_->SetOrder(200);
-    const PanelSpec* spec = FindPanel(currentPage_, item);
-    if (!spec) {
+    const PanelRow* panelRow = FindPanel(currentPage_, item);
+    if (!panelRow) {
         itemPanel_->SetImage(File(picture));
         return;
     }
-    switch (spec->kind) {
+    switch (panelRow->kind) {
         case kDefaultButton: {
             CUiButton* button = CreateOptionButton(451, 342, 0, 0, &CTaskConfig::OnDefaultClick);
             button->SetName("defaultButton");
@@ -393,7 +393,7 @@ void CTaskConfig::BuildItemPanel(int item) {
             CreateSlider();
             break;
         case kOptions:
-            for (const OptionSpec& option : spec->options) {
+            for (const OptionRow& option : panelRow->options) {
                 CUiButton* button = CreateOptionButton(
                     option.x, option.y, option.group, option.id,
                     option.kind == kTest ? &CTaskConfig::OnTestClick : &CTaskConfig::OnOptionClick);
