@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <functional>
 #include <set>
 #include <string>
@@ -237,7 +238,11 @@ void ExpectSameDatabase(const CAppCoordianteParameter& built, const CAppCoordian
                         const std::set<std::string>& categories) {
     for (const std::string& category : categories) {
         SCOPED_TRACE(category);
-        const auto& a = built.FindCategory(category).costumes;
+        // The extension pack's costumes come from the pack, not from the table.
+        std::map<std::string, CoordinateCostume> builtOwn;
+        for (const auto& [name, costume] : built.FindCategory(category).costumes)
+            if (!costume.fromExtension) builtOwn.emplace(name, costume);
+        const auto& a = builtOwn;
         const auto& b = table.FindCategory(category).costumes;
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
@@ -280,8 +285,8 @@ std::set<std::string> WardrobeCategories() {
 }
 
 TEST_F(CostumeSetupTest, TheWardrobeScriptBuildsTheWardrobeTable) {
-    std::string coordinate = DemoScript("sys_coordinate.nut");
-    std::string texture = DemoScript("sys_texture.nut");
+    const std::string coordinate = DemoScript("sys_coordinate.nut");
+    const std::string texture = DemoScript("sys_texture.nut");
     ASSERT_FALSE(coordinate.empty());
     ASSERT_FALSE(texture.empty());
     // Both markers are there for the extension packs' texts.
@@ -289,11 +294,10 @@ TEST_F(CostumeSetupTest, TheWardrobeScriptBuildsTheWardrobeTable) {
     EXPECT_NE(coordinate.find("//!coordinate_rule!//"), std::string::npos);
     EXPECT_NE(texture.find("//!extra_texture!//"), std::string::npos);
 
-    // Compiled and run as at start-up (the figure goes into the start-to-first-page budget).
+    // Preprocessed (the packs' texts at the markers), compiled and run as at start-up; the figure goes into
+    // the start-to-first-page budget.
     timespec begin{}, end{};
     clock_gettime(CLOCK_MONOTONIC, &begin);
-    Host()->Preprocess(texture);
-    Host()->Preprocess(coordinate);
     ASSERT_EQ(Host()->LoadScript(texture, "sys_texture.nut"), 0);
     ASSERT_EQ(Host()->Run("sys_texture.nut"), 0);
     ASSERT_EQ(Host()->LoadScript(coordinate, "sys_coordinate.nut"), 0);
@@ -305,6 +309,22 @@ TEST_F(CostumeSetupTest, TheWardrobeScriptBuildsTheWardrobeTable) {
     CAppCoordianteParameter table(app_);
     Demo::FillDemoWardrobe(&table);
     ExpectSameDatabase(*Db(), table, WardrobeCategories());
+
+    // The demo's extension pack, inserted at the markers: its costume, rule and files, enabled when asked.
+    const Demo::ExtensionPackRow& pack = Demo::kExtensionPack;
+    const CoordinateCostume& extra = Db()->FindCostume(pack.category, pack.name);
+    EXPECT_EQ(extra.fromExtension, 1);
+    EXPECT_EQ(extra.enabled, 0);
+    EXPECT_EQ(Db()->GetCoordinateRule(pack.pack, kPartHair), 1);
+    const CoordinateColor& colour = Db()->GetColor(pack.category, pack.name, pack.design, 0, 1);
+    EXPECT_EQ(colour.mainstream, 4);
+    for (const std::string& file : {extra.modelPath, extra.thumbnail, extra.nameImage, colour.swatchImage,
+                                     colour.texturePath + ".png", extra.designs.at(pack.design).image}) {
+        std::vector<char> data;
+        EXPECT_GE(app_->LoadFile(file, data), 0) << file;
+    }
+    ASSERT_EQ(RunScript("SetEnabledExtensionCoordiante(true);"), 0);
+    EXPECT_EQ(Db()->GetEnabledCostume(pack.category, pack.name).key, pack.pack);
 
     // The skin the script names is the one the heroine wears.
     ASSERT_EQ(RunScript("AttachSkinColor(\"lumira_skin_hiyake02_x\");"), 0);

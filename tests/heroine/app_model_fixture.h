@@ -65,9 +65,8 @@ protected:
         db->ClearCostumeParameter();
         std::vector<char> data;
         ASSERT_GE(app_->LoadFile("media/script/sys_coordinate.nut", data), 0);
-        std::string text(data.data(), data.empty() ? 0 : data.size() - 1);
+        const std::string text(data.data(), data.empty() ? 0 : data.size() - 1);
         CSquirrel* host = app_->GetSquirrel();
-        host->Preprocess(text);
         const std::string name = "sys_coordinate.nut#" + std::to_string(++wardrobeRuns_);
         ASSERT_EQ(host->LoadScript(text, name), 0);
         ASSERT_EQ(host->Run(name), 0);
