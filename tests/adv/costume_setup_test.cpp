@@ -27,6 +27,7 @@ namespace {
 class CostumeSetupTest : public ScriptFixture {
 protected:
     void SetUp() override {
+        withExtensionPacks_ = true;
         ScriptFixture::SetUp();
         WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
         ASSERT_GE(Start(), 0);
@@ -336,6 +337,10 @@ TEST_F(CostumeSetupTest, TheWardrobeScriptBuildsTheWardrobeTable) {
 
 class CostumeRestartTest : public ScriptFixture {
 protected:
+    void SetUp() override {
+        withExtensionPacks_ = true;
+        ScriptFixture::SetUp();
+    }
     int GameFrames(int n) {
         for (int i = 0; i < n; ++i)
             if (GameFrame() != 1) return -1;
