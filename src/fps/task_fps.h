@@ -19,6 +19,9 @@ namespace Tavimora {
 namespace Gamelib {
 class CSound;
 }
+namespace Testing {
+struct FpsParameterBlock;
+}
 
 class CTaskFPS;
 
@@ -364,6 +367,9 @@ public:
     static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
 
 private:
+    // Tests read back the whole parameter block the set-up scripts fill.
+    friend struct Testing::FpsParameterBlock;
+
     static bool InGrade(int grade) { return grade >= 0 && grade < 5; }
     void ReleaseStage();
     void StoreTakeTotals();

@@ -221,11 +221,21 @@ int WriteDressupPictures(const fs::path& media) {
         const std::string texture = std::string(skin.key) + "_00a";
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
-    for (const auto& [key, name] : keys) {
-        failures += !WritePicture(cos / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
-        failures += !WritePicture(cos / "thum" / (key + ".png"), 160, 190, PieceColour(key + "thum"), key);
-        failures += !WritePicture(cos / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
-    }
+    auto costumePictures = [&](const fs::path& folder, const std::string& key, const std::string& name) {
+        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
+        failures += !WritePicture(folder / "thum" / (key + ".png"), 160, 190, PieceColour(key + "thum"), key);
+        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
+    };
+    for (const auto& [key, name] : keys) costumePictures(cos, key, name);
+
+    // The extension pack's pictures, in the pack's folder beside the media folder.
+    const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
+    const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
+    costumePictures(packFolder, pack.pack, pack.name);
+    failures += !WritePicture(packFolder / "design" / (std::string(pack.design) + ".png"), 76, 76,
+                              PieceColour(pack.design), pack.design);
+    failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
+                              SwatchColour(pack.texture), "");
     return failures;
 }
 
