@@ -411,6 +411,13 @@ TEST_F(SavedOutfitTest, TheListNumbersNinetyNineSlotsAndPreviewsAFilledOne) {
     EXPECT_EQ(Picture(tops), task->GetCategoryInfo(kPartTops)->FindCostume("0030_タンクトップ")->nameImage);
     task->ShowSavedOutfitNames(-1);
     EXPECT_EQ(Picture(tops), "アイテム_使用しない");
+    // Hovering previews a slot only while none is chosen.
+    task->OnSavedOutfitEvent(Slot(task, 3), UI_EVENT_ENTER);
+    EXPECT_NE(Picture(tops), "アイテム_使用しない");
+    task->OnSavedOutfitEvent(Slot(task, 1), UI_EVENT_CLICK);
+    task->OnSavedOutfitEvent(Slot(task, 3), UI_EVENT_ENTER);
+    EXPECT_EQ(Picture(tops), task->GetCategoryInfo(kPartTops)->FindCostume("0010_Tシャツ")->nameImage);
+    task->SelectSavedOutfit(nullptr);
     // Outside the save mode an empty slot cannot be pressed.
     EXPECT_EQ(task->OnSavedOutfitEvent(seven, UI_EVENT_PRESS), 0);
     task->OnSavedOutfitMode(task->GetCategoryButton(16), UI_EVENT_CLICK);
