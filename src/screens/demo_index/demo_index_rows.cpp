@@ -24,6 +24,9 @@ const std::vector<DemoIndexRow>& DemoIndexRows() {
         {"着せ替え (撮影 1 テイク)", &SetUpDressupDemoOneTake, "COORDINATE"},
         {"着せ替え (撮影 2 テイク)", &SetUpDressupDemoTwoTakes, "COORDINATE"},
         {"着せ替え (撮影 3 テイク)", &SetUpDressupDemoThreeTakes, "COORDINATE"},
+        {"着せ替え (フリー撮影)", &SetUpDressupDemoFreePlay, "COORDINATE"},
+        {"着せ替え (撮影済みの依頼人)", &SetUpDressupDemoAchievedClient, "COORDINATE"},
+        {"オーダーシート", &SetUpOrderDemo, "ORDER"},
     };
     return rows;
 }
