@@ -57,8 +57,6 @@ CTaskFPS::~CTaskFPS() {
 
 unsigned CTaskFPS::Now() const { return GetApp() ? GetApp()->GetTime() : GetAppTime(); }
 
-Gamelib::CSprite* CTaskFPS::HudSprite(const std::string& /*name*/) { return &nullSprite_; }
-
 int CTaskFPS::Init() {
     CApp* app = GetApp();
     endFlag_ = 0;
@@ -81,9 +79,9 @@ int CTaskFPS::Init() {
     noGaze_ = 0;
     heroineDown_ = 0;
     resultStep_ = 0;
-    popups_.clear();
+    pendingTalk_ = -1;
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
-    if (ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
+    if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
         std::fprintf(stderr, "FPS: the shoot cannot start\n");
         return -1;
@@ -122,6 +120,7 @@ void CTaskFPS::Term() {
     takeOpen_ = 0;
     EraseMotions();
     ReleaseSounds();
+    ReleaseHud();
     ClearAllTargetGroups();
     ClearTarget();
     ClearAllMotionLists();
@@ -133,7 +132,6 @@ void CTaskFPS::Term() {
     }
     ReleaseStage();
     shotEffects_.clear();
-    popups_.clear();
     finishedMotions_.clear();
     if (voices_) voices_->ClearPlayVoice();
     for (auto& [rank, list] : rankMotions_) list.clear();
@@ -201,11 +199,6 @@ void CTaskFPS::UpdateDialogs() {
         if (game) game->SetReturnCooridnate(1);
         app->Fade(300, 1, kWhite, 1, 0);
     }
-}
-
-void CTaskFPS::UpdateHud() {
-    if (state_ == kStateReady) UpdateReadyAlert();
-    if (state_ == kStateTimeUp) UpdateTimeUp();
 }
 
 int CTaskFPS::Render() {

@@ -75,4 +75,41 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     EXPECT_GE(std::stoi(m[6]), 1);                                       // the targets left to run out
 }
 
+// The HUD of the studio take (docs/formats.md, "Shooting demo timeline"): a shot at F + 380, the command ring
+// opened at F + 650 once the communication meter is full (F + 630), a talk (left click, slot 0) at F + 665;
+// the meter full again by F + 1090, the ring at F + 1100, one wheel step down to "sit", a left click at
+// F + 1125, and after the 500 ms dissolve she sits. The score area differs from the same run without the shot.
+TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
+    const int row = tavimora_e2e::DemoIndexRowOf("FPS");
+    ASSERT_GE(row, 0);
+    int p = 0;
+    const std::string open = tavimora_e2e::OpenDemoRowScript(row, &p);
+    const int f = p + 2;
+    auto at = [&](int frame, const std::string& event) { return std::to_string(f + frame) + " " + event + "\n"; };
+    std::string ring = at(650, "down right") + at(651, "up right") + at(665, "down left") + at(666, "up left") +
+                       at(1100, "down right") + at(1101, "up right") + at(1115, "wheel down") + at(1125, "down left") +
+                       at(1126, "up left");
+    const std::string shot = at(380, "move 512 288") + at(381, "down left") + at(382, "up left");
+    const std::string script = open + shot + ring;
+
+    const Picture opened = RunTo("hud-ring", script, f + 660);
+    const Picture talk = RunTo("hud-talk", script, f + 720);
+    const Picture noShot = RunTo("hud-noshot", open + ring, f + 720);
+    const Picture sitting = RunTo("hud-sit", script, f + 1250);
+    ASSERT_FALSE(sitting.bgr.empty());
+    // The open ring: its talk highlight right of the sight; gone once the talk is decided.
+    EXPECT_NE(opened.At(593 + 66, 144 + 72), talk.At(593 + 66, 144 + 72));
+    // The talk's picture pops up at (17, 291) and the sit-down word after the pose command.
+    int r, g, b;
+    talk.At(17 + 160, 291 + 10, r, g, b);
+    EXPECT_GT(r + g + b, 600);  // the light plate of the talk picture
+    // The score area: a score after the shot, 0 without it.
+    bool differs = false;
+    for (int x = 881; x < 1008 && !differs; ++x)
+        for (int y = 527; y < 559 && !differs; ++y) differs = talk.At(x, y) != noShot.At(x, y);
+    EXPECT_TRUE(differs);
+    // She sits: her head, seen at (512, 125) while she stands, has gone down.
+    EXPECT_NE(sitting.At(512, 125), talk.At(512, 125));
+}
+
 }  // namespace
