@@ -78,7 +78,11 @@ int CTaskFPS::Init() {
     specialTriggered_ = 0;
     noGaze_ = 0;
     heroineDown_ = 0;
-    resultStep_ = 0;
+    result_.step = 0;
+    result_.final = 0;
+    result_.counter = 0.0f;
+    result_.rank.clear();
+    result_.lowered.clear();
     pendingTalk_ = -1;
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
     if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
@@ -111,9 +115,16 @@ void CTaskFPS::Term() {
     // The totals of a take that really started, once (not again from the destructor).
     if (takeOpen_) {
         StoreTakeTotals();
-        if (takeReport_)
-            std::printf("FPS take %d: score %d, grades %d %d %d %d %d, highest combo %u\n", takeNum_, score_,
+        if (takeReport_) {
+            std::printf("FPS take %d: score %d, grades %d %d %d %d %d, highest combo %u", takeNum_, score_,
                         gradeCounts_[3], gradeCounts_[2], gradeCounts_[1], gradeCounts_[0], gradeCounts_[4], maxCombo_);
+            // The shoot's evaluation, after its last take.
+            CAppGameState* game = GetApp() ? GetApp()->GetGameState() : nullptr;
+            if (result_.final && game)
+                std::printf(", client %d, total %d, rank %s", game->GetFpsLatestClientScore(),
+                            game->GetFpsLatestTotalScore(), game->GetFpsLatest_TotalEvaluation().c_str());
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
     takeReport_ = 0;

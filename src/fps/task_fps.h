@@ -183,9 +183,26 @@ public:
     void UpdateGameOver();
     void UpdateShutter();
     void RecenterMouse();
+    // The result panel (task_fps_result.cpp).
+    struct ResultPanelState {
+        int step = 0;
+        unsigned stepTime = 0;
+        int final = 0;
+        float counter = 0.0f;
+        int digitIndex = 0;
+        std::vector<int> totalDigits;
+        std::string rank, lowered;
+        int clientScore = 0;
+        int totalScore = 0;
+        int totalX = 463;
+    };
     void EnterResult();
     void UpdateResult();
-    int GetResultStep() const { return resultStep_; }
+    void RenderResult();
+    void DrawResultNumber(int x, int y, unsigned value, int small);
+    int DrawResultCountUp(int x, int y, unsigned value, int small, int byDigit);
+    int GetResultStep() const { return result_.step; }
+    const ResultPanelState& GetResultPanel() const { return result_; }
     void UpdateReadyAlert();
     void UpdateTimeUp();
     int GetReadyStep() const { return readyStep_; }
@@ -512,7 +529,7 @@ private:
     unsigned finishStepMark_ = 0, finishStartMark_ = 0;
     int gameOverStep_ = 0;
     unsigned gameOverMark_ = 0;
-    int resultStep_ = 0;
+    ResultPanelState result_;
     Gamelib::CAction<Korvo::Vector3D> readyTween_;
 
     // Targets.
@@ -584,6 +601,8 @@ private:
 
     // HUD.
     void ReleasePopup(JudgementPopup& popup);
+    Gamelib::CSprite* ResultSprite(const std::string& name);
+    int ComputeClientScore() const;
     void AdvanceTimeAlert();
     void AdvanceComboBurst();
     void FadeBar(Gamelib::CSprite* sprite, float width);

@@ -506,9 +506,9 @@ void CTaskFPS::RenderHud() {
             DrawLevelUpEffect();
             break;
         case kStateTimeUp: DrawTimeUp(); break;
-        case kStateBonusIn:
+        case kStateBonusIn: break;
         case kStateResult:
-        case kStateGameOver: break;
+        case kStateGameOver: RenderResult(); break;
         default: DrawWordPopup(); break;
     }
 }

@@ -220,29 +220,6 @@ void CTaskFPS::UpdateGameOver() {
     }
 }
 
-void CTaskFPS::EnterResult() {
-    state_ = kStateResult;
-    // The result panel is still to come: it waits for the player at once.
-    resultStep_ = 99;
-    if (specialMode_) {
-        state_ = kStateStart;
-        endFlag_ = 1;
-    }
-}
-
-void CTaskFPS::UpdateResult() {
-    CApp* app = GetApp();
-    if (!app) return;
-    if (resultStep_ == 99) {
-        if (IsKeyDown(kKeyReturn) || IsKeyDown(kKeyPadEnter) || app->IsLeftButtonDown()) {
-            app->Fade(500, 1, kWhite, 1, 0);
-            resultStep_ = 100;
-        }
-    } else if (resultStep_ == 100) {
-        if (!app->GetFadeSprite() || !app->GetFadeSprite()->IsFading()) endFlag_ = 1;
-    }
-}
-
 void CTaskFPS::UpdateShutter() {
     CApp* app = GetApp();
     if (!app) return;

@@ -98,6 +98,12 @@ TEST_F(FpsHudTest, TablesOfTheJudgementRowsTheGaugeSegmentsAndTheTalkVoices) {
     EXPECT_NEAR(task_->HudSprite("vital_03")->GetAlpha(), 0.5f, 0.001f);
     EXPECT_NEAR(task_->HudSprite("vital_04")->GetAlpha(), 0.0f, 0.001f);
 
+    // Equal pitch limits leave the vertical cursor where it stands.
+    task_->SetCameraPitchMinMax(0.0f, 0.0f);
+    Frame();
+    EXPECT_EQ(task_->HudSprite("カーソル縦")->GetPosition()->x, 891.0f);
+    EXPECT_EQ(task_->HudSprite("カーソル縦")->GetPosition()->y, 287.0f);
+
     const struct {
         const char* text;
         const char* file;
@@ -219,6 +225,7 @@ TEST_F(FpsHudTest, TalksAlternateAndAPoseCommandDissolvesIntoTheNewPose) {
     StillPlay();
     task_->SetParameter_Tension_AddOfTalk(0.0f);
     std::vector<int> talks;
+    int talkId = 0;
     for (int i = 0; i < 3; ++i) {
         OpenRing();
         Button(0);
@@ -229,6 +236,10 @@ TEST_F(FpsHudTest, TalksAlternateAndAPoseCommandDissolvesIntoTheNewPose) {
         ASSERT_NE(task_->GetWordPopup(), nullptr);
         EXPECT_EQ(task_->GetWordPopup(), task_->GetTalkLines().at(1)[size_t(talks.back())].sprite);
         EXPECT_TRUE(task_->GetTalkSound()->IsPlaying());
+        // One sound id of its own for the take's talks, never the music's 0.
+        EXPECT_NE(task_->GetTalkSound()->GetSoundId(), 0);
+        if (i == 0) talkId = task_->GetTalkSound()->GetSoundId();
+        EXPECT_EQ(task_->GetTalkSound()->GetSoundId(), talkId);
     }
     EXPECT_NE(talks[0], talks[1]);
     EXPECT_NE(talks[1], talks[2]);
@@ -372,6 +383,13 @@ TEST_F(FpsHudTest, PicturesOfTheHudInPlay) {
     EXPECT_EQ(Block(a, 17, 524, 37, 36), Block(a, 54, 524, 37, 36));
     EXPECT_EQ(Block(a, 17, 524, 37, 36), Block(a, 91, 524, 37, 36));
     EXPECT_NE(Block(a, 17, 524, 37, 36), Block(a, 128, 524, 37, 36));
+    // From 100 minutes on the clock stands at 99:59.99.
+    task_->SetPlayTime(7000000);
+    Frame();
+    const Pixels most = Shot("clock-most");
+    for (int x : {864, 909, 935, 955}) EXPECT_EQ(Block(most, 844, 32, 20, 34), Block(most, x, 32, 20, 34)) << x;
+    EXPECT_NE(Block(most, 844, 32, 20, 34), Block(most, 889, 32, 20, 34));
+    task_->SetPlayTime(61000);
     // The highest combo: 5 at 983 in blue while above the record mark, plain after a break.
     task_->AddCombo(5);
     Frame();

@@ -16,6 +16,7 @@ namespace {
 
 const char* const kLumira = "media/3d/st/lumira/";
 const char* const kOutfit[] = {"hair_front", "in_shirt", "bo_skirt"};
+constexpr int kStudioClient = 3;
 
 }  // namespace
 
@@ -45,6 +46,10 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     if (CAppState* state = app ? app->GetAppState() : nullptr) {
         state->SetTakeLocation(1, "studio", 0);
         state->SetTermTakeNum(1);
+        // The studio's client asks for nothing in particular: her evaluation is its base score.
+        state->GetClient(kStudioClient);
+        state->AddClientParameter(kStudioClient, 0, 0, 0, 90);
+        state->SetClient(kStudioClient);
     }
     if (CAppGameState* game = app ? app->GetGameState() : nullptr) {
         game->SetRankParameter("SS", 6000);
