@@ -96,9 +96,9 @@ TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
     const std::string shot = at(380, "move 512 288") + at(381, "down left") + at(382, "up left");
     const std::string script = open + shot + ring;
 
-    const Picture opened = RunTo("hud-ring", script, f + 660);
+    const Picture opened = RunTo("hud-noshot", open + ring, f + 660);  // the ring open, nothing shot
     const Picture talk = RunTo("hud-talk", script, f + 720);
-    const Picture noShot = RunTo("hud-noshot", open + ring, f + 720);
+    const Picture& noShot = opened;
     // The pose changes under the dissolve from F + 1144; the next target appears about F + 1170.
     const Picture sitting = RunTo("hud-sit", script, f + 1166);
     ASSERT_FALSE(sitting.bgr.empty());
@@ -108,7 +108,7 @@ TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
     int r, g, b;
     talk.At(17 + 160, 291 + 10, r, g, b);
     EXPECT_GT(r + g + b, 600);  // the light plate of the talk picture
-    // The score area: a score after the shot, 0 without it.
+    // The score area: a score after the shot, 0 without it (no shot, no points: the score alone is drawn there).
     bool differs = false;
     for (int x = 881; x < 1008 && !differs; ++x)
         for (int y = 527; y < 559 && !differs; ++y) differs = talk.At(x, y) != noShot.At(x, y);
