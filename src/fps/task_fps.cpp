@@ -29,7 +29,12 @@ void CFpsVoiceManager::ReleaseVoice() { SafeRelease(voice_); }
 
 void CFpsVoiceManager::PlayVoice(int /*kind*/, int /*tension*/) {}
 
-void CFpsVoiceManager::Update(int /*level*/, int /*pose*/) {}
+void CFpsVoiceManager::Update(int /*level*/, int /*pose*/) {
+    // Her reply to a talk, once the player's own voice has ended.
+    if (!owner_) return;
+    const std::string reply = owner_->TakeTalkReply();
+    if (!reply.empty()) PlayVoiceFile(reply);
+}
 
 void CFpsVoiceManager::PlayVoiceFile(const std::string& name) {
     if (name.empty() || !owner_ || !owner_->GetApp()) return;

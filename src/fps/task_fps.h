@@ -458,6 +458,9 @@ public:
     const std::map<int, std::vector<TalkLine>>& GetTalkLines() const { return talkLines_; }
     int GetLastTalk() const { return lastTalk_; }
     int GetPendingTalk() const { return pendingTalk_; }
+    // The reply voice of the pending talk once the player's voice has ended (not in a level-up), and the
+    // talk is no longer pending; empty otherwise.
+    std::string TakeTalkReply();
     Gamelib::CSound* GetTalkSound() const { return talkSound_; }
     // The player's voice file of a talk text: the highest two-digit number 00..30 in it, or empty.
     static std::string PlayerVoiceFileOf(const std::string& text);

@@ -47,6 +47,16 @@ void CTaskFPS::ClearTalk() {
     pendingTalk_ = -1;
 }
 
+std::string CTaskFPS::TakeTalkReply() {
+    if (pendingTalk_ < 0 || state_ == kStateLevelUp) return {};
+    if (talkSound_ && talkSound_->IsPlaying()) return {};
+    const auto lines = talkLines_.find(level_);
+    const int index = pendingTalk_;
+    pendingTalk_ = -1;
+    if (lines == talkLines_.end() || index >= int(lines->second.size())) return {};
+    return lines->second[size_t(index)].voice;
+}
+
 // --- command ring ----------------------------------------------------------------------------------
 
 void CTaskFPS::UpdateCommandRing() {

@@ -240,6 +240,11 @@ TEST_F(FpsHudTest, TalksAlternateAndAPoseCommandDissolvesIntoTheNewPose) {
         EXPECT_NE(task_->GetTalkSound()->GetSoundId(), 0);
         if (i == 0) talkId = task_->GetTalkSound()->GetSoundId();
         EXPECT_EQ(task_->GetTalkSound()->GetSoundId(), talkId);
+        // Her reply follows the player's voice on the voice channel.
+        ASSERT_TRUE(RunUntil([&] { return task_->GetPendingTalk() < 0; }, 120));
+        EXPECT_FALSE(task_->GetTalkSound()->IsPlaying());
+        ASSERT_NE(task_->GetVoiceManager()->GetVoiceSound(), nullptr);
+        EXPECT_TRUE(task_->GetVoiceManager()->GetVoiceSound()->IsPlaying());
     }
     EXPECT_NE(talks[0], talks[1]);
     EXPECT_NE(talks[1], talks[2]);
