@@ -58,4 +58,39 @@ void BM_HeroineHeadlessFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_HeroineHeadlessFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// Her pose alone while she keeps turning, with exactly one step of her chains a frame (as at 60 frames a
+// second): argument 1 with her chains, 0 without; the difference is what the chains cost a frame.
+void BM_HeroineChainsFrame(benchmark::State& state) {
+    HeadlessApp headless;
+    Tavimora::CApp* app = headless.Get();
+    if (!app) {
+        state.SkipWithError("start-up failed");
+        return;
+    }
+    auto* model = new CModel(app, "LUMIRA");
+    if (model->LoadModel("media/3d/st/lumira/lumira_base.mdl", 0) < 0 ||
+        model->LoadMesh("media/3d/st/lumira/coordinate/hair_front/hair_front.mdl") < 0 ||
+        model->LoadMesh("media/3d/st/lumira/coordinate/in_shirt/in_shirt.mdl") < 0 ||
+        model->LoadMesh("media/3d/st/lumira/coordinate/bo_skirt/bo_skirt.mdl") < 0) {
+        state.SkipWithError("start-up failed");
+    } else {
+        for (const char* part : {"hair_front.mdl", "in_shirt.mdl", "bo_skirt.mdl"}) model->SetMeshVisible(part, 1);
+        model->Setup();
+        Korvo::ISceneModel* instance = model->GetSceneModel();
+        if (state.range(0) == 0) instance->SetPhysics(nullptr);
+        Korvo::IGraphics* graphics = app->GetGraphics();
+        float turn = 0.0f;
+        for (auto _ : state) {
+            turn += 3.0f;
+            instance->SetWorldMatrix(Korvo::Matrix4x4::RotationY(turn));
+            instance->Animate(1);
+            instance->SetPhysicsSync(1);
+            graphics->StepPhysics(1000.0f / 60.0f);
+            instance->SetPhysicsSync(0);
+        }
+    }
+    model->Release();
+}
+BENCHMARK(BM_HeroineChainsFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
