@@ -83,6 +83,9 @@ const BoneRow kBones[] = {
     {"Bip01RCalf", "Bip01RThigh", {-8.5f, 48, 0}},
     {"Bip01RFoot", "Bip01RCalf", {-8.5f, 8, 0}},
     {"skirt_null", "Bip01Pelvis", {0, 92, 0}},
+    // The bust's bones: a touch of the interaction mode pushes them.
+    {"bust_bone_L00", "Bip01Spine1", {5.5f, 124, -6}},
+    {"bust_bone_R00", "Bip01Spine1", {-5.5f, 124, -6}},
 };
 
 // The head bone's axes, as a biped's: x up the neck, y toward the face, z across; mirrored (determinant -1),

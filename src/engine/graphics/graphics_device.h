@@ -47,6 +47,7 @@ public:
     void StepPhysics(float /*step*/) override {}
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
     void SetSpriteMode(int mode) override { spriteMode_ = mode; }
+    void SetDrawState(int state) override { drawState_ = state; }
 
 private:
     ~GraphicsDevice() override;
@@ -67,6 +68,7 @@ private:
     // What models loaded through this device read files, make textures and keep time with.
     std::shared_ptr<ModelContext> models_;
     int spriteMode_ = 0;
+    int drawState_ = 0;
     // The window surface's pixels seen as ARGB8888, for the linear stretch.
     SDL_Surface* view_ = nullptr;
 };

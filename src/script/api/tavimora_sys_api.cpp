@@ -12,15 +12,20 @@ void RegisterTavimoraSys() {
         .StaticMethod(&TavimoraSys::Construct, "constructor")
         .Method(&TavimoraSys::CallTask, "CallTask")
         .Method(&TavimoraSys::SetNextScript, "SetNextScript")
-        // SetGravity, SkipLock, StopVoice
+        .Method(&TavimoraSys::SetGravity, "SetGravity")
+        .Method(&TavimoraSys::SkipLock, "SkipLock")
+        .Method(&TavimoraSys::StopVoice, "StopVoice")
         .Method(&TavimoraSys::AddPhysxOffMotion, "AddPhysxOffMotion")
-        // SetTermTakeNum
+        .Method(&TavimoraSys::SetTermTakeNum, "SetTermTakeNum")
         .Method(&TavimoraSys::ClearLocationPlaceTime, "ClearLocationPlaceTime")
         .Method(&TavimoraSys::SetLocationPlaceTime, "SetLocationPlaceTime")
         .Method(&TavimoraSys::SaveGameScreen, "SaveGameScreen")
         // ClearTarget ... AddCostumeParameterClient4, SetCoordinateRule
-        .Method(&TavimoraSys::AddClientParameter, "AddClientParameter");
+        .Method(&TavimoraSys::AddClientParameter, "AddClientParameter")
         // SetEnabledCostume ... SetFpsSpecialVoice
+        .Method(&TavimoraSys::LoadCostumeState, "LoadCostumeState")
+        .Method(&TavimoraSys::AddFpsCameraResultMotion, "AddFpsCameraResultMotion")
+        .Method(&TavimoraSys::ClearFpsCameraResultMotion, "ClearFpsCameraResultMotion");
 }
 
 }  // namespace Tavimora::ScriptApi

@@ -26,6 +26,15 @@ public:
     void ClearLocationPlaceTime();
     void SetLocationPlaceTime(const char* place, int a, int b, int c, int d);
     void AddClientParameter(int id, int p1, int p2, int p3, int p4);
+
+    // System services (all plain methods).
+    void SetGravity(float gravity);
+    void SkipLock(int lock);
+    void StopVoice();
+    void SetTermTakeNum(int take);
+    void LoadCostumeState();
+    void AddFpsCameraResultMotion(const char* first, const char* second, int value);
+    void ClearFpsCameraResultMotion();
 };
 
 }  // namespace Tavimora::SquirrelBind
