@@ -5,7 +5,7 @@
 // in her own voice; the player answers her, touches her, and watches a short clip (a click skips it).
 function StudioScene() {
     print("studio: start");
-    adv.MoveCamera(0, 0, 110000, -260000, 0, 0);
+    adv.MoveCamera(0, 0, 120000, -330000, 0, 0);
     ::bg <- Sprite("bg");
     bg.Create(0, 0, "media/cg/bg/bg_studio.png");
     bg.SetPriority(-100);

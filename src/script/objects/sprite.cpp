@@ -57,6 +57,11 @@ void Sprite::ReleaseDrawables() {
     movieWait_ = movieSkip_ = movieStopping_ = 0;
 }
 
+std::uint32_t Sprite::FrameCount() const {
+    Korvo::ICore* core = GetApp() ? GetApp()->GetCore() : nullptr;
+    return core ? core->GetFrameCount() : 0;
+}
+
 float Sprite::BgmVolume() const {
     CAppState* state = GetAppState();
     return state ? state->GetBgmVolume() : 0.0f;
@@ -196,6 +201,7 @@ void Sprite::PlayMovie(int mode, int wait, int skippable) {
     movieWait_ = wait;
     movieSkip_ = skippable;
     movieStopping_ = 0;
+    movieStartFrame_ = FrameCount();
     movie_->SetVolume(BgmVolume());
     movie_->Play(mode);
 }
@@ -368,6 +374,8 @@ void Sprite::UpdateMovie() {
     }
     CTask* task = GetTask();
     if (movieSkip_ && !movieStopping_) {
+        // The input of the frame that started the movie belongs to what started it.
+        if (FrameCount() == movieStartFrame_) return;
         Korvo::IMouse* mouse = task ? task->GetMouse(0) : nullptr;
         const int enter = task && (task->IsKeyTriggered(kKeyReturn, Korvo::kKeyHeld, 0) ||
                                    task->IsKeyTriggered(kKeyNumpadEnter, Korvo::kKeyHeld, 0));

@@ -4,6 +4,7 @@
 // may wait for.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/task.h"
@@ -80,6 +81,7 @@ private:
     Korvo::Matrix4x4 Transform(bool& plain) const;
     void UpdateMovie();
     float BgmVolume() const;
+    std::uint32_t FrameCount() const;
 
     Korvo::ITexture* texture_ = nullptr;
     Korvo::ISprite* sprite_ = nullptr;
@@ -90,6 +92,8 @@ private:
     int movieWait_ = 0;
     int movieSkip_ = 0;
     int movieStopping_ = 0;
+    // The frame count at PlayMovie: the click that started the movie (turning a page) does not skip it.
+    std::uint32_t movieStartFrame_ = 0;
     Gamelib::CAction<float> alpha_;
     Rect<int> area_;
     Color colour_{255, 255, 255, 255};
