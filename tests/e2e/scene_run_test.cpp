@@ -1,6 +1,6 @@
 // The demo story's studio scene in a whole headless run (timeline in docs/formats.md, "Demo story timeline"):
 // clicked through to the save prompt, past it without saving, then the voiced page, a talk command, a touch
-// on the heroine's bust and the clip. One run stops while the clip plays, one after a click has skipped it.
+// on the heroine's bust and the clip, which a click skips.
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -57,23 +57,16 @@ protected:
 };
 
 TEST_F(SceneRunTest, TheHeroineAnswersATalkCommandAndATouchAndAClickSkipsTheClip) {
-    ASSERT_EQ(Play("clip", ToTheClip(), 1470), 0) << Err("clip");
-    const std::string out = Out("clip");
-    EXPECT_NE(out.find("studio: start\ntalk 1\ntouch 1\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("clip: end"), std::string::npos) << "the clip still plays";
-    const tavimora_e2e::Screenshot playing = Shot("clip");
-    ASSERT_EQ(playing.width, 1024);
-    EXPECT_NE(playing.At(400, 300), kWall) << "the clip covers the wall";
-    EXPECT_NE(playing.At(636, 120), kWall) << "the heroine's head";
-
-    // The same run on: a click at 1500 skips the clip, whose picture fades out in 500 ms.
-    fs::remove_all(root_ / "data");
-    fs::create_directories(root_ / "data");
-    ASSERT_EQ(Play("skip", ToTheClip() + "1500 down left\n1501 up left\n", 1560), 0) << Err("skip");
-    EXPECT_NE(Out("skip").find("touch 1\nclip: end\n"), std::string::npos) << Out("skip");
-    const tavimora_e2e::Screenshot after = Shot("skip");
-    EXPECT_EQ(after.At(400, 300), kWall);
-    EXPECT_NE(after.At(636, 120), kWall) << "she still stands there";
+    // The clip plays from 1441 (its pictures on screen are checked by the sprite tests); the click at 1470
+    // skips it: 500 ms of fading, then the script goes on.
+    ASSERT_EQ(Play("skip", ToTheClip() + "1470 down left\n1471 up left\n", 1530), 0) << Err("skip");
+    const std::string out = Out("skip");
+    EXPECT_NE(out.find("studio: start\ntalk 1\ntouch 1\nclip: end\n"), std::string::npos) << out;
+    const tavimora_e2e::Screenshot shot = Shot("skip");
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_EQ(shot.At(400, 300), kWall) << "the clip is gone, the background shows";
+    EXPECT_NE(shot.At(636, 120), kWall) << "the heroine's head";
+    EXPECT_NE(shot.At(636, 273), kWall) << "her bust";
 }
 
 }  // namespace
