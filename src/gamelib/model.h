@@ -69,6 +69,8 @@ public:
     virtual void AddFaceEffect(const std::string& effect, unsigned duration, float weight, int easing, int time);
 
     virtual int IsMotionEnd(unsigned layer);
+    // 1 while no layer has a motion to play (nothing was set, or the layers were reset).
+    int IsMotionIdle() const;
     virtual int GetMotionFrame(unsigned layer);
     virtual void AnimColorUV(const std::string& mesh, const std::string& texture, const Korvo::Point2D<float>& speed);
     virtual void AnimBumpUV(const std::string& mesh, const std::string& texture, const Korvo::Point2D<float>& speed);

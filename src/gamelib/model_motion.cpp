@@ -107,6 +107,12 @@ void CModel::GetMotionName(const std::string& path, std::string& out) {
     if (slash != std::string::npos) out = out.substr(slash + 1);
 }
 
+int CModel::IsMotionIdle() const {
+    for (const auto& [number, manager] : layers_)
+        if (manager->GetCurrentMotion() >= 0) return 0;
+    return 1;
+}
+
 int CModel::IsMotionEnd(unsigned layer) {
     if (layer == 0) {
         for (const auto& [number, manager] : layers_)

@@ -59,10 +59,10 @@ TEST_F(ScriptApiTest, BadCallsAreReportedAndTheGameGoesOn) {
     }
     EXPECT_EQ(Adv()->GetNextScript(), "");
     EXPECT_EQ(Game()->GetEpisodeName(), "Prologue.png");
-    // A name not bound yet gets the VM's own error.
+    // A name that is not bound (a misspelt one) gets the VM's own error.
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(RunScript("RandomInt(1, 2);"), -2);
-    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("the index 'RandomInt' does not exist"));
+    EXPECT_EQ(RunScript("RandomIntt(1, 2);"), -2);
+    EXPECT_THAT(::testing::internal::GetCapturedStdout(), HasSubstr("the index 'RandomIntt' does not exist"));
 }
 
 struct ApiCase {

@@ -25,6 +25,7 @@
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
 #include "dressup_media.h"
+#include "story_media.h"
 #include "system_screens.h"
 
 namespace fs = std::filesystem;
@@ -366,6 +367,15 @@ int main(int argc, char** argv) {
     }
     failures += DressupMedia::WriteDressupPictures(media);
     for (const DressupMedia::Tone& t : DressupMedia::DressupTones()) {
+        const fs::path file = media / t.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{t.path.c_str(), t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    failures += StoryMedia::WriteStoryPictures(media);
+    for (const StoryMedia::Tone& t : StoryMedia::StoryTones()) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, Tone{t.path.c_str(), t.frequency, t.milliseconds})) {

@@ -243,6 +243,22 @@ const PictureRow kPictures[] = {
 
 }  // namespace
 
+// The hidden part the interaction mode picks for a touch on the bust: a box a little in front of the chest, so
+// that a ray through the chest meets it first.
+ModelDesc Collision(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+    ModelDesc desc;
+    desc.bones = skeleton;
+    MaterialDesc m;
+    m.name = "collision";
+    desc.materials.push_back(m);
+    PrimitiveDesc bust;
+    bust.mesh.Box({0, 123, -8}, {12, 7, 6}, joint("Bip01Spine1"));
+    bust.material = 0;
+    desc.objects.push_back({"collision_bust", {}});
+    desc.objects.back().primitives.push_back(std::move(bust));
+    return desc;
+}
+
 bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
     const fs::path lumira = media / "3d" / "st" / "lumira";
     const auto joint = [&](const char* name) {
@@ -261,6 +277,7 @@ bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton)
         ok &= SolidPicture(folder / (std::string(row.key) + "_00b.png"), row.variantB);
     }
     ok &= WriteModel(Limbs(skeleton, joint), (lumira / "lumira_limbs.mdl").string());
+    ok &= WriteModel(Collision(skeleton, joint), (lumira / "lumira_collision.mdl").string());
     for (const PictureRow& row : kPictures) ok &= SolidPicture(lumira / row.path, row.colour);
     return ok;
 }

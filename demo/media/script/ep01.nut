@@ -3,6 +3,82 @@
 
 dofile("media/script/shoot_studio.nut");
 
+// The studio: the background fades in, the heroine stands there dressed and idling and greets the player
+// in her own voice; the player answers her, touches her, and watches a short clip (a click skips it).
+function StudioScene() {
+    print("studio: start");
+    adv.MoveCamera(0, 0, 120000, -330000, 0, 0);
+    ::bg <- Sprite("bg");
+    bg.Create(0, 0, "media/cg/bg/bg_studio.png");
+    bg.SetPriority(-100);
+    bg.Fade(500, 1000, 0, 1);
+    suspend();
+
+    local folder = "media/3d/st/lumira/";
+    ::lumira <- Model("LUMIRA");
+    lumira.LoadModel(folder + "lumira_base.mdl");
+    lumira.LoadMesh(folder + "lumira_limbs.mdl", 1);
+    // The hidden part a touch on her bust hits.
+    lumira.LoadMesh(folder + "lumira_collision.mdl", 1);
+    lumira.SetMeshVisible(folder + "lumira_collision.mdl", 0);
+    lumira.RemoveCoordinate(15);
+    foreach (key in ["in_tshirt", "bo_pantshot", "hair_normal"]) {
+        local part = folder + "coordinate/" + key + "/" + key;
+        lumira.AttachCoordinate(part + ".mdl", part + "_00a", 0);
+    }
+    lumira.Remake();
+    lumira.LoadMotion("media/3d/motion/idle.anm");
+    lumira.SetMotion("idle");
+    lumira.Move(0, 25.0, 0.0, 0.0, 0, 0);
+
+    ::voice <- Sound("AdvVoice");
+    voice.Init(1, 1000, "media/voice/ep01/lumira_ep01_0001.ogg");
+    voice.SetType(1);
+    voice.Play();
+    // Her lines are pink; the backlog keeps the voice with the line.
+    win.SetFont("pink28");
+    Page(120, "「はじめまして。今日はよろしくお願いします」");
+    voice.Stop();
+    ::voice = null;
+
+    // Three things to say to her; the answer lands in `talk`.
+    adv.InitCommunication("talk", "media/cg/adv/talk_commands.png");
+    adv.SetCommunicationText(1, 80, 140, 0, 0, 240, 56);
+    adv.SetCommunicationText(2, 80, 230, 0, 64, 240, 56);
+    adv.SetCommunicationText(3, 80, 320, 0, 128, 240, 56);
+    for (local i = 0; i < 3; i++) adv.PutCommunicationText(i);
+    while (!adv.IsActionTavimoraMode()) suspend();
+    adv.EndCommunication();
+    print("talk " + talk);
+    Page(121, "「ふふ、楽しみですね」");
+
+    // A touch: on her bust, or on her head.
+    adv.InitCommunication("touch", "null");
+    adv.SetCommunicationTouch(1, "collision_bust");
+    adv.SetCommunicationTouch(2, "head");
+    while (!adv.IsActionTavimoraMode()) suspend();
+    adv.EndCommunication();
+    print("touch " + touch);
+    if (touch == 1) Page(122, "「きゃっ……もう、びっくりしました」");
+    else Page(123, "「えへへ、くすぐったいです」");
+
+    // The clip of the day's plan; a click or Return cuts it short.
+    ::clip <- Sprite("clip");
+    clip.CreateMovie(384, 216, "media/cg/movie/ep01_clip.ogv");
+    clip.SetPriority(150);
+    clip.PlayMovie(0, 1, 1);
+    clip.Fade(0, 1000, 0, 0);
+    suspend();
+    print("clip: end");
+    ::clip = null;
+    Page(124, "「それでは、撮影を始めましょう」");
+    win.SetFont("black28");
+    ::lumira = null;
+    bg.Fade(500, 0, 0, 1);
+    suspend();
+    ::bg = null;
+}
+
 if (scene < 1) {
     Page(101, "春の朝、事務所の電話が鳴った。\n「新しい撮影をお願いしたいのですが」");
     Page(102, "依頼主は小さな雑誌の編集者だった。\n撮影の場所は、まだ決まっていない。");
@@ -44,11 +120,16 @@ if (scene < 4) {
 }
 
 if (scene < 5) {
+    StudioScene();
+    scene = 5;
+}
+
+if (scene < 6) {
     // The shoot: one take in the studio; the script goes on once its result screen is closed.
     StudioShoot();
     sys.CallTask("FPS");
     suspend();
-    scene = 5;
+    scene = 6;
 }
 
 scene = 0;

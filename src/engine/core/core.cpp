@@ -1,4 +1,5 @@
 #include "core/core.h"
+#include "movie/movie.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -286,6 +287,7 @@ IGraphics* Core::GetGraphics() { return Share(graphics_, "GetGraphics"); }
 ISoundManager* Core::GetSoundManager() { return Share(sound_, "GetSoundManager"); }
 IInput* Core::GetInput() { return Share<IInput>(input_, "GetInput"); }
 IFileSystem* Core::GetFileSystem() { return Share(fileSystem_, "GetFileSystem"); }
+IMovie* Core::CreateMovie() { return ShouldFail("CreateMovie") ? nullptr : new Movie(this); }
 
 Core::DisplaySize Core::GetDisplaySize() {
     if (!Headless() && EnsureVideo()) {

@@ -44,6 +44,7 @@ public:
     IInput* GetInput() override;
     IFileSystem* GetFileSystem() override;
     IFileLoader* GetFileLoader() override { return loader_; }
+    IMovie* CreateMovie() override;
 
     int GetDeviceInfo(int index, char* buffer, int size) override;
     int IsWidthSupported(int width) override;

@@ -49,6 +49,7 @@ public:
     void StepPhysics(float step) override;
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
     void SetSpriteMode(int mode) override { spriteMode_ = mode; }
+    void SetDrawState(int state) override { drawState_ = state; }
 
 private:
     ~GraphicsDevice() override;
@@ -71,6 +72,7 @@ private:
     // The physics objects made by CreatePhysics, stepped by StepPhysics.
     std::shared_ptr<PhysicsWorld> physics_;
     int spriteMode_ = 0;
+    int drawState_ = 0;
     // The window surface's pixels seen as ARGB8888, for the linear stretch.
     SDL_Surface* view_ = nullptr;
 };

@@ -48,6 +48,8 @@ public:
     virtual IInput* GetInput() = 0;
     virtual IFileSystem* GetFileSystem() = 0;
     virtual IFileLoader* GetFileLoader() = 0;
+    // A new movie player on the engine clock, or null when the engine plays no movies.
+    virtual IMovie* CreateMovie() = 0;
 
     // One-line descriptions of the device for the launcher, index 0..7.
     virtual int GetDeviceInfo(int index, char* buffer, int size) = 0;

@@ -87,6 +87,27 @@ public:
     virtual void Render() = 0;
 };
 
+// A movie file (Ogg Theora) played on the engine clock: each frame that CopyFrame asks for is the one due at
+// the time since Play, so headless runs see the same frames every time. The sound track, when there is one,
+// is not played.
+class IMovie : public IInterface {
+public:
+    // 0, or negative when the file cannot be read or is no Theora stream.
+    virtual int Open(const char* path) = 0;
+    virtual int GetWidth() = 0;
+    virtual int GetHeight() = 0;
+    // Starts from the first frame; mode 1 loops, anything else plays once.
+    virtual int Play(int mode) = 0;
+    virtual void Stop() = 0;
+    // Nonzero from Play until the last frame has been shown (never for a loop) or Stop.
+    virtual int IsPlaying() = 0;
+    // 0..1, kept for the sound track.
+    virtual void SetVolume(float volume) = 0;
+    virtual float GetVolume() = 0;
+    // Writes the frame due now into the texture (top-left, clipped to its size); negative without a frame.
+    virtual int CopyFrame(ITexture* texture) = 0;
+};
+
 // Camera: projection and look-at take effect at Update; the camera updated last is the scene's current one.
 class ICamera : public IInterface {
 public:
@@ -180,6 +201,8 @@ public:
     // 1 while the game draws the glyphs of a text, 0 otherwise. Glyphs need nothing that other sprites lack
     // (they are point-sampled whole texels like every unscaled sprite), so the device only records the mode.
     virtual void SetSpriteMode(int mode) = 0;
+    // The render state set before a script picture is drawn; every state draws alike here, so it is kept only.
+    virtual void SetDrawState(int state) = 0;
     // Writes the last finished frame (or the area of it) as a BMP of `size`; negative on failure.
     virtual int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) = 0;
 };

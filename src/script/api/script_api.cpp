@@ -22,6 +22,7 @@
 
 #include "script/api/costume_functions.h"
 #include "script/api/game_state_functions.h"
+#include "script/api/system_functions.h"
 #include "script/binding/registration.h"
 
 namespace Tavimora::ScriptApi {
@@ -36,23 +37,23 @@ void Global(Func function, const char* name) {
 }
 
 void RegisterGlobalFunctions() {
-    // CheckPriorityFile                       int()
-    // SetPriorityFile                         void()
-    // IsReboot                                int()
+    Global(&CheckPriorityFile, "CheckPriorityFile");
+    Global(&SetPriorityFile, "SetPriorityFile");
+    Global(&IsReboot, "IsReboot");
     Global(&BeginGame, "BeginGame");
     Global(&IsContinueGame, "IsContinueGame");
     Global(&ContinueGame, "ContinueGame");
-    // RandomInt                               int(int, int)
-    // RandomFloat                             float(float, float)
-    // GetShutterSoundNum                      int()
-    // GetFpsLatestScore                       int()
-    // GetFpsLatestShootCount                  int()
-    // GetFpsLatestTargetHitCount              int()
-    // GetFpsLatestLumiraHitCount              int()
-    // GetFpsLatestComboCount                  int()
-    // GetFpsLatestClientScore                 int()
-    // GetFpsLatestTotalScore                  int()
-    // GetFpsLatest_TotalEvaluation            const char*()
+    Global(&RandomInt, "RandomInt");
+    Global(&RandomFloat, "RandomFloat");
+    Global(&GetShutterSoundNum, "GetShutterSoundNum");
+    Global(&GetFpsLatestScore, "GetFpsLatestScore");
+    Global(&GetFpsLatestShootCount, "GetFpsLatestShootCount");
+    Global(&GetFpsLatestTargetHitCount, "GetFpsLatestTargetHitCount");
+    Global(&GetFpsLatestLumiraHitCount, "GetFpsLatestLumiraHitCount");
+    Global(&GetFpsLatestComboCount, "GetFpsLatestComboCount");
+    Global(&GetFpsLatestClientScore, "GetFpsLatestClientScore");
+    Global(&GetFpsLatestTotalScore, "GetFpsLatestTotalScore");
+    Global(&GetFpsLatest_TotalEvaluation, "GetFpsLatest_TotalEvaluation");
     Global(&SetOrderEpisodeTexture, "SetOrderEpisodeTexture");
     Global(&SetOrderTitleTexture, "SetOrderTitleTexture");
     Global(&SetOrderDetailText, "SetOrderDetailText");
@@ -69,59 +70,59 @@ void RegisterGlobalFunctions() {
     Global(&AddCliant, "AddCliant");
     Global(&SetClient, "SetClient");
     Global(&AddAchievedCliant, "AddAchievedCliant");
-    // GetParameter_Mainstream                 int()
-    // GetParameter_Subculture                 int()
-    // GetParameter_Active                     int()
-    // GetParameter_Passive                    int()
-    // SetParameter_Mainstream                 void(int)
-    // SetParameter_Subculture                 void(int)
-    // SetParameter_Active                     void(int)
-    // SetParameter_Passive                    void(int)
-    // SetMaxParameter_MainstreamSubculture    void(int)
-    // SetMaxParameter_ActivePassive           void(int)
+    Global(&GetParameter_Mainstream, "GetParameter_Mainstream");
+    Global(&GetParameter_Subculture, "GetParameter_Subculture");
+    Global(&GetParameter_Active, "GetParameter_Active");
+    Global(&GetParameter_Passive, "GetParameter_Passive");
+    Global(&SetParameter_Mainstream, "SetParameter_Mainstream");
+    Global(&SetParameter_Subculture, "SetParameter_Subculture");
+    Global(&SetParameter_Active, "SetParameter_Active");
+    Global(&SetParameter_Passive, "SetParameter_Passive");
+    Global(&SetMaxParameter_MainstreamSubculture, "SetMaxParameter_MainstreamSubculture");
+    Global(&SetMaxParameter_ActivePassive, "SetMaxParameter_ActivePassive");
     Global(&SetLumiraPositionName, "SetLumiraPositionName");
     Global(&IsPublicLocation, "IsPublicLocation");
     Global(&CommitPublicLocation, "CommitPublicLocation");
     Global(&SetDefaultLocation, "SetDefaultLocation");
-    // GetSelectTitleItem                      int()
+    Global(&GetSelectTitleItem, "GetSelectTitleItem");
     Global(&CommitCostumeCoordinateParameter, "CommitCostumeCoordinateParameter");
-    // LockGameReset                           void(bool)
+    Global(&LockGameReset, "LockGameReset");
     Global(&LockDialog, "LockDialog");
-    // LockMenu                                void(bool)
+    Global(&LockMenu, "LockMenu");
     Global(&SetRankParameter, "SetRankParameter");
     Global(&SetTextureCache, "SetTextureCache");
     Global(&EraseTextureCache, "EraseTextureCache");
-    // SetFreeFpsMode                          void(bool)
+    Global(&SetFreeFpsMode, "SetFreeFpsMode");
     Global(&AttachSkinColor, "AttachSkinColor");
     Global(&NameEntry, "NameEntry");
     Global(&SetRemovedCoordinateParameter_Outer, "SetRemovedCoordinateParameter_Outer");
     Global(&SetRemovedCoordinateParameter_Foot, "SetRemovedCoordinateParameter_Foot");
-    // IsRetryFPS                              int()
-    // IsReturnCooridnate                      int()
-    // SetBeginFPS                             void(bool)
-    // IsBeginFPS                              int()
-    // IsSkipFPS                               int()
-    // IsNeedHelp                              int()
-    // IsDebugSkipFPS                          int()
+    Global(&IsRetryFPS, "IsRetryFPS");
+    Global(&IsReturnCooridnate, "IsReturnCooridnate");
+    Global(&SetBeginFPS, "SetBeginFPS");
+    Global(&IsBeginFPS, "IsBeginFPS");
+    Global(&IsSkipFPS, "IsSkipFPS");
+    Global(&IsNeedHelp, "IsNeedHelp");
+    Global(&IsDebugSkipFPS, "IsDebugSkipFPS");
     Global(&IsLumiraDownFPS, "IsLumiraDownFPS");
-    // IsKeepConfigCoordiante                  int()
+    Global(&IsKeepConfigCoordiante, "IsKeepConfigCoordiante");
     Global(&SetEnabledExtensionCoordiante, "SetEnabledExtensionCoordiante");
     Global(&GetAchievedClientCoordinateValue, "GetAchievedClientCoordinateValue");
     Global(&ClearImpressAction, "ClearImpressAction");
     Global(&AddImpressMotion, "AddImpressMotion");
     Global(&AddImpressFace, "AddImpressFace");
     Global(&AddImpressEffect, "AddImpressEffect");
-    // SetFadeInTask                           void(bool)
+    Global(&SetFadeInTask, "SetFadeInTask");
 }
 
 void RegisterClasses() {
     RegisterTavimoraSys();
     RegisterAdvSys();
-    // Model           (42 members)  RegisterModel();
+    RegisterModel();
     RegisterAdvTextSystem();
-    // Sprite          (21 members)  RegisterSprite();
+    RegisterSprite();
     // Sprite3D         (6 members)  RegisterSprite3D();
-    // Sound            (8 members)  RegisterSound();
+    RegisterSound();
 }
 
 }  // namespace

@@ -15,7 +15,10 @@ int RegisterScriptApi(CApp* app);
 // the table in class order.
 void RegisterTavimoraSys();
 void RegisterAdvSys();
+void RegisterModel();
 void RegisterAdvTextSystem();
+void RegisterSprite();
+void RegisterSound();
 
 // Test hook: called after the table, so tests can bind classes of their own on the same VM (null: none).
 using ExtraRegistration = void (*)();

@@ -13,9 +13,11 @@ void RegisterTavimoraSys() {
     def.StaticMethod(&TavimoraSys::Construct, "constructor")
         .Method(&TavimoraSys::CallTask, "CallTask")
         .Method(&TavimoraSys::SetNextScript, "SetNextScript")
-        // SetGravity, SkipLock, StopVoice
+        .Method(&TavimoraSys::SetGravity, "SetGravity")
+        .Method(&TavimoraSys::SkipLock, "SkipLock")
+        .Method(&TavimoraSys::StopVoice, "StopVoice")
         .Method(&TavimoraSys::AddPhysxOffMotion, "AddPhysxOffMotion")
-        // SetTermTakeNum
+        .Method(&TavimoraSys::SetTermTakeNum, "SetTermTakeNum")
         .Method(&TavimoraSys::ClearLocationPlaceTime, "ClearLocationPlaceTime")
         .Method(&TavimoraSys::SetLocationPlaceTime, "SetLocationPlaceTime")
         .Method(&TavimoraSys::SaveGameScreen, "SaveGameScreen")

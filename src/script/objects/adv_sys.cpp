@@ -8,6 +8,7 @@
 #include "app/game_state.h"
 #include "app/tavimora_mode.h"
 #include "script/objects/adv_choice.h"
+#include "script/objects/adv_communication_mode.h"
 #include "script/objects/adv_text_icon.h"
 #include "script/task_adv.h"
 
@@ -36,6 +37,7 @@ AdvSys::AdvSys(CApp* app, const std::string& /*name*/)
     icon_ = new CAdvTextIcon(app);
     choice_ = new CAdvChoice(app);
     choice_->SetTask(GetTask());
+    communication_ = new CAdvCommunicationMode(app);
     if (CAppGameState* game = app ? app->GetGameState() : nullptr) {
         lightPosition_.SetCurrent(game->GetLightPosition());
         lightDirection_.SetCurrent(game->GetLightDirection());
@@ -45,6 +47,7 @@ AdvSys::AdvSys(CApp* app, const std::string& /*name*/)
 AdvSys::~AdvSys() {
     SafeRelease(icon_);
     SafeRelease(choice_);
+    SafeRelease(communication_);
 }
 
 int AdvSys::Construct(const char* name, HSQUIRRELVM vm) { return ConstructBound<AdvSys>(name, vm); }
@@ -190,6 +193,50 @@ void AdvSys::NormalChoiceStart() {
 int AdvSys::NormalChoiceEnd() {
     LockedCall call(*this);
     return choice_->GetSelected();
+}
+
+void AdvSys::SetTavimoraModeTextState(float speed, int waitMs) {
+    LockedCall call(*this);
+    if (CAppTavimoraMode* mode = GetApp() ? GetApp()->GetTavimoraMode() : nullptr) mode->SetTextParameters(waitMs, speed);
+}
+
+void AdvSys::InitCommunication(const char* variable, const char* texture) {
+    LockedCall call(*this);
+    communication_->Init(variable ? variable : "", texture ? texture : "null");
+}
+
+void AdvSys::SetCommunicationText(int value, int x, int y, int sx, int sy, int w, int h) {
+    LockedCall call(*this);
+    communication_->SetCommandKind(CAdvCommunicationMode::kTalk);
+    communication_->AddCommand(x, y, sx, sy, w, h);
+    communication_->SetCommandValue(value);
+}
+
+void AdvSys::AddPartCommand(int kind, int value, const char* part) {
+    LockedCall call(*this);
+    communication_->SetCommandKind(kind);
+    communication_->AddCommandText(part ? part : "");
+    communication_->SetCommandValue(value);
+}
+
+void AdvSys::SetCommunicationTouch(int value, const char* part) { AddPartCommand(CAdvCommunicationMode::kTouch, value, part); }
+void AdvSys::SetCommunicationLook(int value, const char* part) { AddPartCommand(CAdvCommunicationMode::kLook, value, part); }
+void AdvSys::SetCommunicationKiss(int value, const char* part) { AddPartCommand(CAdvCommunicationMode::kKiss, value, part); }
+
+void AdvSys::PutCommunicationText(int key) {
+    LockedCall call(*this);
+    communication_->PutCommand(key);
+}
+
+void AdvSys::EndCommunication() {
+    LockedCall call(*this);
+    communication_->End();
+    if (CTaskAdv* adv = AdvTask()) adv->SetCommunicationFlag(0);
+}
+
+int AdvSys::IsActionTavimoraMode() {
+    CTaskAdv* adv = AdvTask();
+    return adv ? adv->GetCommunicationFlag() : 0;
 }
 
 void AdvSys::SetClickCancelMode(int on) {

@@ -19,6 +19,7 @@ namespace Tavimora::SquirrelBind {
 
 class CAdvTextIcon;
 class CAdvChoice;
+class CAdvCommunicationMode;
 
 class AdvSys : public SqrlObject, public CTaskObject {
 public:
@@ -49,6 +50,16 @@ public:
     void NormalChoiceCreate(const char* text, int button);
     void NormalChoiceStart();
     int NormalChoiceEnd();
+    // The interaction mode.
+    void SetTavimoraModeTextState(float speed, int waitMs);
+    void InitCommunication(const char* variable, const char* texture);
+    void SetCommunicationText(int value, int x, int y, int sx, int sy, int w, int h);
+    void SetCommunicationTouch(int value, const char* part);
+    void SetCommunicationLook(int value, const char* part);
+    void SetCommunicationKiss(int value, const char* part);
+    void PutCommunicationText(int key);
+    void EndCommunication();
+    int IsActionTavimoraMode();
     void SetClickCancelMode(int on);
     int IsClickCancel();
     void MoveSystemButton(int ms, int y, int easing);
@@ -60,6 +71,7 @@ public:
 
     CAdvTextIcon* GetTextIcon() const { return icon_; }
     CAdvChoice* GetChoice() const { return choice_; }
+    CAdvCommunicationMode* GetCommunicationMode() const { return communication_; }
     int GetWaitKey() const { return waitKey_; }
     unsigned GetWaitTime() const { return waitTime_; }
     const Gamelib::CAction<Korvo::Vector4D>& GetLightPositionTween() const { return lightPosition_; }
@@ -72,6 +84,7 @@ private:
     // ms, shortened to a 32nd in skip mode.
     unsigned TweenDuration(int ms) const;
     Korvo::IScene* Scene() const;
+    void AddPartCommand(int kind, int value, const char* part);
 
     int waitKey_ = 0;
     unsigned waitTime_ = 0;
@@ -81,6 +94,7 @@ private:
     Gamelib::CAction<Korvo::Vector3D> cameraPose_;
     CAdvTextIcon* icon_ = nullptr;
     CAdvChoice* choice_ = nullptr;
+    CAdvCommunicationMode* communication_ = nullptr;
 };
 
 }  // namespace Tavimora::SquirrelBind

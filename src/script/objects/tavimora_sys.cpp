@@ -1,10 +1,17 @@
 #include "script/objects/tavimora_sys.h"
 
+#include <cstdio>
+
 #include "app/app.h"
 #include "app/app_state.h"
+#include "heroine/costume_database.h"
 #include "script/task_adv.h"
 
 namespace Tavimora::SquirrelBind {
+
+namespace {
+constexpr int kVoiceChannel = 1;
+}  // namespace
 
 TavimoraSys::TavimoraSys(CApp* app, const std::string& name) : SqrlObject(GetHostVM(app)), CTaskSysObject(app, name) {}
 
@@ -35,6 +42,21 @@ void TavimoraSys::SetLocationPlaceTime(const char* place, int a, int b, int c, i
 
 void TavimoraSys::AddClientParameter(int id, int p1, int p2, int p3, int p4) {
     if (CAppState* state = GetAppState()) state->AddClientParameter(id, p1, p2, p3, p4);
+}
+
+void TavimoraSys::SetGravity(float /*gravity*/) {}
+
+void TavimoraSys::SkipLock(int lock) {
+    if (CAppState* state = GetAppState()) state->SetSkipLock(lock);
+}
+
+void TavimoraSys::StopVoice() {
+    // Whichever object started it, the voice channel stops on every voice.
+    if (Korvo::ISoundManager* sound = GetApp() ? GetApp()->GetSound() : nullptr) sound->Stop(kVoiceChannel, -1);
+}
+
+void TavimoraSys::SetTermTakeNum(int take) {
+    if (CAppState* state = GetAppState()) state->SetTermTakeNum(take);
 }
 
 }  // namespace Tavimora::SquirrelBind

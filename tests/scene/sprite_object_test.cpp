@@ -1,0 +1,254 @@
+// Script sprites on the stepped clock: fades and waits, tweens in and out of skip mode, colour names, a second
+// creation, masks (also after the mask's owner is gone), hidable sprites, and exact pixels of the drawn frame.
+#include <gtest/gtest.h>
+
+#include "scene_fixture.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+using SquirrelBind::Sprite;
+
+class SpriteObjectTest : public SceneFixture {
+protected:
+    // A 40 x 40 rectangle of the colour at (x, y), faded in at once.
+    Sprite* Rect(const std::string& name, int x, int y, Rgb c) {
+        Sprite* s = Make<Sprite>(name);
+        s->CreateColorRGB(x, y, 40, 40, c.r, c.g, c.b);
+        s->Fade(0, 1000, 0, 0);
+        return s;
+    }
+    // Frames until the sprite stops being busy; the ms that took.
+    unsigned BusyFor(Sprite* s, unsigned limit = 20000) {
+        const unsigned start = Now();
+        while (s->IsBusy() && Now() - start < limit) Frames(1);
+        return Now() - start;
+    }
+};
+
+TEST_F(SpriteObjectTest, AFadeHoldsTheScriptForItsTimeAndFadingToTheSameOpacityNeither) {
+    Sprite* s = Make<Sprite>("s");
+    s->CreateColorRGB(0, 0, 10, 10, 255, 255, 255);
+    EXPECT_EQ(s->GetAlpha(), 0.0f) << "invisible until faded in";
+    s->Fade(500, 1000, 0, 1);
+    EXPECT_EQ(s->IsBusy(), 1);
+    const unsigned took = BusyFor(s);
+    EXPECT_GE(took, 500u);
+    EXPECT_LT(took, 500u + 34u);
+    EXPECT_EQ(s->GetAlpha(), 1.0f);
+    s->Fade(500, 1000, 0, 1);
+    EXPECT_EQ(s->IsBusy(), 0);
+    EXPECT_EQ(s->GetAlphaTween().IsPlaying(), 0);
+    s->Fade(500, 0, 0, 0);
+    EXPECT_EQ(s->IsBusy(), 0) << "no wait flag, no hold";
+}
+
+TEST_F(SpriteObjectTest, TweensReachTheirTargets) {
+    struct Case {
+        const char* what;
+        int skip;
+        std::function<void(Sprite*)> start;
+        Korvo::Point3D<float> position, scale;
+    };
+    const Case cases[] = {
+        {"Move 0 places at once", 0, [](Sprite* s) { s->Move(0, 100, 50, 0, 0); }, {100, 50, 0}, {1, 1, 1}},
+        {"Move 20 in skip mode", 1, [](Sprite* s) { s->Move(20, 30, 40, 0, 0); }, {30, 40, 0}, {1, 1, 1}},
+        {"Scale 300", 0, [](Sprite* s) { s->Scale(300, 500, 2000, 0, 0); }, {10, 10, 0}, {0.5f, 2.0f, 1.0f}},
+        {"AtMove twice", 0,
+         [this](Sprite* s) {
+             s->AtMove(200, 100, 0, 0, 0);
+             Wait(100);
+             s->AtMove(200, 0, 50, 0, 0);
+         },
+         {0, 0, 0}, {1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        state_->SetSkipMode(c.skip);
+        Sprite* s = Make<Sprite>(c.what);
+        s->CreateColorRGB(10, 10, 10, 10, 0, 0, 255);
+        c.start(s);
+        if (std::string(c.what) == "Move 20 in skip mode") {
+            EXPECT_EQ(s->GetPositionTween().GetDuration(), 0u) << c.what;
+        }
+        Wait(400);
+        const Korvo::Point3D<float> at = *s->GetPositionTween().GetCurrent();
+        const Korvo::Point3D<float> scale = *s->GetScaleTween().GetCurrent();
+        if (std::string(c.what) == "AtMove twice") {
+            // The second offset is added to where the first had got to after 100 of its 200 ms.
+            EXPECT_NEAR(at.x, 60.0f, 9.0f) << c.what;
+            EXPECT_EQ(at.y, 60.0f) << c.what;
+        } else {
+            EXPECT_EQ(at.x, c.position.x) << c.what;
+            EXPECT_EQ(at.y, c.position.y) << c.what;
+        }
+        EXPECT_EQ(scale.x, c.scale.x) << c.what;
+        EXPECT_EQ(scale.y, c.scale.y) << c.what;
+        EXPECT_EQ(scale.z, c.scale.z) << c.what;
+    }
+    state_->SetSkipMode(0);
+}
+
+TEST_F(SpriteObjectTest, SkipModeShortensLongWaitsPollByPoll) {
+    state_->SetSkipMode(1);
+    Sprite* s = Make<Sprite>("skip");
+    s->CreateColorRGB(0, 0, 10, 10, 0, 0, 0);
+    s->Fade(10000, 1000, 0, 1);
+    EXPECT_EQ(s->GetAlphaTween().GetDuration(), 312u);
+    s->IsBusy();
+    EXPECT_EQ(s->GetAlphaTween().GetDuration(), 9u);
+
+    state_->SetSkipMode(0);
+    Sprite* early = Make<Sprite>("early");
+    early->CreateColorRGB(0, 0, 10, 10, 0, 0, 0);
+    early->Fade(10000, 1000, 0, 1);
+    EXPECT_EQ(early->GetAlphaTween().GetDuration(), 10000u);
+    state_->SetSkipMode(1);
+    early->IsBusy();
+    EXPECT_EQ(early->GetAlphaTween().GetDuration(), 312u);
+    early->IsBusy();
+    EXPECT_EQ(early->GetAlphaTween().GetDuration(), 9u);
+    Frames(2);
+    EXPECT_EQ(early->IsBusy(), 0);
+    state_->SetSkipMode(0);
+}
+
+TEST_F(SpriteObjectTest, PicturesAreDrawnPlainTurnedMaskedAndHiddenExactly) {
+    // Plain: a red square with its corner at (100, 100).
+    Rect("plain", 100, 100, {255, 0, 0});
+    // A picture turned a quarter turn about its top-left corner.
+    Sprite* turned = Make<Sprite>("turned");
+    turned->Create(400, 100, "media/cg/adv/star3d.png");
+    turned->Fade(0, 1000, 0, 0);
+    turned->SetOriginPoint(0.0f, 0.0f);
+    turned->Rotate(0, 0.0f, 0.0f, 3.14159265f / 2.0f, 0, 0);
+    // A white rectangle clipped by the round mask: its corner lies outside the disc, its centre inside.
+    Sprite* mask = Make<Sprite>("mask");
+    mask->CreateMask(600, 100, "media/cg/adv/mask_round.png");
+    Sprite* masked = Make<Sprite>("masked");
+    masked->CreateColorRGB(600, 100, 256, 256, 255, 255, 255);
+    masked->Fade(0, 1000, 0, 0);
+    masked->SetMaskSprite("mask");
+    // Hidable, drawn only while the message window shows.
+    Sprite* hidable = Rect("hidable", 100, 300, {0, 255, 0});
+    hidable->SetHidable(1);
+    Frames(2);
+    Grab();
+    EXPECT_EQ(At(110, 110), (Rgb{255, 0, 0}));
+    EXPECT_EQ(At(99, 110), (Rgb{0, 0, 0}));
+    // The star's 64 x 64 picture turned by +90 degrees about (400, 100) covers x 336..400, y 100..164.
+    EXPECT_EQ(At(368, 132), (Rgb{255, 255, 255})) << "the star's white centre";
+    EXPECT_EQ(At(432, 132), (Rgb{0, 0, 0})) << "where it stood unturned";
+    EXPECT_EQ(At(728, 228), (Rgb{255, 255, 255})) << "inside the disc";
+    EXPECT_EQ(At(603, 103), (Rgb{0, 0, 0})) << "outside the disc";
+    EXPECT_EQ(At(110, 310), (Rgb{0, 255, 0}));
+
+    state_->SetMessageWindowHidden(1);
+    Frames(1);
+    Grab();
+    EXPECT_EQ(At(110, 310), (Rgb{0, 0, 0})) << "hidden with the message window";
+    EXPECT_EQ(At(110, 110), (Rgb{255, 0, 0})) << "a sprite that is not hidable stays";
+    state_->SetMessageWindowHidden(0);
+    Frames(1);
+    Grab();
+    EXPECT_EQ(At(110, 310), (Rgb{0, 255, 0})) << "back, with its opacity";
+
+    // The mask keeps working after the sprite that made it is gone: the engine holds it.
+    Drop(mask);
+    Frames(1);
+    Grab();
+    EXPECT_EQ(At(728, 228), (Rgb{255, 255, 255}));
+    EXPECT_EQ(At(603, 103), (Rgb{0, 0, 0}));
+}
+
+TEST_F(SpriteObjectTest, ColourNamesASecondCreationAndMasksOfOtherClasses) {
+    Sprite* named = Make<Sprite>("named");
+    named->CreateColor(0, 0, 20, 20, "BLUE");
+    named->Fade(0, 1000, 0, 0);
+    Sprite* unknown = Make<Sprite>("unknown");
+    unknown->CreateColor(30, 0, 20, 20, "PURPLE");
+    unknown->Fade(0, 1000, 0, 0);
+    EXPECT_EQ(unknown->GetWidth(), 20);
+    EXPECT_EQ(unknown->GetHeight(), 20);
+    // A name of a child that is no Sprite changes nothing and does not crash.
+    Make<SquirrelBind::Sound>("voice");
+    unknown->SetMaskSprite("voice");
+    unknown->SetMaskSprite("nobody");
+    Frames(2);
+    Grab();
+    EXPECT_EQ(At(10, 10), (Rgb{0, 0, 255}));
+    EXPECT_EQ(At(40, 10), (Rgb{255, 255, 255})) << "an unknown name keeps the colour as it stood";
+
+    // A second creation releases what the first made.
+    const int live = Korvo::GetLiveObjectCount();
+    Sprite* twice = Make<Sprite>("twice");
+    twice->Create(0, 0, "media/cg/adv/star3d.png");
+    const int afterFirst = Korvo::GetLiveObjectCount();
+    EXPECT_EQ(twice->GetWidth(), 64);
+    twice->Create(0, 0, "media/cg/adv/mask_round.png");
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), afterFirst);
+    EXPECT_EQ(twice->GetWidth(), 256);
+    Drop(twice);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+}
+
+TEST_F(SpriteObjectTest, AThousandSpritesMadeAndReleasedLeaveNoEngineObject) {
+    const int live = Korvo::GetLiveObjectCount();
+    for (int i = 0; i < 1000; ++i) {
+        auto* s = new Sprite(app_, "many");
+        // Every kind; screen copies (a whole-screen target each) now and then.
+        switch (i % 3) {
+            case 0: s->Create(0, 0, "media/cg/adv/star3d.png"); break;
+            case 1: s->CreateColorRGB(0, 0, 4, 4, 1, 2, 3); break;
+            default:
+                if (i % 100 == 2) {
+                    s->CreateScreen(0, 0);
+                } else {
+                    s->CreateMask(0, 0, "media/cg/adv/star3d.png");
+                }
+                break;
+        }
+        s->Fade(0, 1000, 0, 0);
+        s->Release();
+    }
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), live);
+    EXPECT_TRUE(task_->GetChildren().empty());
+}
+
+TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButton) {
+    Sprite* clip = Make<Sprite>("clip");
+    clip->CreateMovie(100, 100, "media/cg/movie/ep01_clip.ogv");
+    ASSERT_NE(clip->GetMovie(), nullptr);
+    EXPECT_EQ(clip->GetWidth(), 256);
+    EXPECT_EQ(clip->GetHeight(), 144);
+    clip->PlayMovie(0, 1, 1);
+    clip->Fade(0, 1000, 0, 0);
+    Frames(3);
+    EXPECT_EQ(clip->IsBusy(), 1);
+    Grab();
+    EXPECT_NE(At(228, 172), (Rgb{0, 0, 0})) << "a frame of the clip is on screen";
+
+    // The music volume follows into the movie in the next frame.
+    state_->SetBgmVolume(25);
+    Frames(1);
+    EXPECT_EQ(clip->GetMovieVolume(), 250);
+    EXPECT_FLOAT_EQ(clip->GetMovie()->GetVolume(), 0.25f);
+
+    // A click on a system button does not skip.
+    Injector()->MoveMouse(300, 300);
+    state_->SetSystemButtonHover(1);
+    Click(300, 300);
+    EXPECT_EQ(clip->IsMovieStopping(), 0);
+    state_->SetSystemButtonHover(0);
+
+    // Elsewhere it does: picture and sound fade for 500 ms, then the movie stops.
+    Click(300, 300);
+    EXPECT_EQ(clip->IsMovieStopping(), 1);
+    const unsigned start = Now();
+    while (clip->IsBusy() && Now() - start < 2000) Frames(1);
+    EXPECT_GE(Now() - start, 480u);
+    EXPECT_LT(Now() - start, 600u);
+    EXPECT_EQ(clip->GetMovie()->IsPlaying(), 0);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing

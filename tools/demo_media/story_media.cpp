@@ -1,0 +1,214 @@
+#include "story_media.h"
+
+#include <ogg/ogg.h>
+#include <stb_image_write.h>
+#include <theora/theoraenc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace StoryMedia {
+
+namespace {
+
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+class Image {
+public:
+    Image(int w, int h) : w_(w), h_(h), px_(std::size_t(w) * h * 4, 0) {}
+    void Set(int x, int y, Rgba c) {
+        std::uint8_t* p = &px_[(std::size_t(y) * w_ + x) * 4];
+        p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+    }
+    void Fill(int x0, int y0, int w, int h, Rgba c) {
+        for (int y = y0; y < y0 + h && y < h_; ++y)
+            for (int x = x0; x < x0 + w && x < w_; ++x) Set(x, y, c);
+    }
+    bool Write(const fs::path& file) const {
+        fs::create_directories(file.parent_path());
+        return stbi_write_png(file.c_str(), w_, h_, 4, px_.data(), w_ * 4) != 0;
+    }
+    int W() const { return w_; }
+    int H() const { return h_; }
+
+private:
+    int w_, h_;
+    std::vector<std::uint8_t> px_;
+};
+
+// A disc of the colour with a hard edge; the rest stays clear.
+void Disc(Image& image, int cx, int cy, int radius, Rgba c) {
+    for (int y = 0; y < image.H(); ++y)
+        for (int x = 0; x < image.W(); ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) image.Set(x, y, c);
+}
+
+// Cursor icon: a ring of the action's colour around the hot spot (79, 78), with a mark of its own shape.
+bool WriteIcon(const fs::path& file, Rgba colour, int mark) {
+    Image icon(160, 160);
+    Disc(icon, 79, 78, 30, colour);
+    Disc(icon, 79, 78, 22, {0, 0, 0, 0});
+    switch (mark) {
+        case 0: icon.Fill(60, 120, 40, 10, colour); break;  // talk: a line below
+        case 1: icon.Fill(74, 20, 10, 30, colour); break;   // touch: a finger above
+        case 2: Disc(icon, 79, 78, 6, colour); break;       // look: a pupil
+        default: icon.Fill(64, 118, 30, 12, colour); icon.Fill(74, 130, 10, 8, colour); break;  // kiss
+    }
+    return icon.Write(file);
+}
+
+// Three talk commands in a column, 240 x 56 each, every one a plate of its own colour with a darker band.
+bool WriteTalkSheet(const fs::path& file) {
+    Image sheet(256, 192);
+    const Rgba plates[] = {{230, 120, 140, 255}, {120, 190, 230, 255}, {150, 210, 120, 255}};
+    for (int i = 0; i < 3; ++i) {
+        const Rgba c = plates[i];
+        sheet.Fill(0, i * 64, 240, 56, c);
+        sheet.Fill(16, i * 64 + 20, 208, 16, {std::uint8_t(c.r / 2), std::uint8_t(c.g / 2), std::uint8_t(c.b / 2), 255});
+    }
+    return sheet.Write(file);
+}
+
+// The studio: a wall fading from light to dark grey-blue, and a floor.
+bool WriteBackground(const fs::path& file) {
+    Image bg(1024, 576);
+    for (int y = 0; y < 576; ++y) {
+        const Rgba c = y < 400 ? Rgba{std::uint8_t(200 - y / 4), std::uint8_t(205 - y / 4), std::uint8_t(220 - y / 5), 255}
+                               : Rgba{120, 100, 80, 255};
+        bg.Fill(0, y, 1024, 1, c);
+    }
+    return bg.Write(file);
+}
+
+bool WriteMask(const fs::path& file) {
+    Image mask(256, 256);
+    Disc(mask, 128, 128, 120, {255, 255, 255, 255});
+    return mask.Write(file);
+}
+
+bool WriteStar(const fs::path& file) {
+    Image star(64, 64);
+    Disc(star, 32, 32, 28, {255, 220, 80, 255});
+    Disc(star, 32, 32, 12, {255, 255, 255, 255});
+    return star.Write(file);
+}
+
+// One 4:2:0 picture of the clip: colour bars that slide one step a frame, with a white square crossing.
+void ClipFrame(int frame, std::vector<unsigned char>& y, std::vector<unsigned char>& cb, std::vector<unsigned char>& cr) {
+    static const unsigned char kBars[][3] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
+                                             {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {16, 128, 128}};
+    const int w = kClipWidth, h = kClipHeight;
+    for (int row = 0; row < h; ++row) {
+        for (int col = 0; col < w; ++col) {
+            const int bar = ((col + frame * 2) / 32) % 8;
+            const bool square = col >= frame * 2 && col < frame * 2 + 32 && row >= 56 && row < 88;
+            y[std::size_t(row) * w + col] = square ? 235 : kBars[bar][0];
+            if (row % 2 == 0 && col % 2 == 0) {
+                const std::size_t c = std::size_t(row / 2) * (w / 2) + col / 2;
+                cb[c] = square ? 128 : kBars[bar][1];
+                cr[c] = square ? 128 : kBars[bar][2];
+            }
+        }
+    }
+}
+
+bool WritePages(ogg_stream_state& stream, std::ofstream& out, bool flush) {
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
+    }
+    return bool(out);
+}
+
+bool WriteClip(const fs::path& file) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    if (!out) return false;
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = kClipWidth;
+    info.frame_height = kClipHeight;
+    info.pic_width = kClipWidth;
+    info.pic_height = kClipHeight;
+    info.fps_numerator = 30;
+    info.fps_denominator = 1;
+    info.aspect_numerator = info.aspect_denominator = 1;
+    info.pixel_fmt = TH_PF_420;
+    info.colorspace = TH_CS_UNSPECIFIED;
+    info.quality = 48;
+    info.keyframe_granule_shift = 6;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    th_info_clear(&info);
+    if (!encoder) return false;
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 0x5441564d);
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_packet packet;
+    bool ok = true;
+    while (th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&stream, &packet);
+    ok = WritePages(stream, out, true);
+    std::vector<unsigned char> y(std::size_t(kClipWidth) * kClipHeight), cb(y.size() / 4), cr(y.size() / 4);
+    for (int frame = 0; frame < kClipFrames && ok; ++frame) {
+        ClipFrame(frame, y, cb, cr);
+        th_ycbcr_buffer planes;
+        planes[0] = {kClipWidth, kClipHeight, kClipWidth, y.data()};
+        planes[1] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cb.data()};
+        planes[2] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cr.data()};
+        if (th_encode_ycbcr_in(encoder, planes) != 0) ok = false;
+        while (ok && th_encode_packetout(encoder, frame == kClipFrames - 1, &packet) > 0) {
+            ogg_stream_packetin(&stream, &packet);
+        }
+        ok = ok && WritePages(stream, out, false);
+    }
+    ok = ok && WritePages(stream, out, true);
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+    ogg_stream_clear(&stream);
+    return ok;
+}
+
+}  // namespace
+
+int WriteStoryPictures(const fs::path& media) {
+    int failures = 0;
+    auto check = [&](bool ok, const fs::path& file) {
+        if (!ok) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    };
+    const struct {
+        const char* name;
+        Rgba colour;
+    } icons[] = {{"talk", {90, 200, 255, 255}}, {"touch", {255, 170, 60, 255}}, {"look", {120, 230, 120, 255}},
+                 {"kiss", {255, 90, 150, 255}}};
+    for (int i = 0; i < 4; ++i) {
+        const fs::path file = media / "cg/sys/adv" / (std::string("tavimoramode_") + icons[i].name + ".png");
+        check(WriteIcon(file, icons[i].colour, i), file);
+    }
+    check(WriteTalkSheet(media / kTalkSheet), media / kTalkSheet);
+    check(WriteBackground(media / kBackground), media / kBackground);
+    check(WriteMask(media / kMask), media / kMask);
+    check(WriteStar(media / kStar), media / kStar);
+    check(WriteClip(media / kClip), media / kClip);
+    return failures;
+}
+
+std::vector<Tone> StoryTones() {
+    return {
+        {"sound/se/se_sys_mode_over.ogg", 1480.0f, 30},
+        {"sound/se/se_sys_mode_click.ogg", 988.0f, 80},
+        // The heroine's line: a low hum long enough to hear the voice channel work.
+        {"voice/ep01/lumira_ep01_0001.ogg", 330.0f, 1200},
+    };
+}
+
+}  // namespace StoryMedia
