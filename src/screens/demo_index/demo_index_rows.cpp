@@ -5,6 +5,7 @@
 #include "fps/demo/fps_demo.h"
 #include "screens/dressup/demo/dressup_demo.h"
 #include "screens/system/demo/system_demo.h"
+#include "screens/title/demo/title_demo.h"
 
 namespace Tavimora {
 
@@ -24,6 +25,14 @@ const std::vector<DemoIndexRow>& DemoIndexRows() {
         {"着せ替え (撮影 1 テイク)", &SetUpDressupDemoOneTake, "COORDINATE"},
         {"着せ替え (撮影 2 テイク)", &SetUpDressupDemoTwoTakes, "COORDINATE"},
         {"着せ替え (撮影 3 テイク)", &SetUpDressupDemoThreeTakes, "COORDINATE"},
+        {"タイトル", nullptr, "TITLE"},
+        {"タイトル (全エンディング・セーブあり)", &SetUpTitleDemoProgress, "TITLE"},
+        {"名前入力", nullptr, "NAMING"},
+        {"依頼人リスト (依頼人 1, 23, 41)", &SetUpTitleDemoClients, "CLIENTLIST"},
+        {"エンディングリスト (5 個すべて見た)", &SetUpTitleDemoEndingsAllSeen, "ENDINGLIST"},
+        {"エンディングリスト (1 個まだ)", &SetUpTitleDemoEndingsOneUnseen, "ENDINGLIST"},
+        {"エンディングリスト (18 個)", &SetUpTitleDemoEighteenEndings, "ENDINGLIST"},
+        {"チュートリアル", nullptr, "HELP"},
     };
     return rows;
 }

@@ -82,7 +82,7 @@ void RegisterGlobalFunctions() {
     Global(&IsPublicLocation, "IsPublicLocation");
     Global(&CommitPublicLocation, "CommitPublicLocation");
     Global(&SetDefaultLocation, "SetDefaultLocation");
-    // GetSelectTitleItem                      int()
+    Global(&GetSelectTitleItem, "GetSelectTitleItem");
     Global(&CommitCostumeCoordinateParameter, "CommitCostumeCoordinateParameter");
     // LockGameReset                           void(bool)
     Global(&LockDialog, "LockDialog");
