@@ -251,6 +251,8 @@ void CApp::RenderTasksBelowTop() {
 
 void CApp::Fade(unsigned ms, int toColour, const Color& colour, int grab, int clock) {
     if (!fadeSprite_) return;
+    // -1 (all bits set) asks for the task transition's own time.
+    if (ms == static_cast<unsigned>(-1)) ms = kTransitionFadeMs;
     if (toColour) {
         FillFadeTexture(colour);
         fadeSprite_->Fade(0, 0, 0, 0, 0);

@@ -225,6 +225,8 @@ public:
     // Stores the given outfit (the heroine model's worn parts and skin) in a slot: 0, with the miss
     // sound, when its extra costume allows none of the clothing kinds; else 1, the slot replaced.
     int SaveMyCoordinate(int slot, const std::map<int, PartRecord>& wornParts, const std::string& skinTexture);
+    // The same with what the heroine model wears now; 0 without a heroine model.
+    int SaveMyCoordinate(int slot);
     void DeleteMyCoordinate(int slot) { myCoordinates_.erase(slot); }
     int GetMyCoordinatePart(int slot, int kind, std::string& model, std::string& texture);
 

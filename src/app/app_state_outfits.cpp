@@ -1,6 +1,7 @@
 // Read marks, saved outfits and unlocked poses.
 #include "app/app.h"
 #include "app/app_state.h"
+#include "heroine/app_model.h"
 #include "heroine/costume_constants.h"
 #include "heroine/costume_database.h"
 
@@ -53,6 +54,12 @@ int CAppState::SaveMyCoordinate(int slot, const std::map<int, PartRecord>& wornP
     myCoordinates_.erase(slot);
     myCoordinates_.emplace(slot, std::move(set));
     return 1;
+}
+
+int CAppState::SaveMyCoordinate(int slot) {
+    CAppModel* model = app_ ? app_->GetModel() : nullptr;
+    if (!model) return 0;
+    return SaveMyCoordinate(slot, model->GetWornParts(), model->GetSkinTextureName());
 }
 
 int CAppState::GetMyCoordinatePart(int slot, int kind, std::string& model, std::string& texture) {

@@ -29,7 +29,12 @@ void CFpsVoiceManager::ReleaseVoice() { SafeRelease(voice_); }
 
 void CFpsVoiceManager::PlayVoice(int /*kind*/, int /*tension*/) {}
 
-void CFpsVoiceManager::Update(int /*level*/, int /*pose*/) {}
+void CFpsVoiceManager::Update(int /*level*/, int /*pose*/) {
+    // Her reply to a talk, once the player's own voice has ended.
+    if (!owner_) return;
+    const std::string reply = owner_->TakeTalkReply();
+    if (!reply.empty()) PlayVoiceFile(reply);
+}
 
 void CFpsVoiceManager::PlayVoiceFile(const std::string& name) {
     if (name.empty() || !owner_ || !owner_->GetApp()) return;
@@ -57,8 +62,6 @@ CTaskFPS::~CTaskFPS() {
 
 unsigned CTaskFPS::Now() const { return GetApp() ? GetApp()->GetTime() : GetAppTime(); }
 
-Gamelib::CSprite* CTaskFPS::HudSprite(const std::string& /*name*/) { return &nullSprite_; }
-
 int CTaskFPS::Init() {
     CApp* app = GetApp();
     endFlag_ = 0;
@@ -80,10 +83,14 @@ int CTaskFPS::Init() {
     specialTriggered_ = 0;
     noGaze_ = 0;
     heroineDown_ = 0;
-    resultStep_ = 0;
-    popups_.clear();
+    result_.step = 0;
+    result_.final = 0;
+    result_.counter = 0.0f;
+    result_.rank.clear();
+    result_.lowered.clear();
+    pendingTalk_ = -1;
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
-    if (ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
+    if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
         std::fprintf(stderr, "FPS: the shoot cannot start\n");
         return -1;
@@ -113,15 +120,23 @@ void CTaskFPS::Term() {
     // The totals of a take that really started, once (not again from the destructor).
     if (takeOpen_) {
         StoreTakeTotals();
-        if (takeReport_)
-            std::printf("FPS take %d: score %d, grades %d %d %d %d %d, highest combo %u\n", takeNum_, score_,
+        if (takeReport_) {
+            std::printf("FPS take %d: score %d, grades %d %d %d %d %d, highest combo %u", takeNum_, score_,
                         gradeCounts_[3], gradeCounts_[2], gradeCounts_[1], gradeCounts_[0], gradeCounts_[4], maxCombo_);
+            // The shoot's evaluation, after its last take.
+            CAppGameState* game = GetApp() ? GetApp()->GetGameState() : nullptr;
+            if (result_.final && game)
+                std::printf(", client %d, total %d, rank %s", game->GetFpsLatestClientScore(),
+                            game->GetFpsLatestTotalScore(), game->GetFpsLatest_TotalEvaluation().c_str());
+            std::printf("\n");
+        }
         std::fflush(stdout);
     }
     takeReport_ = 0;
     takeOpen_ = 0;
     EraseMotions();
     ReleaseSounds();
+    ReleaseHud();
     ClearAllTargetGroups();
     ClearTarget();
     ClearAllMotionLists();
@@ -133,7 +148,6 @@ void CTaskFPS::Term() {
     }
     ReleaseStage();
     shotEffects_.clear();
-    popups_.clear();
     finishedMotions_.clear();
     if (voices_) voices_->ClearPlayVoice();
     for (auto& [rank, list] : rankMotions_) list.clear();
@@ -201,11 +215,6 @@ void CTaskFPS::UpdateDialogs() {
         if (game) game->SetReturnCooridnate(1);
         app->Fade(300, 1, kWhite, 1, 0);
     }
-}
-
-void CTaskFPS::UpdateHud() {
-    if (state_ == kStateReady) UpdateReadyAlert();
-    if (state_ == kStateTimeUp) UpdateTimeUp();
 }
 
 int CTaskFPS::Render() {

@@ -13,11 +13,15 @@
 #include "fps/fps_model.h"
 #include "fps/fps_target.h"
 #include "gamelib/sprite_null.h"
+#include "ui/atlas_row.h"
 
 namespace Tavimora {
 
 namespace Gamelib {
 class CSound;
+}
+namespace Testing {
+struct FpsParameterBlock;
 }
 
 class CTaskFPS;
@@ -92,10 +96,38 @@ public:
         int random = 0;
         Gamelib::CSound* sound = nullptr;
     };
+    // A judgement text popping up where a shot was judged; the popup owns its sprite.
     struct JudgementPopup {
         int phase = 0;
         Korvo::Vector3D position;
+        Korvo::Vector3D offset;  // centres the text on the point
+        Korvo::Matrix4x4 toScreen;
+        Gamelib::CSprite* sprite = nullptr;
+        Gamelib::CAction<Korvo::Point2D<float>> offsetTween;
         int grade = 0;
+    };
+    // A little animation of the HUD: its textures by key, its sprites by name and in drawing order.
+    struct HudEffectGroup {
+        int phase = 0;
+        unsigned mark = 0;
+        std::map<std::string, std::string> textures;
+        std::map<std::string, Gamelib::CSprite*> sprites;
+        std::vector<Gamelib::CSprite*> order;
+        Gamelib::CSprite* Get(const std::string& name) const;
+    };
+    struct ComboDigitSprites {
+        Gamelib::CSprite *small = nullptr, *blue = nullptr, *large = nullptr;
+    };
+    struct CommunicationGaugeBar {
+        Gamelib::CSprite *normal = nullptr, *normalCopy = nullptr, *usable = nullptr, *usableCopy = nullptr;
+    };
+    struct RingCommandSprites {
+        Gamelib::CSprite *wedge = nullptr, *highlight = nullptr;
+    };
+    // A line the player says to her: its picture path, her reply voice and the player's own voice file.
+    struct TalkLine {
+        std::string text, voice, playerVoice;
+        Gamelib::CSprite* sprite = nullptr;
     };
     // Everything kept per situation (level 1..4, pose 1..3).
     struct Situation {
@@ -154,9 +186,26 @@ public:
     void UpdateGameOver();
     void UpdateShutter();
     void RecenterMouse();
+    // The result panel (task_fps_result.cpp).
+    struct ResultPanelState {
+        int step = 0;
+        unsigned stepTime = 0;
+        int final = 0;
+        float counter = 0.0f;
+        int digitIndex = 0;
+        std::vector<int> totalDigits;
+        std::string rank, lowered;
+        int clientScore = 0;
+        int totalScore = 0;
+        int totalX = 463;
+    };
     void EnterResult();
     void UpdateResult();
-    int GetResultStep() const { return resultStep_; }
+    void RenderResult();
+    void DrawResultNumber(int x, int y, unsigned value, int small);
+    int DrawResultCountUp(int x, int y, unsigned value, int small, int byDigit);
+    int GetResultStep() const { return result_.step; }
+    const ResultPanelState& GetResultPanel() const { return result_; }
     void UpdateReadyAlert();
     void UpdateTimeUp();
     int GetReadyStep() const { return readyStep_; }
@@ -354,16 +403,78 @@ public:
     void ClearAllMotionLists();
     int GetMotionType() const { return motionType_; }
 
-    // --- HUD -----------------------------------------------------------------------------------------
-    // HUD sprites are looked up by name; the HUD sheets come later, so every look-up answers the null sprite.
+    // --- HUD (task_fps_hud*.cpp, task_fps_ring.cpp, task_fps_overlays.cpp) ----------------------------
+    int CreateHud();
+    void ReleaseHud();
+    // A HUD sprite by its atlas name; the null sprite when there is none.
     Gamelib::CSprite* HudSprite(const std::string& name);
+    void AddHudSprite(const std::string& name, Gamelib::CSprite* sprite);
+    void AddHudMaskSprite(const std::string& name, Gamelib::CSpriteMask* mask, Gamelib::CSprite* target);
+    const std::string& GetEpisode() const { return episode_; }
+    const std::string& GetPlaceTime() const { return placeTime_; }
     void UpdateHud();
-    void RenderHud() {}
+    void RenderHud();
+    void UpdateIndicators();
+    void UpdateTensionGauge();
+    void UpdateVitalGauge();
+    void UpdateCommunicationGauge();
+    void UpdateFaces();
+    void UpdateJudgementPopups();
+    void DrawClock();
+    void DrawCombo();
+    void DrawScore();
+    void DrawTensionGauge();
+    void DrawVitalGauge();
+    void DrawCommunicationGauge();
+    void DrawFaces();
+    void DrawJudgementPopups();
+    void DrawBombIcons();
+    void UpdateCommandRing();
+    void DrawCommandRing();
+    void UpdateWordPopup();
+    void DrawWordPopup();
+    void UpdatePoseChangeWait();
+    void UpdateLevelUpEffect();
+    void DrawReadyAlert();
+    void DrawLevelUpEffect();
+    void DrawTimeUp();
+    const HudEffectGroup& GetHudEffectGroup(int i) const { return effectGroups_[size_t(i)]; }
+    const std::vector<Gamelib::CSprite*>& GetHudRenderList() const { return renderList_; }
+    const std::map<std::string, Gamelib::CSprite*>& GetResultSprites() const { return resultSprites_; }
+    int GetRingStep() const { return ringStep_; }
+    int GetRingSelection() const { return ringSelection_; }
+    const std::string& GetRingSlotCommand(int slot) const { return ringSlots_[size_t(slot & 3)]; }
+    Gamelib::CSprite* GetWordPopup() const { return wordPopup_; }
+    int GetCommandRequest() const { return commandRequest_; }
+    Gamelib::CSprite* GetCaptureSprite() const { return captureSprite_; }
+    // The judgement row of a grade (null when the HUD is not built).
+    const AtlasRow* GetJudgementRow(int grade) const {
+        const auto it = judgementRows_.find(grade);
+        return it == judgementRows_.end() ? nullptr : &it->second;
+    }
+    const CommunicationGaugeBar& GetCommunicationBar(int i) const { return commBars_[size_t(i)]; }
+    enum { kTimeAlertGroup = 0, kComboBurstGroup = 1, kLevelUpFlashGroup = 2, kLevelUpBurstGroup = 3 };
+
+    // --- talk lines ------------------------------------------------------------------------------------
+    void AddTalk(int level, const std::string& text, const std::string& voice);
+    void ClearTalk();
+    const std::map<int, std::vector<TalkLine>>& GetTalkLines() const { return talkLines_; }
+    int GetLastTalk() const { return lastTalk_; }
+    int GetPendingTalk() const { return pendingTalk_; }
+    // The reply voice of the pending talk once the player's voice has ended (not in a level-up), and the
+    // talk is no longer pending; empty otherwise.
+    std::string TakeTalkReply();
+    Gamelib::CSound* GetTalkSound() const { return talkSound_; }
+    // The player's voice file of a talk text: the highest two-digit number 00..30 in it, or empty.
+    static std::string PlayerVoiceFileOf(const std::string& text);
 
     Situation& Cell(int level, int pose) { return situations_[size_t(level - 1)][size_t(pose - 1)]; }
     static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
 
 private:
+    // Tests read back the whole parameter block the set-up scripts fill.
+    friend struct Testing::FpsParameterBlock;
+
     static bool InGrade(int grade) { return grade >= 0 && grade < 5; }
     void ReleaseStage();
     void StoreTakeTotals();
@@ -382,6 +493,7 @@ private:
     int level_ = 1;
     int pose_ = 1;
     int readyStep_ = 0;
+    unsigned readyMark_ = 0;
     int commandRequest_ = 0;
     int heroineDown_ = 0;
     int specialMode_ = 0;
@@ -426,7 +538,7 @@ private:
     unsigned finishStepMark_ = 0, finishStartMark_ = 0;
     int gameOverStep_ = 0;
     unsigned gameOverMark_ = 0;
-    int resultStep_ = 0;
+    ResultPanelState result_;
     Gamelib::CAction<Korvo::Vector3D> readyTween_;
 
     // Targets.
@@ -495,6 +607,54 @@ private:
     int noGaze_ = 0;
 
     Gamelib::CSpriteNull nullSprite_;
+
+    // HUD.
+    void ReleasePopup(JudgementPopup& popup);
+    Gamelib::CSprite* ResultSprite(const std::string& name);
+    int ComputeClientScore() const;
+    void AdvanceTimeAlert();
+    void AdvanceComboBurst();
+    void FadeBar(Gamelib::CSprite* sprite, float width);
+    std::map<std::string, Gamelib::CSprite*> hudSprites_;
+    std::map<std::string, Gamelib::CSpriteMask*> hudMasks_;
+    std::map<int, AtlasRow> judgementRows_;
+    std::vector<Gamelib::CSprite*> renderList_, captionList_, clockDigits_, scoreDigits_, tensionGauge_, vitalGauge_,
+        faces_, indicators_, ringList_;
+    std::array<ComboDigitSprites, 10> comboDigits_{};
+    Gamelib::CSprite* comboLabel_ = nullptr;
+    Gamelib::CSprite* bombIcon_ = nullptr;
+    std::array<CommunicationGaugeBar, 10> commBars_{};
+    std::map<std::string, RingCommandSprites> commands_;
+    std::array<HudEffectGroup, 4> effectGroups_;
+    std::map<std::string, Gamelib::CSprite*> resultSprites_;
+    std::vector<Gamelib::CSprite*> resultScoreDigits_, resultDigits_;
+    std::array<Gamelib::CAction<float>, 4> digitFades_;
+    std::array<Gamelib::CAction<Korvo::Point2D<float>>, 4> digitDrops_;
+    std::vector<std::string> sheetKeys_, captionKeys_;
+    Korvo::ITexture* captureTarget_ = nullptr;
+    Gamelib::CSprite* captureSprite_ = nullptr;
+    Gamelib::CSprite* wordPopup_ = nullptr;
+    unsigned poseChangeStart_ = 0;
+    std::map<int, std::vector<TalkLine>> talkLines_;
+    int pendingTalk_ = -1;
+    int talkSoundId_ = 0;
+
+    // What the widgets keep from frame to frame (for the task's whole life, not reset by a take).
+    bool clockSeen_ = false;
+    int clockMinutes_ = 0, clockSeconds_ = 0;
+    bool commSeen_ = false;
+    float commLast_ = 0.0f;
+    bool comboSeen_ = false;
+    unsigned comboLast_ = 0, comboRecord_ = 0, comboTens_ = 0;
+    bool faceSeen_ = false;
+    int faceLast_ = 0;
+    int lampToggle_ = 0;
+    int ringStep_ = 0, ringSelection_ = 0;
+    std::array<std::string, 4> ringSlots_;
+    unsigned ringOpen_ = 0, ringClose_ = 0;
+    int ringLevelUp_ = 0;
+    int wordStep_ = 0;
+    unsigned wordMark_ = 0;
 };
 
 }  // namespace Tavimora

@@ -524,8 +524,10 @@ int CTaskFPS::LoadSounds() {
         return -1;
     }
     music_->SetType(0);
+    // The talk sound takes one id of its own for the take, which every talk reuses (id 0 carries the music).
     SafeRelease(talkSound_);
-    talkSound_ = new Gamelib::CSound(app, "talk", 0);
+    talkSoundId_ = app->AllocSoundId();
+    talkSound_ = new Gamelib::CSound(app, "talk", talkSoundId_);
     talkSound_->SetType(1);
     for (auto& [name, sound] : seTable_) SafeRelease(sound);
     seTable_.clear();
@@ -606,6 +608,7 @@ void CTaskFPS::ReleaseSounds() {
     for (auto& [name, sound] : seTable_) SafeRelease(sound);
     seTable_.clear();
     SafeRelease(talkSound_);
+    ClearTalk();
     for (SoundEffectEntry& entry : scriptedSE_) SafeRelease(entry.sound);
     scriptedSE_.clear();
     randomList_.clear();

@@ -25,7 +25,6 @@ bool timeMeterStarted = false;
 bool timeUpPending = false;
 unsigned recenterMark = 0;
 bool recenterStarted = false;
-unsigned readyMark = 0;
 
 }  // namespace
 
@@ -119,6 +118,10 @@ void CTaskFPS::UpdateCommand() {
             commandRequest_ = 0;
             PlayVoice(5, level_);
             break;
+        case 5:
+            // The break comes with its own phase; until then a drink dissolves back to play, its cost paid.
+            commandRequest_ = 0;
+            break;
         default: break;
     }
 }
@@ -136,6 +139,8 @@ void CTaskFPS::EnterLevelUp() {
     if (voices_->GetVoiceSound()) voices_->GetVoiceSound()->Stop();
     PlayVoice(7, tensionLevel_);
     lastTalk_ = -1;
+    effectGroups_[kLevelUpFlashGroup].phase = 0;
+    effectGroups_[kLevelUpBurstGroup].phase = 0;
     PlaySE("tension_up");
     if (CApp* app = GetApp()) app->Fade(300, 0, kBlack, 1, 0);
     state_ = kStateLevelUp;
@@ -215,29 +220,6 @@ void CTaskFPS::UpdateGameOver() {
     }
 }
 
-void CTaskFPS::EnterResult() {
-    state_ = kStateResult;
-    // The result panel is still to come: it waits for the player at once.
-    resultStep_ = 99;
-    if (specialMode_) {
-        state_ = kStateStart;
-        endFlag_ = 1;
-    }
-}
-
-void CTaskFPS::UpdateResult() {
-    CApp* app = GetApp();
-    if (!app) return;
-    if (resultStep_ == 99) {
-        if (IsKeyDown(kKeyReturn) || IsKeyDown(kKeyPadEnter) || app->IsLeftButtonDown()) {
-            app->Fade(500, 1, kWhite, 1, 0);
-            resultStep_ = 100;
-        }
-    } else if (resultStep_ == 100) {
-        if (!app->GetFadeSprite() || !app->GetFadeSprite()->IsFading()) endFlag_ = 1;
-    }
-}
-
 void CTaskFPS::UpdateShutter() {
     CApp* app = GetApp();
     if (!app) return;
@@ -247,6 +229,14 @@ void CTaskFPS::UpdateShutter() {
             SetBombNum(bombs_ - 1);
             bomb = 1;
         }
+    }
+    if (bomb && captureSprite_) {
+        // The flash: the last frame grows and fades over the scene.
+        app->GrabScreen(captureSprite_);
+        captureSprite_->Scale(1, 1, 0, 0, 0, 0);
+        captureSprite_->Scale(2, 2, 600, 1, 0, 0);
+        captureSprite_->Fade(1000, 0, 0, 0, 0);
+        captureSprite_->Fade(0, 400, 1, 0, 0);
     }
     if (!bomb && !app->IsLeftButtonPushed()) return;
     PlaySE("shutter");
@@ -276,76 +266,6 @@ void CTaskFPS::RecenterMouse() {
         recenterMark = now;
     }
     app->SetMousePosition({512, 288});
-}
-
-void CTaskFPS::UpdateReadyAlert() {
-    const unsigned now = Now();
-    const unsigned e = now - readyMark;
-    CApp* app = GetApp();
-    if (readyStep_ == 0 || e >= 60000) {
-        HudSprite("sait")->Fade(0, 0, 0, 0, 0);
-        readyStep_ = 1;
-        readyMark = now;
-        return;
-    }
-    switch (readyStep_) {
-        case 1: {
-            Korvo::ISoundManager* sound = app ? app->GetSound() : nullptr;
-            const bool voice = voices_->GetVoiceSound() && voices_->GetVoiceSound()->IsPlaying();
-            if (e > 200 && !voice) {
-                const unsigned rest = unsigned(readyTime_) > e ? unsigned(readyTime_) - e : 0;
-                readyTween_.Start(*readyTween_.GetFrom(), *readyTween_.GetTo(), rest, 0, 9);
-                // Over 0 ms the camera is at its end at once.
-                if (rest == 0) ResetCamera(*readyTween_.GetTo(), 0, 0);
-                readyStep_ = 2;
-            }
-            (void)sound;
-            break;
-        }
-        case 2:
-            if (e >= unsigned(readyTime_)) readyStep_ = 3;
-            break;
-        case 3:
-            HudSprite("sait")->Fade(1000, 300, 0, 0, 0);
-            readyMark = now;
-            readyStep_ = 4;
-            break;
-        case 4:
-            if (e >= 300) {
-                StartPlay();
-                readyStep_ = 0;
-            }
-            break;
-        default: break;
-    }
-}
-
-void CTaskFPS::UpdateTimeUp() {
-    const unsigned now = Now();
-    if (level_ == 4) {
-        EnterResult();
-        return;
-    }
-    switch (finishStep_) {
-        case 0:
-            finishStep_ = 1;
-            finishStepMark_ = finishStartMark_ = now;
-            break;
-        case 1:
-            if (now - finishStepMark_ >= 4000) {
-                if (music_) music_->SetVolume(500, 0.0f);
-                finishStep_ = 2;
-                finishStepMark_ = now;
-            }
-            break;
-        case 2:
-            if (now - finishStepMark_ >= 800) {
-                finishStep_ = 3;
-                EnterResult();
-            }
-            break;
-        default: break;
-    }
 }
 
 // --- meters ----------------------------------------------------------------------------------------

@@ -328,10 +328,6 @@ int CTaskFPS::ShotEvaluate(const Korvo::CLine3D& ray, int bomb) {
     return result;
 }
 
-void CTaskFPS::AddJudgementPopup(int grade, const Korvo::Vector3D& position) {
-    popups_.push_back({0, position, grade});
-}
-
 void CTaskFPS::AddFpsCollision(int level, int pose, const std::string& name, unsigned points) {
     if (!ValidCell(level, pose)) return;
     auto& parts = Cell(level, pose).hitParts;

@@ -327,6 +327,7 @@ CTextEx* CUiControl::AddText(const std::string& font, const std::string& text, i
 }
 
 void CUiControl::SetSubAlpha(int alpha) {
+    subAlpha_ = alpha;
     for (size_t i = 1; i < sprites_.size(); ++i) sprites_[i]->SetAlpha(alpha);
     for (CTextEx* text : texts_) text->SetOwnAlpha(alpha);
 }

@@ -106,7 +106,9 @@ public:
     CSpriteEx* AddImage(const std::string& name, int x, int y);
     CTextEx* AddText(const std::string& font, const std::string& text, int x, int y, int boxWidth, int boxHeight,
                      int charInterval, int rowInterval, float scale);
+    // The alpha of the extra pictures and texts (not the base picture); 1000 until set.
     void SetSubAlpha(int alpha);
+    int GetSubAlpha() const { return subAlpha_; }
     void SetMask(Gamelib::CSpriteMask* mask);
     void DeleteSprites();
     void SetSound(const std::string& hover, const std::string& click);
@@ -148,6 +150,7 @@ private:
     int fadeTime_ = 0;
     int id_ = 0;
     int helpIndex_ = 0;
+    int subAlpha_ = 1000;
     int lastClickTime_ = 0;
     IUiEvent* handler_ = nullptr;
     int mask_ = 0;

@@ -1,4 +1,5 @@
-// A headless application whose media folder holds the real demo media but scenario scripts of the test's own,
+// A headless application whose media folder holds the real demo media but scenario scripts of the test's own
+// (and no extension packs unless the test asks for them),
 // and a small script-bound class the tests drive the adventure task with.
 #pragma once
 
@@ -87,7 +88,10 @@ protected:
         root_ = home_.Data().parent_path() / "media-root";
         fs::create_directories(root_ / "media" / "script");
         for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(TAVIMORA_MEDIA_ROOT) / "media")) {
-            if (entry.path().filename() != "script") fs::create_directory_symlink(entry.path(), root_ / "media" / entry.path().filename());
+            const fs::path name = entry.path().filename();
+            // The extension packs bring scripts of their own; only the tests that want them get them.
+            if (name == "script" || (name == "extension" && !withExtensionPacks_)) continue;
+            fs::create_directory_symlink(entry.path(), root_ / "media" / name);
         }
         ASSERT_EQ(chdir(root_.c_str()), 0);
         Probe::destroyed = 0;
@@ -124,6 +128,8 @@ protected:
     }
 
     std::filesystem::path root_;
+    // Set before SetUp: the demo's extension packs are mounted too.
+    bool withExtensionPacks_ = false;
 };
 
 }  // namespace Tavimora::Testing

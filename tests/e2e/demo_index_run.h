@@ -20,16 +20,21 @@ inline int DemoIndexRowOf(const std::string& task) {
     return -1;
 }
 
-// F10 at frame 5, Down every 12 frames (the index repeats a held key at most every 150 ms) to the row, Return;
-// `returnFrame` is the frame of the Return (docs/formats.md: the screen is on top two frames later).
-inline std::string OpenDemoRowScript(int row, int* returnFrame) {
-    std::string s = "2 move 1000 570\n5 key down 68\n6 key up 68\n";
-    int f = 12;
+// F10 at frame `start`, Down every 12 frames (the index repeats a held key at most every 150 ms) to the row,
+// Return; `returnFrame` is the frame of the Return (docs/formats.md: the screen is on top two frames later).
+inline std::string DemoRowKeys(int row, int start, int* returnFrame) {
+    std::string s = std::to_string(start) + " key down 68\n" + std::to_string(start + 1) + " key up 68\n";
+    int f = start + 7;
     for (int i = 0; i < row; ++i, f += 12)
         s += std::to_string(f) + " key down 208\n" + std::to_string(f + 1) + " key up 208\n";
     s += std::to_string(f) + " key down 28\n" + std::to_string(f + 1) + " key up 28\n";
     *returnFrame = f;
     return s;
+}
+
+// The pointer parked in a corner, then the row opened from frame 5.
+inline std::string OpenDemoRowScript(int row, int* returnFrame) {
+    return "2 move 1000 570\n" + DemoRowKeys(row, 5, returnFrame);
 }
 
 class DemoIndexRunTest : public GameProcessTest {

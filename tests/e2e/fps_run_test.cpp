@@ -43,12 +43,13 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     std::string script = tavimora_e2e::OpenDemoRowScript(row, &p);
     // The timeline of docs/formats.md ("Shooting demo timeline"): the task's first frame F is two frames after
     // the Return; group 0's first target appears at F + 256 (grade 3 from F + 365), its second at F + 315;
-    // a click at F + 380 takes both, whose 300 ms fade is over by F + 420. The result waits from F + 1719.
+    // a click at F + 380 takes both, whose 300 ms fade is over by F + 420. The result panel opens at F + 1719,
+    // counts its rows up and takes Return (held from F + 1760) once they stand, by F + 2050.
     const int f = p + 2;
-    const int ring = f + 290, click = f + 380, gone = f + 420, end = f + 1850;
+    const int ring = f + 290, click = f + 380, gone = f + 420, end = f + 2200;
     script += std::to_string(click) + " move 512 288\n" + std::to_string(click + 1) + " down left\n" +
               std::to_string(click + 2) + " up left\n";
-    script += std::to_string(f + 1760) + " key down 28\n" + std::to_string(f + 1761) + " key up 28\n";
+    script += std::to_string(f + 1760) + " key down 28\n" + std::to_string(f + 2150) + " key up 28\n";
 
     const Picture opening = RunTo("opening", script, f + 60);
     const Picture alive = RunTo("ring", script, ring);
@@ -68,11 +69,52 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     const std::string out = Out("end");
     std::smatch m;
     ASSERT_TRUE(std::regex_search(out, m, std::regex("FPS take 1: score (\\d+), grades (\\d+) (\\d+) (\\d+) (\\d+) (\\d+), "
-                                                     "highest combo (\\d+)")))
+                                                     "highest combo (\\d+), client (\\d+), total (\\d+), rank (SS|S|A|B|C|D)")))
         << out;
     EXPECT_GT(std::stoi(m[1]), 0);
     EXPECT_GE(std::stoi(m[2]) + std::stoi(m[3]) + std::stoi(m[4]), 1);  // the click's hit
     EXPECT_GE(std::stoi(m[6]), 1);                                       // the targets left to run out
+    // The shoot's evaluation: the studio client's base 90 of the score, ranked by the demo thresholds.
+    EXPECT_EQ(std::stoi(m[8]), 90);
+    EXPECT_EQ(std::stoi(m[9]), std::stoi(m[1]) * 90 / 100);
+}
+
+// The HUD of the studio take (docs/formats.md, "Shooting demo timeline"): a shot at F + 380, the command ring
+// opened at F + 650 once the communication meter is full (F + 630), a talk (left click, slot 0) at F + 665;
+// the meter full again by F + 1090, the ring at F + 1100, one wheel step down to "sit", a left click at
+// F + 1125; she sits under the 500 ms dissolve that follows. The score area differs from the same run without the shot.
+TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
+    const int row = tavimora_e2e::DemoIndexRowOf("FPS");
+    ASSERT_GE(row, 0);
+    int p = 0;
+    const std::string open = tavimora_e2e::OpenDemoRowScript(row, &p);
+    const int f = p + 2;
+    auto at = [&](int frame, const std::string& event) { return std::to_string(f + frame) + " " + event + "\n"; };
+    std::string ring = at(650, "down right") + at(651, "up right") + at(665, "down left") + at(666, "up left") +
+                       at(1100, "down right") + at(1101, "up right") + at(1115, "wheel down") + at(1125, "down left") +
+                       at(1126, "up left");
+    const std::string shot = at(380, "move 512 288") + at(381, "down left") + at(382, "up left");
+    const std::string script = open + shot + ring;
+
+    const Picture opened = RunTo("hud-noshot", open + ring, f + 660);  // the ring open, nothing shot
+    const Picture talk = RunTo("hud-talk", script, f + 720);
+    const Picture& noShot = opened;
+    // The pose changes under the dissolve from F + 1144; the next target appears about F + 1170.
+    const Picture sitting = RunTo("hud-sit", script, f + 1166);
+    ASSERT_FALSE(sitting.bgr.empty());
+    // The open ring: its talk highlight right of the sight; gone once the talk is decided.
+    EXPECT_NE(opened.At(593 + 66, 144 + 72), talk.At(593 + 66, 144 + 72));
+    // The talk's picture pops up at (17, 291) and the sit-down word after the pose command.
+    int r, g, b;
+    talk.At(17 + 160, 291 + 10, r, g, b);
+    EXPECT_GT(r + g + b, 600);  // the light plate of the talk picture
+    // The score area: a score after the shot, 0 without it (no shot, no points: the score alone is drawn there).
+    bool differs = false;
+    for (int x = 881; x < 1008 && !differs; ++x)
+        for (int y = 527; y < 559 && !differs; ++y) differs = talk.At(x, y) != noShot.At(x, y);
+    EXPECT_TRUE(differs);
+    // She sits: her head, seen at (512, 125) while she stands, has gone down.
+    EXPECT_NE(sitting.At(512, 125), talk.At(512, 125));
 }
 
 }  // namespace

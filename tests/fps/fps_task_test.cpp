@@ -64,7 +64,8 @@ TEST_F(FpsTaskTest, ATakeRunsFromTheOpeningThroughPlayToTimeUpAndStoresItsTotals
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateTimeUp; }, 300));
     EXPECT_EQ(task_->GetPlayTime(), 0);
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 400));
-    EXPECT_EQ(task_->GetResultStep(), 99);
+    // The panel counts its rows up before it takes Enter.
+    ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 600));
     Injector()->SetKey(28, true);
     ASSERT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 200));
     Injector()->SetKey(28, false);

@@ -28,7 +28,7 @@ protected:
         EXPECT_TRUE(RunUntil([&] { return task_->GetGradeCount(4) >= 2; }, 600));
         EXPECT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 900));
         Injector()->SetKey(28, true);
-        EXPECT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 120));
+        EXPECT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 600));
         Injector()->SetKey(28, false);
         // Read before the story below resumes (its first run starts a new game).
         const TakeResult& take = app_->GetGameState()->GetTakeResult(1);

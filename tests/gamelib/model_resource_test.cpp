@@ -49,7 +49,9 @@ TEST_F(ModelResourceTest, LoadingResults) {
     EXPECT_NE(face, nullptr);
     EXPECT_EQ(other->LoadModel(kBaseModel, 0), 0);
     EXPECT_NE(other->GetFace(), nullptr);
-    EXPECT_EQ(other->GetPhysics(), nullptr);  // the demo heroine carries no physics
+    // The demo heroine carries spring chains: a physics object is attached to her instance.
+    EXPECT_NE(other->GetPhysics(), nullptr);
+    EXPECT_TRUE(Korvo::Engine::AsSceneModel(other->GetSceneModel())->HasPhysics());
     app_->GetModel()->SetModel(nullptr);
     other->Release();
 }

@@ -12,10 +12,10 @@
 #include "heroine/app_model.h"
 #include "heroine/costume_database.h"
 #include "heroine/demo/demo_wardrobe.h"
-#include "heroine/demo/demo_wardrobe_fill.h"
 #include "korvo/korvo.h"
 #include "model/model_resource.h"
 #include "model/scene_model.h"
+#include "script/squirrel.h"
 
 namespace Tavimora::Testing {
 
@@ -57,13 +57,21 @@ protected:
         AppFixture::TearDown();
     }
 
-    // Registers the demo wardrobe: every design enabled, the skins, the set costume's rule and the hip rule
-    // of the hot pants.
+    // Registers the demo wardrobe as the game builds it, with the demo's costume script: every design enabled,
+    // the skins, the set costume's rule and the hip rule of the hot pants (the same as Demo::DemoCostumes).
     void FillWardrobe() {
         CAppCoordianteParameter* db = app_->GetCoordinateParameter();
         ASSERT_NE(db, nullptr);
         db->ClearCostumeParameter();
-        Demo::FillDemoWardrobe(db);
+        std::vector<char> data;
+        ASSERT_GE(app_->LoadFile("media/script/sys_coordinate.nut", data), 0);
+        const std::string text(data.data(), data.empty() ? 0 : data.size() - 1);
+        CSquirrel* host = app_->GetSquirrel();
+        const std::string name = "sys_coordinate.nut#" + std::to_string(++wardrobeRuns_);
+        ASSERT_EQ(host->LoadScript(text, name), 0);
+        ASSERT_EQ(host->Run(name), 0);
+        // The tests give the heroine reactions of their own.
+        app_->GetModel()->ClearImpressAction();
     }
 
     void Put(const std::string& key, char variant = 'a') { heroine_->AttachCoordinate(PartPath(key), ColourOf(key, variant)); }
@@ -122,6 +130,7 @@ protected:
 
     CAppModel* heroine_ = nullptr;
     Gamelib::CModel* model_ = nullptr;
+    int wardrobeRuns_ = 0;
 };
 
 }  // namespace Tavimora::Testing

@@ -6,6 +6,7 @@
 #include "app/game_state.h"
 #include "app_model_fixture.h"
 #include "gamelib/model_motion_manager.h"
+#include "model/scene_model.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -74,16 +75,30 @@ TEST_F(AppModelSkinTest, SkinPassPaintsBodyHeadAndBlush) {
 }
 
 TEST_F(AppModelSkinTest, BottomsShowTheirStillVariantForPhysicsOffMotions) {
+    // Only the physics variant hangs on the skirt's spring chains: with the still one shown, they keep the
+    // animated pose.
+    const auto skirtSwings = [&] {
+        model_->Update(Korvo::Matrix4x4());
+        const Korvo::Engine::SceneModel* instance = Korvo::Engine::AsSceneModel(model_->GetSceneModel());
+        const int node = instance->Model().FindNode("skirt_0_1");
+        for (const Korvo::Engine::SpringJoint& joint : instance->Springs())
+            if (joint.node == node) return !joint.held;
+        ADD_FAILURE() << "no skirt chain";
+        return false;
+    };
     Put("bo_flare");
     heroine_->Remake();
     EXPECT_TRUE(Shown("bo_flare_physx"));
     EXPECT_FALSE(Shown("bo_flare"));
+    EXPECT_TRUE(skirtSwings());
     model_->NotifyAppModel(1);  // a motion without physics starts
     EXPECT_FALSE(Shown("bo_flare_physx"));
     EXPECT_TRUE(Shown("bo_flare"));
+    EXPECT_FALSE(skirtSwings());
     heroine_->SetBottomsPhysics(0);
     EXPECT_TRUE(Shown("bo_flare_physx"));
     EXPECT_FALSE(Shown("bo_flare"));
+    EXPECT_TRUE(skirtSwings());
     // Bottoms without a physics variant are left alone.
     Put("bo_skirt");
     heroine_->Remake();

@@ -2,7 +2,9 @@
 // costume's rule, and what the screen writes back to the game state and the heroine when it ends.
 #include <gtest/gtest.h>
 
+#include "app/dialog.h"
 #include "dressup_fixture.h"
+#include "ui/ui_dialog.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -123,6 +125,35 @@ TEST_F(TakeOutfitTest, EndingWritesTakesBelowTheCountAndAppliesAnOutfitEditedWit
     EXPECT_EQ(app_->GetAppState()->GetTakeLocation(3).place, "beach") << "a take beyond the count is not written";
     EXPECT_EQ(app_->GetGameState()->GetTakeParameter(1).gainMainstream, 9 + 3 + 1 + 1);
     EXPECT_GT(heroine_->GetPartRepeatPenalty(), 0) << "the jacket and the hot pants repeat";
+}
+
+TEST_F(TakeOutfitTest, StartingWithThePreviewOffDressesEachTakeInItsEditedOutfit) {
+    CTaskCoordinate* task = Open(kPlanning, 2);
+    ASSERT_NE(task, nullptr);
+    Frames(2);
+    task->SetPreview(0);
+    Wear(task, 0, kPartTops, "0030_タンクトップ", "in_tank", 1);
+    Wear(task, 1, kPartOuter, "0010_ジャケット", "out_jacket", 0);
+    task->MarkOutfitDirty();
+    Frames(2);
+    // The start: the warning of the repeated hot pants, yes, then the start dialog, yes.
+    task->OnStartButton(nullptr, UI_EVENT_CLICK);
+    ASSERT_EQ(task->GetPendingWarning(), 11);
+    task->SetPreview(0);
+    app_->GetDialog()->Open(0);
+    task->OpenStartDialog(0);
+    auto* dialog = dynamic_cast<CUiDialog*>(task->GetStartDialog());
+    ASSERT_NE(dialog, nullptr);
+    dialog->OnYes(nullptr, UI_EVENT_CLICK);
+    Frames(2);
+    ASSERT_FALSE(Open());
+    heroine_->ChangeToTakeCoordinate(1);
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).colorTexture, CostumeColour("in_tank", "in_tank_00b"));
+    const auto& first = heroine_->GetWornParts();
+    EXPECT_TRUE(!first.count(kPartOuter) || first.at(kPartOuter).modelFile.empty());
+    heroine_->ChangeToTakeCoordinate(2);
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartOuter).modelFile, CostumeModel("out_jacket"));
+    EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).modelFile, CostumeModel("in_tshirt"));
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ protected:
         CTaskCoordinate* task = Open(mode, takes);
         EXPECT_NE(task, nullptr);
         Settle();
+        // Planning opens on the take panel: take 1's coordinate button opens the dress-up panel.
+        if (task && mode != kCostumeOnly) {
+            ClickControl(task->GetTakeRow(0)->FindChild("btコーディネート_off"));
+            Settle();
+        }
         return task;
     }
     // The argb word of a pixel of the last frame, kept as build/screenshots/<name>.
@@ -141,6 +146,7 @@ TEST_F(DressupScreenTest, NewMarksShowOnTheFirstVisitOnly) {
     ASSERT_GT(row->GetSpriteCount(), 1);
     EXPECT_EQ(row->GetSprite(1)->GetStateName(0), "NEWアイコン") << "a new costume's mark, though its designs are new too";
     task->LeaveDressPanel(nullptr, UI_EVENT_CLICK);
+    task->OnConfigButton(nullptr, 0);  // any end of the screen
     Frames(2);
     ASSERT_FALSE(Open());
     task = OpenAndSettle(kPlanning, 1);

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fps_hud_media.h"
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
@@ -143,8 +144,14 @@ public:
 
     // Writes text in dark grey into the rectangle (clipped to it), from its top-left corner.
     void Draw(std::vector<std::uint8_t>& rgba, int sheet, const Tavimora::AtlasRow& r, const std::string& text) {
+        DrawSized(rgba, sheet, sheet, r, text, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
+    }
+
+    // The same on a width x height picture, at a glyph height of px pixels.
+    void DrawSized(std::vector<std::uint8_t>& rgba, int width, int height, const Tavimora::AtlasRow& r,
+                   const std::string& text, float px) {
         if (!ok_) return;
-        const float px = r.h < 24 ? float(r.h) - 6.0f : 14.0f;
+        const int sheet = width;
         const float scale = stbtt_ScaleForPixelHeight(&info_, px);
         int ascent = 0, descent = 0, gap = 0;
         stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
@@ -164,7 +171,7 @@ public:
                     for (int x = 0; x < gw; ++x) {
                         const int sx = static_cast<int>(penX) + x0 + x, sy = baseline + y0 + y;
                         if (sx < r.x + 1 || sx >= r.x + r.w - 1 || sy < r.y + 1 || sy >= r.y + r.h - 1) continue;
-                        if (sx >= sheet || sy >= sheet) continue;
+                        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
                         const int a = glyph[static_cast<std::size_t>(y) * gw + x];
                         std::uint8_t* p = &rgba[(static_cast<std::size_t>(sy) * sheet + sx) * 4];
                         for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>((p[k] * (255 - a) + 24 * a) / 255);
@@ -359,6 +366,18 @@ int main(int argc, char** argv) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, {t.path, t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    failures += FpsHudMedia::WriteHudMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
+                                                      const Tavimora::AtlasRow& r, const std::string& text, float px) {
+        labeller.DrawSized(rgba, width, height, r, text, px);
+    });
+    for (const FpsHudMedia::Voice& v : FpsHudMedia::HudTones()) {
+        const fs::path file = media / v.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{v.path.c_str(), v.frequency, v.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

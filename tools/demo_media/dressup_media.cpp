@@ -146,14 +146,32 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
+// The take rows show code 4 (evening) with the mark named with 夜 and code 8 (night) with the one named with
+// 夕, so the demo sheet labels and colours those two by the time they stand for.
+struct PieceLabel {
+    const char* name;
+    const char* label;
+    Rgba colour;
+};
+const PieceLabel kTimeMarkLabels[] = {
+    {"時間帯マーク _夜", "夕", {230, 130, 50, 255}},
+    {"時間帯マーク _夕", "夜", {40, 40, 110, 255}},
+};
+
 bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count, const std::string& sheet) {
     Canvas canvas(size, size);
     for (int i = 0; i < count; ++i) {
         const AtlasRow& r = rows[i];
         if (r.file != sheet) continue;
-        const Rgba c = PieceColour(r.name);
+        Rgba c = PieceColour(r.name);
+        std::string label = r.name;
+        for (const PieceLabel& special : kTimeMarkLabels) {
+            if (label != special.name) continue;
+            c = special.colour;
+            label = special.label;
+        }
         canvas.Fill(r.x, r.y, r.w, r.h, c, c.a == 255);
-        if (c.a == 255) canvas.Label(r.x, r.y, r.w, r.h, r.name);
+        if (c.a == 255) canvas.Label(r.x, r.y, r.w, r.h, label);
     }
     return canvas.Write(file);
 }
@@ -182,6 +200,55 @@ const char* const kHelpKeys[] = {
     "check_base", "schedule_title", "location_base", "location_decide",
 };
 
+// Places in picture names, and how the backgrounds of day, evening and night differ.
+const char* const kPlaceKeys[] = {"studio", "beach", "school", "cafe", "park", "event", "room", "stage", "town"};
+const struct {
+    const char* suffix;
+    const char* label;
+    float light;
+} kTimesOfDay[] = {{"", "昼", 1.0f}, {"_b", "夕方", 0.7f}, {"_c", "夜", 0.35f}};
+
+// The planning panels' pictures that are files of their own, and the order sheet's.
+int WritePlanningPictures(const fs::path& media) {
+    const fs::path cos = media / "cg" / "sys" / "cos";
+    int failures = 0;
+    for (const char* key : kPlaceKeys) {
+        const std::string place = key;
+        for (const char* state : {"off", "on", "over", "no"}) {
+            const std::string name = "bt_" + place + "_" + state;
+            failures += !WritePicture(cos / "backico" / (name + ".png"), 94, 58, PieceColour(name), place + " " + state);
+        }
+        const Rgba base = PieceColour("back_" + place);
+        for (const auto& time : kTimesOfDay) {
+            const Rgba c{std::uint8_t(base.r * time.light), std::uint8_t(base.g * time.light),
+                         std::uint8_t(base.b * time.light), 255};
+            failures += !WritePicture(cos / "back" / ("back_" + place + time.suffix + ".png"), 1024, 576, c,
+                                      place + " " + time.label);
+        }
+        failures += !WritePicture(cos / "backtext" / ("txt_" + place + ".png"), 330, 120, {250, 250, 235, 255},
+                                  "txt_" + place);
+        failures += !WritePicture(cos / "backname" / (place + ".png"), 220, 30, {245, 240, 250, 255}, place);
+    }
+    failures += !WritePicture(cos / "txt_event.png", 330, 120, {250, 250, 235, 255}, "txt_event");
+    failures += !WritePicture(cos / "背景名_イベント会場.png", 220, 30, {245, 240, 250, 255}, "背景名_イベント会場");
+    failures += !WritePicture(cos / "enter" / "txt_enter01.png", 739, 40, {250, 245, 230, 255}, "txt_enter01 手伝いは必要？");
+    failures += !WritePicture(cos / "enter" / "txt_enter02.png", 739, 40, {250, 245, 230, 255}, "txt_enter02 撮影を飛ばす？");
+    failures += !WritePicture(cos / "free" / "ベース_free.png", 515, 102, PieceColour("ベース_free"), "ベース_free");
+
+    const fs::path order = cos / "order";
+    Canvas filter(1024, 576);
+    filter.Fill(0, 0, 1024, 576, {20, 10, 30, 110}, false);
+    failures += !filter.Write(order / "filter.png");
+    Canvas shadow(1024, 333);
+    shadow.Fill(0, 0, 1024, 12, {0, 0, 0, 90}, false);
+    failures += !shadow.Write(order / "mask_shadow.png");
+    failures += !WritePicture(order / "mask_up.png", 1024, 96, {30, 30, 60, 255}, "mask_up");
+    failures += !WritePicture(order / "mask_down.png", 1024, 147, {30, 30, 60, 255}, "mask_down");
+    failures += !WritePicture(order / "episode_demo.png", 260, 60, {250, 220, 120, 255}, "EPISODE デモ");
+    failures += !WritePicture(order / "title_demo.png", 640, 80, {240, 240, 250, 255}, "はじめての撮影 (デモ)");
+    return failures;
+}
+
 }  // namespace
 
 int WriteDressupPictures(const fs::path& media) {
@@ -204,6 +271,8 @@ int WriteDressupPictures(const fs::path& media) {
         failures += !WritePicture(cos / "free" / (name + ".png"), 220, 40, PieceColour(name), name);
     }
 
+    failures += WritePlanningPictures(media);
+
     // The wardrobe: pictures by costume key, design name and colour texture.
     std::map<std::string, std::string> keys;  // key -> display name
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
@@ -221,11 +290,21 @@ int WriteDressupPictures(const fs::path& media) {
         const std::string texture = std::string(skin.key) + "_00a";
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
-    for (const auto& [key, name] : keys) {
-        failures += !WritePicture(cos / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
-        failures += !WritePicture(cos / "thum" / (key + ".png"), 160, 190, PieceColour(key + "thum"), key);
-        failures += !WritePicture(cos / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
-    }
+    auto costumePictures = [&](const fs::path& folder, const std::string& key, const std::string& name) {
+        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
+        failures += !WritePicture(folder / "thum" / (key + ".png"), 160, 190, PieceColour(key + "thum"), key);
+        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
+    };
+    for (const auto& [key, name] : keys) costumePictures(cos, key, name);
+
+    // The extension pack's pictures, in the pack's folder beside the media folder.
+    const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
+    const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
+    costumePictures(packFolder, pack.pack, pack.name);
+    failures += !WritePicture(packFolder / "design" / (std::string(pack.design) + ".png"), 76, 76,
+                              PieceColour(pack.design), pack.design);
+    failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
+                              SwatchColour(pack.texture), "");
     return failures;
 }
 

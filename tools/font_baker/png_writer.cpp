@@ -1,5 +1,7 @@
-// stb_image_write is compiled here, once for the whole tool, with zlib doing the compression: stb's own
-// compressor is several times slower on pages of this size.
+// stb_image_write is compiled here, once for the whole tool, with zlib writing the image data as stored
+// (uncompressed) blocks. A full glyph page is 20 MB of pixels; inflating a compressed one took the game a
+// quarter of a second or more the first time a text needed it, a stored one is read at memory speed. The pages
+// are larger on disk (the demo's fonts about 120 MB), which is the cheaper side of the trade.
 #include <zlib.h>
 
 #include <cstdlib>
@@ -10,7 +12,7 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
     uLongf size = compressBound(uLong(length));
     auto* out = static_cast<unsigned char*>(std::malloc(size));
     if (out == nullptr) return nullptr;
-    if (compress2(out, &size, data, uLong(length), Z_BEST_SPEED) != Z_OK) {
+    if (compress2(out, &size, data, uLong(length), Z_NO_COMPRESSION) != Z_OK) {
         std::free(out);
         return nullptr;
     }

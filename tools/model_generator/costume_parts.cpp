@@ -2,6 +2,7 @@
 // of files, objects and materials carry the marks the heroine's dressing rules look for ("_highheel",
 // "physx", "back", "hand", "leg", section digits of pant legs, "skinlimit"-style extra costumes).
 #include "costume_parts.h"
+#include "skirt_chains.h"
 
 #include <stb_image_write.h>
 
@@ -94,6 +95,14 @@ Shape Skirt(float length, float flare) {
     };
 }
 
+// The physics variant of a skirt: its hem hangs on the skirt chains.
+Shape SwingingSkirt(float length, float flare) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        Skirt(length, flare)(m, joint);
+        HangOnSkirtChains(m, 0, joint);
+    };
+}
+
 Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
 }
@@ -122,7 +131,7 @@ const std::vector<PartRow>& Wardrobe() {
         {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants in four leg sections,
         // hot pants.
-        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", Skirt(31, 11)}}},
+        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11)}}},
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},

@@ -58,6 +58,18 @@ bool WriteDressupParts(const fs::path& media) {
             }
         }
     }
+    // The extension pack's part model and colour, in the pack's folder beside the media folder.
+    const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
+    const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack / "coordinate" / pack.pack;
+    std::error_code error;
+    fs::create_directories(packFolder, error);
+    const fs::path shape = coordinate / pack.shape / (std::string(pack.shape) + ".mdl");
+    fs::copy_file(shape, packFolder / (std::string(pack.pack) + ".mdl"), fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::fprintf(stderr, "model_generator: cannot copy %s into the extension pack\n", shape.string().c_str());
+        ok = false;
+    }
+    ok &= NamedPicture(packFolder / (std::string(pack.texture) + ".png"), pack.texture);
     return ok;
 }
 

@@ -49,6 +49,17 @@ MotionDesc Stand(float sway) {
     return m;
 }
 
+// Sitting and lying keep to the bones standing keys: the hips lower, the back bends.
+MotionDesc Low(float hips, float bend) {
+    MotionDesc m;
+    m.loop = true;
+    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, hips, 0}), At(1, Vec3{0, hips - 0.5f, 0}), At(2, Vec3{0, hips, 0})}},
+                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, bend)), At(2, Turn({1, 0, 0}, bend))}},
+                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, -10)), At(2, Turn({0, 0, 1}, -10))}},
+                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(2, Turn({0, 0, 1}, 0))}}};
+    return m;
+}
+
 MotionDesc Wave(float seconds) {
     MotionDesc m;
     m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(seconds, Vec3{0, 90, 0})}},
@@ -131,6 +142,8 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const ModelDesc heroine{heroineSkeleton, {}, {}};
     ok &= WriteMotion(heroine, Stand(2.0f), (fps / "motion" / "studio_stand_a.anm").string());
     ok &= WriteMotion(heroine, Stand(-2.5f), (fps / "motion" / "studio_stand_b.anm").string());
+    ok &= WriteMotion(heroine, Low(55.0f, 10.0f), (fps / "motion" / "studio_sit.anm").string());
+    ok &= WriteMotion(heroine, Low(25.0f, 60.0f), (fps / "motion" / "studio_lie.anm").string());
     ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "studio_ready.anm").string());
     ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "studio_levelup.anm").string());
     ok &= WriteMotion(heroine, Wave(2.0f), (fps / "motion" / "studio_finish.anm").string());

@@ -111,6 +111,26 @@ public:
             node.rotation = {bone.rotation.x, bone.rotation.y, bone.rotation.z, bone.rotation.w};
             if (bone.scale.x != 1 || bone.scale.y != 1 || bone.scale.z != 1)
                 node.scale = {bone.scale.x, bone.scale.y, bone.scale.z};
+            tinygltf::Value::Object extras;
+            if (bone.spring) {
+                const SpringSpec& s = bone.springSpec;
+                extras["spring"] = tinygltf::Value(tinygltf::Value::Object{{"stiffness", tinygltf::Value(double(s.stiffness))},
+                                                                           {"drag", tinygltf::Value(double(s.drag))},
+                                                                           {"gravity", tinygltf::Value(double(s.gravity))},
+                                                                           {"radius", tinygltf::Value(double(s.radius))}});
+            }
+            if (!bone.colliders.empty()) {
+                auto point = [](Vec3 p) {
+                    return tinygltf::Value(tinygltf::Value::Array{tinygltf::Value(double(p.x)), tinygltf::Value(double(p.y)),
+                                                                  tinygltf::Value(double(p.z))});
+                };
+                tinygltf::Value::Array colliders;
+                for (const ColliderSpec& c : bone.colliders)
+                    colliders.push_back(tinygltf::Value(tinygltf::Value::Object{
+                        {"radius", tinygltf::Value(double(c.radius))}, {"from", point(c.from)}, {"to", point(c.to)}}));
+                extras["colliders"] = tinygltf::Value(colliders);
+            }
+            if (!extras.empty()) node.extras = tinygltf::Value(extras);
             model.nodes.push_back(node);
         }
         tinygltf::Scene scene;
@@ -204,9 +224,10 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
                                                             TINYGLTF_TARGET_ARRAY_BUFFER);
             std::vector<std::uint16_t> joints;
             std::vector<float> weights;
-            for (int joint : m.joints) {
-                joints.insert(joints.end(), {std::uint16_t(joint), 0, 0, 0});
-                weights.insert(weights.end(), {1.0f, 0.0f, 0.0f, 0.0f});
+            for (size_t v = 0; v < m.joints.size(); ++v) {
+                const bool blended = v < m.blend.size() && m.blend[v] > 0.0f;
+                joints.insert(joints.end(), {std::uint16_t(m.joints[v]), std::uint16_t(blended ? m.joints2[v] : 0), 0, 0});
+                weights.insert(weights.end(), {blended ? 1.0f - m.blend[v] : 1.0f, blended ? m.blend[v] : 0.0f, 0.0f, 0.0f});
             }
             primitive.attributes["JOINTS_0"] = w.Accessor(joints.data(), joints.size() * 2, m.joints.size(),
                                                           TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_VEC4,

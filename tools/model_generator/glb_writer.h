@@ -14,12 +14,26 @@ struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
 };
 
+// A swinging bone of a spring chain (node extras.spring, docs/formats.md "Spring chains").
+struct SpringSpec {
+    float stiffness = 100, drag = 0.1f, gravity = 0, radius = 0;
+};
+
+// A collision sphere (from == to) or capsule in the bone's frame (node extras.colliders).
+struct ColliderSpec {
+    Vec3 from, to;
+    float radius = 0;
+};
+
 struct Bone {
     std::string name;
     int parent = -1;
     Vec3 translation;  // relative to the parent
     Quat rotation;
     Vec3 scale{1, 1, 1};
+    bool spring = false;
+    SpringSpec springSpec;
+    std::vector<ColliderSpec> colliders;
 };
 
 struct MaterialDesc {

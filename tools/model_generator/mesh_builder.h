@@ -37,6 +37,9 @@ public:
     std::vector<Vec3> positions, normals;
     std::vector<float> uvs;  // two per vertex
     std::vector<int> joints;  // one per vertex
+    // Optional second joint per vertex and its weight (the first joint gets the rest); empty: none.
+    std::vector<int> joints2;
+    std::vector<float> blend;
     std::vector<std::uint32_t> indices;
 
     // An ellipsoid; `keep` may drop triangles by their centre (hair that leaves the face free).
@@ -130,6 +133,14 @@ public:
             Triangle(base, base + 1, base + 2);
             Triangle(base + 1, base + 3, base + 2);
         }
+    }
+
+    // Hangs the vertices from `first` on other joints: `weigh` gets a vertex's position and its joint and may
+    // change that joint and set a second one with its weight.
+    void Reweight(size_t first, const std::function<void(Vec3 p, int& joint, int& second, float& weight)>& weigh) {
+        joints2.resize(positions.size(), 0);
+        blend.resize(positions.size(), 0.0f);
+        for (size_t v = first; v < positions.size(); ++v) weigh(positions[v], joints[v], joints2[v], blend[v]);
     }
 
     // Displacements for every vertex made so far (for morph targets).

@@ -18,6 +18,7 @@
 #include "fps_models.h"
 #include "target_models.h"
 #include "glb_writer.h"
+#include "skirt_chains.h"
 
 namespace model_generator {
 namespace {
@@ -83,7 +84,36 @@ const BoneRow kBones[] = {
     {"Bip01RCalf", "Bip01RThigh", {-8.5f, 48, 0}},
     {"Bip01RFoot", "Bip01RCalf", {-8.5f, 8, 0}},
     {"skirt_null", "Bip01Pelvis", {0, 92, 0}},
+    // The bust: the bones the interaction mode touches stay on the chest; the chains hang below them.
+    {"bust_bone_L00", "Bip01Spine1", {5.5f, 124, -5}},
+    {"bust_bone_L01", "bust_bone_L00", {5.5f, 124, -6}},
+    {"bust_bone_L02", "bust_bone_L01", {5.5f, 122, -11}},
+    {"bust_bone_R00", "Bip01Spine1", {-5.5f, 124, -5}},
+    {"bust_bone_R01", "bust_bone_R00", {-5.5f, 124, -6}},
+    {"bust_bone_R02", "bust_bone_R01", {-5.5f, 122, -11}},
+    // The hair's tail, along the back of the head.
+    {"hair_tail00", "Bip01Head", {0, 147, 8}},
+    {"hair_tail01", "hair_tail00", {0, 132.5f, 8.5f}},
+    {"hair_tail02", "hair_tail01", {0, 118, 9}},
 };
+
+const std::vector<BoneRow>& Rows() {
+    static const std::vector<BoneRow> rows = [] {
+        std::vector<BoneRow> all(std::begin(kBones), std::end(kBones));
+        static std::vector<std::string> names;  // the rows point into these
+        names.reserve(kSkirtChains * 3);
+        for (int c = 0; c < kSkirtChains; ++c)
+            for (int r = 0; r < 3; ++r) names.push_back(SkirtBone(c, r));
+        for (int c = 0; c < kSkirtChains; ++c) {
+            const Vec3 d = SkirtDirection(c);
+            for (int r = 0; r < 3; ++r)
+                all.push_back({names[size_t(c * 3 + r)].c_str(), r == 0 ? "skirt_null" : names[size_t(c * 3 + r - 1)].c_str(),
+                               {d.x * kSkirtRowRadius[r], kSkirtRowY[r], d.z * kSkirtRowRadius[r]}});
+        }
+        return all;
+    }();
+    return rows;
+}
 
 // The head bone's axes, as a biped's: x up the neck, y toward the face, z across; mirrored (determinant -1),
 // as bones converted into a left-handed space are. Face and eye focus rely on these axes.
@@ -92,34 +122,80 @@ const Vec3 kHeadScale{1, 1, -1};
 // Eye bones carry a small scale, so that the eye focus's shifts (up to 80 units) are millimetres.
 const float kEyeScale = 0.01f;
 
-int Joint(const char* name) {
-    for (size_t i = 0; i < std::size(kBones); ++i)
-        if (std::string(kBones[i].name) == name) return int(i);
-    std::fprintf(stderr, "model_generator: no bone %s\n", name);
+int Joint(const std::string& name) {
+    const std::vector<BoneRow>& rows = Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].name == name) return int(i);
+    std::fprintf(stderr, "model_generator: no bone %s\n", name.c_str());
     std::exit(1);
 }
 
+bool UnderHead(const BoneRow& row) {
+    for (const char* p = row.parent; p; p = Rows()[size_t(Joint(p))].parent)
+        if (std::string(p) == "Bip01Head") return true;
+    return false;
+}
+
+// What swings and what the swinging bones collide with. The bust has no gravity, so that at rest it is where
+// the animation puts it.
+void AddPhysics(std::vector<Bone>& bones) {
+    auto bone = [&](const std::string& name) -> Bone& { return bones[size_t(Joint(name))]; };
+    for (const char* name : {"hair_tail00", "hair_tail01"}) {
+        bone(name).spring = true;
+        bone(name).springSpec = {120, 0.15f, 400, 1.0f};
+    }
+    for (const char* name : {"bust_bone_L01", "bust_bone_R01"}) {
+        bone(name).spring = true;
+        bone(name).springSpec = {600, 0.15f, 0, 0.5f};
+    }
+    for (int c = 0; c < kSkirtChains; ++c)
+        for (int r = 0; r < 2; ++r) {
+            bone(SkirtBone(c, r)).spring = true;
+            bone(SkirtBone(c, r)).springSpec = {300, 0.2f, 600, 1.0f};
+        }
+    // Colliders in each bone's frame: the head (in its own axes: x up), the chest, the hips and the thighs.
+    bone("Bip01Head").colliders = {{{7, 0, 0}, {7, 0, 0}, 9}};
+    bone("Bip01Spine1").colliders = {{{0, 9, -0.5f}, {0, 9, -0.5f}, 9.5f}};
+    bone("Bip01Pelvis").colliders = {{{0, -4, 0}, {0, -4, 0}, 11}};
+    for (const char* thigh : {"Bip01LThigh", "Bip01RThigh"}) bone(thigh).colliders = {{{0, 0, 0}, {0, -38, 0}, 6.5f}};
+}
+
 std::vector<Bone> Skeleton() {
+    const std::vector<BoneRow>& rows = Rows();
     std::vector<Bone> bones;
-    for (const BoneRow& row : kBones) {
+    for (const BoneRow& row : rows) {
         Bone bone;
         bone.name = row.name;
         bone.parent = row.parent ? Joint(row.parent) : -1;
-        const Vec3 offset = row.parent ? row.world - kBones[size_t(bone.parent)].world : row.world;
+        const Vec3 offset = row.parent ? row.world - rows[size_t(bone.parent)].world : row.world;
         if (bone.name == "Bip01Head") {
             bone.rotation = kHeadRotation;
             bone.scale = kHeadScale;
             bone.translation = offset;
-        } else if (row.parent && std::string(row.parent) == "Bip01Head") {
+        } else if (UnderHead(row)) {
             // Into the head's axes: local x = world y, local y = -world z, local z = world x.
             bone.translation = {offset.y, -offset.z, offset.x};
-            bone.scale = {kEyeScale, kEyeScale, kEyeScale};
+            if (bone.name.rfind("eye_", 0) == 0) bone.scale = {kEyeScale, kEyeScale, kEyeScale};
         } else {
             bone.translation = offset;
         }
         bones.push_back(bone);
     }
+    AddPhysics(bones);
     return bones;
+}
+
+// Lets the front of the chest follow the bust chains, most at the bust's centre.
+void HangOnBust(MeshBuilder& m, size_t first) {
+    m.Reweight(first, [](Vec3 p, int& joint, int& second, float& weight) {
+        if (p.z > -3) return;
+        const float side = p.x >= 0 ? 1.0f : -1.0f;
+        const float d = std::hypot(p.x - 5.5f * side, p.y - 123.0f);
+        if (d >= 7.0f) return;
+        second = Joint(side > 0 ? "bust_bone_L01" : "bust_bone_R01");
+        weight = 0.8f * (1.0f - d / 7.0f);
+        (void)joint;
+    });
 }
 
 const std::string kLumira = "media/3d/st/lumira/";
@@ -153,7 +229,9 @@ ModelDesc BaseBody() {
     MeshBuilder& b = body.mesh;
     b.Ellipsoid({0, 86, 0}, {13, 9, 9.5f}, Joint("Bip01Pelvis"));
     b.Tube({0, 92, 0}, {0, 118, 0}, 11.0f, 9.0f, Joint("Bip01Spine"));
+    const size_t chest = b.positions.size();
     b.Ellipsoid({0, 124, -0.5f}, {12, 12, 9}, Joint("Bip01Spine1"));
+    HangOnBust(b, chest);
     b.Ellipsoid({0, 133, 0}, {15, 4, 7}, Joint("Bip01Spine1"));
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
@@ -236,7 +314,12 @@ ModelDesc Hair() {
     hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
                         [](Vec3 c) { return !(c.z < -2.5f && c.y < 158.0f); });
     hair.mesh.Box({0, 159.3f, -9.0f}, {7.0f, 1.4f, 0.8f}, head);
+    const size_t tail = hair.mesh.positions.size();
     hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head);
+    // The tail's end swings with the hair chain.
+    hair.mesh.Reweight(tail, [](Vec3 p, int& joint, int&, float&) {
+        if (p.y < 140) joint = Joint("hair_tail01");
+    });
     desc.objects.push_back({"hair_front", {}});
     desc.objects.back().primitives.push_back(std::move(hair));
     return desc;
@@ -250,6 +333,7 @@ ModelDesc Shirt() {
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc chest, shoulders, hem;
     chest.mesh.Ellipsoid({0, 124, -0.5f}, {12.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"));
+    HangOnBust(chest.mesh, 0);
     chest.mesh.Tube({0, 104, 0}, {0, 118, 0}, 11.0f, 9.8f, Joint("Bip01Spine"));
     chest.material = 0;
     shoulders.mesh.Ellipsoid({0, 133, 0}, {15.6f, 4.6f, 7.6f}, Joint("Bip01Spine1"));
@@ -268,6 +352,7 @@ ModelDesc Skirt() {
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
     PrimitiveDesc skirt, belt;
     skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.6f, 21.0f, Joint("skirt_null"), 20);
+    HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
     belt.mesh.Tube({0, 100, 0}, {0, 95.5f, 0}, 11.3f, 11.8f, Joint("Bip01Pelvis"), 20);
     belt.material = 1;

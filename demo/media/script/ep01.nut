@@ -1,6 +1,8 @@
 // 第一話: 撮影の依頼。
 // ContinueGame starts a saved script from its top again, so each part checks `scene` first.
 
+dofile("media/script/shoot_studio.nut");
+
 if (scene < 1) {
     Page(101, "春の朝、事務所の電話が鳴った。\n「新しい撮影をお願いしたいのですが」");
     Page(102, "依頼主は小さな雑誌の編集者だった。\n撮影の場所は、まだ決まっていない。");
@@ -32,10 +34,21 @@ if (scene < 3) {
     suspend();
 }
 
-if (choice == 2) {
-    Page(104, "公園の木々は、やわらかな光に包まれていた。\nいい写真が撮れそうだ。");
-} else {
-    Page(103, "スタジオの照明が、白い壁を明るく照らした。\nいい写真が撮れそうだ。");
+if (scene < 4) {
+    if (choice == 2) {
+        Page(104, "公園の木々は、やわらかな光に包まれていた。\nいい写真が撮れそうだ。");
+    } else {
+        Page(103, "スタジオの照明が、白い壁を明るく照らした。\nいい写真が撮れそうだ。");
+    }
+    scene = 4;
+}
+
+if (scene < 5) {
+    // The shoot: one take in the studio; the script goes on once its result screen is closed.
+    StudioShoot();
+    sys.CallTask("FPS");
+    suspend();
+    scene = 5;
 }
 
 scene = 0;

@@ -17,6 +17,7 @@ namespace Korvo::Engine {
 class Scene;
 class Texture;
 struct ModelContext;
+class PhysicsWorld;
 
 class GraphicsDevice final : public RefCounted<IGraphics> {
 public:
@@ -44,7 +45,8 @@ public:
     IScenePhysics* CreatePhysics(int capacity) override;
     void BeginPhysicsPrepare() override {}
     void EndPhysicsPrepare() override {}
-    void StepPhysics(float /*step*/) override {}
+    // Every instance whose sync is on runs `step` milliseconds of its chains with the pose held.
+    void StepPhysics(float step) override;
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
     void SetSpriteMode(int mode) override { spriteMode_ = mode; }
 
@@ -66,6 +68,8 @@ private:
     bool inFrame_ = false;
     // What models loaded through this device read files, make textures and keep time with.
     std::shared_ptr<ModelContext> models_;
+    // The physics objects made by CreatePhysics, stepped by StepPhysics.
+    std::shared_ptr<PhysicsWorld> physics_;
     int spriteMode_ = 0;
     // The window surface's pixels seen as ARGB8888, for the linear stretch.
     SDL_Surface* view_ = nullptr;

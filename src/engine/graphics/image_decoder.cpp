@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <string>
+#include <utility>
 
 // stb_image is compiled here, with private linkage, for the engine alone.
 #define STB_IMAGE_STATIC
@@ -61,13 +62,9 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& imag
     image.width = width;
     image.height = height;
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    image.bgra.resize(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        image.bgra[i * 4 + 0] = rgba[i * 4 + 2];
-        image.bgra[i * 4 + 1] = rgba[i * 4 + 1];
-        image.bgra[i * 4 + 2] = rgba[i * 4 + 0];
-        image.bgra[i * 4 + 3] = rgba[i * 4 + 3];
-    }
+    // Red and blue change places in the decoder's buffer, which is then copied once (a glyph page is 20 MB).
+    for (std::size_t i = 0; i < count * 4; i += 4) std::swap(rgba[i], rgba[i + 2]);
+    image.bgra.assign(rgba, rgba + count * 4);
     stbi_image_free(rgba);
     return true;
 }

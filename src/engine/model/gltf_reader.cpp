@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <set>
 #include <new>
 
 #include "graphics/image_decoder.h"
@@ -141,6 +142,65 @@ private:
 const tinygltf::Value* Extra(const tinygltf::Value& extras, const char* key) {
     if (!extras.IsObject() || !extras.Has(key)) return nullptr;
     return &extras.Get(key);
+}
+
+// A number member of an extras object: `fallback` when absent; false when present but no finite number.
+bool Number(const tinygltf::Value& object, const char* key, float& out, float fallback) {
+    out = fallback;
+    const tinygltf::Value* value = Extra(object, key);
+    if (value == nullptr) return true;
+    if (!value->IsNumber() || !std::isfinite(value->GetNumberAsDouble())) return false;
+    out = float(value->GetNumberAsDouble());
+    return true;
+}
+
+bool Point(const tinygltf::Value& object, const char* key, Vector3D& out, const Vector3D& fallback) {
+    out = fallback;
+    const tinygltf::Value* value = Extra(object, key);
+    if (value == nullptr) return true;
+    if (!value->IsArray() || value->ArrayLen() != 3) return false;
+    float c[3];
+    for (int i = 0; i < 3; ++i) {
+        const tinygltf::Value& v = value->Get(i);
+        if (!v.IsNumber() || !std::isfinite(v.GetNumberAsDouble())) return false;
+        c[i] = float(v.GetNumberAsDouble());
+    }
+    out = {c[0], c[1], c[2]};
+    return true;
+}
+
+// Node `extras.spring` {stiffness, drag, gravity, radius} and `extras.colliders` [{radius, from, to}]
+// (docs/formats.md, "Spring chains").
+bool ReadNodePhysics(const tinygltf::Value& extras, Node& node, std::string& error) {
+    if (const tinygltf::Value* spring = Extra(extras, "spring")) {
+        SpringDesc& d = node.springDesc;
+        const SpringDesc defaults;
+        if (!spring->IsObject() || !Number(*spring, "stiffness", d.stiffness, defaults.stiffness) ||
+            !Number(*spring, "drag", d.drag, defaults.drag) || !Number(*spring, "gravity", d.gravity, defaults.gravity) ||
+            !Number(*spring, "radius", d.radius, defaults.radius) || d.stiffness < 0.0f || d.drag < 0.0f ||
+            d.drag > 1.0f || d.radius < 0.0f) {
+            error = "extras.spring needs numbers: stiffness >= 0, drag within 0..1, gravity, radius >= 0";
+            return false;
+        }
+        node.spring = true;
+    }
+    if (const tinygltf::Value* colliders = Extra(extras, "colliders")) {
+        if (!colliders->IsArray()) {
+            error = "extras.colliders must be an array";
+            return false;
+        }
+        for (size_t i = 0; i < colliders->ArrayLen(); ++i) {
+            const tinygltf::Value& c = colliders->Get(int(i));
+            ColliderDesc collider;
+            if (!c.IsObject() || !Number(c, "radius", collider.radius, 0.0f) || collider.radius <= 0.0f ||
+                !Point(c, "from", collider.from, {}) || !Point(c, "to", collider.to, collider.from)) {
+                error = "a collider needs a radius above 0 and points [x, y, z] from and to";
+                return false;
+            }
+            node.colliders.push_back(collider);
+        }
+    }
+    return true;
 }
 
 bool ParseGlb(const std::string& bytes, tinygltf::Model& model, std::string& error) {
@@ -364,7 +424,10 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
         Node& node = out.nodes[i];
         node.name = source.name.empty() ? "node" + std::to_string(i) : source.name;
         ReadNodeTransform(source, node);
-        node.physics = Extra(source.extras, "physics") != nullptr;
+        if (!ReadNodePhysics(source.extras, node, error)) {
+            error = "node \"" + node.name + "\": " + error;
+            return false;
+        }
         for (int child : source.children) {
             if (child < 0 || child >= int(model.nodes.size()) || out.nodes[size_t(child)].parent >= 0) {
                 error = "the node tree is broken";
@@ -425,6 +488,7 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
             }
         }
         std::map<int, int> materialSlots;
+        std::set<int> weighted;
         for (const tinygltf::Primitive& source : mesh.primitives) {
             Primitive primitive;
             if (!ReadPrimitive(model, source, primitive, targetNames, error)) {
@@ -437,6 +501,8 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
                     return false;
                 }
             if (!object->Skinned()) primitive.joints.clear(), primitive.weights.clear();
+            for (size_t k = 0; k < primitive.weights.size(); ++k)
+                if (primitive.weights[k] > 0.0f) weighted.insert(primitive.joints[k]);
             auto slot = materialSlots.find(source.material);
             if (slot == materialSlots.end()) {
                 slot = materialSlots.emplace(source.material, int(object->materials.size())).first;
@@ -445,6 +511,7 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
             primitive.material = slot->second;
             object->primitives.push_back(std::move(primitive));
         }
+        object->weighted.assign(weighted.begin(), weighted.end());
         out.file.objects.push_back(std::move(object));
     }
     return true;

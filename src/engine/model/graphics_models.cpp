@@ -3,6 +3,7 @@
 #include "graphics/graphics_device.h"
 #include "model/model_resource.h"
 #include "model/scene_model.h"
+#include "model/spring_chains.h"
 
 namespace Korvo::Engine {
 
@@ -16,6 +17,14 @@ IModel* GraphicsDevice::LoadModel(const char* path) {
     return LoadModelFile(models_, path);
 }
 
-IScenePhysics* GraphicsDevice::CreatePhysics(int /*capacity*/) { return CreateScenePhysics(); }
+// The capacity (the game passes 1000) is not needed: the chains come from the model files.
+IScenePhysics* GraphicsDevice::CreatePhysics(int /*capacity*/) {
+    if (!physics_) physics_ = std::make_shared<PhysicsWorld>();
+    return new ScenePhysics(physics_);
+}
+
+void GraphicsDevice::StepPhysics(float step) {
+    if (physics_) physics_->Step(step);
+}
 
 }  // namespace Korvo::Engine

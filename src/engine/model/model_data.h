@@ -31,13 +31,32 @@ struct ModelContext {
     std::uint32_t Now() const { return clock ? clock() : 0u; }
 };
 
+// A swinging bone of a spring chain (node `extras.spring`): its first child is the tail that the simulation
+// moves, and the bone turns to point at it. Units are the model's (centimetres) and seconds.
+struct SpringDesc {
+    float stiffness = 100.0f;  // pull toward the animated pose, per second squared
+    float drag = 0.1f;         // share of the speed lost in each step of 1/60 s (0..1)
+    float gravity = 0.0f;      // downward acceleration in the world, units per second squared
+    float radius = 0.0f;       // hit radius of the tail against colliders
+};
+
+// A collision sphere or capsule hanging on a node (node `extras.colliders`), in the node's frame: a sphere
+// when `from` and `to` are the same point.
+struct ColliderDesc {
+    Vector3D from;
+    Vector3D to;
+    float radius = 0.0f;
+};
+
 struct Node {
     std::string name;
     int parent = -1;
     Vector3D translation;
     Quaternion rotation;
     Vector3D scale{1.0f, 1.0f, 1.0f};
-    bool physics = false;
+    bool spring = false;
+    SpringDesc springDesc;
+    std::vector<ColliderDesc> colliders;
 };
 
 // A named overlay texture of a material (weighted per instance by SetTextureEffect).
@@ -92,6 +111,7 @@ struct Object {
     int node = -1;                     // the node it hangs on (index into the model's nodes)
     std::vector<int> joints;           // skinned: model node of each joint
     std::vector<Matrix4x4> inverseBind;
+    std::vector<int> weighted;         // skinned: the joints (indices into `joints`) some vertex weights
     std::vector<Primitive> primitives;
     std::vector<std::shared_ptr<Material>> materials;
     bool visible = true;

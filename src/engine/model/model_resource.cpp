@@ -91,13 +91,13 @@ int ModelResource::Attach(IModel* other) {
 
 int ModelResource::RegisterBone(const char* name) {
     if (All(name)) return -1;
-    // Bones are registered for physics collision; with no physics they are only remembered.
+    // Remembered only: the colliders of the spring chains come from the model files.
     bones_.emplace_back(name);
     return FindNode(name) >= 0 ? 0 : -1;
 }
 
 int ModelResource::HasPhysics() {
-    return std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.physics; }) ? 1 : 0;
+    return std::any_of(nodes_.begin(), nodes_.end(), [](const Node& n) { return n.spring; }) ? 1 : 0;
 }
 
 int ModelResource::LoadAnimation(const char* path) {

@@ -52,14 +52,9 @@ SceneModel::SceneModel(ModelResource* model, std::weak_ptr<ModelQueue> queue)
 
 SceneModel::~SceneModel() {
     if (auto queue = queue_.lock()) queue->Remove(this);
+    if (scenePhysics_) scenePhysics_->DetachInstance(this);
     if (physics_) physics_->Release();
     model_->Release();
-}
-
-void SceneModel::SetPhysics(IScenePhysics* physics) {
-    if (physics) physics->AddRef();
-    if (physics_) physics_->Release();
-    physics_ = physics;
 }
 
 void SceneModel::SyncNodes() {
@@ -98,6 +93,7 @@ void SceneModel::SyncNodes() {
         for (auto it = children_[size_t(i)].rbegin(); it != children_[size_t(i)].rend(); ++it) stack.push_back(*it);
     }
     while (nodes_.size() < n) nodes_.push_back(std::make_unique<SceneNode>(this, int(nodes_.size())));
+    BuildSprings();
 }
 
 void SceneModel::ComputeGlobals() {
@@ -192,8 +188,11 @@ void SceneModel::Animate(int advance) {
             }
         }
         for (size_t i = 0; i < nodes.size(); ++i) local_[i] = Compose(translation_[i], rotation_[i], scale_[i]);
+    } else {
+        RestoreSpringLocals();
     }
     ComputeGlobals();
+    UpdateSprings(advance && enabled_);
 }
 
 void SceneModel::Draw() {
@@ -406,36 +405,5 @@ ISceneNode* SceneModel::FindNode(const char* name) {
     const int index = model_->FindNode(name);
     return index >= 0 ? nodes_[size_t(index)].get() : nullptr;
 }
-
-// --- physics hooks -------------------------------------------------------------------------------
-
-namespace {
-
-class ScenePhysics final : public RefCounted<IScenePhysics> {
-public:
-    void BeginAttach() override {}
-    void EndAttach() override {}
-
-private:
-    ~ScenePhysics() override = default;
-};
-
-class PhysicsEntry final : public RefCounted<IInterface> {
-public:
-    explicit PhysicsEntry(IScenePhysics* physics) : physics_(physics) {
-        if (physics_) physics_->AddRef();
-    }
-
-private:
-    ~PhysicsEntry() override {
-        if (physics_) physics_->Release();
-    }
-    IScenePhysics* physics_;
-};
-
-}  // namespace
-
-IScenePhysics* CreateScenePhysics() { return new ScenePhysics(); }
-IInterface* CreatePhysicsEntry(IScenePhysics* physics) { return new PhysicsEntry(physics); }
 
 }  // namespace Korvo::Engine

@@ -12,6 +12,7 @@
 #include "korvo/model.h"
 #include "model/model_queue.h"
 #include "model/model_resource.h"
+#include "model/spring_chains.h"
 
 namespace Korvo::Engine {
 
@@ -49,9 +50,10 @@ public:
 
     void SetEnabled(int enabled) override { enabled_ = enabled != 0; }
     void SetPrimary() override { primary_ = true; }
+    // Spring chains (scene_model_physics.cpp).
     void SetPhysics(IScenePhysics* physics) override;
-    void PreparePhysics() override {}
-    void SetPhysicsSync(int sync) override { physicsSync_ = sync; }
+    void PreparePhysics() override;
+    void SetPhysicsSync(int sync) override { physicsSync_ = sync != 0; }
     void SetWorldMatrix(const Matrix4x4& world) override { world_ = world; }
     void Animate(int advance) override;
     void Draw() override;
@@ -114,6 +116,10 @@ public:
     std::string ChannelTarget(const std::string& channel, int slot) const;
     float ChannelWeight(const std::string& channel) const;
     bool HasPhysics() const { return physics_ != nullptr; }
+    // IGraphics::StepPhysics: with the sync on, the chains run `ms` milliseconds with the pose held.
+    void StepPhysicsSynced(float ms);
+    // The swinging bones, their tails and colliders as simulated (for tests).
+    const std::vector<SpringJoint>& Springs() const { return springs_; }
     void OverrideNode(int index, const Matrix4x4& world);
 
     // Cross-fade length of SetMotionBlend(1.0).
@@ -141,6 +147,14 @@ private:
     void ComputeGlobals();
     void UpdateDescendants(int index);
     std::map<std::string, float> MorphWeights() const;
+    // Spring chains (scene_model_physics.cpp).
+    bool PhysicsActive() const { return scenePhysics_ != nullptr && scenePhysics_->Active(); }
+    void BuildSprings();
+    void RestoreSpringLocals();
+    void UpdateSprings(bool advance);
+    void CaptureSprings();
+    void ResetSprings();
+    void ApplySprings();
     // Posing (model_skin.cpp): `out` keeps its buffers, and its entries that still hold the same primitive
     // are posed again only when what they are posed from changed.
     void PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const;
@@ -150,9 +164,9 @@ private:
     ModelResource* model_;
     std::weak_ptr<ModelQueue> queue_;
     IScenePhysics* physics_ = nullptr;
+    ScenePhysics* scenePhysics_ = nullptr;  // physics_ when it is the engine's own
     bool enabled_ = true;
     bool primary_ = false;
-    int physicsSync_ = 0;
     Matrix4x4 world_;
     ColorF colour_{1.0f, 1.0f, 1.0f, 1.0f};
     unsigned revision_ = ~0u;
@@ -186,6 +200,19 @@ private:
     std::map<std::string, std::map<std::string, float>> effects_;
     std::map<std::string, std::map<std::string, Point2D<float>>> colourUv_;
     std::map<std::string, std::map<std::string, Point2D<float>>> bumpUv_;
+    // Spring chains: the swinging bones in parent-first order, the chain (or -1) of every node that swings or
+    // is a tail, the colliders in the animated pose, and the clock of the integration.
+    std::vector<SpringJoint> springs_;
+    std::vector<int> springChainOf_;
+    std::vector<char> chainUsed_;
+    std::vector<std::pair<int, ColliderDesc>> colliderDescs_;
+    std::vector<WorldCollider> colliders_;
+    bool physicsSync_ = false;
+    bool springsLive_ = false;  // the state follows the pose; false: start again from the animated pose
+    std::uint32_t springTime_ = 0;
+    std::uint32_t springDebt_ = 0;  // milliseconds x 60 not yet stepped
+    Matrix4x4 springWorld_;
+
     // The geometry last posed for drawing.
     std::vector<PosedPrimitive> drawn_;
     // Per-instance visibility: file -> object ("" for the whole file) -> visible.
@@ -197,8 +224,5 @@ SceneModel* AsSceneModel(ISceneModel* model);
 // IScene::CreateSceneModel: null (with a message) for a null or foreign model.
 ISceneModel* CreateSceneModel(IModel* model, const std::shared_ptr<ModelQueue>& queue);
 
-// The physics hooks: no spring chains exist in our models, so these only keep the call order.
-IScenePhysics* CreateScenePhysics();
-IInterface* CreatePhysicsEntry(IScenePhysics* physics);
 
 }  // namespace Korvo::Engine

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/game_state.h"
+#include "fps/demo/fps_demo_media.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
@@ -15,6 +16,7 @@ namespace {
 
 const char* const kLumira = "media/3d/st/lumira/";
 const char* const kOutfit[] = {"hair_front", "in_shirt", "bo_skirt"};
+constexpr int kStudioClient = 3;
 
 }  // namespace
 
@@ -44,6 +46,10 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     if (CAppState* state = app ? app->GetAppState() : nullptr) {
         state->SetTakeLocation(1, "studio", 0);
         state->SetTermTakeNum(1);
+        // The studio's client asks for nothing in particular: her evaluation is its base score.
+        state->GetClient(kStudioClient);
+        state->AddClientParameter(kStudioClient, 0, 0, 0, 90);
+        state->SetClient(kStudioClient);
     }
     if (CAppGameState* game = app ? app->GetGameState() : nullptr) {
         game->SetRankParameter("SS", 6000);
@@ -56,11 +62,18 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetTakeNum(1);
     task->SetPlayTime(20000);
     task->SetReadyTime(1500);
-    task->SetEpisode("studio");
-    task->SetPlaceTime("studio");
+    task->SetEpisode(kStudioEpisodeCaption);
+    task->SetPlaceTime(kStudioPlaceCaption);
     task->SetCameraPitchMinMax(-30.0f, 30.0f);
     task->SetParameter_Vital_SubOfFrame(0.5f);
-    task->SetParameter_Communication_AddOfFrame(1.0f);
+    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by half.
+    task->SetParameter_Communication_AddOfFrame(2.5f);
+    task->SetParameter_Communication_SubOfTalk(1000.0f);
+    task->SetParameter_Communication_SubOfPoseChange(1000.0f);
+    task->SetParameter_Communication_SubOfBreak(1000.0f);
+    task->SetParameter_Tension_AddOfTalk(500.0f);
+    task->ClearTalk();
+    for (const StudioTalk& talk : kStudioTalks) task->AddTalk(talk.level, talk.picture, talk.reply);
     const float vital[5] = {-50, 30, 40, 60, -80};
     const float tension[5] = {-40, 60, 80, 100, -60};
     const float odds[5] = {0.5f, 1.0f, 1.5f, 2.0f, 0.0f};
@@ -106,11 +119,16 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->ClearStageCollision();
     task->SetStageCommonCollision("fps/stage/studio_collision.mdl");
 
-    // Heroine motions: standing at every tension level, and the ready, level-up, finished and game-over motions.
+    // Heroine motions: standing, sitting and lying at every tension level, and the ready, level-up, finished
+    // and game-over motions.
     for (int level = 1; level <= 3; ++level) {
         task->ClearMotion(level, 1);
         task->AddMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
         task->AddMotion(level, 1, "stand", "fps/motion/studio_stand_b.anm", "fps/motion/studio_box_a.anm", 1);
+        task->ClearMotion(level, 2);
+        task->AddMotion(level, 2, "sit", "fps/motion/studio_sit.anm", "fps/motion/studio_box_a.anm", 1);
+        task->ClearMotion(level, 3);
+        task->AddMotion(level, 3, "lie", "fps/motion/studio_lie.anm", "fps/motion/studio_box_a.anm", 1);
     }
     task->ClearReadyMotion();
     task->AddReadyMotion("voice/fps/studio_ready", "fps/motion/studio_ready.anm", 0);
@@ -139,21 +157,24 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         task->SetTargetAliveTime(t.name, t.alive);
         task->SetTargetShootTiming(t.name, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f);
     }
-    // Groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two of three.
-    task->ClearTargetGroup(1, 1);
-    task->SetRandomAppear(1, 1, 0);
-    task->AddTargetGroup(1, 1, 0, "studio_a");
-    task->AddTargetGroup(1, 1, 0, "studio_b");
-    task->SetTargetGroupDelayTime(1, 1, 0, 0, 0);
-    task->SetTargetGroupDelayTime(1, 1, 0, 1, 1000);
-    for (const char* name : {"studio_a", "studio_b", "studio_c"}) task->AddTargetGroup(1, 1, 2, name);
-    task->SetRandomAppearGroup(1, 1, 2, 1, 2);
-    task->SetTargetGroupDelayTime(1, 1, 2, 0, 0);
-    task->SetTargetGroupDelayTime(1, 1, 2, 1, 800);
-    // Hit parts of the heroine: her shirt and her skirt.
-    task->ClearFpsCollision(1, 1);
-    task->AddFpsCollision(1, 1, "in_shirt", 50);
-    task->AddFpsCollision(1, 1, "bo_skirt", 30);
+    // In every situation groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two
+    // of three. Hit parts of the heroine: her shirt and her skirt.
+    for (int level = 1; level <= 3; ++level)
+        for (int pose = 1; pose <= 3; ++pose) {
+            task->ClearTargetGroup(level, pose);
+            task->SetRandomAppear(level, pose, 0);
+            task->AddTargetGroup(level, pose, 0, "studio_a");
+            task->AddTargetGroup(level, pose, 0, "studio_b");
+            task->SetTargetGroupDelayTime(level, pose, 0, 0, 0);
+            task->SetTargetGroupDelayTime(level, pose, 0, 1, 1000);
+            for (const char* name : {"studio_a", "studio_b", "studio_c"}) task->AddTargetGroup(level, pose, 2, name);
+            task->SetRandomAppearGroup(level, pose, 2, 1, 2);
+            task->SetTargetGroupDelayTime(level, pose, 2, 0, 0);
+            task->SetTargetGroupDelayTime(level, pose, 2, 1, 800);
+            task->ClearFpsCollision(level, pose);
+            task->AddFpsCollision(level, pose, "in_shirt", 50);
+            task->AddFpsCollision(level, pose, "bo_skirt", 30);
+        }
 }
 
 int SetUpStudioShoot(CApp* app) {

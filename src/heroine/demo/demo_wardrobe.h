@@ -155,4 +155,19 @@ inline const DemoRemoval kDemoRemovals[] = {
 
 inline const char* const kCoordinateFolder = "media/3d/st/lumira/coordinate/";
 
+// The demo's extension pack: one set costume with one design and one colour in "media/extension/ex_stage.qar",
+// whose "script/init_coordinate.nut" (demo/extension/ex_stage/) adds it to the database. Its part model is a
+// copy of the shape's; the generators write its files into the pack's folder below the build folder
+// ("extension_pack/" + pack), which the build packs.
+struct ExtensionPackRow {
+    const char* category;
+    const char* name;
+    const char* pack;
+    const char* design;
+    const char* texture;
+    const char* shape;
+};
+inline const ExtensionPackRow kExtensionPack = {"16エクストラ", "9010_ステージドレス", "ex_stage", "ex_stage", "ex_stage_00a",
+                                                "ex_velo"};
+
 }  // namespace Tavimora::Demo

@@ -128,7 +128,7 @@ public:
     virtual int ApplySceneState() = 0;
     // A new instance of the model resource, enabled; null (with a message) for null.
     virtual ISceneModel* CreateSceneModel(IModel* model) = 0;
-    // Registers physics with the scene; the registration is released to end it.
+    // Registers physics with the scene (its instances swing); the registration is released to end it.
     virtual IInterface* AddPhysics(IScenePhysics* physics) = 0;
     // A virtual-screen point at depth z (0 near, 1 far) into the world, through the current camera.
     virtual Vector3D Unproject(float x, float y, float z) = 0;
@@ -172,7 +172,7 @@ public:
     virtual int RemoveTextureCache(const char* path) = 0;
     // A model file (glTF binary) as a new model resource; null (with a message) when it cannot be read.
     virtual IModel* LoadModel(const char* path) = 0;
-    // Physics of models: our models carry none, so these keep only the call order.
+    // Spring chains of models (docs/formats.md): StepPhysics runs the synced instances `step` milliseconds.
     virtual IScenePhysics* CreatePhysics(int capacity) = 0;
     virtual void BeginPhysicsPrepare() = 0;
     virtual void EndPhysicsPrepare() = 0;

@@ -26,7 +26,7 @@ public:
     virtual int GetName(char* buffer, int size) = 0;
 };
 
-// Physics of a model. Our models carry no spring chains, so these only keep the call order working.
+// Physics of models with spring chains: attached to instances and registered with the scene, they swing.
 class IScenePhysics : public IInterface {
 public:
     virtual void BeginAttach() = 0;
@@ -38,7 +38,7 @@ public:
     // Merges the files of another loaded model into this one (a file already present is replaced).
     virtual int Attach(IModel* other) = 0;
     virtual int RegisterBone(const char* name) = 0;
-    // Nonzero when a node of the model carries physics data.
+    // Nonzero when a node of the model is a bone of a spring chain (docs/formats.md, "Spring chains").
     virtual int HasPhysics() = 0;
     // Loads a motion file; the motion is named after its base name ("x.anm" -> "x"). Negative on failure.
     virtual int LoadAnimation(const char* path) = 0;

@@ -35,43 +35,6 @@ const char* const kHelpKeys[CTaskCoordinate::kHelpKeyCount] = {
     "check_base", "schedule_title", "location_base", "location_decide",
 };
 
-// The places of the costume header, in the order take place indexes count them.
-const char* const kTakePlaces[] = {"studio", "beach", "school", "cafe", "park", "event", "room", "livestage", "town"};
-constexpr int kTakePlaceCount = static_cast<int>(std::size(kTakePlaces));
-
-// The close eye of the preview; the heroine's world is a tenth of her model's size.
-const Korvo::Vector3D kPreviewDefaultEye(-3.2f, 11.4f, -26.4f);
-constexpr float kPreviewScale = 0.1f;
-
-// The preview window: its enabled state is the preview switch; while it is on and the model shows the outfit,
-// it draws the heroine in its place among the controls.
-class CPreviewLayer : public CUiControl {
-public:
-    CPreviewLayer(CUiControl* parent, CTaskCoordinate* task) : CUiControl(parent, "", 0, 0), task_(task) {
-        SetSize(1024, 576);
-    }
-    int HitTest(int, int) override { return 0; }
-    int Render() override {
-        CUiControl::Render();
-        if (!IsVisible() || !IsEnabled() || !task_->IsApplied() || task_->IsFromConfig()) return 1;
-        CApp* app = task_->GetApp();
-        CAppModel* model = app ? app->GetModel() : nullptr;
-        Korvo::IScene* scene = app ? app->GetScene() : nullptr;
-        if (!model || !model->GetModel() || !scene) return 1;
-        task_->ResetCamera();
-        task_->SetCameraEye(kPreviewDefaultEye);
-        model->Update(Korvo::Matrix4x4::Scaling(kPreviewScale, kPreviewScale, kPreviewScale));
-        scene->Begin();
-        model->Render();
-        scene->Render();
-        scene->End();
-        return 1;
-    }
-
-private:
-    CTaskCoordinate* task_;
-};
-
 }  // namespace
 
 CTaskCoordinate::CTaskCoordinate(CApp* app) : CTask(app) { SetName(kName); }
@@ -107,6 +70,9 @@ int CTaskCoordinate::Init() {
     takePanel_ = locationPanel_ = dressPanel_ = positionPanel_ = wornList_ = nullptr;
     bottomLeftButton_ = nullptr;
     startDialog_ = nullptr;
+    savedSelection_ = nullptr;
+    savedDialog_ = nullptr;
+    savedDecide_ = nullptr;
     dirty_ = 0;
     currentTake_ = 0;
 
@@ -172,11 +138,10 @@ int CTaskCoordinate::Init() {
             b->SetSound(SePath("over2"), SePath("click2"));
         }
     } else {
-        // The order sheet and the way back to the title come with the planning panels; until then the button
-        // is shown without an action.
         bottomLeftButton_ = new CUiButton(root_, IsFreePlay() ? "free/bt_タイトルへ戻る_off" : "btオーダー確認_off", 38, 524);
         bottomLeftButton_->SetHelpIndex(IsFreePlay() ? 32 : 28);
         bottomLeftButton_->SetSound(SePath("over2"), SePath("enter"));
+        bottomLeftButton_->SetEvent(this, &CTaskCoordinate::OnOrderButton, UI_EVENT_CLICK);
     }
 
     outfitMark_ = new CUiControl(root_, "ico10", 480, 160);
@@ -187,60 +152,14 @@ int CTaskCoordinate::Init() {
     CreateTakePanel();
     SetPreview(1);
 
-    // Until the take panel is built, every mode opens on take 1's dress-up panel.
-    ShowTakePanel(0);
-    BuildDressPanel();
+    if (fromConfig) {
+        // Only the dress-up panel: the take panel is hidden and, so that no switch of the preview builds the
+        // planning worn list over the panel, disabled too.
+        takePanel_->SetVisible(0);
+        takePanel_->SetEnable(0);
+        BuildDressPanel();
+    }
     return 0;
-}
-
-void CTaskCoordinate::CreatePreviewPanel() { preview_ = new CPreviewLayer(root_, this); }
-
-int CTaskCoordinate::IsPreviewOn() const { return preview_ && preview_->IsEnabled() ? 1 : 0; }
-
-void CTaskCoordinate::SetPreview(int on) {
-    if (!preview_) return;
-    preview_->SetEnable(on ? 1 : 0);
-    if (dressPanel_ && previewLamp_) previewLamp_->SetImage(on ? "プレビューランプon" : "プレビューランプoff", 0);
-    if (on && dirty_ && outfitMark_) outfitMark_->SetVisible(1);
-}
-
-void CTaskCoordinate::CreateTakePanel() {
-    takePanel_ = new CUiParent(root_, "", 0, 0);
-    takePanel_->SetSize(0, 0);
-}
-
-void CTaskCoordinate::ShowTakePanel(int show) {
-    if (takePanel_) takePanel_->SetVisible(show);
-}
-
-void CTaskCoordinate::SelectTake(int take) {
-    if (take < 0 || take >= takeCount_) return;
-    currentTake_ = take;
-    if (IsPreviewOn() && modelTake_ != currentTake_) MarkOutfitDirty();
-}
-
-void CTaskCoordinate::InitTakeLocations() {
-    // Every take starts at the default place and time of the state; the take panel changes them.
-    std::string place = "studio";
-    int code = 1;
-    if (CAppState* state = GetApp() ? GetApp()->GetAppState() : nullptr) state->GetDefaultLocation(place, code);
-    int index = 0;
-    for (int i = 0; i < kTakePlaceCount; ++i)
-        if (place == kTakePlaces[i]) index = i;
-    for (TakeOutfit& take : takes_) {
-        take.placeIndex = index;
-        take.timeCode = static_cast<std::uint32_t>(code);
-    }
-}
-
-void CTaskCoordinate::StoreTakeLocations() {
-    CAppState* state = GetApp() ? GetApp()->GetAppState() : nullptr;
-    if (!state) return;
-    for (int t = 0; t < takeCount_; ++t) {
-        const int index = takes_[t].placeIndex;
-        const char* place = index >= 0 && index < kTakePlaceCount ? kTakePlaces[index] : "";
-        state->SetTakeLocation(t + 1, place, static_cast<int>(takes_[t].timeCode));
-    }
 }
 
 int CTaskCoordinate::GetOpenPanel() const {
@@ -278,6 +197,7 @@ int CTaskCoordinate::OnConfigButton(CUiControl* sender, int) {
 
 int CTaskCoordinate::Update() {
     if (!root_) return 0;
+    UpdateStartWarning();
     Korvo::CAutoLock lock(GetTaskLock());
     screenResource_.UpdateSounds();
     positionResource_.UpdateSounds();
@@ -285,16 +205,43 @@ int CTaskCoordinate::Update() {
     if (!end_) {
         UiRootInput(root_);
         if (CUiControl* hovered = GetHoveredControl()) ShowHelp(hovered->GetHelpIndex());
-        if (GetUiInput().rightButton == 2 && GetOpenPanel() == 2) OnRightClick();
+        const UiInput& in = GetUiInput();
+        if (in.rightButton == 2) {
+            if (positionPanel_) {
+                OnPositionBack(nullptr, UI_EVENT_CLICK);
+            } else {
+                switch (GetOpenPanel()) {
+                    case 1: OnLocationConfirm(nullptr, UI_EVENT_CLICK); break;
+                    case 2: OnRightClick(); break;
+                    case 3: OnStartDialog(nullptr, UI_EVENT_CLICK); break;
+                    default: break;
+                }
+            }
+        }
+        // Keys and the wheel turn, zoom and pan the heroine while no control holds the pointer.
+        if (!CUiControl::GetCaptured() && IsPreviewOn()) {
+            if (in.keyHeld) OnPreviewControl(root_, UI_EVENT_KEY_HOLD);
+            if (in.keyReleased) OnPreviewControl(root_, UI_EVENT_KEY_UP);
+            if (in.wheel == 6) OnPreviewControl(root_, UI_EVENT_WHEEL_UP);
+            if (in.wheel == 5) OnPreviewControl(root_, UI_EVENT_WHEEL_DOWN);
+        }
     }
     root_->Update();
+    UpdatePreview();
     return 0;
 }
 
 int CTaskCoordinate::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
-    if (IsFromConfig()) {
-        if (CApp* app = GetApp()) app->RenderTasksBelowTop();
+    CApp* app = GetApp();
+    const int fromConfig = IsFromConfig();
+    if (!fromConfig && IsPreviewOn() && applied_) {
+        if (CAppModel* model = app ? app->GetModel() : nullptr) model->Render();
+    }
+    if (fromConfig) {
+        if (app) app->RenderTasksBelowTop();
+    } else {
+        BeginScene();
     }
     if (root_) root_->Render();
     DrawFps();
@@ -328,7 +275,16 @@ void CTaskCoordinate::ReleaseScreen() {
     if (root_) root_->Release();
     root_ = nullptr;
     preview_ = nullptr;
+    previewPanel_ = nullptr;
+    GetPreviewState().layer = nullptr;
+    GetPreviewState().zoomBar = nullptr;
     takePanel_ = locationPanel_ = dressPanel_ = positionPanel_ = wornList_ = nullptr;
+    std::fill(std::begin(takeRows_), std::end(takeRows_), nullptr);
+    locationBase_ = nullptr;
+    std::fill(std::begin(timeButtons_), std::end(timeButtons_), nullptr);
+    savedSelection_ = savedDecide_ = nullptr;
+    savedDialog_ = nullptr;
+    std::fill(std::begin(savedNameRows_), std::end(savedNameRows_), nullptr);
     bottomLeftButton_ = nullptr;
     startDialog_ = outfitMark_ = backgroundBase_ = helpControl_ = nullptr;
     board_ = smallPanel_ = savedOutfitPanel_ = nullptr;

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "app/task.h"
+#include "app/app_state_records.h"
+#include "screens/dressup/preview_state.h"
 #include "screens/dressup/worn_item.h"
 #include "ui/ui_resource.h"
 
@@ -45,16 +47,59 @@ public:
     void ReleaseScreen();
     static const char* GetHelpKey(int index);
 
-    // The preview window and the take panel (their full behaviour comes with the preview and planning panels).
+    // --- 3-D preview ------------------------------------------------------------------------------
     void CreatePreviewPanel();
     void SetPreview(int on);
     int IsPreviewOn() const;
-    void SelectCameraPreset(int row) { (void)row; }
+    void UpdatePreview();
+    void SelectCameraPreset(int row);
+    void SetZoom(int zoom);
+    void RotateModel(float degrees);
+    int OnPreviewRender(CUiControl* sender, int code);
+    int OnZoomBar(CUiControl* sender, int code);
+    int OnPreviewControl(CUiControl* sender, int code);
+
+    // --- shoot planning: takes, places, position chart and the start ------------------------------
     void CreateTakePanel();
     void ShowTakePanel(int show);
     void SelectTake(int take);
+    void UpdateTakeRows();
+    void UpdatePreviewLamps(int take);
     void InitTakeLocations();
     void StoreTakeLocations();
+    int FindPlaceIndex(const std::string& key) const;
+    void OpenStartDialog(int kind);
+    void UpdateStartWarning();
+    void ShowBottomButton(int show);
+    void CreateLocationPanel();
+    void ShowLocationPanel(int show);
+    void UpdateTimeButtons(int place);
+    void UpdateBackgroundPreview();
+    void CreatePositionPanel();
+    void ShowPositionPanel(int show);
+    int OnTakeHover(CUiControl* sender, int code);
+    int OnTakeLocationButton(CUiControl* sender, int code);
+    int OnTakeCoordinateButton(CUiControl* sender, int code);
+    int OnTakePreviewButton(CUiControl* sender, int code);
+    int OnStartButton(CUiControl* sender, int code);
+    int OnStartDialog(CUiControl* sender, int code);
+    int OnPlaceButton(CUiControl* sender, int code);
+    int OnTimeButton(CUiControl* sender, int code);
+    int OnLocationConfirm(CUiControl* sender, int code);
+    int OnOrderButton(CUiControl* sender, int code);
+    int OnPositionBack(CUiControl* sender, int code);
+    int OnPositionPreviewButton(CUiControl* sender, int code);
+    int OnRequestButton(CUiControl* sender, int code);
+
+    // --- saved outfits ---------------------------------------------------------------------------------
+    void BuildSavedOutfitList();
+    void BuildSavedOutfitPanel();
+    void CloseSavedOutfitPanel();
+    void ShowSavedOutfitNames(int slot);
+    void SelectSavedOutfit(CUiControl* row);
+    int OnSavedOutfitEvent(CUiControl* row, int code);
+    int OnSavedOutfitDecide(CUiControl* sender, int code);
+    int OnSavedOutfitAnswer(CUiControl* dialog, int code);
 
     // --- take outfits ------------------------------------------------------------------------------
     void BuildOutfitModel();
@@ -91,6 +136,8 @@ public:
     void UpdateItemCursor();
     int OnScrollBar(CUiControl* sender, int code);
     int OnListScrolled(CUiControl* sender, int code);
+    // A wheel code on a row scrolls its list one step through the list's bar, while the bar shows.
+    static void ScrollByWheel(CUiTrackBar* bar, CUiList* list, int code);
 
     // --- rollers, small panel and worn list ------------------------------------------------------------
     void BuildSmallPanel(int slide);
@@ -147,6 +194,25 @@ public:
     int GetStarCount() const { return starCount_; }
     int GetLastHelp() const { return lastHelp_; }
     CUiResource& GetScreenResource() { return screenResource_; }
+    CUiParent* GetTakePanel() const { return takePanel_; }
+    CUiParent* GetTakeRow(int take) const { return take >= 0 && take < kTakeCount ? takeRows_[take] : nullptr; }
+    CUiParent* GetLocationPanel() const { return locationPanel_; }
+    CUiParent* GetLocationBase() const { return locationBase_; }
+    CUiButton* GetTimeButton(int index) const { return index >= 0 && index < 3 ? timeButtons_[index] : nullptr; }
+    CUiParent* GetPositionPanel() const { return positionPanel_; }
+    CUiParent* GetPreviewPanel() const { return previewPanel_; }
+    CUiButton* GetBottomLeftButton() const { return bottomLeftButton_; }
+    CUiControl* GetStartDialog() const { return startDialog_; }
+    CUiControl* GetBackgroundBase() const { return backgroundBase_; }
+    int GetPendingPlace() const { return pendingPlace_; }
+    int GetPendingTime() const { return pendingTime_; }
+    int GetPendingWarning() const { return pendingDialog_; }
+    std::map<std::string, LocationRecord>& GetPlaceTable() { return places_; }
+    CUiParent* GetSavedOutfitPanel() const { return savedOutfitPanel_; }
+    CUiControl* GetSavedOutfitSelection() const { return savedSelection_; }
+    CUiButton* GetSavedOutfitDecide() const { return savedDecide_; }
+    CUiParent* GetSavedOutfitDialog() const { return savedDialog_; }
+    int GetSavedOutfitMode() const { return savedOutfitMode_; }
 
 private:
     struct Remembered {
@@ -163,8 +229,12 @@ private:
     CUiResource positionResource_;
     CUiParent* root_ = nullptr;
     CUiControl* preview_ = nullptr;
+    CUiParent* previewPanel_ = nullptr;
     CUiParent* takePanel_ = nullptr;
+    CUiParent* takeRows_[kTakeCount] = {};
     CUiParent* locationPanel_ = nullptr;
+    CUiParent* locationBase_ = nullptr;
+    CUiButton* timeButtons_[3] = {};
     CUiParent* dressPanel_ = nullptr;
     CUiParent* positionPanel_ = nullptr;
     CUiParent* wornList_ = nullptr;
@@ -182,6 +252,9 @@ private:
     TakeOutfit takes_[kTakeCount];
     TakeParameterSums gains_;
     std::int32_t pendingDialog_ = 0;
+    std::map<std::string, LocationRecord> places_;
+    int pendingPlace_ = 0;
+    int pendingTime_ = 1;
     std::map<int, CGenreCostumeInfo*> categoryInfos_;
     std::map<int, WornItem> entryOutfit_;
     int lastHelp_ = 0;
@@ -190,6 +263,10 @@ private:
     CUiParent* board_ = nullptr;
     CUiParent* smallPanel_ = nullptr;
     CUiParent* savedOutfitPanel_ = nullptr;
+    CUiControl* savedSelection_ = nullptr;
+    CUiButton* savedDecide_ = nullptr;
+    CUiParent* savedDialog_ = nullptr;
+    CUiControl* savedNameRows_[20] = {};
     CUiControl* categoryIcon_ = nullptr;
     CUiControl* previewLamp_ = nullptr;
     CUiButton* buttons_[20] = {};

@@ -87,14 +87,7 @@ int CTaskCoordinate::OnItemEvent(CUiControl* row, int code) {
         return 1;
     }
     if (code == UI_EVENT_WHEEL_UP || code == UI_EVENT_WHEEL_DOWN) {
-        if (itemBar_ && itemBar_->IsVisible()) {
-            if (code == UI_EVENT_WHEEL_UP) {
-                itemBar_->StepDown();
-            } else {
-                itemBar_->StepUp();
-            }
-            itemList_->SetScroll(itemBar_->GetValue());
-        }
+        ScrollByWheel(itemBar_, itemList_, code);
         return 1;
     }
     Remembered& memory = remembered_[currentKind_];
@@ -135,6 +128,16 @@ int CTaskCoordinate::OnItemEvent(CUiControl* row, int code) {
     }
     currentCostume_ = currentInfo_->GetCostume(id)->name;
     return 1;
+}
+
+void CTaskCoordinate::ScrollByWheel(CUiTrackBar* bar, CUiList* list, int code) {
+    if (!bar || !list || !bar->IsVisible()) return;
+    if (code == UI_EVENT_WHEEL_UP) {
+        bar->StepDown();
+    } else {
+        bar->StepUp();
+    }
+    list->SetScroll(bar->GetValue());
 }
 
 int CTaskCoordinate::OnScrollBar(CUiControl* sender, int) {

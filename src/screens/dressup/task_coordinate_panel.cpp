@@ -58,6 +58,8 @@ void CTaskCoordinate::BuildDressPanel() {
     smallPanel_ = nullptr;
     wornList_ = nullptr;
     savedOutfitPanel_ = nullptr;
+    savedSelection_ = nullptr;
+    savedDecide_ = nullptr;
     savedOutfitMode_ = 15;
     wornListInPanel_ = 0;
     remembered_.clear();
@@ -194,7 +196,8 @@ int CTaskCoordinate::SelectSmallCategory(CUiControl* sender, int) {
         for (int mode = 15; mode <= 17; ++mode)
             if (buttons_[mode]) buttons_[mode]->SetCheck(0);
         if (categoryIcon_) categoryIcon_->SetImage(kCategoryMenu[row].icon, 0);
-        savedOutfitPanel_ = nullptr;
+        if (savedSelection_) SelectSavedOutfit(nullptr);
+        CloseSavedOutfitPanel();
         currentInfo_ = GetCategoryInfo(currentKind_);
         SelectCameraPreset(row);
         BuildItemList();
@@ -204,12 +207,9 @@ int CTaskCoordinate::SelectSmallCategory(CUiControl* sender, int) {
         if (categoryIcon_) categoryIcon_->SetImage(kCategoryMenu[savedOutfitMode_].icon, 0);
         CloseWornList(0);
         CloseSmallPanel(0);
+        BuildSavedOutfitList();
+        BuildSavedOutfitPanel();
     }
-    return 1;
-}
-
-int CTaskCoordinate::OnSavedOutfitMode(CUiControl* sender, int) {
-    if (sender) savedOutfitMode_ = sender->GetId();
     return 1;
 }
 
@@ -265,7 +265,7 @@ void CTaskCoordinate::OnRightClick() {
     } else if (wornList_) {
         OnWornBack(nullptr, UI_EVENT_CLICK);
     } else if (savedOutfitPanel_) {
-        savedOutfitPanel_ = nullptr;
+        SelectSavedOutfit(nullptr);
     } else {
         LeaveDressPanel(nullptr, UI_EVENT_CLICK);
     }
@@ -283,6 +283,10 @@ void CTaskCoordinate::SlideOutDressPanel() {
     dressPanel_ = nullptr;
     wornList_ = nullptr;
     smallPanel_ = nullptr;
+    savedOutfitPanel_ = nullptr;
+    savedSelection_ = nullptr;
+    savedDecide_ = nullptr;
+    std::fill(std::begin(savedNameRows_), std::end(savedNameRows_), nullptr);
     board_ = nullptr;
     itemList_ = nullptr;
     itemBar_ = nullptr;
@@ -296,9 +300,10 @@ void CTaskCoordinate::SlideOutDressPanel() {
 int CTaskCoordinate::LeaveDressPanel(CUiControl*, int) {
     PlaySe("click2");
     SlideOutDressPanel();
-    // The take panel comes with the planning panels; until then leaving the dress-up panel ends the screen in
-    // every mode.
-    end_ = 1;
+    if (IsFromConfig()) {
+        end_ = 1;
+        return 1;
+    }
     ShowTakePanel(1);
     SelectCameraPreset(14);
     return 1;

@@ -240,14 +240,7 @@ int CTaskCoordinate::OnDesignEvent(CUiControl* row, int code) {
         return 1;
     }
     if (code == UI_EVENT_WHEEL_UP || code == UI_EVENT_WHEEL_DOWN) {
-        if (designBar_ && designBar_->IsVisible()) {
-            if (code == UI_EVENT_WHEEL_UP) {
-                designBar_->StepDown();
-            } else {
-                designBar_->StepUp();
-            }
-            designList_->SetScroll(designBar_->GetValue());
-        }
+        ScrollByWheel(designBar_, designList_, code);
         return 1;
     }
     currentDesign_ = currentInfo_->GetDesign(currentCostume_, id)->key;
@@ -268,14 +261,7 @@ int CTaskCoordinate::OnColorEvent(CUiControl* row, int code) {
         return 1;
     }
     if (code == UI_EVENT_WHEEL_UP || code == UI_EVENT_WHEEL_DOWN) {
-        if (colorBar_ && colorBar_->IsVisible()) {
-            if (code == UI_EVENT_WHEEL_UP) {
-                colorBar_->StepDown();
-            } else {
-                colorBar_->StepUp();
-            }
-            colorList_->SetScroll(colorBar_->GetValue());
-        }
+        ScrollByWheel(colorBar_, colorList_, code);
         return 1;
     }
     currentColor_ = id;

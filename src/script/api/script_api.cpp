@@ -20,6 +20,7 @@
 // Every row is one line, so parallel work on different rows merges cleanly.
 #include "script/api/script_api.h"
 
+#include "script/api/costume_functions.h"
 #include "script/api/game_state_functions.h"
 #include "script/binding/registration.h"
 
@@ -91,10 +92,10 @@ void RegisterGlobalFunctions() {
     Global(&SetTextureCache, "SetTextureCache");
     Global(&EraseTextureCache, "EraseTextureCache");
     // SetFreeFpsMode                          void(bool)
-    // AttachSkinColor                         void(const char*)               costume database
+    Global(&AttachSkinColor, "AttachSkinColor");
     Global(&NameEntry, "NameEntry");
-    // SetRemovedCoordinateParameter_Outer     void(int, int, int, int, float, float, float)
-    // SetRemovedCoordinateParameter_Foot      void(int, int, int, int, float, float, float)
+    Global(&SetRemovedCoordinateParameter_Outer, "SetRemovedCoordinateParameter_Outer");
+    Global(&SetRemovedCoordinateParameter_Foot, "SetRemovedCoordinateParameter_Foot");
     // IsRetryFPS                              int()
     // IsReturnCooridnate                      int()
     // SetBeginFPS                             void(bool)
@@ -104,12 +105,12 @@ void RegisterGlobalFunctions() {
     // IsDebugSkipFPS                          int()
     Global(&IsLumiraDownFPS, "IsLumiraDownFPS");
     // IsKeepConfigCoordiante                  int()
-    // SetEnabledExtensionCoordiante           void(int)
+    Global(&SetEnabledExtensionCoordiante, "SetEnabledExtensionCoordiante");
     Global(&GetAchievedClientCoordinateValue, "GetAchievedClientCoordinateValue");
-    // ClearImpressAction                      void()
-    // AddImpressMotion                        void(int, const char*, int)
-    // AddImpressFace                          void(int, const char*, int, float, int, int)
-    // AddImpressEffect                        void(int, const char*, int, int)
+    Global(&ClearImpressAction, "ClearImpressAction");
+    Global(&AddImpressMotion, "AddImpressMotion");
+    Global(&AddImpressFace, "AddImpressFace");
+    Global(&AddImpressEffect, "AddImpressEffect");
     // SetFadeInTask                           void(bool)
 }
 

@@ -1,6 +1,7 @@
-// The rows of the class TavimoraSys, in the order of its method table. The shooting set-up, costume and
-// material methods and the system services join here, each at its place in that order.
+// The rows of the class TavimoraSys, in the order of its method table. The system services join here at their
+// places; the costume, material and shooting set-up methods are rows of their own tables (setup_rows.h).
 #include "script/api/script_api.h"
+#include "script/api/setup_rows.h"
 #include "script/binding/script_class.h"
 #include "script/objects/tavimora_sys.h"
 
@@ -8,8 +9,8 @@ namespace Tavimora::ScriptApi {
 
 void RegisterTavimoraSys() {
     using SquirrelBind::TavimoraSys;
-    SquirrelBind::ScriptClassDef<TavimoraSys>("TavimoraSys")
-        .StaticMethod(&TavimoraSys::Construct, "constructor")
+    SquirrelBind::ScriptClassDef<TavimoraSys> def("TavimoraSys");
+    def.StaticMethod(&TavimoraSys::Construct, "constructor")
         .Method(&TavimoraSys::CallTask, "CallTask")
         .Method(&TavimoraSys::SetNextScript, "SetNextScript")
         // SetGravity, SkipLock, StopVoice
@@ -18,9 +19,12 @@ void RegisterTavimoraSys() {
         .Method(&TavimoraSys::ClearLocationPlaceTime, "ClearLocationPlaceTime")
         .Method(&TavimoraSys::SetLocationPlaceTime, "SetLocationPlaceTime")
         .Method(&TavimoraSys::SaveGameScreen, "SaveGameScreen")
-        // ClearTarget ... AddCostumeParameterClient4, SetCoordinateRule
         .Method(&TavimoraSys::AddClientParameter, "AddClientParameter");
-        // SetEnabledCostume ... SetFpsSpecialVoice
+    // The set-up rows: the costume database with LoadCostumeState, the material and texture parameters
+    // (costume_setup_rows.cpp), then the shoot from ClearTarget to SetFpsSpecialVoice (shooting_setup_rows.cpp).
+    SetupRows rows(def);
+    BindCostumeRows(rows);
+    BindShootingRows(rows);
 }
 
 }  // namespace Tavimora::ScriptApi

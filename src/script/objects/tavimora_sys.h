@@ -26,6 +26,11 @@ public:
     void ClearLocationPlaceTime();
     void SetLocationPlaceTime(const char* place, int a, int b, int c, int d);
     void AddClientParameter(int id, int p1, int p2, int p3, int p4);
+
+    // The set-up methods of the shoot, the costume database and the material tables: one instantiation per
+    // row of their tables (script/api/setup_rows.h checks the arguments and forwards them).
+    template <typename Row, typename... P>
+    void SetUp(P... arguments);
 };
 
 }  // namespace Tavimora::SquirrelBind

@@ -14,5 +14,10 @@ int SetUpDressupDemoCostumeOnly(CApp* app);
 int SetUpDressupDemoOneTake(CApp* app);
 int SetUpDressupDemoTwoTakes(CApp* app);
 int SetUpDressupDemoThreeTakes(CApp* app);
+// Free play, the heroine in a set costume; and planning two takes for a client whose shoot was done before.
+int SetUpDressupDemoFreePlay(CApp* app);
+int SetUpDressupDemoAchievedClient(CApp* app);
+// The order sheet with the demo episode, title and text.
+int SetUpOrderDemo(CApp* app);
 
 }  // namespace Tavimora

@@ -1,0 +1,112 @@
+// 撮影: スタジオ、1 テイク。
+// The studio shoot: about 20 seconds of play in one take, three kinds of target on the target box's anchors,
+// two groups of them at level 1 standing, her shirt and skirt as hit parts, the studio stage and music.
+function StudioShoot() {
+    SetRankParameter("SS", 6000);
+    SetRankParameter("S", 4500);
+    SetRankParameter("A", 3000);
+    SetRankParameter("B", 1500);
+    SetRankParameter("C", 500);
+
+    // Take and meters.
+    sys.SetFpsParameterTakeNum(1);
+    sys.SetFpsParameterPlayTime(20000);
+    sys.SetFpsParameterReadyTime(1500);
+    sys.SetFpsParameterEpisode("studio");
+    sys.SetFpsParameterPlaceTime("studio");
+    sys.SetFpsParameterCameraPitchMinMax(-30.0, 30.0);
+    sys.SetParameter_Vital_SubOfFrame(0.5);
+    sys.SetParameter_Communication_AddOfFrame(1.0);
+    local vital = [-50.0, 30.0, 40.0, 60.0, -80.0];
+    local tension = [-40.0, 60.0, 80.0, 100.0, -60.0];
+    local odds = [0.5, 1.0, 1.5, 2.0, 0.0];
+    for (local grade = 0; grade < 5; grade++) {
+        sys.SetParameter_Vital_SubOfShot(grade, vital[grade]);
+        sys.SetParameter_Tension_AddOfShot(grade, tension[grade]);
+        sys.SetFpsShotTimingOdds(grade, odds[grade]);
+    }
+    sys.SetParameter_Tension_Bias(1.0);
+    sys.SetParameter_ComboBias(5);
+    sys.SetParameter_ComboScale(0.5);
+    sys.SetParameter_BombNum(1);
+
+    // Camera: 2.5 m in front of her at 1 m, looking at her.
+    sys.SetFpsCameraFov(45.0);
+    sys.SetFpsCameraClip(0.1, 100.0);
+    sys.SetFpsMouseMoveSpeed(0.02, 0.005, 0.08);
+    sys.ClearFpsMouseRotateSpeed();
+    sys.SetFpsMouseRotateSpeed(2, 0.0);
+    sys.SetFpsMouseRotateSpeed(4, 0.5);
+    sys.SetFpsMouseRotateSpeed(10, 2.0);
+    sys.SetFpsPlayerMoveLimit(6.0);
+    for (local level = 1; level <= 4; level++) {
+        for (local pose = 1; pose <= 3; pose++) {
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0, -2.5);
+            sys.SetFpsCameraInitialPose(level, pose, 0.0, 0.0);
+        }
+    }
+    sys.ClearFpsCameraOpeningMotion();
+    sys.ClearFpsCameraBreakMotion();
+    sys.ClearFpsCameraLevelUpMotion();
+    sys.ClearFpsCameraFinishedMotion();
+    sys.ClearFpsCameraGameOverMotion();
+    sys.AddFpsCameraOpeningMotion("fps/camera/studio_open.mdl", "studio_open", 0);
+    sys.AddFpsCameraLevelUpMotion("fps/camera/studio_levelup.mdl", "studio_levelup", 0);
+    sys.AddFpsCameraFinishedtMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
+    sys.AddFpsCameraGameOverMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
+
+    // Stage: floor and a scrolling backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
+    sys.ClearFpsBG();
+    sys.AddFpsCommonBGModel("fps/stage/studio_floor.mdl");
+    sys.AddFpsCommonBGModel("fps/stage/studio_backdrop.mdl");
+    sys.AddFpsExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
+    foreach (file in ["fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"])
+        sys.SetFpsBGModelScale(file, 0.01);
+    sys.AddFpsColorUVAnimation("fps/stage/studio_backdrop.mdl", "studio_backdrop",
+                               "media/3d/fps/stage/studio_backdrop.png", 0.05, 0.0);
+    sys.ClearFpsStageCollision();
+    sys.SetFpsStageCommonCollision("fps/stage/studio_collision.mdl");
+
+    // Her motions: standing at every tension level, and the ready, level-up, finished and game-over motions.
+    for (local level = 1; level <= 3; level++) {
+        sys.ClearFpsMotion(level, 1);
+        sys.AddFpsMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
+        sys.AddFpsMotion(level, 1, "stand", "fps/motion/studio_stand_b.anm", "fps/motion/studio_box_a.anm", 1);
+    }
+    sys.ClearFpsReadyMotion();
+    sys.AddFpsReadyMotion("voice/fps/studio_ready", "fps/motion/studio_ready.anm", 0);
+    sys.SetFpsReadySecondMotion("fps/motion/studio_stand_a.anm", "studio_stand_a");
+    sys.ClearFpsLevelUpMotion();
+    sys.AddFpsLevelUpMotion("fps/motion/studio_levelup.anm", 0);
+    sys.ClearFpsFinishedMotion();
+    sys.AddFpsFinishedMotion("fps/motion/studio_finish.anm", 0);
+    sys.ClearFpsGameOverMotion();
+    sys.AddFpsGameOverMotion("fps/motion/studio_down.anm", 1);
+    sys.SetFpsSoundBGM("media/sound/bgm/bgm_fps_studio.ogg", 0, 0);
+
+    // Targets: three templates on the three anchors of the target box.
+    sys.ClearTarget();
+    foreach (t in [["studio_a", "target_null_01", 100, 3000], ["studio_b", "target_null_02", 150, 2500],
+                   ["studio_c", "target_null_03", 200, 2000]]) {
+        sys.AddTarget(t[0]);
+        sys.SetTargetNullName(t[0], t[1]);
+        sys.SetTargetPoint(t[0], t[2]);
+        sys.SetTargetAliveTime(t[0], t[3]);
+        sys.SetTargetShootTiming(t[0], 200, 400, 600, 800, 1000);
+    }
+    // Groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two of three.
+    sys.ClearTargetGroup(1, 1);
+    sys.SetRandomAppear(1, 1, 0);
+    sys.AddTargetGroup(1, 1, 0, "studio_a");
+    sys.AddTargetGroup(1, 1, 0, "studio_b");
+    sys.SetTargetGroupDelayTime(1, 1, 0, 0, 0);
+    sys.SetTargetGroupDelayTime(1, 1, 0, 1, 1000);
+    foreach (name in ["studio_a", "studio_b", "studio_c"]) sys.AddTargetGroup(1, 1, 2, name);
+    sys.SetRandomAppearGroup(1, 1, 2, 1, 2);
+    sys.SetTargetGroupDelayTime(1, 1, 2, 0, 0);
+    sys.SetTargetGroupDelayTime(1, 1, 2, 1, 800);
+    // Her hit parts: the shirt and the skirt.
+    sys.ClearFpsCollision(1, 1);
+    sys.AddFpsCollision(1, 1, "in_shirt", 50);
+    sys.AddFpsCollision(1, 1, "bo_skirt", 30);
+}

@@ -1,0 +1,212 @@
+// The TavimoraSys rows of the shoot's parameter block, in the order of the class's method table: each checks
+// its level, pose, group, grade, take or voice kind, converts colours, positions and timing thresholds, and
+// hands the values to the shooting task "FPS" (or its voice manager), which keeps them until they are set
+// again or cleared and plays them when a script calls CallTask("FPS").
+#include "script/api/setup_rows.h"
+
+namespace Tavimora::ScriptApi {
+
+namespace {
+
+using Str = const char*;
+
+}  // namespace
+
+void BindShootingRows(SetupRows& rows) {
+    // Target templates, then the costume rows' place in the table, then the shoot values.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearTarget(); }>("ClearTarget")
+        .Fps<[](CTaskFPS& fps, int take) { fps.SetTakeNum(take); }, Take>("SetFpsParameterTakeNum")
+        .Fps<[](CTaskFPS& fps, int ms) { fps.SetPlayTime(ms); }>("SetFpsParameterPlayTime")
+        .Fps<[](CTaskFPS& fps, int ms) { fps.SetReadyTime(ms); }>("SetFpsParameterReadyTime")
+        .Fps<[](CTaskFPS& fps, Str text) { fps.SetEpisode(text); }>("SetFpsParameterEpisode")
+        .Fps<[](CTaskFPS& fps, Str text) { fps.SetPlaceTime(text); }>("SetFpsParameterPlaceTime")
+        .Fps<[](CTaskFPS& fps, float degrees) { fps.SetCameraFov(degrees); }>("SetFpsCameraFov")
+        .Fps<[](CTaskFPS& fps, float nearZ, float farZ) { fps.SetCameraClip(nearZ, farZ); }>("SetFpsCameraClip")
+        .Fps<[](CTaskFPS& fps, float a, float b) { fps.SetCameraPitchMinMax(a, b); }>("SetFpsParameterCameraPitchMinMax");
+
+    // Meter and score tuning.
+    rows.Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Vital_SubOfFrame(v); }>("SetParameter_Vital_SubOfFrame")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Vital_AddOfBreak(v); }>("SetParameter_Vital_AddOfBreak")
+        .Fps<[](CTaskFPS& fps, int grade, float v) { fps.SetParameter_Vital_SubOfShot(grade, v); }, Grade>(
+            "SetParameter_Vital_SubOfShot")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Tension_AddOfTalk(v); }>("SetParameter_Tension_AddOfTalk")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Tension_SubOfBreak(v); }>("SetParameter_Tension_SubOfBreak")
+        .Fps<[](CTaskFPS& fps, int grade, float v) { fps.SetParameter_Tension_AddOfShot(grade, v); }, Grade>(
+            "SetParameter_Tension_AddOfShot")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Communication_AddOfFrame(v); }>(
+            "SetParameter_Communication_AddOfFrame")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Communication_SubOfTalk(v); }>(
+            "SetParameter_Communication_SubOfTalk")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Communication_SubOfPoseChange(v); }>(
+            "SetParameter_Communication_SubOfPoseChange")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Communication_SubOfBreak(v); }>(
+            "SetParameter_Communication_SubOfBreak")
+        .Fps<[](CTaskFPS& fps, int v) { fps.SetParameter_ComboBias(v); }>("SetParameter_ComboBias")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_ComboScale(v); }>("SetParameter_ComboScale")
+        .Fps<[](CTaskFPS& fps, float v) { fps.SetParameter_Tension_Bias(v); }>("SetParameter_Tension_Bias")
+        .Fps<[](CTaskFPS& fps, int n) { fps.SetBombNum(n); }>("SetParameter_BombNum");
+
+    // Target templates; a name without a template changes none.
+    rows.Fps<[](CTaskFPS& fps, Str name) { fps.AddTarget(name); }>("AddTarget")
+        .Fps<[](CTaskFPS& fps, Str name, float x, float y, float z) {
+            fps.SetTargetOffsetPosition(name, Position(x, y, z));
+        }>("SetTargetOffsetPosition")
+        .Fps<[](CTaskFPS& fps, Str name, float x, float y, float z) { fps.SetTargetRotate(name, x, y, z); }>(
+            "SetTargetRotate")
+        .Fps<[](CTaskFPS& fps, Str name, Str node) { fps.SetTargetNullName(name, node); }>("SetTargetNullName")
+        .Fps<[](CTaskFPS& fps, Str name, int points) { fps.SetTargetPoint(name, static_cast<unsigned>(points)); }>(
+            "SetTargetPoint")
+        .Fps<[](CTaskFPS& fps, Str name, float r, float g, float b) { fps.SetTargetColor(name, Colour(r, g, b)); }>(
+            "SetTargetColor")
+        .Fps<[](CTaskFPS& fps, Str name, int ms) { fps.SetTargetAliveTime(name, static_cast<unsigned>(ms)); }>(
+            "SetTargetAliveTime")
+        .Fps<[](CTaskFPS& fps, Str name, int ms) { fps.SetTargetAppearDelayTime(name, static_cast<unsigned>(ms)); }>(
+            "SetTargetAppearDelayTime")
+        .Fps<[](CTaskFPS& fps, Str name, int t0, int t1, int t2, int t3, int t4) {
+            fps.SetTargetShootTiming(name, Share(t0), Share(t1), Share(t2), Share(t3), Share(t4));
+        }>("SetTargetShootTiming")
+        .Fps<[](CTaskFPS& fps, Str name, int delay) {
+            fps.SetTargetKeyFrame_DelayTime(name, static_cast<unsigned>(delay));
+        }>("SetTargetKeyFrame_DelayTime")
+        .Fps<[](CTaskFPS& fps, Str name, float rate) { fps.SetTargetKeyFrame_PositionRate(name, rate); }>(
+            "SetTargetKeyFrame_PositionRate")
+        .Fps<[](CTaskFPS& fps, int grade, float odds) { fps.SetShotTimingOdds(grade, odds); }, Grade>(
+            "SetFpsShotTimingOdds");
+
+    // Target groups of a level and pose; a group index must name one of the 500 groups.
+    rows.Fps<[](CTaskFPS& fps, int level, int pose) { fps.ClearTargetGroup(level, pose); }, LevelPose>(
+            "ClearTargetGroup")
+        .Fps<[](CTaskFPS& fps, int level, int pose, int group, Str name) {
+            fps.AddTargetGroup(level, pose, static_cast<unsigned>(group), name);
+        }, LevelPoseGroup>("AddTargetGroup")
+        .Fps<[](CTaskFPS& fps, int level, int pose, int flag) { fps.SetRandomAppear(level, pose, flag); }, LevelPose>(
+            "SetRandomAppear")
+        .Fps<[](CTaskFPS& fps, int level, int pose, int group, int flag, int count) {
+            fps.SetRandomAppearGroup(level, pose, static_cast<unsigned>(group), flag, static_cast<unsigned>(count));
+        }, LevelPoseGroup>("SetRandomAppearGroup")
+        .Fps<[](CTaskFPS& fps, int level, int pose, int group, int slot, int delay) {
+            fps.SetTargetGroupDelayTime(level, pose, static_cast<unsigned>(group), static_cast<unsigned>(slot),
+                                        static_cast<unsigned>(delay));
+        }, LevelPoseGroup>("SetTargetGroupDelayTime");
+
+    // The heroine's hit parts and the stage collision.
+    rows.Fps<[](CTaskFPS& fps, int level, int pose) { fps.ClearFpsCollision(level, pose); }, LevelPose>(
+            "ClearFpsCollision")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str part, int points) {
+            fps.AddFpsCollision(level, pose, part, static_cast<unsigned>(points));
+        }, LevelPose>("AddFpsCollision")
+        .Fps<[](CTaskFPS& fps) { fps.ClearStageCollision(); }>("ClearFpsStageCollision")
+        .Fps<[](CTaskFPS& fps, Str file) { fps.SetStageCommonCollision(file); }>("SetFpsStageCommonCollision")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str file) { fps.SetStageExclusiveCollision(level, pose, file); },
+             LevelPose>("SetFpsStageExclusiveCollision")
+        .Fps<[](CTaskFPS& fps, float radius) { fps.SetPlayerMoveLimit(radius); }>("SetFpsPlayerMoveLimit");
+    // SetFpsPlayerMoveLimitBonus          awaits CTaskFPS::SetPlayerMoveLimitBonus
+
+    // The heroine's motions of each level and pose.
+    rows.Fps<[](CTaskFPS& fps, int level, int pose) { fps.ClearMotion(level, pose); }, LevelPose>("ClearFpsMotion")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str key, Str motion, Str second, int value) {
+            fps.AddMotion(level, pose, key, motion, second, value);
+        }, LevelPose>("AddFpsMotion");
+
+    // Camera flights: kinds 0 opening, 1 break, 2 level up, 3 finished, 4 game over. The result screen's
+    // pair is kept by no table.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearCameraMotion(0); }>("ClearFpsCameraOpeningMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearCameraMotion(1); }>("ClearFpsCameraBreakMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearCameraMotion(2); }>("ClearFpsCameraLevelUpMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearCameraMotion(3); }>("ClearFpsCameraFinishedMotion")
+        .Fps<[](CTaskFPS&) {}>("ClearFpsCameraResultMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearCameraMotion(4); }>("ClearFpsCameraGameOverMotion")
+        .Fps<[](CTaskFPS& fps, Str file, Str motion, int loop) { fps.AddCameraMotion(0, file, motion, loop); }>(
+            "AddFpsCameraOpeningMotion")
+        .Fps<[](CTaskFPS& fps, Str file, Str motion, int loop) { fps.AddCameraMotion(1, file, motion, loop); }>(
+            "AddFpsCameraBreakMotion")
+        .Fps<[](CTaskFPS& fps, Str file, Str motion, int loop) { fps.AddCameraMotion(2, file, motion, loop); }>(
+            "AddFpsCameraLevelUpMotion")
+        .Fps<[](CTaskFPS& fps, Str file, Str motion, int loop) { fps.AddCameraMotion(3, file, motion, loop); }>(
+            "AddFpsCameraFinishedtMotion")
+        .Fps<[](CTaskFPS&, Str, Str, int) {}>("AddFpsCameraResultMotion")
+        .Fps<[](CTaskFPS& fps, Str file, Str motion, int loop) { fps.AddCameraMotion(4, file, motion, loop); }>(
+            "AddFpsCameraGameOverMotion")
+        .Fps<[](CTaskFPS& fps, int level, int pose, float x, float y, float z) {
+            fps.SetCameraInitialPosition(level, pose, x, y, z);
+        }, LevelPose>("SetFpsCameraInitialPosition")
+        .Fps<[](CTaskFPS& fps, int level, int pose, float yaw, float pitch) {
+            fps.SetCameraInitialPose(level, pose, yaw, pitch);
+        }, LevelPose>("SetFpsCameraInitialPose");
+    // ClearFpsBreakMotion, AddFpsBreakMotion, SetFpsBreakCameraPosition, SetFpsBreakBGPosition,
+    // SetFpsBreakBGRotate, SetFpsBreakMinimumTime   await the break phase's lists and positions of CTaskFPS
+
+    // Music, sound effects and voices.
+    rows.Fps<[](CTaskFPS& fps, Str file, int loopStart, int loopEnd) { fps.SetSoundBGM(file, loopStart, loopEnd); }>(
+            "SetFpsSoundBGM")
+        // The voices of a shoot come from the voice manager's sets; this older call only checks its kind.
+        .Fps<[](CTaskFPS&, int, Str) {}, VoiceKind>("AddFpsVoice")
+        .Fps<[](CTaskFPS& fps, Str name, int loop, int random) { fps.AddSoundSE(name, loop, random); }>("AddFpsSoundSE");
+    // SetFpsNormalVoiceInterval (refused: (0,0), a first not below the second)   awaits CTaskFPS::SetNormalVoiceInterval
+    // ClearFpsVoice, BeginFpsFaceSetting, EndFpsFaceSetting, AddFpsFace, AddFpsFaceEffect, ClearFpsDefaultFace,
+    // AddFpsDefaultFace                                                        await the face sets of CTaskFPS
+
+    // The heroine's motions of the phases.
+    rows.Fps<[](CTaskFPS& fps, int ms) { fps.SetReadyTime(ms); }>("SetFpsReadyTime")
+        .Fps<[](CTaskFPS& fps) { fps.ClearLevelUpMotion(); }>("ClearFpsLevelUpMotion")
+        .Fps<[](CTaskFPS& fps, Str motion, int value) { fps.AddLevelUpMotion(motion, value); }>("AddFpsLevelUpMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearReadyMotion(); }>("ClearFpsReadyMotion")
+        .Fps<[](CTaskFPS& fps, Str key, Str motion, int value) { fps.AddReadyMotion(key, motion, value); }>(
+            "AddFpsReadyMotion")
+        .Fps<[](CTaskFPS& fps, Str motion, Str name) { fps.SetReadySecondMotion(motion, name); }>(
+            "SetFpsReadySecondMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearFinishedMotion(); }>("ClearFpsFinishedMotion")
+        .Fps<[](CTaskFPS& fps, Str motion, int value) { fps.AddFinishedMotion(motion, value); }>("AddFpsFinishedMotion")
+        .Fps<[](CTaskFPS& fps) { fps.ClearGameOverMotion(); }>("ClearFpsGameOverMotion")
+        .Fps<[](CTaskFPS& fps, Str motion, int value) { fps.AddGameOverMotion(motion, value); }>("AddFpsGameOverMotion");
+
+    // Mouse speeds. The rotation speed is scaled by the player's setting in the task, once.
+    rows.Fps<[](CTaskFPS& fps, float start, float step, float maximum) { fps.SetMouseMoveSpeed(start, step, maximum); }>(
+            "SetFpsMouseMoveSpeed")
+        .Fps<[](CTaskFPS& fps) { fps.ClearMouseRotateSpeed(); }>("ClearFpsMouseRotateSpeed")
+        .Fps<[](CTaskFPS& fps, int key, float speed) { fps.SetMouseRotateSpeed(key, speed); }>("SetFpsMouseRotateSpeed");
+
+    // ClearFpsSubTarget, AddFpsSubTarget, SetFpsSubTargetModel, AddFpsSubTargetMotion,
+    // SetFpsSubTargetStartPosition, SetFpsSubTargetMove, SetFpsSubTargetScore, SetFpsSubTargetItem,
+    // SetFpsSubTargetTiming, SetFpsSubTargetRingScale, AddFpsSubTargetItem, AddFpsSubTargetItemCostume,
+    // ClearFpsSubTargetGroup, AddFpsSubTargetGroup                              await the sub-targets of CTaskFPS
+
+    // The voice manager's sets.
+    rows.Voices<[](CFpsVoiceManager& voices) { voices.ClearPlayVoice(); }>("ClearFpsPlayVoice");
+    // AddFpsAutoPlayVoice, AddFpsFixedPlayVoice, AddFpsPlayVoiceDetails, SetFpsPlayVoiceMotionType (voice kind)
+    // and SetFpsPlayVoiceTension (voice kind, tension)                 await the voice sets of CFpsVoiceManager
+    // ClearFpsTalk, AddFpsTalk (talk key)                                        await the talk lists of CTaskFPS
+
+    // Background models.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearBG(); }>("ClearFpsBG")
+        .Fps<[](CTaskFPS& fps, Str file) { fps.AddCommonBGModel(file); }>("AddFpsCommonBGModel")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str file) { fps.AddExclusiveBGModel(level, pose, file); }, LevelPose>(
+            "AddFpsExclusiveBGModel")
+        .Fps<[](CTaskFPS& fps, Str file) { fps.AddBreakBGModel(file); }>("AddFpsBreakBGModel")
+        .Fps<[](CTaskFPS& fps, Str model, Str motion, Str second) { fps.AddCommonBGMotion(model, motion, second); }>(
+            "AddFpsCommonBGMotion")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str model, Str motion, Str second) {
+            fps.AddExclusiveBGMotion(level, pose, model, motion, second);
+        }, LevelPose>("AddFpsExclusiveBGMotion")
+        .Fps<[](CTaskFPS& fps, Str model, Str motion, Str second) { fps.AddBreakBGMotion(model, motion, second); }>(
+            "AddFpsBreakBGMotion")
+        .Fps<[](CTaskFPS& fps, Str model, float scale) { fps.SetBGModelScale(model, scale); }>("SetFpsBGModelScale")
+        .Fps<[](CTaskFPS& fps, Str model, Str mesh, Str texture, float u, float v) {
+            fps.AddColorUVAnimation(model, mesh, texture, u, v);
+        }>("AddFpsColorUVAnimation")
+        .Fps<[](CTaskFPS& fps, Str model, Str mesh, Str texture, float u, float v) {
+            fps.AddBumpUVAnimation(model, mesh, texture, u, v);
+        }>("AddFpsBumpUVAnimation");
+    // SetFpsFreeMode, SetFpsBonusEnabled, AddFpsBonusFace, AddFpsBonusFaceEffect, SetFpsBonusLumiraDiffuse
+    //                                                  await the free mode and the bonus phase of CTaskFPS
+
+    // Result motions and the special event.
+    rows.Fps<[](CTaskFPS& fps, Str rank, Str motion, int value, int value2) {
+            fps.AddResultRankMotion(rank, motion, value, value2);
+        }>("AddFpsResultRankMotion")
+        .Fps<[](CTaskFPS& fps, int mode) { fps.SetSpecialMode(mode); }>("SetFpsSpecialMode")
+        .Fps<[](CTaskFPS& fps, int ms) { fps.SetSpecialTriggerTime(ms); }>("SetFpsSpecialTriggerTime")
+        .Fps<[](CTaskFPS& fps, Str file) { fps.SetSpecialVoice(file); }>("SetFpsSpecialVoice");
+}
+
+}  // namespace Tavimora::ScriptApi

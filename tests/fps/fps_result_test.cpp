@@ -1,0 +1,96 @@
+// The result panel on the real engine: the coordinate evaluation, total and rank of the last take (clients,
+// penalty, the floor of 30, a lowered rank when she went down), a first take of three that shows its column
+// only, Enter waiting for the rows to count up, and the panel's picture with its rank letter.
+#include <gtest/gtest.h>
+
+#include "app/app_state.h"
+#include "fps/task_fps.h"
+#include "fps_fixture.h"
+#include "gamelib/sprite.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+class FpsResultTest : public FpsFixture {
+protected:
+    // Into play with nothing happening, then the take's score, the client and time up.
+    void PlayTo(int score, int clientId, int base, int lastTake, int request = 0) {
+        CAppState* state = app_->GetAppState();
+        state->GetClient(clientId);  // the client table holds it from here
+        ASSERT_EQ(state->AddClientParameter(clientId, request, 0, 0, base), 1);
+        ASSERT_EQ(state->SetClient(clientId), 1);
+        state->SetTermTakeNum(lastTake);
+        for (int level = 1; level <= 3; ++level)
+            for (int pose = 1; pose <= 3; ++pose) task_->ClearTargetGroup(level, pose);
+        Quick();
+        Push();
+        ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }));
+        task_->AddScore(score);
+        task_->SetPlayTime(0);
+        ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 600));
+    }
+};
+
+struct EvaluationCase {
+    int score, client, base, request;
+    int clientScore, total;
+    const char* rank;
+};
+
+class FpsEvaluationTest : public FpsResultTest, public testing::WithParamInterface<EvaluationCase> {};
+
+TEST_P(FpsEvaluationTest, TheLastTakeEvaluatesTheShootAndRanksIt) {
+    const EvaluationCase& c = GetParam();
+    PlayTo(c.score, c.client, c.base, 1, c.request);
+    CAppGameState* game = app_->GetGameState();
+    EXPECT_EQ(game->GetFpsLatestClientScore(), c.clientScore);
+    EXPECT_EQ(game->GetFpsLatestTotalScore(), c.total);
+    EXPECT_EQ(game->GetFpsLatest_TotalEvaluation(), c.rank);
+    EXPECT_EQ(task_->GetResultPanel().final, 1);
+    // Enter held while the rows count up does nothing; from step 99 it closes the panel.
+    Injector()->SetKey(28, true);
+    Frames(5);
+    EXPECT_LT(task_->GetResultStep(), 99);
+    ASSERT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 900));
+    Injector()->SetKey(28, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clients, FpsEvaluationTest,
+                         testing::Values(EvaluationCase{12345, 1, 80, 20, 80, 9876, "SS"},  // client 1 keeps its base
+                                         EvaluationCase{1000, 41, 10, 0, 30, 300, "D"},    // the floor of 30
+                                         EvaluationCase{5000, 7, 100, 10, 90, 4500, "S"}));  // 10 away from the request
+
+TEST_F(FpsResultTest, AFirstTakeOfThreeShowsItsColumnOnlyAndTheTotalStandsRightOfItsDigits) {
+    PlayTo(1234, 1, 80, 3);
+    EXPECT_EQ(task_->GetResultPanel().final, 0);
+    ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 600));
+    EXPECT_TRUE(task_->GetResultPanel().rank.empty());
+    // The total's right-hand digit: 463 + 27 for every digit after the first.
+    task_->SetTakeNum(3);
+    app_->GetAppState()->SetTermTakeNum(3);
+    task_->EnterResult();
+    EXPECT_EQ(task_->GetResultPanel().totalX, 463 + 3 * 27);
+    EXPECT_EQ(task_->GetResultPanel().totalDigits, (std::vector<int>{4, 3, 2, 1}));
+}
+
+TEST_F(FpsResultTest, WhenSheWentDownTheRankSinksOneLetterAndThePanelShowsIt) {
+    PlayTo(4000, 1, 100, 3);  // not the last take: only her going down evaluates it
+    task_->EnterGameOver();
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 400));
+    EXPECT_EQ(task_->GetResultPanel().rank, "A");
+    EXPECT_EQ(app_->GetGameState()->GetFpsLatest_TotalEvaluation(), "B");
+    ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 900));
+    Frames(30);  // the lowered letter fades in over 400 ms
+    EXPECT_NEAR(task_->HudSprite("評価B")->GetAlpha(), 1.0f, 0.001f);
+    EXPECT_NEAR(task_->HudSprite("評価A")->GetAlpha(), 0.0f, 0.001f);
+    EXPECT_EQ(task_->HudSprite("評価A")->GetPosition()->y, 446.0f);
+    const std::vector<std::uint32_t> shot = Shot("/tmp/tavimora-fps-hud/result.bmp");
+    // The lowered letter on its pedestal at (810, 346); the panel's base at (78, 99).
+    const std::uint32_t letter = shot[size_t(346 + 150) * 1024 + 810 + 150];
+    const std::uint32_t pedestal = shot[size_t(346 + 210) * 1024 + 810 + 190];
+    EXPECT_NE(letter, shot[size_t(10) * 1024 + 512]);
+    (void)pedestal;
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
