@@ -122,6 +122,8 @@ public:
     INullMouse* GetNullMouse() const { return nullMouse_; }
     std::string GetCurrentScriptName() const { return currentScriptName_; }
     int IsActive() const { return windowActive_; }
+    // Nonzero while the window's input method is open (a text field takes the typing).
+    int IsTextInputOpen() const;
     Korvo::IWindow* GetWindowHandle() const;
     unsigned GetTime() const;
     int IsScreenWidthSupported(int width) const;

@@ -202,6 +202,15 @@ int OpenSaveFile(Korvo::CFile& file, const std::string& name, int mode, int slot
     return file.Open(name.c_str(), mode) < 0 ? -1 : 0;
 }
 
+int CApp::IsTextInputOpen() const {
+    Korvo::IInput* input = core_ ? core_->GetInput() : nullptr;
+    if (!input) return 0;
+    Korvo::IInputMethod* method = input->GetInputMethod();
+    const int open = method ? method->GetOpenStatus() : 0;
+    input->Release();
+    return open;
+}
+
 Korvo::LRESULT MainWindowProc(Korvo::IWindow* window, unsigned message, Korvo::WPARAM wparam,
                               Korvo::LPARAM lparam) {
     CApp* app = GetApp();
@@ -213,7 +222,9 @@ Korvo::LRESULT MainWindowProc(Korvo::IWindow* window, unsigned message, Korvo::W
             if (app && app->GetDialog()) app->GetDialog()->Open(kDialogQuit);
             return 0;
         case Korvo::WM_KEYDOWN:
-            if (app && app->GetDialog()) {
+            // While the input method takes the typing (as on Windows, where its keys arrive as "processed"), T
+            // and Escape are text and composition keys, not the hot keys.
+            if (app && app->GetDialog() && !app->IsTextInputOpen()) {
                 if (wparam == Korvo::VK_ESCAPE) app->GetDialog()->Open(kDialogQuit);
                 if (wparam == kKeyT) app->GetDialog()->Open(kDialogBackToTitle);
             }

@@ -196,6 +196,8 @@ public:
     int AddClientParameter(int id, int value1, int value2, int value3, int baseScore);
     int SetClient(int id);
     ClientRecord& GetClient(int id);
+    // The registered client, or null; unlike GetClient it adds nothing.
+    const ClientRecord* FindClient(int id) const;
     ClientRecord& GetCurrentClient() { return GetClient(currentClient_); }
     int GetCurrentClientId() const { return currentClient_; }
     AchievedClientRecord GetAchievedClient(int id) const;
@@ -207,6 +209,8 @@ public:
     // Endings.
     void AddEnding(int id, const std::string& name, const std::string& text);
     const std::vector<EndingRecord>& GetEndingList() const { return endings_; }
+    // Forgets the registered endings (not the cleared ones); the scripts register them again.
+    void ClearEndingList() { endings_.clear(); }
     void AddClearEnding(const std::string& name) { clearedEndings_.insert(name); }
     int IsClearEnding(const std::string& name) const { return clearedEndings_.count(name) ? 1 : 0; }
     int GetClearEndingCount() const { return static_cast<int>(clearedEndings_.size()); }

@@ -162,6 +162,11 @@ ClientRecord& CAppState::GetClient(int id) {
     return it->second;
 }
 
+const ClientRecord* CAppState::FindClient(int id) const {
+    auto it = clients_.find(id);
+    return it == clients_.end() ? nullptr : &it->second;
+}
+
 AchievedClientRecord CAppState::GetAchievedClient(int id) const {
     for (const AchievedClientRecord& record : achievedClients_) {
         if (record.id == static_cast<std::uint32_t>(id)) return record;

@@ -140,6 +140,8 @@ TEST_F(ScriptApiTest, GameFlowAndStateTable) {
              EXPECT_EQ(Int("down"), 0);
              EXPECT_EQ(Int("named"), 0);
          }},
+        {"the title menu's choice reads back", "t <- GetSelectTitleItem();",
+         [this] { EXPECT_EQ(Int("t"), 4); }},
         {"a new game starts from the first pictures", "SetEpisodeName(\"ep02.png\"); BeginGame(); cont <- IsContinueGame();",
          [this] {
              EXPECT_EQ(Game()->GetEpisodeName(), "Prologue.png");
@@ -152,6 +154,7 @@ TEST_F(ScriptApiTest, GameFlowAndStateTable) {
     Game()->SetFpsLatest_TotalEvaluation("D");
     State()->SetFirstName("a");
     State()->SetLastName("b");
+    State()->SetSelectTitleItem(4);
     for (const ApiCase& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(RunScript(c.script), 0);

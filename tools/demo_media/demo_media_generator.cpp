@@ -27,6 +27,7 @@
 #include "dressup_media.h"
 #include "story_media.h"
 #include "system_screens.h"
+#include "title_screens.h"
 
 namespace fs = std::filesystem;
 
@@ -329,6 +330,23 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    for (const DemoMedia::SystemPicture& p : DemoMedia::TitleScreenPictures()) {
+        const fs::path file = media / p.path;
+        fs::create_directories(file.parent_path());
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), labeller)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    for (const DemoMedia::SystemTone& t : DemoMedia::TitleScreenTones()) {
+        const fs::path file = media / t.path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{t.path, t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    failures += DemoMedia::WriteManualPages(media);
     for (const DemoMedia::SystemTone& t : DemoMedia::SystemScreenTones()) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());

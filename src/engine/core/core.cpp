@@ -147,6 +147,9 @@ bool Core::EnsureVideo() {
     if (videoFailed_) return false;
     // The close button must only send WM_CLOSE, never end the run behind the game's back.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // A desktop input method sends its whole composition and shows its own candidate window.
+    SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "core: no display: %s\n", SDL_GetError());
         videoFailed_ = true;
@@ -213,7 +216,19 @@ bool Core::OpenDevices() {
         return false;
     }
     input_ = new Input(virtualWidth_, virtualHeight_);
-    if (sdlWindow_) input_->SetWarp([window = sdlWindow_](int x, int y) { SDL_WarpMouseInWindow(window, x, y); });
+    if (sdlWindow_) {
+        input_->SetWarp([window = sdlWindow_](int x, int y) { SDL_WarpMouseInWindow(window, x, y); });
+        // Text input stays off until the game opens the input method.
+        SDL_StopTextInput();
+        Input* input = input_;
+        input_->Method().SetDesktopHooks([](bool open) { open ? SDL_StartTextInput() : SDL_StopTextInput(); },
+                                         [input](const Tavimora::Rect<int>& area) {
+                                             const ScreenMapping& m = input->Mapping();
+                                             SDL_Rect r{int(m.ToWindowX(float(area.x))), int(m.ToWindowY(float(area.y))),
+                                                        int(float(area.w) * m.Scale()), int(float(area.h) * m.Scale())};
+                                             SDL_SetTextInputRect(&r);
+                                         });
+    }
     return true;
 }
 
@@ -230,6 +245,7 @@ int Core::ProcessMessages() {
         if (sdlWindow_) PumpWindowEvents(window_, *input_);
         script_.Apply(frameCount_, *input_->GetInjector());
         const InputFrame frame = input_->Latch();
+        input_->StepInputMethod([this](unsigned message, WPARAM w, LPARAM l) { window_.PostMessage(message, w, l); });
         if (frame.closeRequested) window_.PostMessage(WM_CLOSE, 0, 0);
         for (const ControlEdge& edge : frame.keyEdges) {
             if (const unsigned virtualKey = VirtualKeyFromDirectInputKey(edge.control))

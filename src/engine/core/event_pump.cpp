@@ -55,6 +55,11 @@ void PumpWindowEvents(Window& window, Input& input) {
             case SDL_MOUSEBUTTONUP: OnButton(event.button, input); break;
             case SDL_MOUSEWHEEL: OnWheel(event.wheel, input); break;
             case SDL_TEXTINPUT: input.OnText(event.text.text); break;
+            case SDL_TEXTEDITING: input.OnEditing(event.edit.text, event.edit.start, event.edit.length); break;
+            case SDL_TEXTEDITING_EXT:
+                input.OnEditing(event.editExt.text, event.editExt.start, event.editExt.length);
+                SDL_free(event.editExt.text);
+                break;
             default: break;
         }
     }

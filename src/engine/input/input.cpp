@@ -101,8 +101,14 @@ InputFrame Input::Latch() {
     pendingWheel_ = 0;
     text_ = std::move(pendingText_);
     pendingText_.clear();
+    editing_ = std::move(pendingEditing_);
+    pendingEditing_ = {};
     if (warpGuardFrames_ > 0) --warpGuardFrames_;
     return frame;
+}
+
+void Input::StepInputMethod(const InputMethod::Post& post) {
+    method_.Step(text_, editing_, [this](int key) { return controls_.State(key) == kButtonPushed; }, post);
 }
 
 int Input::ScreenX() const { return mapping_.GetViewport().x + Floor(pointer_.windowX); }

@@ -7,6 +7,7 @@
 
 #include "common/ref_counted.h"
 #include "input/control_states.h"
+#include "input/input_method.h"
 #include "input/screen_mapping.h"
 #include "korvo/input.h"
 
@@ -75,6 +76,9 @@ public:
     IMouse* GetMouse() override;
     IKeyboard* GetKeyboard() override;
     IInputInjector* GetInjector() override { return &injector_; }
+    IInputMethod* GetInputMethod() override { return &method_; }
+    InputMethod& Method() { return method_; }
+    const ScreenMapping& Mapping() const { return mapping_; }
 
     // The window's place on the desktop (headless: the virtual screen at the origin).
     void SetViewport(const Viewport& viewport);
@@ -87,6 +91,10 @@ public:
     void OnControl(int control, bool down) { controls_.Queue(control, down); }
     void OnWheel(int state);
     void OnText(const char* utf8) { pendingText_ += utf8; }
+    // The desktop's composition changed (text empty: it ended); start and length in characters.
+    void OnEditing(const char* utf8, int start, int length) {
+        pendingEditing_ = {true, utf8 ? utf8 : "", start, length};
+    }
     void OnClose() { pendingClose_ = true; }
     void OnFocusLost() { controls_.ReleaseAll(); }
 
@@ -104,6 +112,8 @@ public:
     int Wheel() const { return wheel_; }
     // Text typed during the last frame, UTF-8.
     const std::string& TypedText() const { return text_; }
+    // Runs the input method on this frame's text, composition and keys; its messages go to `post`.
+    void StepInputMethod(const InputMethod::Post& post);
     void Warp(const Point2D<int>& p);
 
 private:
@@ -130,6 +140,8 @@ private:
     float pendingMoveX_ = 0, pendingMoveY_ = 0;
     int pendingWheel_ = 0;        // up minus down turns
     std::string pendingText_;
+    TextEditing pendingEditing_, editing_;
+    InputMethod method_;
     bool pendingClose_ = false;
     // After a warp the system may still report the old position for a frame or two; that is no movement.
     int warpGuardFrames_ = 0;

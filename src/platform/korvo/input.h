@@ -2,6 +2,7 @@
 // Wheel: 4 none, 5 turned down (towards the player), 6 turned up. Keys are DirectInput scan codes.
 #pragma once
 
+#include "input_method.h"
 #include "interface.h"
 #include "math.h"
 
@@ -71,11 +72,13 @@ public:
     virtual IMouse* GetMouse() = 0;
     virtual IKeyboard* GetKeyboard() = 0;
     virtual IInputInjector* GetInjector() = 0;
+    // The window's input method (the input's own; no reference is added).
+    virtual IInputMethod* GetInputMethod() = 0;
 };
 
 // DirectInput scan codes the game names.
 namespace Key {
-constexpr int Escape = 1, Tab = 15, Return = 28, LControl = 29, Space = 57, B = 48, C = 46, P = 25, T = 20;
+constexpr int Escape = 1, Backspace = 14, Tab = 15, Return = 28, LControl = 29, Space = 57, B = 48, C = 46, P = 25, T = 20;
 constexpr int W = 17, A = 30, S = 31, D = 32, X = 45, V = 47, Y = 21, U = 22, LShift = 42, RShift = 54, F4 = 62;
 constexpr int NumpadEnter = 156, RControl = 157, Home = 199, Up = 200, PageUp = 201, Left = 203, Right = 205;
 constexpr int End = 207, Down = 208, PageDown = 209;

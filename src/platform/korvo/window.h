@@ -17,7 +17,9 @@ using WindowProc = LRESULT (*)(IWindow* window, unsigned message, WPARAM wparam,
 
 constexpr unsigned WM_DESTROY = 0x0002;
 constexpr unsigned WM_KILLFOCUS = 0x0008;
+constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;
+constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_KEYUP = 0x0101;
@@ -31,7 +33,9 @@ constexpr unsigned WM_LBUTTONDOWN = 0x0201;
 constexpr unsigned WM_LBUTTONUP = 0x0202;
 constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_RBUTTONUP = 0x0205;
+constexpr unsigned WM_IME_SETCONTEXT = 0x0281;
 constexpr unsigned WM_IME_NOTIFY = 0x0282;
+constexpr unsigned WM_IME_CHAR = 0x0286;
 
 // Virtual-key codes carried by WM_KEYDOWN.
 constexpr unsigned VK_ESCAPE = 0x1B;

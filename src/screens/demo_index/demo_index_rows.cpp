@@ -5,6 +5,7 @@
 #include "fps/demo/fps_demo.h"
 #include "screens/dressup/demo/dressup_demo.h"
 #include "screens/system/demo/system_demo.h"
+#include "screens/title/demo/title_demo.h"
 
 namespace Tavimora {
 
@@ -27,6 +28,14 @@ const std::vector<DemoIndexRow>& DemoIndexRows() {
         {"着せ替え (フリー撮影)", &SetUpDressupDemoFreePlay, "COORDINATE"},
         {"着せ替え (撮影済みの依頼人)", &SetUpDressupDemoAchievedClient, "COORDINATE"},
         {"オーダーシート", &SetUpOrderDemo, "ORDER"},
+        {"タイトル", nullptr, "TITLE"},
+        {"タイトル (全エンディング・セーブあり)", &SetUpTitleDemoProgress, "TITLE"},
+        {"名前入力", nullptr, "NAMING"},
+        {"依頼人リスト (依頼人 1, 23, 41)", &SetUpTitleDemoClients, "CLIENTLIST"},
+        {"エンディングリスト (5 個すべて見た)", &SetUpTitleDemoEndingsAllSeen, "ENDINGLIST"},
+        {"エンディングリスト (1 個まだ)", &SetUpTitleDemoEndingsOneUnseen, "ENDINGLIST"},
+        {"エンディングリスト (18 個)", &SetUpTitleDemoEighteenEndings, "ENDINGLIST"},
+        {"チュートリアル", nullptr, "HELP"},
     };
     return rows;
 }

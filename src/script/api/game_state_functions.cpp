@@ -147,6 +147,11 @@ void SetOrderDetailText(const char* text) {
     if (auto* order = Task<CTaskOrder>("ORDER")) order->SetDetailText(Text(text));
 }
 
+int GetSelectTitleItem() {
+    CAppState* state = State();
+    return state ? state->GetSelectTitleItem() : 0;
+}
+
 int NameEntry() {
     CApp* app = GetApp();
     CAppState* state = State();

@@ -1,0 +1,31 @@
+#include "app/web_pages.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "korvo/core.h"
+#include "os/os.h"
+
+namespace Tavimora {
+
+std::string WebPageAddress(const char* page) {
+    char path[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string folder = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash);
+    return "file://" + folder + "/" + page;
+}
+
+int OpenWebPage(const char* page) {
+    const std::string address = WebPageAddress(page);
+    if (Korvo::GetEngineOptions().headless) {
+        std::printf("open %s\n", address.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
+    return Os::ShellOpen(address);
+}
+
+}  // namespace Tavimora

@@ -1,0 +1,253 @@
+// The client list, the endings gallery and the tutorial book: what they build from the progress, hovering,
+// the thank-you sequence, page turning, and closing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gamelib/sound.h"
+#include "gamelib/sprite.h"
+#include "gamelib/sprite_button.h"
+#include "gamelib/text.h"
+#include "screens/system_fixture.h"
+#include "screens/title/title_tasks.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+constexpr int kKeyReturn = 28;
+
+// --- client list -------------------------------------------------------------------------------------
+
+class ClientlistTest : public SystemScreenTest {
+protected:
+    CTaskClientlist* List() const { return static_cast<CTaskClientlist*>(app_->FindTask("CLIENTLIST")); }
+    void Seed() {
+        State()->AddCliant(23, "", "", "海辺で一枚", "", "", "");
+        State()->AddAchievedCliant(1, 0, 0, 1200, "SS");
+        State()->AddAchievedCliant(23, 105, 87, 45210, "A");
+        State()->AddAchievedCliant(41, 7, 12, 3050, "D");
+    }
+    static Point2D<float> At(Gamelib::CSprite* s) { return *s->GetPosition(); }
+};
+
+TEST_F(ClientlistTest, PortraitsStandInTheirCellsAndTheNumbersReadLeftToRight) {
+    Seed();
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    ASSERT_EQ(List()->GetPortraits().size(), 3u);
+    EXPECT_EQ(At(List()->GetPortraits()[0]), Point2D<float>(60, 33));
+    EXPECT_EQ(At(List()->GetPortraits()[1]), Point2D<float>(853, 96));
+    EXPECT_EQ(At(List()->GetPortraits()[2]), Point2D<float>(475, 222));
+
+    const ClientListRow& row = List()->GetRows()[1];
+    ASSERT_EQ(row.comboDigits.size(), 3u);
+    EXPECT_EQ(At(row.comboDigits[2]), Point2D<float>(319, 340));  // 1
+    EXPECT_EQ(At(row.comboDigits[1]), Point2D<float>(336, 340));  // 0
+    EXPECT_EQ(At(row.comboDigits[0]), Point2D<float>(353, 340));  // 5
+    // A client score of 0: the digit 0, then the percent sign.
+    const ClientListRow& first = List()->GetRows()[0];
+    ASSERT_EQ(first.clientScoreDigits.size(), 2u);
+    EXPECT_EQ(At(first.clientScoreDigits[1]).x, 497 + 17);
+    EXPECT_EQ(At(first.clientScoreDigits[0]).x, 497 + 34);
+    EXPECT_EQ(first.comboDigits.size(), 1u);
+    EXPECT_EQ(row.comment->GetText(), "海辺で一枚");
+    EXPECT_EQ(State()->FindClient(41), nullptr) << "the list adds no client record";
+}
+
+TEST_F(ClientlistTest, GradeNumbersOutsideOneToFiveShowD) {
+    const struct {
+        unsigned grade;
+        const char* text;
+    } cases[] = {{0, "D"}, {1, "SS"}, {2, "S"}, {3, "A"}, {4, "B"}, {5, "C"}, {6, "D"}, {7, "D"}};
+    for (const auto& c : cases) EXPECT_STREQ(CTaskClientlist::GradeText(c.grade), c.text) << c.grade;
+}
+
+TEST_F(ClientlistTest, PointingFadesTheDetailsInWithOneSoundAndARightClickCloses) {
+    Seed();
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    Point(853 + 38, 96 + 38);
+    const ClientListRow& row = List()->GetRows()[1];
+    EXPECT_EQ(row.hover, 1);
+    EXPECT_TRUE(row.order->IsFading());
+    Point(475 + 38, 222 + 38);  // straight onto the next portrait
+    EXPECT_EQ(List()->GetRows()[1].hover, 0);
+    EXPECT_EQ(List()->GetRows()[2].hover, 1);
+    Wait(300);
+    EXPECT_EQ(List()->GetRows()[1].order->GetAlpha(), 0.0f);
+    EXPECT_EQ(List()->GetRows()[2].order->GetAlpha(), 1.0f);
+    RightClick();
+    Frames(1);
+    EXPECT_EQ(Top(), "ADV");
+}
+
+TEST_F(ClientlistTest, WithNoClientOnlyTheBackgroundAndTheCloseButtonShow) {
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    EXPECT_TRUE(List()->GetPortraits().empty());
+    ASSERT_NE(List()->GetCloseButton(), nullptr);
+    app_->GetTopTask()->Term();
+    app_->OnTaskEnd(app_->GetTopTask());
+    // The first comment loads the font's glyph pages, which the font keeps; the openings after it add nothing.
+    Seed();
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    app_->GetTopTask()->Term();
+    app_->OnTaskEnd(app_->GetTopTask());
+    ExpectOpeningsLeaveNoEngineObjects("CLIENTLIST", 4);
+}
+
+// --- endings gallery --------------------------------------------------------------------------------
+
+class EndinglistTest : public SystemScreenTest {
+protected:
+    CTaskEndinglist* Gallery() const { return static_cast<CTaskEndinglist*>(app_->FindTask("ENDINGLIST")); }
+    // Endings with the ids 1 to n, the first `seen` of them cleared.
+    void Register(int n, int seen) {
+        for (int i = 0; i < n; ++i) {
+            const std::string name = "g" + std::to_string(i + 1);
+            State()->AddEnding(i + 1, name, "説明 " + std::to_string(i + 1));
+            if (i < seen) State()->AddClearEnding(name);
+        }
+    }
+};
+
+TEST_F(EndinglistTest, EveryEndingSeenAddsTheThankYouEntryAfterThem) {
+    Register(5, 5);
+    ASSERT_EQ(Open("ENDINGLIST"), 0);
+    ASSERT_EQ(Gallery()->GetEntries().size(), 6u);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_NE(Gallery()->GetEntries()[i].icon, nullptr) << "ids 1 to 5 are shown by their place " << i;
+    }
+    EXPECT_EQ(*Gallery()->GetEntries()[5].icon->GetPosition(), Point2D<float>(556, 110));
+    EXPECT_NE(Gallery()->GetWhite(), nullptr);
+    EXPECT_NE(Gallery()->GetThankYouPicture(), nullptr);
+    EXPECT_NE(Gallery()->GetVoice(), nullptr);
+}
+
+TEST_F(EndinglistTest, AnUnseenEndingShowsNothingAndThereIsNoThankYou) {
+    Register(5, 4);
+    ASSERT_EQ(Open("ENDINGLIST"), 0);
+    ASSERT_EQ(Gallery()->GetEntries().size(), 5u);
+    EXPECT_EQ(Gallery()->GetEntries()[4].icon, nullptr);
+    EXPECT_EQ(Gallery()->IsAllSeen(), 0);
+    EXPECT_EQ(Gallery()->GetWhite(), nullptr);
+    EXPECT_EQ(Gallery()->GetVoice(), nullptr);
+    Point(472 + 40, 110 + 40);  // the unseen ending's place
+    EXPECT_EQ(Gallery()->GetEntries()[4].hovered, 0);
+    Point(135 + 40, 110 + 40);
+    EXPECT_EQ(Gallery()->GetEntries()[0].hovered, 1);
+    EXPECT_TRUE(Gallery()->GetEntries()[0].title->IsFading());
+}
+
+TEST_F(EndinglistTest, MoreThanEighteenEndingsKeepTheLastPlaceForTheThankYou) {
+    Register(20, 20);
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(Open("ENDINGLIST"), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not shown"), std::string::npos);
+    ASSERT_EQ(Gallery()->GetEntries().size(), 19u);
+    EXPECT_EQ(*Gallery()->GetEntries()[18].icon->GetPosition(), Point2D<float>(893, 192));
+}
+
+TEST_F(EndinglistTest, TheBackgroundFollowsTheProgress) {
+    const struct {
+        std::vector<std::string> cleared;
+        const char* picture;
+    } cases[] = {
+        {{"a01", "b01", "c01", "d01"}, "base1.png"},
+        {{"a02", "b01", "c03", "d01", "e02"}, "base2.png"},
+        {{"z01"}, "base3.png"},
+    };
+    for (const auto& c : cases) {
+        CAppState state(nullptr);
+        for (const std::string& name : c.cleared) state.AddClearEnding(name);
+        const std::string path = CTaskEndinglist::BackgroundPath(state);
+        EXPECT_EQ(path.substr(path.size() - 9), c.picture);
+    }
+}
+
+TEST_F(EndinglistTest, TheThankYouSequenceRunsItsStepsAndIgnoresClosingMeanwhile) {
+    Register(2, 2);
+    ASSERT_EQ(Open("ENDINGLIST"), 0);
+    Click(304 + 40, 110 + 40);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 1);
+    RightClick();
+    Frames(1);
+    EXPECT_EQ(Top(), "ENDINGLIST") << "a right click does nothing during the sequence";
+    Tap(kKeyReturn);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 1) << "Enter before step 3 does nothing";
+    Wait(1000);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 2);
+    EXPECT_EQ(Gallery()->GetThankYouPicture()->GetAlpha(), 1.0f);
+    Wait(1100);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 3);
+    EXPECT_TRUE(Gallery()->GetVoice()->IsPlaying());
+    Click(100, 500);
+    Frames(1);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 5);
+    Wait(600);
+    EXPECT_EQ(Gallery()->GetThankYouStep(), 0);
+    RightClick();
+    Frames(1);
+    EXPECT_EQ(Top(), "ADV");
+}
+
+TEST_F(EndinglistTest, OpeningsLeaveNoEngineObjects) {
+    Register(3, 3);
+    ASSERT_EQ(Open("ENDINGLIST"), 0);  // the descriptions load the font's glyph pages once
+    app_->GetTopTask()->Term();
+    app_->OnTaskEnd(app_->GetTopTask());
+    ExpectOpeningsLeaveNoEngineObjects("ENDINGLIST", 4);
+}
+
+// --- tutorial book ----------------------------------------------------------------------------------
+
+class HelpTest : public SystemScreenTest {
+protected:
+    void SetUp() override {
+        SystemScreenTest::SetUp();
+        ASSERT_EQ(Open("HELP"), 0);
+        Frames(1);
+    }
+    CTaskHelp* Book() const { return static_cast<CTaskHelp*>(app_->FindTask("HELP")); }
+    Point2D<float> ButtonAt(const char* name) const {
+        return *Book()->GetButton(name)->GetStateSprite(Gamelib::kButtonOff)->GetPosition();
+    }
+    // The book reads a button's click from the button's previous update: the page turns a frame later.
+    void ClickButton(const char* name) {
+        const Point2D<float> at = ButtonAt(name);
+        Click(int(at.x) + 45, int(at.y) + 15);
+        Frames(1);
+    }
+};
+
+TEST_F(HelpTest, PagesWrapBothWaysAndTheButtonsMoveBetweenPagesThreeAndFour) {
+    EXPECT_EQ(Book()->GetPage(), 1);
+    ClickButton("prev");
+    EXPECT_EQ(Book()->GetPage(), 23);
+    EXPECT_EQ(ButtonAt("prev"), Point2D<float>(739, 405));
+    ClickButton("next");
+    EXPECT_EQ(Book()->GetPage(), 1);
+    EXPECT_EQ(ButtonAt("next"), Point2D<float>(512, 542));
+    Wheel(Korvo::kWheelDown);
+    Tap(kKeyReturn);
+    EXPECT_EQ(Book()->GetPage(), 3);
+    EXPECT_EQ(ButtonAt("prev"), Point2D<float>(413, 542));
+    Click(100, 100);
+    EXPECT_EQ(Book()->GetPage(), 4);
+    EXPECT_EQ(ButtonAt("prev"), Point2D<float>(739, 405));
+    EXPECT_EQ(ButtonAt("next"), Point2D<float>(838, 405));
+    EXPECT_TRUE(app_->GetFadeSprite()->IsFading()) << "each turn fades from the previous page";
+    Wheel(Korvo::kWheelUp);
+    EXPECT_EQ(Book()->GetPage(), 3);
+    EXPECT_EQ(ButtonAt("next"), Point2D<float>(512, 542));
+}
+
+TEST_F(HelpTest, ARightClickClosesOnlyAwayFromTheButtons) {
+    const Point2D<float> at = ButtonAt("next");
+    Click(int(at.x) + 45, int(at.y) + 15, 1);
+    Frames(1);
+    EXPECT_EQ(Top(), "HELP");
+    Click(100, 100, 1);
+    Frames(1);
+    EXPECT_EQ(Top(), "ADV");
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing

@@ -1,0 +1,103 @@
+#include "title_screens.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "screens/title/clientlist_atlas.h"
+#include "screens/title/endinglist_atlas.h"
+#include "screens/title/title_sheet.h"
+
+namespace DemoMedia {
+
+namespace {
+
+SystemPicture Piece(const std::string& path, int w, int h, const std::string& label) {
+    return {path, w, h, {Tavimora::AtlasRow{label, w, h, 0, 0, ""}}};
+}
+
+std::string Numbered(const char* format, int n) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, n);
+    return text;
+}
+
+std::vector<SystemPicture> BuildPictures() {
+    std::vector<SystemPicture> out;
+    out.push_back({"cg/sys/title/title_00.png", Tavimora::kTitleSheetSize, Tavimora::kTitleSheetSize,
+                   Tavimora::TitleSheetRows()});
+    // The client list's two sheets, each with the rows cut from it.
+    for (const char* sheet : {Tavimora::kClientSheet0, Tavimora::kClientSheet1}) {
+        SystemPicture p{std::string("cg/sys/extra/cliant/") + sheet, Tavimora::kClientSheetSize,
+                        Tavimora::kClientSheetSize, {}};
+        for (const Tavimora::AtlasRow& row : Tavimora::ClientlistAtlas()) {
+            if (row.file == sheet) p.rows.push_back(row);
+        }
+        out.push_back(p);
+    }
+    out.push_back({"cg/sys/extra/end/end_00.png", Tavimora::kEndingSheetSize, Tavimora::kEndingSheetSize,
+                   Tavimora::EndingSheetRows()});
+    for (int n = 1; n <= 3; ++n) out.push_back(Piece(Numbered("cg/sys/extra/end/base/base%d.png", n), 1024, 576, Numbered("base%d", n)));
+    out.push_back(Piece("cg/ev/ev_congratulation.png", 1024, 576, "ありがとうございました"));
+    // Request pictures of the clients (the first comes with the dress-up screen's media).
+    for (int k = 2; k <= Tavimora::kClientCount; ++k) {
+        out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), 200, 180, Numbered("request%03d", k)));
+    }
+    // The tutorial: 23 pages, each its own number and colour, and the two buttons' pictures.
+    for (int page = 1; page <= 23; ++page) {
+        out.push_back(Piece(Numbered("cg/sys/tutorial/tutorial%02d.png", page), 1024, 576,
+                            Numbered("チュートリアル %d ページ", page)));
+    }
+    for (const char* button : {"前へ", "次へ"}) {
+        for (const char* state : {"off", "over", "on"}) {
+            const std::string name = std::string("bt_") + button + state;
+            out.push_back(Piece("cg/sys/tutorial/" + name + ".png", 90, 30, name));
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+const std::vector<SystemPicture>& TitleScreenPictures() {
+    static const std::vector<SystemPicture> pictures = BuildPictures();
+    return pictures;
+}
+
+const std::vector<SystemTone>& TitleScreenTones() {
+    static const std::vector<SystemTone> tones = {
+        {"sound/se/se_sys_title_enter.ogg", 1175.0f, 60},
+        {"sound/se/se_sys_cos_over2.ogg", 1661.0f, 30},
+        {"sound/se/se_sys_cos_enter.ogg", 880.0f, 120},
+        {"voice/system/020010lmr.ogg", 349.0f, 1500},
+    };
+    return tones;
+}
+
+int WriteManualPages(const std::filesystem::path& media) {
+    const std::filesystem::path folder = media.parent_path() / "document" / "Html_Manual";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    struct Page {
+        const char* file;
+        const char* title;
+        const char* body;
+    };
+    const Page pages[] = {
+        {"index.html", "タビモラ マニュアル",
+         "<p>タビモラのデモ版のマニュアルです。</p><p><a href=\"manual.html\">動作に支障がある方はこちら</a></p>"},
+        {"manual.html", "動作に支障がある方へ",
+         "<p>起動設定で画面サイズを小さくするか、描画設定を「低」にしてください。</p>"
+         "<p><a href=\"index.html\">マニュアルに戻る</a></p>"},
+    };
+    int failures = 0;
+    for (const Page& p : pages) {
+        std::ofstream out(folder / p.file, std::ios::binary);
+        out << "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" << p.title
+            << "</title></head>\n<body><h1>" << p.title << "</h1>\n" << p.body << "\n</body></html>\n";
+        if (!out) ++failures;
+    }
+    return failures;
+}
+
+}  // namespace DemoMedia
