@@ -473,6 +473,9 @@ TEST_F(ShootPlayTest, CallTaskPlaysTheShootTheScriptBuilt) {
     // Time up, the result, Return, and the script goes on.
     for (int i = 0; i < 900 && fps->GetState() != CTaskFPS::kStateResult; ++i) Frames(1);
     ASSERT_EQ(fps->GetState(), CTaskFPS::kStateResult);
+    // The result panel takes Return once its rows have counted up.
+    for (int i = 0; i < 900 && fps->GetResultStep() != 99; ++i) Frames(1);
+    ASSERT_EQ(fps->GetResultStep(), 99);
     Injector()->SetKey(28, true);
     for (int i = 0; i < 120 && app_->GetTopTask() == fps; ++i) Frames(1);
     Injector()->SetKey(28, false);

@@ -12,11 +12,16 @@ function StudioShoot() {
     sys.SetFpsParameterTakeNum(1);
     sys.SetFpsParameterPlayTime(20000);
     sys.SetFpsParameterReadyTime(1500);
-    sys.SetFpsParameterEpisode("studio");
-    sys.SetFpsParameterPlaceTime("studio");
+    sys.SetFpsParameterEpisode("media/cg/sys/fps/caption/episode_studio.png");
+    sys.SetFpsParameterPlaceTime("media/cg/sys/fps/caption/place_studio.png");
     sys.SetFpsParameterCameraPitchMinMax(-30.0, 30.0);
     sys.SetParameter_Vital_SubOfFrame(0.5);
-    sys.SetParameter_Communication_AddOfFrame(1.0);
+    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by half.
+    sys.SetParameter_Communication_AddOfFrame(2.5);
+    sys.SetParameter_Communication_SubOfTalk(1000.0);
+    sys.SetParameter_Communication_SubOfPoseChange(1000.0);
+    sys.SetParameter_Communication_SubOfBreak(1000.0);
+    sys.SetParameter_Tension_AddOfTalk(500.0);
     local vital = [-50.0, 30.0, 40.0, 60.0, -80.0];
     local tension = [-40.0, 60.0, 80.0, 100.0, -60.0];
     local odds = [0.5, 1.0, 1.5, 2.0, 0.0];
@@ -67,11 +72,16 @@ function StudioShoot() {
     sys.ClearFpsStageCollision();
     sys.SetFpsStageCommonCollision("fps/stage/studio_collision.mdl");
 
-    // Her motions: standing at every tension level, and the ready, level-up, finished and game-over motions.
+    // Her motions: standing, sitting and lying at every tension level, and the ready, level-up, finished and
+    // game-over motions.
     for (local level = 1; level <= 3; level++) {
         sys.ClearFpsMotion(level, 1);
         sys.AddFpsMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
         sys.AddFpsMotion(level, 1, "stand", "fps/motion/studio_stand_b.anm", "fps/motion/studio_box_a.anm", 1);
+        sys.ClearFpsMotion(level, 2);
+        sys.AddFpsMotion(level, 2, "sit", "fps/motion/studio_sit.anm", "fps/motion/studio_box_a.anm", 1);
+        sys.ClearFpsMotion(level, 3);
+        sys.AddFpsMotion(level, 3, "lie", "fps/motion/studio_lie.anm", "fps/motion/studio_box_a.anm", 1);
     }
     sys.ClearFpsReadyMotion();
     sys.AddFpsReadyMotion("voice/fps/studio_ready", "fps/motion/studio_ready.anm", 0);
@@ -94,19 +104,23 @@ function StudioShoot() {
         sys.SetTargetAliveTime(t[0], t[3]);
         sys.SetTargetShootTiming(t[0], 200, 400, 600, 800, 1000);
     }
-    // Groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two of three.
-    sys.ClearTargetGroup(1, 1);
-    sys.SetRandomAppear(1, 1, 0);
-    sys.AddTargetGroup(1, 1, 0, "studio_a");
-    sys.AddTargetGroup(1, 1, 0, "studio_b");
-    sys.SetTargetGroupDelayTime(1, 1, 0, 0, 0);
-    sys.SetTargetGroupDelayTime(1, 1, 0, 1, 1000);
-    foreach (name in ["studio_a", "studio_b", "studio_c"]) sys.AddTargetGroup(1, 1, 2, name);
-    sys.SetRandomAppearGroup(1, 1, 2, 1, 2);
-    sys.SetTargetGroupDelayTime(1, 1, 2, 0, 0);
-    sys.SetTargetGroupDelayTime(1, 1, 2, 1, 800);
-    // Her hit parts: the shirt and the skirt.
-    sys.ClearFpsCollision(1, 1);
-    sys.AddFpsCollision(1, 1, "in_shirt", 50);
-    sys.AddFpsCollision(1, 1, "bo_skirt", 30);
+    // In every situation groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two
+    // of three; her hit parts are the shirt and the skirt.
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) {
+            sys.ClearTargetGroup(level, pose);
+            sys.SetRandomAppear(level, pose, 0);
+            sys.AddTargetGroup(level, pose, 0, "studio_a");
+            sys.AddTargetGroup(level, pose, 0, "studio_b");
+            sys.SetTargetGroupDelayTime(level, pose, 0, 0, 0);
+            sys.SetTargetGroupDelayTime(level, pose, 0, 1, 1000);
+            foreach (name in ["studio_a", "studio_b", "studio_c"]) sys.AddTargetGroup(level, pose, 2, name);
+            sys.SetRandomAppearGroup(level, pose, 2, 1, 2);
+            sys.SetTargetGroupDelayTime(level, pose, 2, 0, 0);
+            sys.SetTargetGroupDelayTime(level, pose, 2, 1, 800);
+            sys.ClearFpsCollision(level, pose);
+            sys.AddFpsCollision(level, pose, "in_shirt", 50);
+            sys.AddFpsCollision(level, pose, "bo_skirt", 30);
+        }
+    }
 }

@@ -147,10 +147,6 @@ void SetOrderDetailText(const char* text) {
     if (auto* order = Task<CTaskOrder>("ORDER")) order->SetDetailText(Text(text));
 }
 
-int GetSelectTitleItem() {
-    CAppState* state = State();
-    return state ? state->GetSelectTitleItem() : 0;
-}
 
 int NameEntry() {
     CApp* app = GetApp();

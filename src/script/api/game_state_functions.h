@@ -8,8 +8,6 @@ namespace Tavimora::ScriptApi {
 // Starting and continuing.
 void BeginGame();
 int IsContinueGame();
-// The title menu's choice: 1 continue, 2 new game, 3 free dress-up, 4 free shooting, 5 clients, 6 endings.
-int GetSelectTitleItem();
 void ContinueGame();
 
 // Save-slot state.

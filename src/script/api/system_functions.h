@@ -16,6 +16,7 @@ void SetBeginFPS(bool flag);
 void SetFreeFpsMode(bool flag);
 void LockMenu(bool flag);
 void LockGameReset(bool flag);
+// The title menu's choice: 1 continue, 2 new game, 3 free dress-up, 4 free shooting, 5 clients, 6 endings.
 int GetSelectTitleItem();
 void SetMaxParameter_ActivePassive(int value);
 void SetMaxParameter_MainstreamSubculture(int value);
