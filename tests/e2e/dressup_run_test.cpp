@@ -120,11 +120,10 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
 }
 
 TEST_F(DressupRunTest, TheOrderSheetPlaysInAndShowsItsTitle) {
-    // The order sheet is the index's last row: F10, Up (the cursor wraps), Return.
-    const std::string open = "2 move 1000 570\n5 key down 68\n6 key up 68\n12 key down 200\n13 key up 200\n"
-                             "24 key down 28\n25 key up 28\n";
-    // On top at frame 26; bands, episode and title are in after 300 + 200 + 150 + 300 ms.
-    const Frame title = RunTo("order", open, 26 + 75);
+    int f = 0;
+    const std::string open = tavimora_e2e::OpenDemoRowScript(tavimora_e2e::DemoIndexRowOf("ORDER"), &f);
+    // On top two frames after the Return; bands, episode and title are in after 300 + 200 + 150 + 300 ms.
+    const Frame title = RunTo("order", open, f + 2 + 75);
     ASSERT_FALSE(title.bgr.empty());
     // The title picture (240, 240, 250) at (118, 241), 640 x 80; the upper band (30, 30, 60) at (0, 0).
     EXPECT_EQ(title.At(700, 310), (240u << 16) | (240u << 8) | 250u);

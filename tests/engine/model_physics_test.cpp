@@ -9,6 +9,7 @@
 #include "model/model_data.h"
 #include "model/scene_model.h"
 #include "model_fixture.h"
+#include "glb_file.h"
 
 namespace model_test {
 namespace {
@@ -17,23 +18,7 @@ using Korvo::Matrix4x4;
 using Korvo::Vector3D;
 using Korvo::Engine::SpringJoint;
 
-// A glTF binary file from its JSON text and its binary chunk.
-std::string Glb(std::string json, std::string bin) {
-    while (json.size() % 4) json += ' ';
-    while (bin.size() % 4) bin += '\0';
-    std::string out;
-    auto u32 = [&](std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
-    out += "glTF";
-    u32(2);
-    u32(std::uint32_t(12 + 8 + json.size() + 8 + bin.size()));
-    u32(std::uint32_t(json.size()));
-    u32(0x4E4F534A);
-    out += json;
-    u32(std::uint32_t(bin.size()));
-    u32(0x004E4942);
-    out += bin;
-    return out;
-}
+using Tavimora::Testing::Glb;
 
 // A strand of two swinging bones, 20 units each, sticking out sideways (+x) from a root at (0, 100, 0), with a
 // triangle skinned to it; `extras` of the body node give it colliders.

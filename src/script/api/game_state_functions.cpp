@@ -1,24 +1,12 @@
 #include "script/api/game_state_functions.h"
 
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/game_state.h"
+#include "script/api/app_access.h"
 #include "fps/task_fps.h"
 #include "screens/dressup/dressup_tasks.h"
 
 namespace Tavimora::ScriptApi {
 
 namespace {
-
-CAppState* State() {
-    CApp* app = GetApp();
-    return app ? app->GetAppState() : nullptr;
-}
-
-CAppGameState* Game() {
-    CApp* app = GetApp();
-    return app ? app->GetGameState() : nullptr;
-}
 
 template <typename T>
 T* Task(const char* name) {

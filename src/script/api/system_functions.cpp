@@ -1,23 +1,11 @@
 #include "script/api/system_functions.h"
 
-#include "app/app.h"
-#include "app/app_state.h"
-#include "app/game_state.h"
+#include "script/api/app_access.h"
 #include "korvo/sync.h"
 
 namespace Tavimora::ScriptApi {
 
 namespace {
-
-CAppState* State() {
-    CApp* app = GetApp();
-    return app ? app->GetAppState() : nullptr;
-}
-
-CAppGameState* Game() {
-    CApp* app = GetApp();
-    return app ? app->GetGameState() : nullptr;
-}
 
 // A flag of the system state, 0 without one.
 template <typename Getter>
