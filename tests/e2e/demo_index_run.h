@@ -43,14 +43,8 @@ protected:
     // picture is kept as build/screenshots/<keepPrefix><tag>.bmp.
     Screenshot RunTo(const std::string& tag, const std::string& script, int frames, const std::string& keepPrefix) {
         namespace fs = std::filesystem;
-        const fs::path input = root_ / (tag + ".input");
-        std::ofstream(input) << script;
         const fs::path shot = root_ / (tag + ".bmp");
-        EXPECT_EQ(Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                       shot.string()},
-                      tag),
-                  0)
-            << Err(tag);
+        EXPECT_EQ(Play(tag, script, frames), 0) << Err(tag);
         Screenshot picture;
         EXPECT_TRUE(ReadBmp(shot, picture)) << shot;
         std::error_code ec;

@@ -30,10 +30,6 @@ protected:
         EXPECT_EQ(Err(tag).find("still alive"), std::string::npos) << Err(tag);
         return picture;
     }
-    std::string Out(const std::string& tag) const {
-        std::ifstream in(root_ / (tag + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
 };
 
 TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {

@@ -58,15 +58,28 @@ protected:
 
     int Run(const std::vector<std::string>& options, const std::string& tag) { return Wait(Spawn(options, tag)); }
 
-    // What the run wrote on stderr.
-    std::string Err(const std::string& tag) const {
-        std::ifstream in(root_ / (tag + ".err"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
+    // A headless run of `frames` frames fed by the input script, its last frame kept as <tag>.bmp.
+    int Play(const std::string& tag, const std::string& script, int frames) {
+        const fs::path input = root_ / (tag + ".input");
+        std::ofstream(input) << script;
+        return Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
+                    (root_ / (tag + ".bmp")).string()},
+                   tag);
     }
+
+    // What the run wrote on stderr, and on stdout.
+    std::string Err(const std::string& tag) const { return ReadText(root_ / (tag + ".err")); }
+    std::string Out(const std::string& tag) const { return ReadText(root_ / (tag + ".out")); }
 
     fs::path Product() const { return root_ / "data" / "Quendrath" / "TAVIMORA" / "product"; }
 
     fs::path root_;
+
+private:
+    static std::string ReadText(const fs::path& path) {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
 };
 
 }  // namespace tavimora_e2e

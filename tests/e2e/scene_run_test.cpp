@@ -18,17 +18,6 @@ constexpr std::uint32_t kWall = 0x7D82A0;
 
 class SceneRunTest : public tavimora_e2e::GameProcessTest {
 protected:
-    int Play(const std::string& tag, const std::string& script, int frames) {
-        const fs::path input = root_ / (tag + ".input");
-        std::ofstream(input) << script;
-        return Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                    (root_ / (tag + ".bmp")).string()},
-                   tag);
-    }
-    std::string Out(const std::string& tag) const {
-        std::ifstream in(root_ / (tag + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     tavimora_e2e::Screenshot Shot(const std::string& tag) const {
         tavimora_e2e::Screenshot shot;
         EXPECT_TRUE(tavimora_e2e::ReadBmp(root_ / (tag + ".bmp"), shot));

@@ -27,10 +27,6 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    std::string Out(const std::string& tag) const {
-        std::ifstream in(root_ / (tag + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The exit status, or -2 when the game is still running after the bound (it is then killed).
     static int WaitAtMost(pid_t pid, std::chrono::seconds bound) {
         const auto end = std::chrono::steady_clock::now() + bound;

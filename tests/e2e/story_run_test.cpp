@@ -49,17 +49,6 @@ constexpr const char* kSkipRun =
 
 class StoryRunTest : public tavimora_e2e::GameProcessTest {
 protected:
-    int Play(const std::string& tag, const std::string& script, int frames) {
-        const fs::path input = root_ / (tag + ".input");
-        std::ofstream(input) << script;
-        return Run({"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                    (root_ / (tag + ".bmp")).string()},
-                   tag);
-    }
-    std::string Out(const std::string& tag) const {
-        std::ifstream in(root_ / (tag + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // The 24-bit screenshot's pixels of the page's first text row (x 112..599, y 425..449), as RGB words.
     std::vector<std::uint32_t> TextRow(const std::string& tag) const {
         std::ifstream in(root_ / (tag + ".bmp"), std::ios::binary);
