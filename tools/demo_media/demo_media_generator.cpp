@@ -223,6 +223,18 @@ bool WritePieces(const fs::path& file, int width, int height, const Tavimora::At
         }
         labeller.Draw(rgba, n, r, r.name);
     }
+    if (file.extension() == ".bmp") {
+        // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+                rgb.insert(rgb.end(), p, p + 3);
+            }
+        }
+        return stbi_write_bmp(file.c_str(), width, height, 3, rgb.data()) != 0;
+    }
     return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
 }
 
