@@ -215,7 +215,7 @@ TEST_F(LauncherWindowTest, ThePictureFolderIsChosenInTheFolderView) {
 }
 
 TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
-    const fs::path before = fs::current_path();
+    // The picture is read below the media root, as the game reads it.
     ASSERT_EQ(chdir(TAVIMORA_MEDIA_ROOT), 0);
     Open();
     const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
@@ -228,7 +228,6 @@ TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
     const Rect<int> high = Dialog().ControlRect(kLauncherQualityHighest + 1);
     const Rect<int> medium = Dialog().ControlRect(kLauncherQualityHighest + 2);
     EXPECT_NE(pixels[(high.y + 3) * 668 + high.x + 4], pixels[(medium.y + 3) * 668 + medium.x + 4]);
-    fs::current_path(before);
 }
 
 }  // namespace
