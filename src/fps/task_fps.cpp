@@ -63,6 +63,7 @@ int CTaskFPS::Init() {
     result_.rank.clear();
     result_.lowered.clear();
     pendingTalk_ = -1;
+    if (takeNum_ == 1) collectedDesigns_.clear();
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
     if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
@@ -113,6 +114,7 @@ void CTaskFPS::Term() {
     ReleaseHud();
     ClearAllTargetGroups();
     ClearTarget();
+    ClearSubTarget();
     ClearAllMotionLists();
     ClearAllFpsCollisions();
     if (heroine_ && heroine_->GetModel()) {

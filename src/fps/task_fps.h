@@ -11,6 +11,7 @@
 
 #include "app/task.h"
 #include "fps/fps_model.h"
+#include "fps/fps_subtarget.h"
 #include "fps/fps_target.h"
 #include "fps/fps_voice.h"
 #include "gamelib/sprite_null.h"
@@ -296,6 +297,35 @@ public:
     void RenderShootEffects();
     const std::list<CTargetShootEffect*>& GetShotEffects() const { return shotEffects_; }
 
+    // --- sub-targets and their items (fps_subtarget.cpp) ---------------------------------------------
+    // The script operations: 0, or -1 for a name (or level and pose) the task does not have.
+    int AddSubTargetItem(const std::string& item, int limit);
+    int AddSubTargetItemCostume(const std::string& item, const std::string& design, float odds);
+    int AddSubTarget(const std::string& name);
+    int SetSubTargetModel(const std::string& name, const std::string& modelFile, const std::string& ringNode);
+    int AddSubTargetMotion(const std::string& name, const std::string& file, int value);
+    int SetSubTargetStartPosition(const std::string& name, float x, float y, float z);
+    int SetSubTargetMove(const std::string& name, int duration, float x, float y, float z, int easing);
+    int SetSubTargetTiming(const std::string& name, int windowStart, int windowEnd, float odds);
+    int SetSubTargetScore(const std::string& name, int score);
+    int SetSubTargetItem(const std::string& name, const std::string& item);
+    int SetSubTargetRingScale(const std::string& name, float scale);
+    int AddSubTargetGroup(int level, int pose, const std::string& name);
+    void ClearSubTargetGroup();
+    void ClearSubTarget();
+    int SetupSubTargets();
+    void UpdateSubTargets();
+    void RenderSubTargets();
+    void ShotEvaluateSubTargets(const Korvo::CLine3D& ray, int bomb);
+    // Unlocks every design collected in this shoot and empties the list (the final result).
+    void UnlockCollectedDesigns();
+    SubTarget* FindSubTarget(const std::string& name);
+    const SubTargetItem* FindSubTargetItem(const std::string& item) const;
+    const std::vector<SubTarget*>& GetSubTargetGroup(int level, int pose) const {
+        return subTargetLists_[size_t(level - 1)][size_t(pose - 1)];
+    }
+    const std::vector<std::string>& GetCollectedDesigns() const { return collectedDesigns_; }
+
     // --- sound ---------------------------------------------------------------------------------------
     void SetSoundBGM(const std::string& file, int loopStart, int loopEnd);
     void AddSoundSE(const std::string& file, int loop, int random);
@@ -575,6 +605,12 @@ private:
     std::vector<JudgementPopup> popups_;
     std::string commonCollisionFile_;
     CFpsModel* commonCollision_ = nullptr;
+
+    // Sub-targets, their items, the lists per situation and the designs collected in this shoot.
+    std::map<std::string, SubTarget> subTargets_;
+    std::map<std::string, SubTargetItem> subTargetItems_;
+    std::array<std::array<std::vector<SubTarget*>, kPoses>, kLevels> subTargetLists_;
+    std::vector<std::string> collectedDesigns_;
 
     // Sound.
     Gamelib::CSound* music_ = nullptr;

@@ -133,6 +133,26 @@ function StudioShoot() {
             sys.AddFpsCollision(level, pose, "bo_skirt", 30);
         }
     }
+
+    // A bird crosses the stage in front of her once a take, turning up between 16 and 10 s left; its ring scores
+    // and hands out one of two accessory designs the wardrobe keeps locked.
+    sys.ClearFpsSubTarget();
+    sys.AddFpsSubTargetItem("studio_gift", 1);
+    sys.AddFpsSubTargetItemCostume("studio_gift", "acs_head_ribbon_02", 1.0);
+    sys.AddFpsSubTargetItemCostume("studio_gift", "acs_neck_choker_02", 0.5);
+    sys.AddFpsSubTarget("studio_bird");
+    sys.SetFpsSubTargetModel("studio_bird", "fps/subtarget/studio_bird.mdl", "bird_ring");
+    sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_turn.anm", 0);
+    sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_flap.anm", 1);
+    sys.SetFpsSubTargetStartPosition("studio_bird", -1.1, 1.2, -1.0);
+    sys.SetFpsSubTargetMove("studio_bird", 4000, 1.1, 1.2, -1.0, 0);
+    sys.SetFpsSubTargetScore("studio_bird", 300);
+    sys.SetFpsSubTargetItem("studio_bird", "studio_gift");
+    sys.SetFpsSubTargetTiming("studio_bird", 16000, 10000, 1.0);
+    sys.SetFpsSubTargetRingScale("studio_bird", 0.01);
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) sys.AddFpsSubTargetGroup(level, pose, "studio_bird");
+    }
 }
 
 // Her voices: kind, player, fixed, tension, file, first face of the voice's face set. The pose voices come at

@@ -177,10 +177,31 @@ void BindShootingRows(SetupRows& rows) {
         .Fps<[](CTaskFPS& fps) { fps.ClearMouseRotateSpeed(); }>("ClearFpsMouseRotateSpeed")
         .Fps<[](CTaskFPS& fps, int key, float speed) { fps.SetMouseRotateSpeed(key, speed); }>("SetFpsMouseRotateSpeed");
 
-    // ClearFpsSubTarget, AddFpsSubTarget, SetFpsSubTargetModel, AddFpsSubTargetMotion,
-    // SetFpsSubTargetStartPosition, SetFpsSubTargetMove, SetFpsSubTargetScore, SetFpsSubTargetItem,
-    // SetFpsSubTargetTiming, SetFpsSubTargetRingScale, AddFpsSubTargetItem, AddFpsSubTargetItemCostume,
-    // ClearFpsSubTargetGroup, AddFpsSubTargetGroup                              await the sub-targets of CTaskFPS
+    // Sub-targets and the items they hand out; the task refuses (with a message) names it does not have.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearSubTarget(); }>("ClearFpsSubTarget")
+        .Fps<[](CTaskFPS& fps, Str name) { fps.AddSubTarget(name); }>("AddFpsSubTarget")
+        .Fps<[](CTaskFPS& fps, Str name, Str model, Str ringNode) { fps.SetSubTargetModel(name, model, ringNode); }>(
+            "SetFpsSubTargetModel")
+        .Fps<[](CTaskFPS& fps, Str name, Str motion, int value) { fps.AddSubTargetMotion(name, motion, value); }>(
+            "AddFpsSubTargetMotion")
+        .Fps<[](CTaskFPS& fps, Str name, float x, float y, float z) { fps.SetSubTargetStartPosition(name, x, y, z); }>(
+            "SetFpsSubTargetStartPosition")
+        .Fps<[](CTaskFPS& fps, Str name, int ms, float x, float y, float z, int easing) {
+            fps.SetSubTargetMove(name, ms, x, y, z, easing);
+        }>("SetFpsSubTargetMove")
+        .Fps<[](CTaskFPS& fps, Str name, int score) { fps.SetSubTargetScore(name, score); }>("SetFpsSubTargetScore")
+        .Fps<[](CTaskFPS& fps, Str name, Str item) { fps.SetSubTargetItem(name, item); }>("SetFpsSubTargetItem")
+        .Fps<[](CTaskFPS& fps, Str name, int start, int end, float odds) {
+            fps.SetSubTargetTiming(name, start, end, odds);
+        }>("SetFpsSubTargetTiming")
+        .Fps<[](CTaskFPS& fps, Str name, float scale) { fps.SetSubTargetRingScale(name, scale); }>(
+            "SetFpsSubTargetRingScale")
+        .Fps<[](CTaskFPS& fps, Str item, int limit) { fps.AddSubTargetItem(item, limit); }>("AddFpsSubTargetItem")
+        .Fps<[](CTaskFPS& fps, Str item, Str design, float odds) { fps.AddSubTargetItemCostume(item, design, odds); }>(
+            "AddFpsSubTargetItemCostume")
+        .Fps<[](CTaskFPS& fps) { fps.ClearSubTargetGroup(); }>("ClearFpsSubTargetGroup")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str name) { fps.AddSubTargetGroup(level, pose, name); }, LevelPose>(
+            "AddFpsSubTargetGroup");
 
     // The voice manager's sets.
     rows.Voices<[](CFpsVoiceManager& voices) { voices.ClearPlayVoice(); }>("ClearFpsPlayVoice")
