@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "script/objects/script_tween.h"
 
 namespace Tavimora::SquirrelBind {
 
@@ -12,7 +13,6 @@ namespace {
 using Point = Korvo::Point3D<float>;
 
 std::string Text(const char* s) { return s ? s : ""; }
-unsigned Milliseconds(int ms) { return ms > 0 ? static_cast<unsigned>(ms) : 0u; }
 
 }  // namespace
 
@@ -69,12 +69,7 @@ void Sprite3D::Create(float x, float y, float z, const char* file) {
 
 void Sprite3D::StartTween(Gamelib::CAction<Point>& tween, int ms, const Point& to, int easing, int wait) {
     CAppState* state = GetAppState();
-    const unsigned d = state && state->IsSkipMode() ? Milliseconds(ms) >> 5 : Milliseconds(ms);
-    tween.Init(d, GetCallTime(), easing, wait);
-    tween.SetFrom(*tween.GetCurrent());
-    tween.SetTo(to);
-    tween.SetPlaying(1);
-    if (ms == 0) tween.SetCurrent(to);
+    StartScriptTween(tween, ms, to, easing, wait, GetCallTime(), state && state->IsSkipMode());
 }
 
 void Sprite3D::Move(int ms, float x, float y, float z, int easing, int wait) {
