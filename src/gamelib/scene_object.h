@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "korvo/graphics.h"
 #include "korvo/model.h"
 
 namespace Tavimora::Gamelib {
@@ -37,6 +38,14 @@ inline int StepSceneObject(Korvo::ISceneModel* model) {
 }
 inline int SubmitSceneObject(Korvo::ISceneModel* model) {
     model->Draw();
+    return 0;
+}
+inline int StepSceneObject(Korvo::ISceneEntry* entry) {
+    entry->Update();
+    return 0;
+}
+inline int SubmitSceneObject(Korvo::ISceneEntry* entry) {
+    entry->Draw();
     return 0;
 }
 

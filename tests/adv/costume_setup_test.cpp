@@ -29,19 +29,10 @@ protected:
     void SetUp() override {
         withExtensionPacks_ = true;
         ScriptFixture::SetUp();
-        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        ASSERT_EQ(Frame(), 1);
+        StartWithSys();
         Db()->ClearCostumeParameter();
     }
-    int RunScript(const std::string& text) {
-        const std::string name = "case" + std::to_string(count_++);
-        if (Host()->LoadScript(text, name) < 0) return -100;
-        return Host()->Run(name);
-    }
     CAppCoordianteParameter* Db() { return app_->GetCoordinateParameter(); }
-    int count_ = 0;
 };
 
 struct CostumeCase {

@@ -19,20 +19,10 @@ class ScriptApiTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        Frames(1);
-    }
-    // Runs a script on the same VM (the objects of main.nut are there).
-    int RunScript(const std::string& text) {
-        const std::string name = "case" + std::to_string(count_++);
-        if (Host()->LoadScript(text, name) < 0) return -100;
-        return Host()->Run(name);
+        StartWithSys();
     }
     CAppState* State() { return app_->GetAppState(); }
     CAppGameState* Game() { return app_->GetGameState(); }
-    int count_ = 0;
 };
 
 TEST_F(ScriptApiTest, BadCallsAreReportedAndTheGameGoesOn) {

@@ -109,6 +109,21 @@ protected:
         std::ofstream(root_ / "media" / "script" / name, std::ios::binary) << text;
     }
 
+    // Starts the game with a main.nut that makes only "sys" (a TavimoraSys), and runs its first frame.
+    void StartWithSys() {
+        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
+        ASSERT_GE(Start(), 0);
+        ASSERT_EQ(app_->PushTask("ADV"), 0);
+        ASSERT_EQ(Frame(), 1);
+    }
+    // Runs a script on the game's VM (the objects of main.nut are there): the run's result, or -100 when the
+    // text does not compile.
+    int RunScript(const std::string& text) {
+        const std::string name = "case" + std::to_string(scriptCount_++);
+        if (Host()->LoadScript(text, name) < 0) return -100;
+        return Host()->Run(name);
+    }
+
     CSquirrel* Host() { return app_->GetSquirrel(); }
     CTaskAdv* Adv() { return dynamic_cast<CTaskAdv*>(app_->FindTask("ADV")); }
     int Int(const std::string& name) {
@@ -128,6 +143,7 @@ protected:
     }
 
     std::filesystem::path root_;
+    int scriptCount_ = 0;
     // Set before SetUp: the demo's extension packs are mounted too.
     bool withExtensionPacks_ = false;
 };

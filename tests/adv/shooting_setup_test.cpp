@@ -62,17 +62,9 @@ class ShootingSetupTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        Frames(1);
+        StartWithSys();
         fps_ = dynamic_cast<CTaskFPS*>(app_->FindTask("FPS"));
         ASSERT_NE(fps_, nullptr);
-    }
-    int RunScript(const std::string& text) {
-        const std::string name = "case" + std::to_string(count_++);
-        if (Host()->LoadScript(text, name) < 0) return -100;
-        return Host()->Run(name);
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) ASSERT_EQ(Frame(), 1);
@@ -81,7 +73,6 @@ protected:
     CFpsTarget* Template(const std::string& name) { return fps_->GetTargetTemplate(name); }
 
     CTaskFPS* fps_ = nullptr;
-    int count_ = 0;
 };
 
 struct RowCase {

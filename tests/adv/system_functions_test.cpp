@@ -13,17 +13,8 @@ class SystemFunctionsTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        Frames(1);
+        StartWithSys();
     }
-    int RunScript(const std::string& text) {
-        const std::string name = "case" + std::to_string(count_++);
-        if (Host()->LoadScript(text, name) < 0) return -100;
-        return Host()->Run(name);
-    }
-    int count_ = 0;
 };
 
 TEST_F(SystemFunctionsTest, GlobalsReadAndSetTheirStateAndTheEmptyOnesChangeNothing) {

@@ -1,6 +1,6 @@
 // The demo story's studio scene in a whole headless run (timeline in docs/formats.md, "Demo story timeline"):
 // clicked through to the save prompt, past it without saving, then the voiced page, a talk command, a touch
-// on the heroine's bust and the clip, which a click skips.
+// on the heroine's bust and the clip, which a click skips; a star hangs in the scene beside her.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,6 +36,8 @@ TEST_F(SceneRunTest, TheHeroineAnswersATalkCommandAndATouchAndAClickSkipsTheClip
     EXPECT_EQ(shot.At(400, 300), kWall) << "the clip is gone, the background shows";
     EXPECT_NE(shot.At(636, 120), kWall) << "the heroine's head";
     EXPECT_NE(shot.At(636, 273), kWall) << "her bust";
+    // The star at (-30, 166, 0) in the scene, a tenth of the screen's height above her shoulder.
+    EXPECT_EQ(shot.At(364, 60), 0xFFFFFFu) << "the star's white centre";
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ function StudioScene() {
     lumira.LoadMotion("media/3d/motion/idle.anm");
     lumira.SetMotion("idle");
     lumira.Move(0, 25.0, 0.0, 0.0, 0, 0);
+    // A star hangs in the air at her side, drawn in the scene with her, and drifts slowly upward.
+    ::star <- Sprite3D("star");
+    star.Create(-30.0, 160.0, 0.0, "media/cg/adv/star3d.png");
+    star.Scale(0, 0.3, 0.3, 0.3, 0, 0);
+    star.Move(3000, -30.0, 166.0, 0.0, 7, 0);
 
     ::voice <- Sound("AdvVoice");
     voice.Init(1, 1000, "media/voice/ep01/lumira_ep01_0001.ogg");
@@ -73,6 +78,7 @@ function StudioScene() {
     ::clip = null;
     Page(124, "「それでは、撮影を始めましょう」");
     win.SetFont("black28");
+    ::star = null;
     ::lumira = null;
     bg.Fade(500, 0, 0, 1);
     suspend();

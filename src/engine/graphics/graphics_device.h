@@ -34,6 +34,7 @@ public:
     ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) override;
     IColorRect* CreateColorRect(int a, int b) override;
     IMaskSprite* CreateMaskSprite(ITexture* texture, int a) override;
+    ISceneSprite* CreateSceneSprite(int a, ITexture* texture) override;
     int CopyScreenToTexture(ITexture* target, int flags) override;
     int FillTexture(ITexture* texture, const Color& colour) override;
     int CreateFont(const char* face, int size, const char* key) override;

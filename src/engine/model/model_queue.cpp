@@ -7,6 +7,7 @@
 
 #include "graphics/texture.h"
 #include "model/scene_model.h"
+#include "scene/scene_sprite.h"
 
 namespace Korvo::Engine {
 
@@ -16,6 +17,7 @@ struct Triangle {
     SDL_Vertex v[3];
     float depth;
     SDL_Texture* texture;
+    bool additive = false;
 };
 
 // Clip-space position of a world point (row vectors).
@@ -130,9 +132,16 @@ void ModelQueue::Add(SceneModel* model) {
 
 void ModelQueue::Remove(SceneModel* model) { std::erase(queued_, model); }
 
+void ModelQueue::Add(SceneSpriteEntry* sprite) {
+    if (std::find(sprites_.begin(), sprites_.end(), sprite) == sprites_.end()) sprites_.push_back(sprite);
+}
+
+void ModelQueue::Remove(SceneSpriteEntry* sprite) { std::erase(sprites_, sprite); }
+
 int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
-    if (queued_.empty()) return 0;
-    RenderContext* render = queued_.front()->Model().Context().render.get();
+    if (Empty()) return 0;
+    RenderContext* render =
+        !queued_.empty() ? queued_.front()->Model().Context().render.get() : sprites_.front()->Context();
     if (render == nullptr || !render->IsOpen()) {
         Clear();
         return 0;
@@ -147,6 +156,12 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         if (!model->IsEnabled()) continue;
         for (const PosedPrimitive& posed : model->PoseForDrawing())
             Collect(*model, posed, viewProjection, front, float(render->Width()), float(render->Height()), b);
+    }
+    for (const SceneSpriteEntry* sprite : sprites_) {
+        SceneQuad quad;
+        if (!sprite->Project(view, projection, float(render->Width()), float(render->Height()), quad)) continue;
+        b.triangles.push_back({{quad.v[0], quad.v[1], quad.v[2]}, quad.depth, quad.texture, quad.additive});
+        b.triangles.push_back({{quad.v[0], quad.v[2], quad.v[3]}, quad.depth, quad.texture, quad.additive});
     }
     Clear();
     // Far to near; equal depths keep the order they were made in, so a triangle's overlays keep their place
@@ -166,12 +181,15 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     size_t i = 0;
     while (i < b.order.size()) {
         SDL_Texture* texture = triangles[b.order[i].second].texture;
+        const bool additive = triangles[b.order[i].second].additive;
         b.batch.clear();
-        for (; i < b.order.size() && triangles[b.order[i].second].texture == texture; ++i) {
+        for (; i < b.order.size() && triangles[b.order[i].second].texture == texture &&
+               triangles[b.order[i].second].additive == additive;
+             ++i) {
             const Triangle& t = triangles[b.order[i].second];
             b.batch.insert(b.batch.end(), t.v, t.v + 3);
         }
-        if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        if (texture) SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer, texture, b.batch.data(), int(b.batch.size()), nullptr, 0);
     }
     return int(triangles.size());

@@ -11,6 +11,7 @@
 namespace Korvo::Engine {
 
 class SceneModel;
+class SceneSpriteEntry;
 
 class ModelQueue {
 public:
@@ -23,15 +24,22 @@ public:
     // Draw that no Render follows keeps nothing alive.
     void Add(SceneModel* model);
     void Remove(SceneModel* model);
+    // Scene sprites queue the same way; their quads are sorted in with the models' triangles.
+    void Add(SceneSpriteEntry* sprite);
+    void Remove(SceneSpriteEntry* sprite);
     // Draws and empties the queue; returns the number of triangles drawn.
     int Render(const Matrix4x4& view, const Matrix4x4& projection);
-    void Clear() { queued_.clear(); }
-    bool Empty() const { return queued_.empty(); }
+    void Clear() {
+        queued_.clear();
+        sprites_.clear();
+    }
+    bool Empty() const { return queued_.empty() && sprites_.empty(); }
 
     struct Buffers;
 
 private:
     std::vector<SceneModel*> queued_;
+    std::vector<SceneSpriteEntry*> sprites_;
     std::unique_ptr<Buffers> buffers_;
 };
 

@@ -1,8 +1,11 @@
 #include "scene/scene.h"
 
+#include <cstdio>
+
 #include "common/faults.h"
 #include "model/scene_model.h"
 #include "scene/camera.h"
+#include "scene/scene_sprite.h"
 
 namespace Korvo::Engine {
 
@@ -23,6 +26,15 @@ int Scene::Render() {
 ISceneModel* Scene::CreateSceneModel(IModel* model) { return Engine::CreateSceneModel(model, models_); }
 
 IInterface* Scene::AddPhysics(IScenePhysics* physics) { return CreatePhysicsEntry(physics); }
+
+ISceneEntry* Scene::AddSceneSprite(ISceneSprite* sprite) {
+    SceneSprite* own = AsSceneSprite(sprite);
+    if (own == nullptr) {
+        std::fprintf(stderr, "scene: AddSceneSprite needs a scene sprite of this device\n");
+        return nullptr;
+    }
+    return new SceneSpriteEntry(own, models_);
+}
 
 Vector3D Scene::Unproject(float x, float y, float z) {
     // Virtual-screen pixels to normalised device coordinates, then back through view and projection.

@@ -24,6 +24,7 @@ public:
     int ApplySceneState() override;
     ISceneModel* CreateSceneModel(IModel* model) override;
     IInterface* AddPhysics(IScenePhysics* physics) override;
+    ISceneEntry* AddSceneSprite(ISceneSprite* sprite) override;
     Vector3D Unproject(float x, float y, float z) override;
     void SetLightPosition(const Vector4D& position) override { effects_.lightPosition = position; }
     void SetLightTarget(const Vector4D& target) override { effects_.lightTarget = target; }
@@ -83,7 +84,7 @@ private:
     CSceneStateDesc state_;
     CSceneStateDesc applied_;
     Effects effects_;
-    // Scene models queued by Draw for the next Render (they point back at it weakly).
+    // Scene models and sprites queued by Draw for the next Render (they point back at it weakly).
     std::shared_ptr<ModelQueue> models_ = std::make_shared<ModelQueue>();
 };
 

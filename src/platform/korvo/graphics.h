@@ -108,6 +108,36 @@ public:
     virtual int CopyFrame(ITexture* texture) = 0;
 };
 
+// A picture placed in the 3-D scene (docs/formats.md, "Scene sprites"): a quad of the given world size that
+// always faces the camera, upright, its centre placed by the world matrix. Registered with the scene through
+// IScene::AddSceneSprite, whose entry places and draws it frame by frame.
+class ISceneSprite : public IInterface {
+public:
+    // The part of the texture shown (texels) and the colour that tints it (alpha: opacity).
+    virtual void SetSource(const Rect<int>& source, const Color& colour) = 0;
+    // The sprite's own matrix and the quad's width and height in scene units before any matrix.
+    virtual void SetWorldMatrix(const Matrix4x4& world, const Point2D<float>& size) = 0;
+    // Commits the settings (they also take effect at once).
+    virtual void Draw() = 0;
+    virtual ITexture* GetTexture() = 0;
+};
+
+// The scene's entry of one scene sprite; it holds a reference on the sprite. Releasing the entry removes the
+// sprite from the scene.
+class ISceneEntry : public IInterface {
+public:
+    // Placement in the world, applied after the sprite's own matrix.
+    virtual void SetWorldMatrix(const Matrix4x4& world) = 0;
+    // As ISprite::SetBlendMode (2 additive, anything else alpha blending).
+    virtual void SetBlendMode(int mode) = 0;
+    // Kept only.
+    virtual void SetOption(int option) = 0;
+    // The per-frame step (a sprite has nothing to advance).
+    virtual void Update() = 0;
+    // Queues the sprite for the next IScene::Render, sorted with the models' triangles.
+    virtual void Draw() = 0;
+};
+
 // Camera: projection and look-at take effect at Update; the camera updated last is the scene's current one.
 class ICamera : public IInterface {
 public:
@@ -151,6 +181,8 @@ public:
     virtual ISceneModel* CreateSceneModel(IModel* model) = 0;
     // Registers physics with the scene (its instances swing); the registration is released to end it.
     virtual IInterface* AddPhysics(IScenePhysics* physics) = 0;
+    // Registers a scene sprite; null (with a message) for null or a sprite of another device.
+    virtual ISceneEntry* AddSceneSprite(ISceneSprite* sprite) = 0;
     // A virtual-screen point at depth z (0 near, 1 far) into the world, through the current camera.
     virtual Vector3D Unproject(float x, float y, float z) = 0;
     // The light: where it stands and the point it looks at.
@@ -182,6 +214,9 @@ public:
     virtual IColorRect* CreateColorRect(int a, int b) = 0;
     // A mask from the texture (the second argument is not used); null for a texture of another device.
     virtual IMaskSprite* CreateMaskSprite(ITexture* texture, int a) = 0;
+    // A picture for the 3-D scene drawing the texture (the first argument is not used); null for a null
+    // texture or one of another device.
+    virtual ISceneSprite* CreateSceneSprite(int a, ITexture* texture) = 0;
     // The last finished frame into a render target.
     virtual int CopyScreenToTexture(ITexture* target, int flags) = 0;
     virtual int FillTexture(ITexture* texture, const Color& colour) = 0;

@@ -121,7 +121,7 @@ void RegisterClasses() {
     RegisterModel();
     RegisterAdvTextSystem();
     RegisterSprite();
-    // Sprite3D         (6 members)  RegisterSprite3D();
+    RegisterSprite3D();
     RegisterSound();
 }
 

@@ -18,6 +18,7 @@ void RegisterAdvSys();
 void RegisterModel();
 void RegisterAdvTextSystem();
 void RegisterSprite();
+void RegisterSprite3D();
 void RegisterSound();
 
 // Test hook: called after the table, so tests can bind classes of their own on the same VM (null: none).

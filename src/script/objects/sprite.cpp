@@ -5,6 +5,7 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "script/objects/script_tween.h"
 
 namespace Tavimora::SquirrelBind {
 
@@ -209,12 +210,7 @@ void Sprite::PlayMovie(int mode, int wait, int skippable) {
 // --- tweens -----------------------------------------------------------------------------------------------
 
 void Sprite::StartTween(Gamelib::CAction<Point>& tween, int ms, const Point& to, int easing, int wait) {
-    const unsigned d = IsSkipping(GetAppState()) ? Milliseconds(ms) >> 5 : Milliseconds(ms);
-    tween.Init(d, GetCallTime(), easing, wait);
-    tween.SetFrom(*tween.GetCurrent());
-    tween.SetTo(to);
-    tween.SetPlaying(1);
-    if (ms == 0) tween.SetCurrent(to);
+    StartScriptTween(tween, ms, to, easing, wait, GetCallTime(), IsSkipping(GetAppState()) != 0);
 }
 
 void Sprite::Fade(int ms, int alpha, int easing, int wait) {
