@@ -312,9 +312,12 @@ void CTaskFPS::UpdateCamera() {
         case kStateCommandChange: {
             if (state_ == kStateCommandChange) zoom_ = zoomTotal_ = zoomVelocity_ = 0.0f;
             Vector3D move;
-            UpdateMouseLook();
-            UpdateKeyMove(move);
-            UpdateZoom();
+            // While the free mode's action panel is open the mouse and the keys belong to the panel.
+            if (!(freeMode_ && panelOpen_)) {
+                UpdateMouseLook();
+                UpdateKeyMove(move);
+                UpdateZoom();
+            }
             MoveCamera(move);
             if (eye_.Length() >= moveLimit_) {
                 eye_ = lastEye_;

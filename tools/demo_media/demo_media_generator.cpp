@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fps_free_media.h"
 #include "fps_hud_media.h"
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
@@ -373,6 +374,10 @@ int main(int argc, char** argv) {
     }
     failures += FpsHudMedia::WriteHudMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
                                                       const Tavimora::AtlasRow& r, const std::string& text, float px) {
+        labeller.DrawSized(rgba, width, height, r, text, px);
+    });
+    failures += FpsFreeMedia::WriteFreeMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
+                                                        const Tavimora::AtlasRow& r, const std::string& text, float px) {
         labeller.DrawSized(rgba, width, height, r, text, px);
     });
     for (const FpsHudMedia::Voice& v : FpsHudMedia::HudTones()) {
