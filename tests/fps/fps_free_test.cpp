@@ -297,6 +297,29 @@ TEST_F(FreeModeTest, F4HidesTheOverlayAndTheExitButtonEndsTheMode) {
     EXPECT_NE(app_->GetTopTask(), task_);
 }
 
+TEST_F(FreeModeTest, TheRollKeysTiltTheView) {
+    Start();
+    auto roll = [&] {
+        float yaw = 0, pitch = 0, r = 0;
+        task_->GetCameraAngles(yaw, pitch, r);
+        return r;
+    };
+    EXPECT_FLOAT_EQ(roll(), 0.0f);
+    // X held: the roll velocity grows by 0.25 a frame up to 1 degree a frame.
+    Injector()->SetKey(Korvo::Key::X, true);
+    Frames(20);
+    Injector()->SetKey(Korvo::Key::X, false);
+    Frames(10);
+    const float tilted = roll();
+    EXPECT_GT(tilted, 10.0f);
+    EXPECT_LT(tilted, 25.0f);
+    Injector()->SetKey(Korvo::Key::C, true);
+    Frames(200);
+    Injector()->SetKey(Korvo::Key::C, false);
+    Frame();
+    EXPECT_FLOAT_EQ(roll(), -90.0f);  // kept within -90 to 90
+}
+
 TEST_F(FreeModeTest, LiveStageHasNoPanelAndEndsWithHerPerformance) {
     Start("livestage");
     EXPECT_EQ(task_->GetLevel(), 4);

@@ -1,7 +1,5 @@
 #include "fps_free_media.h"
 
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "fps/free_atlas.h"
+#include "rgba_canvas.h"
 
 namespace FpsFreeMedia {
 
@@ -17,15 +16,9 @@ using Tavimora::AtlasRow;
 
 namespace {
 
-struct Canvas {
-    int w, h;
-    std::vector<std::uint8_t> rgba;
-    Canvas(int width, int height) : w(width), h(height), rgba(std::size_t(width) * std::size_t(height) * 4, 0) {}
-    void Put(int x, int y, const std::uint8_t rgb[3], int a) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-        p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = std::uint8_t(std::clamp(a, 0, 255));
-    }
+// The generator's canvas with the two shapes the free mode's pieces need.
+struct Canvas : DemoMedia::Canvas {
+    using DemoMedia::Canvas::Canvas;
     void Fill(const AtlasRow& r, const std::uint8_t rgb[3], int alpha, bool edge = true) {
         const std::uint8_t dark[3] = {std::uint8_t(rgb[0] / 2), std::uint8_t(rgb[1] / 2), std::uint8_t(rgb[2] / 2)};
         for (int y = r.y; y < r.y + r.h; ++y)
@@ -40,10 +33,6 @@ struct Canvas {
                 const int d = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
                 if (d < width) Put(x, y, rgb, alpha);
             }
-    }
-    bool Write(const fs::path& file) const {
-        fs::create_directories(file.parent_path());
-        return stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
     }
 };
 
