@@ -32,6 +32,7 @@ void PrintHelp(const char* program) {
         "  --media DIR         the folder that holds media/ (default: the program's folder, else the current one)\n"
         "  --input FILE        feed input events from FILE, one per line by frame (see docs/formats.md)\n"
         "  --screenshot FILE   save the last frame as a BMP when the run ends\n"
+        "  --local-time YYYYMMDDhhmmss  the local time starts there and runs on with the engine clock\n"
         "  --help              this text\n"
         "  --version           the version\n"
         "exit status: 0 after a normal quit, 1 when the game cannot start or stops on an error, 2 for a bad\n"
@@ -106,6 +107,11 @@ Command ReadCommandLine(int argc, char** argv) {
             CheckInputScript(options.inputScript);
         } else if (arg == "--screenshot") {
             options.screenshot = Absolute("--screenshot", value("--screenshot"));
+        } else if (arg == "--local-time") {
+            const std::string text = value("--local-time");
+            if (text.size() != 14 || text.find_first_not_of("0123456789") != std::string::npos)
+                throw UsageError{"--local-time takes 14 digits YYYYMMDDhhmmss, not " + text};
+            options.localTime = text;
         } else if (arg == "--help") {
             PrintHelp(argv[0]);
             command.done = true;

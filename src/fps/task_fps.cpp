@@ -64,6 +64,7 @@ int CTaskFPS::Init() {
     result_.lowered.clear();
     pendingTalk_ = -1;
     if (takeNum_ == 1) collectedDesigns_.clear();
+    overlayVisible_ = 1;
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
     if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
@@ -112,6 +113,7 @@ void CTaskFPS::Term() {
     EraseMotions();
     ReleaseSounds();
     ReleaseHud();
+    ReleaseFreeMode();
     ClearAllTargetGroups();
     ClearTarget();
     ClearSubTarget();
@@ -138,7 +140,10 @@ void CTaskFPS::Term() {
 int CTaskFPS::Update() {
     Korvo::CAutoLock lock(GetTaskLock());
     CApp* app = GetApp();
-    if (state_ == kStateStart) StartOpening();
+    if (state_ == kStateStart) {
+        if (freeMode_) StartFreeMode();
+        else StartOpening();
+    }
     CAppGameState* game = app ? app->GetGameState() : nullptr;
     if (game && (game->IsRetryFPS() || game->IsReturnCooridnate())) {
         if (!app->GetFadeSprite() || !app->GetFadeSprite()->IsFading()) endFlag_ = 1;
@@ -148,7 +153,9 @@ int CTaskFPS::Update() {
     UpdateStageModels();
     UpdateCamera();
     UpdateSounds();
-    if (state_ == kStatePlay || state_ == kStateCommand) {
+    if (freeMode_) {
+        if (!panelOpen_) RecenterMouse();
+    } else if (state_ == kStatePlay || state_ == kStateCommand) {
         UpdateTargets();
         UpdateTargetGroups();
         RecenterMouse();
@@ -167,7 +174,7 @@ int CTaskFPS::Update() {
 void CTaskFPS::UpdateDialogs() {
     CApp* app = GetApp();
     CAppDialog* dialog = app ? app->GetDialog() : nullptr;
-    if (!dialog || specialMode_) return;
+    if (!dialog || specialMode_ || freeMode_) return;
     if (state_ == kStateTimeUp || state_ == kStateResult || state_ == kStateGameOver) {
         if (dialog->IsOpen() && (dialog->GetKind() == kDialogRetry || dialog->GetKind() == kDialogReturn))
             dialog->Open(0);
@@ -196,7 +203,7 @@ void CTaskFPS::UpdateDialogs() {
 int CTaskFPS::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
     RenderStageModels();
-    if (state_ == kStatePlay || state_ == kStateCommand) RenderTargets();
+    if (!freeMode_ && (state_ == kStatePlay || state_ == kStateCommand)) RenderTargets();
     RenderShootEffects();
     BeginScene();
     if (CApp* app = GetApp(); app && app->GetScene()) app->GetScene()->Render();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <string>
@@ -21,6 +22,7 @@ namespace Tavimora {
 
 namespace Gamelib {
 class CSound;
+class CSpriteButton;
 }
 namespace Testing {
 struct FpsParameterBlock;
@@ -477,6 +479,53 @@ public:
     // The player's voice file of a talk text: the highest two-digit number 00..30 in it, or empty.
     static std::string PlayerVoiceFileOf(const std::string& text);
 
+    // --- free shooting mode (task_fps_free.cpp) -----------------------------------------------------------
+    // A tab of the action panel: its entry pictures and its buttons by name.
+    struct FreePanel {
+        std::map<std::string, Gamelib::CSprite*> sprites;
+        std::map<std::string, Gamelib::CSpriteButton*> buttons;
+    };
+    // Level, pose and motion variant a pose entry's name stands for.
+    struct FreePoseChoice {
+        int level = 1, pose = 1, variant = 0;
+    };
+    void SetFreeMode(int flag) { freeMode_ = flag; }
+    int IsFreeMode() const { return freeMode_; }
+    void StartFreeMode();
+    void EnterBonus();
+    int SetupFreeMode();
+    void ReleaseFreeMode();
+    void AddFreePanelSprite(int tab, const std::string& name, Gamelib::CSprite* sprite);
+    void AddFreePanelButton(int tab, const std::string& name, Gamelib::CSpriteButton* button);
+    void RenderFreeOverlay();
+    void UpdateFreeMode();
+    int IsOverlayVisible() const { return overlayVisible_; }
+    int IsFreePanelOpen() const { return panelOpen_; }
+    int IsFreePanelArmed() const { return panelArmed_; }
+    int GetFreeTab() const { return currentTab_; }
+    const std::string& GetSelectedPose() const { return selectedPose_; }
+    const std::map<int, FreePanel>& GetFreePanels() const { return freePanels_; }
+    const std::map<std::string, Gamelib::CSprite*>& GetPoseCaptions() const { return poseCaptions_; }
+    Gamelib::CSpriteButton* GetFreeExitButton() const { return exitButton_; }
+    int GetMinListOffset() const { return minListOffset_; }
+    float GetSliderVelocity() const { return sliderVelocity_; }
+    int GetScreenshotPhase() const { return shotPhase_; }
+    Gamelib::CSprite* GetPreviewSprite() const { return previewSprite_; }
+    int IsLeaving() const { return leaving_; }
+    // The pose entries of a place, in list order; `unlocked` answers for a level (2, 3) and pose (1..3).
+    static std::vector<std::string> FreePoseEntries(const std::string& place,
+                                                    const std::function<int(int level, int pose)>& unlocked);
+    // The talk entries' keys ("%02d" index and name), in list order.
+    static std::vector<std::string> FreeTalkKeys(bool extraTalks);
+    static FreePoseChoice ParseFreePose(const std::string& name);
+    // The y of the talk list's first row for a slider top (128..404) and the minimum list offset.
+    static int FreeListTop(int sliderTop, int minListOffset);
+    // The slider velocity after "bt_up" (-1) or "bt_down" (+1) is held for a frame, and after a frame's decay.
+    static float PushSliderVelocity(float velocity, int direction);
+    static float DecaySliderVelocity(float velocity);
+    // The screenshot file name for a local time and number.
+    static std::string FreeShotName(const std::string& folder, const int time[6], int number);
+
     // --- voices, face sets and the gaze (task_fps_faces.cpp) --------------------------------------------
     struct FaceEntry {
         std::string face;
@@ -722,6 +771,41 @@ private:
     int ringLevelUp_ = 0;
     int wordStep_ = 0;
     unsigned wordMark_ = 0;
+
+    // Free shooting mode.
+    void OpenFreePanel();
+    void CloseFreePanel();
+    void ArmFreePanel();
+    void UpdateFreePanelInput();
+    void ApplyFreePose(const std::string& name);
+    void StartSliderDrag();
+    void UpdateFreeSlider();
+    void UpdateShutterFree();
+    void UpdateScreenshotPhase();
+    void UpdateLiveStageEnd();
+    FreePanel& Panel(int tab) { return freePanels_[tab]; }
+    Gamelib::CSpriteButton* PanelButton(int tab, const std::string& name);
+    int freeMode_ = 0;
+    int overlayVisible_ = 1;
+    int slideDistance_ = 150;
+    int currentTab_ = 0;
+    std::map<int, FreePanel> freePanels_;
+    std::map<std::string, Gamelib::CSprite*> poseCaptions_;
+    std::vector<Gamelib::CSpriteButton*> panelButtons_;
+    Gamelib::CSpriteMask* listMask_ = nullptr;
+    Gamelib::CSpriteButton* exitButton_ = nullptr;
+    int panelOpen_ = 0;
+    int panelArmed_ = 0;
+    std::string selectedPose_;
+    int minListOffset_ = 0;
+    int sliderGrab_ = 0;
+    float sliderVelocity_ = 0.0f;
+    int sliderDragging_ = 0;
+    int leaving_ = 0;
+    int shotPhase_ = 0;
+    Korvo::ITexture* previewTexture_ = nullptr;
+    Gamelib::CSprite* previewSprite_ = nullptr;
+    std::map<std::string, Gamelib::CSound*> freeSounds_;
 };
 
 }  // namespace Tavimora

@@ -150,6 +150,16 @@ void CTaskFPS::UpdateKeyMove(Vector3D& move) {
             velocity_.y = posture_ == 0 ? (h - 1.0f) / 4.5f : -(h - 1.0f) / 10.0f;
         }
     }
+    // The free mode's jump, V: up, and on a second press down again.
+    if (freeMode_ && !strafe && IsKeyTriggered(47, Korvo::kKeyPushed, 0)) {
+        if (jump_ == 0) {
+            jump_ = 1;
+            velocity_.y = (h - 1.0f) / 10.0f * (posture_ == 1 ? 2.0f : posture_ == 2 ? 4.0f : 1.0f);
+        } else if (jump_ == 1) {
+            jump_ = 2;
+            velocity_.y = -(h - 1.0f) / 10.0f;
+        }
+    }
     if (!forward && !back && !strafe) acceleration_ = moveSpeed_[0];
     move += velocity_;
     velocity_ = velocity_ * 0.75f;
@@ -182,6 +192,13 @@ void CTaskFPS::UpdateMouseLook() {
     };
     steer(turnVelocity_.y, mx);
     steer(turnVelocity_.x, my);
+    if (freeMode_) {
+        // The free mode's roll keys, X and C.
+        if (IsKeyDown(45)) turnVelocity_.z += 0.25f;
+        if (IsKeyDown(46)) turnVelocity_.z -= 0.25f;
+        turnVelocity_.z = std::clamp(turnVelocity_.z, -1.0f, 1.0f);
+        roll_ = std::clamp(roll_ + turnVelocity_.z, -90.0f, 90.0f);
+    }
     if ((IsKeyTriggered(42, Korvo::kKeyPushed, 0) || IsKeyTriggered(54, Korvo::kKeyPushed, 0))) {
         yaw_ = yaw_ - std::trunc(yaw_ / 360.0f) * 360.0f;
         turnAngle_ = int(GetHeroineAngle());
@@ -312,9 +329,12 @@ void CTaskFPS::UpdateCamera() {
         case kStateCommandChange: {
             if (state_ == kStateCommandChange) zoom_ = zoomTotal_ = zoomVelocity_ = 0.0f;
             Vector3D move;
-            UpdateMouseLook();
-            UpdateKeyMove(move);
-            UpdateZoom();
+            // While the free mode's action panel is open the mouse and the keys belong to the panel.
+            if (!(freeMode_ && panelOpen_)) {
+                UpdateMouseLook();
+                UpdateKeyMove(move);
+                UpdateZoom();
+            }
             MoveCamera(move);
             if (eye_.Length() >= moveLimit_) {
                 eye_ = lastEye_;

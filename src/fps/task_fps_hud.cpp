@@ -13,6 +13,8 @@ namespace Tavimora {
 
 namespace {
 
+constexpr int kKeyF4 = 62;  // shows and hides the free mode's overlay
+
 struct Place {
     const char* name;
     int x, y;
@@ -151,6 +153,7 @@ void CTaskFPS::AddHudMaskSprite(const std::string& name, Gamelib::CSpriteMask* m
 
 int CTaskFPS::CreateHud() {
     ReleaseHud();
+    if (freeMode_) return SetupFreeMode();
     CApp* app = GetApp();
     if (!app || !app->GetGraphics()) return -1;
     const Point2D<float> origin(0.0f, 0.0f);
@@ -451,6 +454,11 @@ void CTaskFPS::ReleaseHud() {
 }
 
 void CTaskFPS::UpdateHud() {
+    if (freeMode_) {
+        if (IsKeyTriggered(kKeyF4, Korvo::kKeyPushed, 0)) overlayVisible_ = !overlayVisible_;
+        UpdateFreeMode();
+        return;
+    }
     UpdateIndicators();
     UpdateTensionGauge();
     UpdateVitalGauge();
@@ -483,6 +491,10 @@ void CTaskFPS::UpdateHud() {
 }
 
 void CTaskFPS::RenderHud() {
+    if (freeMode_) {
+        if (overlayVisible_) RenderFreeOverlay();
+        return;
+    }
     if (state_ == kStateOpening) return;
     if (captureSprite_) captureSprite_->Render();
     for (Gamelib::CSprite* sprite : renderList_) sprite->Render();

@@ -297,6 +297,7 @@ void CTaskFPS::UpdateStageModels() {
         if (Korvo::ISceneNode* spine = scene->FindNode("Bip01Spine"))
             if (CAppGameState* game = GetApp() ? GetApp()->GetGameState() : nullptr)
                 game->SetLightTarget(spine->GetMatrix().GetPosition());
+    UpdateLiveStageEnd();
 }
 
 void CTaskFPS::RenderStageModels() {
@@ -427,10 +428,13 @@ void CTaskFPS::ApplyHeroineMotion(int level, int pose, int motionType, int fromS
     if (app && app->GetAppState()) app->GetAppState()->UnlockPose(takeNum_, level, pose);
     const HeroineMotionTable& table = Cell(level, pose).motions;
     const size_t first = fromStart ? 0 : 1;
-    if (table.keyOrder.empty() || table.lists.at(table.keyOrder[0]).size() <= first) {
+    // The free mode picks the motion entry by the variant: 2 and 3 the second and third, others the first.
+    size_t key = freeMode_ && (motionType == 2 || motionType == 3) ? size_t(motionType - 1) : 0;
+    if (key >= table.keyOrder.size()) key = 0;
+    if (table.keyOrder.empty() || table.lists.at(table.keyOrder[key]).size() <= first) {
         std::fprintf(stderr, "FPS: no motion for level %d, pose %d; the heroine keeps her pose\n", level, pose);
     } else if (heroine_ && targetBox_) {
-        const std::vector<MotionRecord>& list = table.lists.at(table.keyOrder[0]);
+        const std::vector<MotionRecord>& list = table.lists.at(table.keyOrder[key]);
         heroine_->SetMotion(list[first].motionName, list[first].value);
         targetBox_->SetMotion(list[first].secondMotionName, list[first].value);
         for (size_t i = first + 1; i < list.size(); ++i) {

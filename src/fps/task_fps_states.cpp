@@ -292,7 +292,7 @@ int CTaskFPS::ResetTake() {
 }
 
 void CTaskFPS::UpdateMeters() {
-    if (level_ == 4) return;
+    if (level_ == 4 || freeMode_) return;
     switch (state_) {
         case kStatePlay:
         case kStateCommand:

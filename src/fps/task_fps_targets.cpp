@@ -74,6 +74,7 @@ void CTaskFPS::ClearTarget() {
 }
 
 int CTaskFPS::SetupTargets() {
+    if (freeMode_) return 0;  // no targets and no sub-targets in free shooting
     CApp* app = GetApp();
     Korvo::ISceneModel* box = targetBox_ ? targetBox_->GetSceneModel() : nullptr;
     for (int level = 1; level <= kLevels; ++level)

@@ -320,6 +320,10 @@ TEST_F(ShootingSetupTest, RowsHandTheirValuesToTheTask) {
              EXPECT_EQ(b.t.GetSpecialTriggerTime(), 5000);
              EXPECT_EQ(b.t.GetSpecialVoice(), "voice/sp");
          }},
+        {"the free shooting mode on", "sys.SetFpsFreeMode(1);",
+         [](FpsParameterBlock& b) { EXPECT_EQ(b.t.IsFreeMode(), 1); }},
+        {"the free shooting mode off", "sys.SetFpsFreeMode(0);",
+         [](FpsParameterBlock& b) { EXPECT_EQ(b.t.IsFreeMode(), 0); }},
         {"ClearTarget empties the groups and the templates", "sys.ClearTarget();",
          [](FpsParameterBlock& b) {
              EXPECT_TRUE(b.t.Cell(1, 1).groups[499].targets.empty());

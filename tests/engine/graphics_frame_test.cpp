@@ -105,7 +105,7 @@ TEST_F(FrameTest, ScreenshotSizesAndAreas) {
     blue->Release();
 
     const Rect<int> area(232, 78, 560, 420);
-    const Picture part = Screenshot({560, 420}, &area);
+    const Picture part = Screenshot({1024, 576}, &area);
     ASSERT_EQ(part.width, 560);
     ASSERT_EQ(part.height, 420);
     EXPECT_EQ(part.At(300 - 232, 100 - 78), 0xFFFFFFFFu);

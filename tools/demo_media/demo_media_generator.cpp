@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fps_free_media.h"
 #include "fps_hud_media.h"
 #include "fps/demo/fps_demo_voices.h"
 #include "fps_sounds.h"
@@ -399,6 +400,10 @@ int main(int argc, char** argv) {
     }
     failures += FpsHudMedia::WriteHudMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
                                                       const Tavimora::AtlasRow& r, const std::string& text, float px) {
+        labeller.DrawSized(rgba, width, height, r, text, px);
+    });
+    failures += FpsFreeMedia::WriteFreeMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
+                                                        const Tavimora::AtlasRow& r, const std::string& text, float px) {
         labeller.DrawSized(rgba, width, height, r, text, px);
     });
     for (const FpsHudMedia::Voice& v : FpsHudMedia::HudTones()) {

@@ -10,6 +10,7 @@
 
 #include "fps/demo/fps_demo_media.h"
 #include "fps/hud_atlas.h"
+#include "rgba_canvas.h"
 
 namespace FpsHudMedia {
 
@@ -20,20 +21,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct Canvas {
-    int w, h;
-    std::vector<std::uint8_t> rgba;
-    Canvas(int width, int height) : w(width), h(height), rgba(std::size_t(width) * std::size_t(height) * 4, 0) {}
-    void Put(int x, int y, const std::uint8_t rgb[3], int a) {
-        if (x < 0 || y < 0 || x >= w || y >= h) return;
-        std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4];
-        p[0] = rgb[0], p[1] = rgb[1], p[2] = rgb[2], p[3] = std::uint8_t(std::clamp(a, 0, 255));
-    }
-    bool Write(const fs::path& file) const {
-        fs::create_directories(file.parent_path());
-        return stbi_write_png(file.c_str(), w, h, 4, rgba.data(), w * 4) != 0;
-    }
-};
+using DemoMedia::Canvas;
 
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 bool EndsWith(const std::string& s, const char* tail) {

@@ -276,10 +276,32 @@ int Core::Finish() {
     return 0;
 }
 
+bool ParseLocalTime(const std::string& text, std::tm& out) {
+    if (text.size() != 14 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    auto field = [&](std::size_t at, std::size_t n) { return std::stoi(text.substr(at, n)); };
+    out = std::tm{};
+    out.tm_year = field(0, 4) - 1900;
+    out.tm_mon = field(4, 2) - 1;
+    out.tm_mday = field(6, 2);
+    out.tm_hour = field(8, 2);
+    out.tm_min = field(10, 2);
+    out.tm_sec = field(12, 2);
+    return out.tm_mon >= 0 && out.tm_mon < 12 && out.tm_mday >= 1 && out.tm_mday <= 31 && out.tm_hour < 24 &&
+           out.tm_min < 60 && out.tm_sec < 60;
+}
+
 void Core::GetLocalTime(int* year, int* month, int* dayOfWeek, int* day, int* hour, int* minute, int* second) {
-    const std::time_t now = std::time(nullptr);
     std::tm local{};
-    localtime_r(&now, &local);
+    std::tm fixed{};
+    if (ParseLocalTime(options_.localTime, fixed)) {
+        // The fixed moment plus the engine clock's seconds since it started, counted as UTC so that no
+        // daylight-saving change of the machine moves it.
+        const std::time_t start = timegm(&fixed) + std::time_t((clock_.Now() - FrameClock::kStartMs) / 1000u);
+        gmtime_r(&start, &local);
+    } else {
+        const std::time_t now = std::time(nullptr);
+        localtime_r(&now, &local);
+    }
     const std::pair<int*, int> fields[] = {{year, local.tm_year + 1900}, {month, local.tm_mon + 1},
                                            {dayOfWeek, local.tm_wday},   {day, local.tm_mday},
                                            {hour, local.tm_hour},        {minute, local.tm_min},

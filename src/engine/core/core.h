@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,9 @@
 #include "korvo/core.h"
 
 namespace Korvo::Engine {
+
+// The fields of a "YYYYMMDDhhmmss" moment (the engine option for a fixed local time); false when malformed.
+bool ParseLocalTime(const std::string& text, std::tm& out);
 
 class Core final : public RefCounted<ICore> {
 public:

@@ -29,8 +29,13 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
                    const Rect<int>* area) {
     if (path.empty() || !context.IsOpen()) return -1;
     SDL_Rect rect{0, 0, context.Width(), context.Height()};
+    int width = size.x > 0 ? size.x : rect.w;
+    int height = size.y > 0 ? size.y : rect.h;
+    // With an area, `size` is the screen the area is measured in (the virtual screen), and the file keeps
+    // that screen's scale: the area (232, 78, 560, 420) of a 1024 x 576 screen is a 560 x 420 picture.
+    const double sx = double(rect.w) / double(width), sy = double(rect.h) / double(height);
     if (area != nullptr) {
-        const SDL_Rect wanted{area->x, area->y, area->w, area->h};
+        const SDL_Rect wanted{int(area->x * sx), int(area->y * sy), int(area->w * sx), int(area->h * sy)};
         const SDL_Rect frame = rect;
         if (!SDL_IntersectRect(&wanted, &frame, &rect)) {
             std::fprintf(stderr, "graphics: screenshot %s: the area (%d, %d, %d, %d) is outside the screen\n",
@@ -40,8 +45,10 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
     }
     SurfacePtr frame = NewSurface(rect.w, rect.h);
     if (!frame || !context.ReadLastFrame(rect, frame->pixels)) return -1;
-    const int width = size.x > 0 ? size.x : rect.w;
-    const int height = size.y > 0 ? size.y : rect.h;
+    if (area != nullptr) {
+        width = int(double(rect.w) / sx + 0.5);
+        height = int(double(rect.h) / sy + 0.5);
+    }
     if (width != rect.w || height != rect.h) {
         SurfacePtr scaled = NewSurface(width, height);
         if (!scaled || SDL_SoftStretchLinear(frame.get(), nullptr, scaled.get(), nullptr) != 0) {

@@ -63,7 +63,8 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         game->SetRankParameter("B", 1500);
         game->SetRankParameter("C", 500);
     }
-    // Take and meters.
+    // Take and meters; a shoot with targets (the flag stays with the task from shoot to shoot).
+    task->SetFreeMode(0);
     task->SetTakeNum(1);
     task->SetPlayTime(20000);
     task->SetReadyTime(1500);

@@ -80,6 +80,9 @@ struct EngineOptions {
     std::string inputScript;
     // The last finished frame is saved here as a BMP when the run ends.
     std::string screenshot;
+    // "YYYYMMDDhhmmss": GetLocalTime starts at this moment and runs on with the engine clock (headless, the
+    // stepped one), so that names made from the local time repeat. Empty: the system's local time.
+    std::string localTime;
     // Engine operations that must fail, for tests of the callers' error paths: "Op" fails every call,
     // "Op#N" only the Nth, "Op:arg" the calls with that argument (docs/formats.md lists the names).
     std::vector<std::string> faults;

@@ -3,6 +3,7 @@
 #include "screens/demo_index/task_demo_index.h"
 
 #include "fps/demo/fps_demo.h"
+#include "fps/demo/fps_free_demo.h"
 #include "screens/dressup/demo/dressup_demo.h"
 #include "screens/system/demo/system_demo.h"
 #include "screens/title/demo/title_demo.h"
@@ -36,6 +37,7 @@ const std::vector<DemoIndexRow>& DemoIndexRows() {
         {"エンディングリスト (1 個まだ)", &SetUpTitleDemoEndingsOneUnseen, "ENDINGLIST"},
         {"エンディングリスト (18 個)", &SetUpTitleDemoEighteenEndings, "ENDINGLIST"},
         {"チュートリアル", nullptr, "HELP"},
+        {"フリー撮影モード（スタジオ）", &SetUpFreeShoot, "FPS"},
     };
     return rows;
 }

@@ -245,9 +245,10 @@ void BindShootingRows(SetupRows& rows) {
         }>("AddFpsColorUVAnimation")
         .Fps<[](CTaskFPS& fps, Str model, Str mesh, Str texture, float u, float v) {
             fps.AddBumpUVAnimation(model, mesh, texture, u, v);
-        }>("AddFpsBumpUVAnimation");
-    // SetFpsFreeMode, SetFpsBonusEnabled, AddFpsBonusFace, AddFpsBonusFaceEffect, SetFpsBonusLumiraDiffuse
-    //                                                  await the free mode and the bonus phase of CTaskFPS
+        }>("AddFpsBumpUVAnimation")
+        .Fps<[](CTaskFPS& fps, int flag) { fps.SetFreeMode(flag); }>("SetFpsFreeMode");
+    // SetFpsBonusEnabled, AddFpsBonusFace, AddFpsBonusFaceEffect, SetFpsBonusLumiraDiffuse
+    //                                                  await the bonus phase of CTaskFPS
 
     // Result motions and the special event.
     rows.Fps<[](CTaskFPS& fps, Str rank, Str motion, int value, int value2) {

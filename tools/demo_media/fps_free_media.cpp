@@ -1,0 +1,173 @@
+#include "fps_free_media.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fps/free_atlas.h"
+#include "rgba_canvas.h"
+
+namespace FpsFreeMedia {
+
+namespace fs = std::filesystem;
+using Tavimora::AtlasRow;
+
+namespace {
+
+// The generator's canvas with the two shapes the free mode's pieces need.
+struct Canvas : DemoMedia::Canvas {
+    using DemoMedia::Canvas::Canvas;
+    void Fill(const AtlasRow& r, const std::uint8_t rgb[3], int alpha, bool edge = true) {
+        const std::uint8_t dark[3] = {std::uint8_t(rgb[0] / 2), std::uint8_t(rgb[1] / 2), std::uint8_t(rgb[2] / 2)};
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const bool border = edge && (x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1);
+                Put(x, y, border ? dark : rgb, border ? 255 : alpha);
+            }
+    }
+    void Outline(const AtlasRow& r, const std::uint8_t rgb[3], int width, int alpha) {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const int d = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
+                if (d < width) Put(x, y, rgb, alpha);
+            }
+    }
+};
+
+AtlasRow Piece(const char* name, const std::array<int, 4>& r) { return AtlasRow{name, r[2], r[3], r[0], r[1], ""}; }
+
+void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& label) {
+    const std::uint8_t white[3] = {240, 240, 240};
+    if (r.name == "フレーム") {
+        c.Outline(r, white, 4, 200);
+        return;
+    }
+    if (r.name == "時計ベース_free") {
+        // The viewfinder's corner marks round the picture area, clear inside.
+        for (int k = 0; k < 40; ++k)
+            for (int t = 0; t < 3; ++t) {
+                for (const auto& [cx, cy, sx, sy] : {std::array<int, 4>{0, 0, 1, 1}, std::array<int, 4>{r.w - 1, 0, -1, 1},
+                                                     std::array<int, 4>{0, r.h - 1, 1, -1},
+                                                     std::array<int, 4>{r.w - 1, r.h - 1, -1, -1}}) {
+                    c.Put(r.x + cx + sx * k, r.y + cy + sy * t, white, 230);
+                    c.Put(r.x + cx + sx * t, r.y + cy + sy * k, white, 230);
+                }
+            }
+        return;
+    }
+    if (r.name == "sait") {
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) {
+                const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+                const bool cross = (std::abs(float(x) + 0.5f - cx) < 1.0f || std::abs(float(y) + 0.5f - cy) < 1.0f) && d < 22.0f && d > 8.0f;
+                if (std::abs(d - 20.0f) < 1.5f || cross || d < 2.0f) c.Put(x, y, white, 255);
+            }
+        return;
+    }
+    if (r.name == "ズームボール") {
+        const std::uint8_t ball[3] = {120, 200, 255};
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f, rad = float(r.w) / 2.0f - 1.0f;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                if (std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) <= rad) c.Put(x, y, ball, 255);
+        return;
+    }
+    if (r.name == "ズームマスク") {
+        c.Fill(r, white, 255, false);
+        return;
+    }
+    const std::uint8_t plate[3] = {60, 70, 100};
+    c.Fill(r, plate, 180);
+    label(c.rgba, c.w, c.h, r, r.name, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
+}
+
+// A button's three state pictures: off dim, over light, on warm.
+void DrawButton(Canvas& c, const Tavimora::FreeButtonRow& b, const char* text, const FpsHudMedia::Labeller& label) {
+    const std::uint8_t off[3] = {90, 100, 130}, over[3] = {170, 190, 230}, on[3] = {240, 170, 80};
+    const std::array<int, 4>* rects[] = {&b.off, &b.over, &b.on};
+    const std::uint8_t* colours[] = {off, over, on};
+    for (int i = 0; i < 3; ++i) {
+        const AtlasRow r = Piece(text, *rects[i]);
+        c.Fill(r, colours[i], 230);
+        label(c.rgba, c.w, c.h, r, text, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
+    }
+}
+
+// A list entry's button: the off state a faint underline (the entry's text shows through), over a light veil,
+// on (also its mark) a warm veil.
+void DrawEntryButton(Canvas& c) {
+    const Tavimora::FreeButtonRow& b = Tavimora::kFreeEntryButton;
+    const std::uint8_t line[3] = {200, 200, 220}, over[3] = {255, 255, 255}, on[3] = {255, 160, 60};
+    const AtlasRow off = Piece("", b.off);
+    for (int x = off.x; x < off.x + off.w; ++x) c.Put(x, off.y + off.h - 1, line, 120);
+    for (int y = off.y; y < off.y + off.h - 1; ++y)
+        for (int x = off.x; x < off.x + off.w; ++x) c.Put(x, y, line, 1);
+    c.Fill(Piece("", b.over), over, 60, false);
+    c.Fill(Piece("", b.on), on, 90, false);
+}
+
+// A text picture of an entry: light plate, dark text.
+Canvas TextPicture(int w, int h, const std::string& text, const std::uint8_t plate[3],
+                   const FpsHudMedia::Labeller& label) {
+    Canvas c(w, h);
+    const AtlasRow r{text, w, h, 0, 0, ""};
+    c.Fill(r, plate, 230);
+    label(c.rgba, c.w, c.h, r, text, float(h) - 8.0f);
+    return c;
+}
+
+}  // namespace
+
+int WriteFreeMedia(const fs::path& media, const FpsHudMedia::Labeller& label) {
+    int failures = 0;
+    const std::string below = std::string(Tavimora::kFreeFolder).substr(std::string("media/").size());
+    auto write = [&](const Canvas& c, const std::string& path) {
+        if (!c.Write(media / below / path)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", (media / below / path).c_str());
+            ++failures;
+        }
+    };
+    Canvas sheets[2] = {Canvas(Tavimora::kFreeSheetSize, Tavimora::kFreeSheetSize),
+                        Canvas(Tavimora::kFreeSheetSize, Tavimora::kFreeSheetSize)};
+    auto sheetOf = [&](const std::string& file) -> Canvas& { return sheets[file == Tavimora::kFreeSheet1 ? 1 : 0]; };
+    // The frame first: the pieces that share its rows are drawn over it.
+    for (const Tavimora::FreeOverlayRow& row : Tavimora::kFreeOverlayRows)
+        if (row.row.name == "フレーム") DrawOverlayRow(sheetOf(row.row.file), row.row, label);
+    for (const Tavimora::FreeOverlayRow& row : Tavimora::kFreeOverlayRows)
+        if (row.row.name != "フレーム") DrawOverlayRow(sheetOf(row.row.file), row.row, label);
+    const std::uint8_t white[3] = {255, 255, 255}, panel[3] = {30, 35, 60}, bar[3] = {150, 150, 170};
+    sheets[1].Fill(Tavimora::kFreeListMask, white, 255, false);
+    sheets[1].Fill(Tavimora::kFreePanelBase, panel, 200);
+    sheets[0].Fill(Tavimora::kFreeScrollBar, bar, 220);
+    const char* texts[] = {"ポーズ", "トーク", "=", "▲", "▼"};
+    for (std::size_t i = 0; i < std::size(Tavimora::kFreePanelButtons); ++i)
+        DrawButton(sheets[0], Tavimora::kFreePanelButtons[i], texts[i], label);
+    DrawButton(sheets[0], Tavimora::kFreeExitButton, "撮影終了", label);
+    DrawEntryButton(sheets[0]);
+    write(sheets[0], Tavimora::kFreeSheet0);
+    write(sheets[1], Tavimora::kFreeSheet1);
+
+    const std::uint8_t place[3] = {235, 225, 200}, pose[3] = {220, 235, 250}, locked[3] = {150, 150, 150},
+                       talk[3] = {250, 235, 240};
+    for (const Tavimora::FreePlace& p : Tavimora::kFreePlaces) {
+        write(TextPicture(280, 40, p.place, place, label), std::string("back/") + p.picture);
+        for (const auto& level : p.poses)
+            for (const char* name : level) write(TextPicture(260, 24, name, pose, label), std::string("pose/txt_") + name + ".png");
+    }
+    for (const char* name : Tavimora::kFreeLevel1Poses)
+        write(TextPicture(260, 24, name, pose, label), std::string("pose/txt_") + name + ".png");
+    for (const char* name : Tavimora::kFreeLockedPoses)
+        write(TextPicture(260, 24, "？？？", locked, label), std::string("pose/txt_") + name + ".png");
+    for (bool extra : {false, true})
+        for (int i = 0; i < Tavimora::kFreeBaseTalks + Tavimora::kFreeExtraTalks; ++i) {
+            const std::string name = Tavimora::FreeTalkName(i, extra);
+            const bool off = name == Tavimora::kFreeLockedTalk;
+            write(TextPicture(260, 24, off ? "？？？" : name, off ? locked : talk, label), "talk/txt_" + name + ".png");
+        }
+    return failures;
+}
+
+}  // namespace FpsFreeMedia
