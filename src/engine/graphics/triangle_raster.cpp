@@ -44,6 +44,15 @@ bool RectanglePair(const SDL_Vertex* t) {
 
 }  // namespace
 
+bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
+    float scaleX = 0, scaleY = 0;
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer, &viewport);
+    return !SDL_RenderIsClipEnabled(renderer) && scaleX == 1.0f && scaleY == 1.0f && viewport.x == 0 &&
+           viewport.y == 0 && viewport.w == width && viewport.h == height;
+}
+
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count) {
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
     for (int i = 0; i < count; ++i) {

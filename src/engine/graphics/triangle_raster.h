@@ -26,6 +26,9 @@ struct TriangleTexels {
 // triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count);
 
+// Whether the renderer draws geometry plainly: no clip rectangle, scale 1, the viewport the whole canvas.
+bool PlainGeometry(SDL_Renderer* renderer, int width, int height);
+
 // Draws the triangles into the canvas (its viewport the whole canvas, no clip rectangle, scale 1).
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count);

@@ -175,13 +175,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     for (auto& key : b.order) key.first = triangles[key.second].depth;
     if (!std::is_sorted(b.order.begin(), b.order.end(), farther)) std::sort(b.order.begin(), b.order.end(), farther);
     SDL_Renderer* renderer = render->Renderer();
-    // The CPU draws only where the renderer's own drawing is plain: no clip, no scale, the whole canvas.
-    float scaleX = 0, scaleY = 0;
-    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(renderer, &viewport);
-    const bool cpu = !SDL_RenderIsClipEnabled(renderer) && scaleX == 1.0f && scaleY == 1.0f && viewport.x == 0 &&
-                     viewport.y == 0 && viewport.w == render->Width() && viewport.h == render->Height();
+    const bool cpu = PlainGeometry(renderer, render->Width(), render->Height());
     size_t i = 0;
     while (i < b.order.size()) {
         SDL_Texture* texture = triangles[b.order[i].second].texture;
