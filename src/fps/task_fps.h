@@ -12,6 +12,7 @@
 #include "app/task.h"
 #include "fps/fps_model.h"
 #include "fps/fps_target.h"
+#include "fps/fps_voice.h"
 #include "gamelib/sprite_null.h"
 #include "ui/atlas_row.h"
 
@@ -23,28 +24,6 @@ class CSound;
 namespace Testing {
 struct FpsParameterBlock;
 }
-
-class CTaskFPS;
-
-// The heroine's voice channel (sound id 1) and the voice sets of a shoot.
-class CFpsVoiceManager : public CObject {
-public:
-    explicit CFpsVoiceManager(CTaskFPS* owner) : owner_(owner) {}
-    ~CFpsVoiceManager() override;
-    void ClearPlayVoice() {}
-    int PrepareVoices() { return 0; }
-    // Plays a voice of the set `kind`; the shoot's voice sets are empty, so nothing plays.
-    void PlayVoice(int kind, int tension);
-    // Streams "media/" + name + ".ogg" on the voice channel; an empty name plays nothing.
-    void PlayVoiceFile(const std::string& name);
-    void Update(int level, int pose);
-    Gamelib::CSound* GetVoiceSound() const { return voice_; }
-    void ReleaseVoice();
-
-private:
-    CTaskFPS* owner_;
-    Gamelib::CSound* voice_ = nullptr;
-};
 
 class CTaskFPS : public CTask {
 public:
@@ -468,6 +447,50 @@ public:
     // The player's voice file of a talk text: the highest two-digit number 00..30 in it, or empty.
     static std::string PlayerVoiceFileOf(const std::string& text);
 
+    // --- voices, face sets and the gaze (task_fps_faces.cpp) --------------------------------------------
+    struct FaceEntry {
+        std::string face;
+        int weight = 0;
+    };
+    // The four values go to the model's face effect unchanged: duration, weight, easing, delay.
+    struct FaceEffectEntry {
+        std::string effect;
+        int a = 0;
+        float b = 0.0f;
+        int c = 0, d = 0;
+    };
+    // The faces and face effects a voice of the same name puts on her.
+    struct FaceSet {
+        std::vector<FaceEntry> faces;
+        std::vector<FaceEffectEntry> effects;
+    };
+    // The interval pair of the normal voices (kept for the scripts; the voice sets time themselves).
+    void SetNormalVoiceInterval(int first, int second) { normalVoiceInterval_[0] = first, normalVoiceInterval_[1] = second; }
+    // The older voice call: nothing to keep.
+    void AddVoice(int /*kind*/, const std::string& /*name*/) {}
+    void BeginFaceSetting();
+    void AddFace(const std::string& face, int weight);
+    void AddFaceEffect(const std::string& effect, int a, float b, int c, int d);
+    // Stores the pending set under the name unless a set of that name exists; the pending set empties.
+    void EndFaceSetting(const std::string& name);
+    // Empties the face sets.
+    void ClearVoice();
+    void AddDefaultFace(int level, const std::string& face);
+    // Empties every default-face list (the levels stay).
+    void ClearDefaultFace();
+    // Puts the face set of that name on the heroine; a face "default" is one of the current level's default
+    // faces. 0; -1 without such a set.
+    int ApplyFaceSet(const std::string& name);
+    // The gaze timer: she looks at the camera for 10-20 s, away for 1-3 s. keep 0 turns her eyes away now,
+    // force 1 changes without waiting for the interval.
+    void UpdateEyeFocus(int keep, int force);
+    int IsLookingAtCamera() const { return gazeLooking_; }
+    // The voice step of a frame: her reply once the player's talk voice has ended, else the normal voices.
+    void UpdateVoices();
+    const std::map<std::string, FaceSet>& GetFaceSets() const { return faceSets_; }
+    const std::map<int, std::vector<std::string>>& GetDefaultFaces() const { return defaultFaces_; }
+    int GetNormalVoiceInterval(int i) const { return normalVoiceInterval_[i & 1]; }
+
     Situation& Cell(int level, int pose) { return situations_[size_t(level - 1)][size_t(pose - 1)]; }
     static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
 
@@ -638,6 +661,14 @@ private:
     std::map<int, std::vector<TalkLine>> talkLines_;
     int pendingTalk_ = -1;
     int talkSoundId_ = 0;
+
+    // Voices, face sets and the gaze.
+    int normalVoiceInterval_[2] = {5000, 10000};
+    std::map<std::string, FaceSet> faceSets_;
+    FaceSet pendingFaceSet_;
+    std::map<int, std::vector<std::string>> defaultFaces_;
+    int gazeLooking_ = 0;
+    unsigned gazeLast_ = 0, gazeInterval_ = 0;
 
     // What the widgets keep from frame to frame (for the task's whole life, not reset by a take).
     bool clockSeen_ = false;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <iterator>
 
 #include "fps_hud_media.h"
+#include "fps/demo/fps_demo_voices.h"
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
@@ -367,6 +369,18 @@ int main(int argc, char** argv) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, {t.path, t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    // The heroine's voices in the studio shoot, each of its own length (a file shared by kinds is written once).
+    std::set<std::string> voicesWritten;
+    for (const Tavimora::StudioVoice& v : Tavimora::kStudioVoices) {
+        const std::string path = std::string(v.file) + ".ogg";
+        if (!voicesWritten.insert(path).second) continue;
+        const fs::path file = media / path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{path.c_str(), 400.0f + 15.0f * float(v.kind), v.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/game_state.h"
 #include "fps/demo/fps_demo_media.h"
+#include "fps/demo/fps_demo_voices.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
@@ -74,6 +75,7 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetParameter_Tension_AddOfTalk(500.0f);
     task->ClearTalk();
     for (const StudioTalk& talk : kStudioTalks) task->AddTalk(talk.level, talk.picture, talk.reply);
+    FillStudioVoices(task);
     const float vital[5] = {-50, 30, 40, 60, -80};
     const float tension[5] = {-40, 60, 80, 100, -60};
     const float odds[5] = {0.5f, 1.0f, 1.5f, 2.0f, 0.0f};
