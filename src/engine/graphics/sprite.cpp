@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/pixel_blend.h"
+#include "graphics/triangle_raster.h"
 
 namespace Korvo::Engine {
 
@@ -236,6 +237,19 @@ void Sprite::DrawGeometry(const Quad& corners) {
                                     {corners[2], colour, {u1, v1}},
                                     {corners[3], colour, {u0, v1}}};
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    // A blended picture on a surface canvas is drawn here, exactly as the renderer would draw it.
+    if (handle != nullptr && blendMode_ != 2 && !texture_->IsTarget() && !texture_->IsLocked() &&
+        texture_->GetBits() != nullptr && PlainGeometry(renderer, context_->Width(), context_->Height())) {
+        const Point2D<int> size = texture_->GetSize();
+        const TriangleTexels texels{reinterpret_cast<const std::uint32_t*>(texture_->GetBits()), size.x, size.y};
+        SDL_Vertex listed[6];
+        for (int i = 0; i < 6; ++i) listed[i] = vertices[kIndices[i]];
+        RenderContext::Pixels canvas;
+        if (CanRasterOnCpu(texels, listed, 6) && context_->CanvasPixels(canvas)) {
+            RasterTriangles(canvas, texels, listed, 6);
+            return;
+        }
+    }
     SDL_RenderGeometry(renderer, handle, vertices, 4, kIndices, 6);
 }
 

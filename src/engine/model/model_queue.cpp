@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/texture.h"
+#include "graphics/triangle_raster.h"
 #include "model/scene_model.h"
 #include "scene/scene_sprite.h"
 
@@ -18,6 +19,7 @@ struct Triangle {
     float depth;
     SDL_Texture* texture;
     bool additive = false;
+    Texture* source = nullptr;  // the engine's texture behind `texture`, when the CPU may read it
 };
 
 // Clip-space position of a world point (row vectors).
@@ -39,6 +41,13 @@ SDL_Texture* Handle(ITexture* texture) {
     return t ? t->Handle() : nullptr;
 }
 
+// A picture's texels for drawing on the CPU; none for a render target or a picture being edited.
+TriangleTexels TexelsOf(Texture* texture) {
+    if (texture == nullptr || texture->IsTarget() || texture->IsLocked() || texture->GetBits() == nullptr) return {};
+    const Point2D<int> size = texture->GetSize();
+    return {reinterpret_cast<const std::uint32_t*>(texture->GetBits()), size.x, size.y};
+}
+
 }  // namespace
 
 // What one Render works in, kept from frame to frame so that drawing allocates nothing once warmed up.
@@ -46,7 +55,7 @@ struct ModelQueue::Buffers {
     std::vector<Triangle> triangles;
     std::vector<Clip> clip;
     std::vector<float> light;
-    std::vector<std::pair<SDL_Texture*, float>> overlays;
+    std::vector<std::pair<Texture*, float>> overlays;
     // Far to near: depth and the triangle's place in the order it was made (ties keep that order).
     std::vector<std::pair<float, std::uint32_t>> order;
     std::vector<SDL_Vertex> batch;
@@ -62,16 +71,17 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     const Material* material = posed.material;
     const ColorF tint = model.Colour();
     const ColorF diffuse = material ? material->diffuse : ColorF(1.0f, 1.0f, 1.0f, 1.0f);
-    SDL_Texture* texture = material ? Handle(material->colour.texture) : nullptr;
+    Texture* source = material ? AsTexture(material->colour.texture) : nullptr;
+    SDL_Texture* texture = source ? source->Handle() : nullptr;
     const Point2D<float> uvOffset =
         material ? model.ColourUvOffset(posed.object->name, material->colour.name) : Point2D<float>();
     // Overlay layers weighted on this object, drawn over each triangle.
-    std::vector<std::pair<SDL_Texture*, float>>& overlays = buffers.overlays;
+    std::vector<std::pair<Texture*, float>>& overlays = buffers.overlays;
     overlays.clear();
     if (material)
         for (const auto& [name, layer] : material->layers) {
             const float weight = model.LayerWeight(posed.object->name, name);
-            if (weight > 0.0f && Handle(layer.texture)) overlays.emplace_back(Handle(layer.texture), weight);
+            if (weight > 0.0f && Handle(layer.texture)) overlays.emplace_back(AsTexture(layer.texture), weight);
         }
 
     const size_t n = posed.positions.size();
@@ -114,10 +124,12 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         if (!visible || allLeft || allRight || allAbove || allBelow) continue;
         tri.depth = depth / 3.0f;
         tri.texture = texture;
+        tri.source = source;
         out.push_back(tri);
         for (const auto& [overlay, weight] : overlays) {
             Triangle over = tri;
-            over.texture = overlay;
+            over.texture = overlay->Handle();
+            over.source = overlay;
             for (SDL_Vertex& v : over.v) v.color = {255, 255, 255, Channel(weight * alpha)};
             out.push_back(over);
         }
@@ -178,16 +190,27 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     for (auto& key : b.order) key.first = triangles[key.second].depth;
     if (!std::is_sorted(b.order.begin(), b.order.end(), farther)) std::sort(b.order.begin(), b.order.end(), farther);
     SDL_Renderer* renderer = render->Renderer();
+    const bool cpu = PlainGeometry(renderer, render->Width(), render->Height());
     size_t i = 0;
     while (i < b.order.size()) {
         SDL_Texture* texture = triangles[b.order[i].second].texture;
         const bool additive = triangles[b.order[i].second].additive;
+        Texture* source = triangles[b.order[i].second].source;
         b.batch.clear();
         for (; i < b.order.size() && triangles[b.order[i].second].texture == texture &&
                triangles[b.order[i].second].additive == additive;
              ++i) {
             const Triangle& t = triangles[b.order[i].second];
             b.batch.insert(b.batch.end(), t.v, t.v + 3);
+        }
+        // Alpha-blended pictures on a surface canvas are drawn here, exactly as the renderer would draw them;
+        // additive ones (scene sprites) go to the renderer.
+        const TriangleTexels texels = additive ? TriangleTexels{} : TexelsOf(source);
+        RenderContext::Pixels canvas;
+        if (texture && !additive && cpu && CanRasterOnCpu(texels, b.batch.data(), int(b.batch.size())) &&
+            render->CanvasPixels(canvas)) {
+            RasterTriangles(canvas, texels, b.batch.data(), int(b.batch.size()));
+            continue;
         }
         if (texture) SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer, texture, b.batch.data(), int(b.batch.size()), nullptr, 0);

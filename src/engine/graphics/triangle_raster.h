@@ -1,0 +1,36 @@
+// Textured triangles drawn on the CPU straight into a surface canvas, giving bit for bit what SDL's software
+// renderer gives for SDL_RenderGeometry of the same vertices with an alpha-blended ARGB8888 texture: vertex
+// positions truncated to whole pixels, texel coordinates truncated, the top-left rule on a half-pixel grid,
+// texel and colour interpolated by integer barycentric weights, then modulation, premultiplication and
+// blending with divisions by 255. Only the arithmetic is the renderer's; the loop is ours and allocates
+// nothing.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "graphics/render_context.h"
+
+namespace Korvo::Engine {
+
+// The texels of an ARGB8888 picture: rows of `width` words.
+struct TriangleTexels {
+    const std::uint32_t* data = nullptr;
+    int width = 0, height = 0;
+};
+
+// Whether the CPU can draw this list of triangles (count a multiple of 3) with these texels exactly as the
+// renderer would: every coordinate finite and within +-4096 pixels, every texture coordinate within [0, 1],
+// no triangle so large that the renderer's 32-bit texel arithmetic would overflow, and no two neighbouring
+// triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
+bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count);
+
+// Whether the renderer draws geometry plainly: no clip rectangle, scale 1, the viewport the whole canvas.
+bool PlainGeometry(SDL_Renderer* renderer, int width, int height);
+
+// Draws the triangles into the canvas (its viewport the whole canvas, no clip rectangle, scale 1).
+void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
+                     int count);
+
+}  // namespace Korvo::Engine

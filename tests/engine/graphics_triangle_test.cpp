@@ -1,0 +1,153 @@
+// Model triangles are drawn on the CPU straight into a surface canvas, and must give bit for bit what SDL's
+// software renderer gives for the same SDL_RenderGeometry call: random textured triangles (both windings,
+// tiny and large, partly off the canvas, uniform and per-vertex colours, translucent texels and vertices)
+// against SDL itself, and the lists the CPU must leave to the renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "graphics/triangle_raster.h"
+
+namespace {
+
+using Korvo::Engine::CanRasterOnCpu;
+using Korvo::Engine::RasterTriangles;
+using Korvo::Engine::RenderContext;
+using Korvo::Engine::TriangleTexels;
+
+class TriangleRasterTest : public ::testing::Test {
+protected:
+    static constexpr int kW = 160, kH = 120, kTexW = 37, kTexH = 29;
+
+    void SetUp() override {
+        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(canvas_, nullptr);
+        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
+        ASSERT_NE(renderer_, nullptr);
+        texels_.resize(kTexW * kTexH);
+        for (std::uint32_t& p : texels_) {
+            p = rng_();
+            const unsigned kind = rng_() % 4;
+            if (kind == 0) p |= 0xFF000000u;
+            if (kind == 1) p &= 0x00FFFFFFu;
+        }
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        ASSERT_NE(texture_, nullptr);
+        SDL_UpdateTexture(texture_, nullptr, texels_.data(), kTexW * 4);
+        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    }
+    void TearDown() override {
+        if (texture_) SDL_DestroyTexture(texture_);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (canvas_) SDL_FreeSurface(canvas_);
+    }
+
+    std::vector<std::uint32_t> RandomCanvas() {
+        std::vector<std::uint32_t> pixels(kW * kH);
+        for (std::uint32_t& p : pixels) p = rng_() | (rng_() % 2 ? 0xFF000000u : 0u);
+        return pixels;
+    }
+    void SetCanvas(const std::vector<std::uint32_t>& pixels) {
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, &pixels[y * kW], kW * 4);
+    }
+    std::vector<std::uint32_t> Canvas() {
+        SDL_RenderFlush(renderer_);
+        std::vector<std::uint32_t> pixels(kW * kH);
+        for (int y = 0; y < kH; ++y)
+            std::memcpy(&pixels[y * kW], static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, kW * 4);
+        return pixels;
+    }
+    float Coordinate(float low, float high) { return low + (high - low) * float(rng_() % 100000) / 100000.0f; }
+    SDL_Color Colour(bool plain) {
+        if (plain) return {255, 255, 255, 255};
+        return {Uint8(rng_()), Uint8(rng_()), Uint8(rng_()), Uint8(rng_() % 3 == 0 ? 255 : rng_())};
+    }
+    // A list of triangles of about `size` pixels, some reaching off the canvas.
+    std::vector<SDL_Vertex> RandomTriangles(int count, float size, int colours) {
+        std::vector<SDL_Vertex> out;
+        for (int t = 0; t < count; ++t) {
+            const float cx = Coordinate(-size, kW + size), cy = Coordinate(-size, kH + size);
+            const SDL_Color uniform = Colour(colours == 0);
+            for (int k = 0; k < 3; ++k) {
+                SDL_Vertex v;
+                v.position = {cx + Coordinate(-size, size), cy + Coordinate(-size, size)};
+                v.color = colours == 2 ? Colour(false) : uniform;
+                v.tex_coord = {Coordinate(0.0f, 1.0f), Coordinate(0.0f, 1.0f)};
+                if (rng_() % 8 == 0) v.tex_coord.x = 1.0f;
+                if (rng_() % 8 == 0) v.tex_coord.y = 0.0f;
+                out.push_back(v);
+            }
+        }
+        return out;
+    }
+
+    std::mt19937 rng_{20261214};
+    SDL_Surface* canvas_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<std::uint32_t> texels_;
+};
+
+TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
+    const struct {
+        const char* what;
+        float size;
+        int colours;  // 0 white, 1 one colour a triangle, 2 a colour a vertex
+    } cases[] = {
+        {"tiny, white", 2.5f, 0},        {"tiny, lit per vertex", 3.0f, 2}, {"small, one colour", 12.0f, 1},
+        {"small, lit per vertex", 15.0f, 2}, {"large, lit per vertex", 90.0f, 2}, {"large, white", 120.0f, 0},
+    };
+    const TriangleTexels texels{texels_.data(), kTexW, kTexH};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 3; ++round) {
+            const std::vector<SDL_Vertex> triangles = RandomTriangles(40, c.size, c.colours);
+            ASSERT_TRUE(CanRasterOnCpu(texels, triangles.data(), int(triangles.size()))) << c.what;
+            const std::vector<std::uint32_t> before = RandomCanvas();
+            SetCanvas(before);
+            ASSERT_EQ(SDL_RenderGeometry(renderer_, texture_, triangles.data(), int(triangles.size()), nullptr, 0), 0);
+            const std::vector<std::uint32_t> expected = Canvas();
+            std::vector<std::uint32_t> drawn = before;
+            const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
+            RasterTriangles(pixels, texels, triangles.data(), int(triangles.size()));
+            int wrong = 0, first = -1;
+            for (int i = 0; i < kW * kH; ++i)
+                if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+            EXPECT_EQ(wrong, 0) << c.what << ", round " << round << ": first at (" << first % kW << ", " << first / kW
+                                << ") " << std::hex << drawn[first] << " instead of " << expected[first];
+            EXPECT_NE(expected, before) << c.what << ": the triangles drew something";
+        }
+    }
+}
+
+TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {
+    const TriangleTexels texels{texels_.data(), kTexW, kTexH};
+    const auto vertex = [](float x, float y, float u, float v) {
+        return SDL_Vertex{{x, y}, {255, 255, 255, 255}, {u, v}};
+    };
+    const std::vector<SDL_Vertex> plain = {vertex(1, 1, 0, 0), vertex(30, 5, 1, 0), vertex(9, 40, 0, 1)};
+    EXPECT_TRUE(CanRasterOnCpu(texels, plain.data(), 3));
+    const struct {
+        const char* what;
+        std::vector<SDL_Vertex> list;
+    } cases[] = {
+        {"a texture coordinate past 1", {vertex(1, 1, 0, 0), vertex(30, 5, 1.01f, 0), vertex(9, 40, 0, 1)}},
+        {"a negative texture coordinate", {vertex(1, 1, 0, -0.1f), vertex(30, 5, 1, 0), vertex(9, 40, 0, 1)}},
+        {"a position far off", {vertex(1, 1, 0, 0), vertex(30, 5, 1, 0), vertex(9, 9000, 0, 1)}},
+        {"a position not a number", {vertex(1, 1, 0, 0), vertex(NAN, 5, 1, 0), vertex(9, 40, 0, 1)}},
+        {"two triangles making a rectangle",
+         {vertex(0, 0, 0, 0), vertex(20, 0, 1, 0), vertex(20, 10, 1, 1), vertex(0, 0, 0, 0), vertex(20, 10, 1, 1),
+          vertex(0, 10, 0, 1)}},
+        {"not whole triangles", {vertex(1, 1, 0, 0), vertex(30, 5, 1, 0)}},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(CanRasterOnCpu(texels, c.list.data(), int(c.list.size()))) << c.what;
+    const TriangleTexels huge{texels_.data(), 1 << 20, 1};
+    const std::vector<SDL_Vertex> large = {vertex(0, 0, 0, 0), vertex(4000, 0, 1, 0), vertex(0, 4000, 0, 1)};
+    EXPECT_FALSE(CanRasterOnCpu(huge, large.data(), 3)) << "texel arithmetic that would overflow";
+}
+
+}  // namespace
