@@ -274,7 +274,11 @@ void CTaskFPS::ApplyExclusiveBGMotions() {
 }
 
 void CTaskFPS::UpdateStageModels() {
-    for (auto& [file, model] : commonModels_) model->UpdateTransform();
+    if (state_ == kStateBreak) {
+        PlaceBreakSet();
+    } else {
+        for (auto& [file, model] : commonModels_) model->UpdateTransform();
+    }
     const bool live = state_ == kStatePlay || state_ == kStateCommand || state_ == kStateCommandChange;
     const bool opening = state_ == kStateOpening || state_ == kStateReady;
     if (live || state_ == kStateBonusIn || level_ == 4) {
@@ -291,6 +295,7 @@ void CTaskFPS::UpdateStageModels() {
         if (commonCollision_) commonCollision_->UpdateTransform();
         if (CFpsModel* c = Cell(level_, pose_).collision) c->UpdateTransform();
     }
+    CheckBonusEnd();
     // The light follows the heroine.
     if (Korvo::ISceneModel* scene = heroine_ ? heroine_->GetSceneModel() : nullptr)
         if (Korvo::ISceneNode* spine = scene->FindNode("Bip01Spine"))
@@ -441,7 +446,9 @@ void CTaskFPS::ApplyHeroineMotion(int level, int pose, int motionType, int fromS
             targetBox_->SwitchMotion();
         }
     }
-    motionType_ = motionType;
+    // Type 0 (the break's end, the bonus) keeps the type her motions were loaded with, which the voice players
+    // match against.
+    if (motionType != 0) motionType_ = motionType;
     StartGroupProgression();
     ApplyExclusiveBGMotions();
     if (Korvo::ISceneModel* scene = heroine_ ? heroine_->GetSceneModel() : nullptr)
@@ -476,6 +483,7 @@ void CTaskFPS::EraseMotions() {
     finishedMotions_.clear();
     for (auto& [rank, list] : rankMotions_) erase(list);
     for (auto& [rank, list] : rankMotions_) list.clear();
+    erase(break_.motions);
 }
 
 void CTaskFPS::ClearAllMotionLists() {
@@ -601,6 +609,7 @@ void CTaskFPS::UpdateSounds() {
     }
     for (SoundEffectEntry& entry : scriptedSE_)
         if (entry.sound) entry.sound->Update();
+    if (level_ == 4) UpdateBonusFaces();
 }
 
 void CTaskFPS::ReleaseSounds() {
