@@ -1,5 +1,5 @@
-// One headless frame of the shooting mode in play: the dressed heroine, the studio stage and ten live
-// targets (core, ring and glow each), through the application's own update and render.
+// One headless frame of the shooting mode in play: the dressed heroine, the studio stage, ten live targets
+// (core, ring and glow each) and the studio bird on its way, through the application's own update and render.
 #include <benchmark/benchmark.h>
 
 #include "fps/demo/fps_demo.h"
@@ -30,6 +30,9 @@ void BM_FpsPlayFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 10; ++i) task->AddTargetGroup(1, 1, 0, names[i % 3]);
     for (int i = 0; i < 10; ++i) task->SetTargetGroupDelayTime(1, 1, 0, unsigned(i), 0);
+    // The studio bird out from the start and travelling (slowly) for the whole run.
+    task->SetSubTargetTiming("studio_bird", 600000, 0, 1.0f);
+    task->SetSubTargetMove("studio_bird", 600000, 1.1f, 1.2f, -1.0f, 0);
     auto frame = [&] {
         app->GetCore()->ProcessMessages();
         app->UpdateFrame();
@@ -44,8 +47,11 @@ void BM_FpsPlayFrame(benchmark::State& state) {
                                  task->GetGroup(1, 1, 0)->live[9]->IsAlive());
          ++i)
         frame();
+    const Tavimora::SubTarget* bird = task->FindSubTarget("studio_bird");
+    for (int i = 0; i < 120 && bird && bird->phase != Tavimora::SubTarget::kTravel; ++i) frame();
     for (int i = 0; i < 30; ++i) frame();  // past the rings' closing
     if (task->GetState() != Tavimora::CTaskFPS::kStatePlay) state.SkipWithError("no play");
+    if (!bird || bird->phase != Tavimora::SubTarget::kTravel) state.SkipWithError("no sub-target");
     for (auto _ : state) frame();
     app->OnTaskEnd(task);
 }

@@ -139,6 +139,8 @@ int RunGame(const Command& command, const char* argv0) {
     const int started = app->Initialize();
     if (started == -2) {
         std::fprintf(stderr, "tavimora: the game is already running\n");
+    } else if (started == Tavimora::CApp::kQuitAtLauncher) {
+        // The player chose to quit before the game began.
     } else if (started < 0) {
         std::fprintf(stderr, "tavimora: the game could not start\n");
         status = kExitFailed;

@@ -63,7 +63,9 @@ public:
     CApp(const std::string& name, void* instance);
     ~CApp() override;
 
-    // Start-up and shutdown.
+    // Start-up and shutdown. Initialize answers 0, -1 on failure, -2 for a second instance and
+    // kQuitAtLauncher when the player quit the start-up settings window (nothing else was started).
+    static constexpr int kQuitAtLauncher = -3;
     int Initialize();
     int Shutdown();
     int CheckSingleInstance();

@@ -184,7 +184,9 @@ int CApp::InitializeSteps() {
         Korvo::CFile config;
         launcher.configurationExists = OpenSaveFile(config, "config.dat", 0, -1) == 0 ? 1 : 0;
     }
-    if (RunLauncher(instance_, core_) != 1) return -1;
+    const int launched = RunLauncher(instance_, core_);
+    if (launched == 0) return kQuitAtLauncher;
+    if (launched != 1) return -1;
 
     // The state kept for the whole run; its play time counts from now.
     const LauncherSettings& choice = GetLauncherSettings();

@@ -1,5 +1,8 @@
 #include "app/launcher.h"
 
+#include "app/launcher_window.h"
+#include "app/web_pages.h"
+#include "korvo/core.h"
 #include "os/os.h"
 
 namespace Tavimora {
@@ -61,6 +64,10 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
             break;
         case kLauncherOpenPictureFolder: Os::ShellOpen(Os::ToNativePath(settings.imageFolder)); break;
         case kLauncherOpenSaveFolder: Os::ShellOpen(Os::ToNativePath(settings.saveFolder)); break;
+        case kLauncherOpenManual: OpenWebPage(kManualIndexPage); break;
+        case kLauncherOpenTroubleshooting: OpenWebPage(kManualTroublePage); break;
+        case kLauncherOpenWebPage: OpenWebPage(kProductPage); break;
+        case kLauncherOpenUpdatePage: OpenWebPage(kUpdatePage); break;
         default:
             if (control >= kLauncherQualityHighest && control < kLauncherQualityKeepPrevious) {
                 settings.quality = control - kLauncherQualityHighest;
@@ -83,6 +90,11 @@ int RunLauncher(void* /*instance*/, Korvo::ICore* core) {
         char buffer[256] = {};
         if (core) core->GetDeviceInfo(i, buffer, sizeof buffer);
         settings.deviceInfo[i] = buffer;
+    }
+    if (!Korvo::GetEngineOptions().headless) {
+        LauncherWindow window(settings, false);
+        window.GetDialog().PostStartupInput();
+        return window.Run();
     }
     const LauncherView view = OpenLauncher(settings);
     return LauncherCommand(settings, view, kLauncherStart);

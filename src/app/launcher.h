@@ -31,9 +31,16 @@ enum LauncherControl {
     kLauncherQuit = 2,
     kLauncherWindowMode = 1001,
     kLauncherFullScreen = 1002,
+    kLauncherOpenManual = 1008,
+    kLauncherOpenWebPage = 1009,
     kLauncherOpenPictureFolder = 1015,
+    kLauncherChoosePictureFolder = 1016,
+    kLauncherPictureFolderText = 1017,
     kLauncherSizeList = 1018,
+    kLauncherOpenTroubleshooting = 1019,
+    kLauncherSystemInformation = 1020,
     kLauncherOpenSaveFolder = 1021,
+    kLauncherOpenUpdatePage = 1024,
     kLauncherQualityHighest = 1030,
     kLauncherQualityKeepPrevious = 1034,
 };
@@ -77,8 +84,9 @@ void ChoosePictureFolder(LauncherSettings& settings, const std::string& folder);
 // A device string with every pair of adjacent spaces removed until no two spaces are adjacent.
 std::string RemoveSpacePairs(std::string text);
 
-// Asks the player for the start-up settings: 1 start, 0 quit. Without a dialog of our own (headless, and
-// until the windowed one exists) it confirms "ゲームを起動する" with the stored values.
+// Asks the player for the start-up settings: 1 start, 0 quit, -1 when the window cannot be made. Windowed it
+// shows the start-up settings window (app/launcher_window.h), which first takes the input script's lines
+// numbered 0; headless it confirms "ゲームを起動する" with the stored values.
 int RunLauncher(void* instance, Korvo::ICore* core);
 
 }  // namespace Tavimora

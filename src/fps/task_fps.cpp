@@ -21,32 +21,6 @@ const Color kWhite(255, 255, 255, 255);
 
 }  // namespace
 
-// --- voice channel -----------------------------------------------------------------------------------
-
-CFpsVoiceManager::~CFpsVoiceManager() { ReleaseVoice(); }
-
-void CFpsVoiceManager::ReleaseVoice() { SafeRelease(voice_); }
-
-void CFpsVoiceManager::PlayVoice(int /*kind*/, int /*tension*/) {}
-
-void CFpsVoiceManager::Update(int /*level*/, int /*pose*/) {
-    // Her reply to a talk, once the player's own voice has ended.
-    if (!owner_) return;
-    const std::string reply = owner_->TakeTalkReply();
-    if (!reply.empty()) PlayVoiceFile(reply);
-}
-
-void CFpsVoiceManager::PlayVoiceFile(const std::string& name) {
-    if (name.empty() || !owner_ || !owner_->GetApp()) return;
-    if (!voice_) voice_ = new Gamelib::CSound(owner_->GetApp(), "voice", 1);
-    if (voice_->LoadStream(1, 1.0f, "media/" + name + ".ogg") < 0) {
-        std::fprintf(stderr, "FPS: the voice \"%s\" cannot be played\n", name.c_str());
-        return;
-    }
-    voice_->SetType(1);
-    voice_->Play();
-}
-
 // --- task ------------------------------------------------------------------------------------------
 
 CTaskFPS::CTaskFPS(CApp* app) : CTask(app) {
@@ -91,6 +65,7 @@ int CTaskFPS::Init() {
     result_.lowered.clear();
     pendingTalk_ = -1;
     phaseVoices_.clear();
+    if (takeNum_ == 1) collectedDesigns_.clear();
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
     if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || LoadBreakMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
@@ -141,6 +116,7 @@ void CTaskFPS::Term() {
     ReleaseHud();
     ClearAllTargetGroups();
     ClearTarget();
+    ClearSubTarget();
     ClearAllMotionLists();
     ClearAllFpsCollisions();
     if (heroine_ && heroine_->GetModel()) {

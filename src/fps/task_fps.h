@@ -11,7 +11,9 @@
 
 #include "app/task.h"
 #include "fps/fps_model.h"
+#include "fps/fps_subtarget.h"
 #include "fps/fps_target.h"
+#include "fps/fps_voice.h"
 #include "gamelib/sprite_null.h"
 #include "ui/atlas_row.h"
 
@@ -23,28 +25,6 @@ class CSound;
 namespace Testing {
 struct FpsParameterBlock;
 }
-
-class CTaskFPS;
-
-// The heroine's voice channel (sound id 1) and the voice sets of a shoot.
-class CFpsVoiceManager : public CObject {
-public:
-    explicit CFpsVoiceManager(CTaskFPS* owner) : owner_(owner) {}
-    ~CFpsVoiceManager() override;
-    void ClearPlayVoice() {}
-    int PrepareVoices() { return 0; }
-    // Plays a voice of the set `kind`; the shoot's voice sets are empty, so nothing plays.
-    void PlayVoice(int kind, int tension);
-    // Streams "media/" + name + ".ogg" on the voice channel; an empty name plays nothing.
-    void PlayVoiceFile(const std::string& name);
-    void Update(int level, int pose);
-    Gamelib::CSound* GetVoiceSound() const { return voice_; }
-    void ReleaseVoice();
-
-private:
-    CTaskFPS* owner_;
-    Gamelib::CSound* voice_ = nullptr;
-};
 
 class CTaskFPS : public CTask {
 public:
@@ -317,6 +297,35 @@ public:
     void RenderShootEffects();
     const std::list<CTargetShootEffect*>& GetShotEffects() const { return shotEffects_; }
 
+    // --- sub-targets and their items (fps_subtarget.cpp) ---------------------------------------------
+    // The script operations: 0, or -1 for a name (or level and pose) the task does not have.
+    int AddSubTargetItem(const std::string& item, int limit);
+    int AddSubTargetItemCostume(const std::string& item, const std::string& design, float odds);
+    int AddSubTarget(const std::string& name);
+    int SetSubTargetModel(const std::string& name, const std::string& modelFile, const std::string& ringNode);
+    int AddSubTargetMotion(const std::string& name, const std::string& file, int value);
+    int SetSubTargetStartPosition(const std::string& name, float x, float y, float z);
+    int SetSubTargetMove(const std::string& name, int duration, float x, float y, float z, int easing);
+    int SetSubTargetTiming(const std::string& name, int windowStart, int windowEnd, float odds);
+    int SetSubTargetScore(const std::string& name, int score);
+    int SetSubTargetItem(const std::string& name, const std::string& item);
+    int SetSubTargetRingScale(const std::string& name, float scale);
+    int AddSubTargetGroup(int level, int pose, const std::string& name);
+    void ClearSubTargetGroup();
+    void ClearSubTarget();
+    int SetupSubTargets();
+    void UpdateSubTargets();
+    void RenderSubTargets();
+    void ShotEvaluateSubTargets(const Korvo::CLine3D& ray, int bomb);
+    // Unlocks every design collected in this shoot and empties the list (the final result).
+    void UnlockCollectedDesigns();
+    SubTarget* FindSubTarget(const std::string& name);
+    const SubTargetItem* FindSubTargetItem(const std::string& item) const;
+    const std::vector<SubTarget*>& GetSubTargetGroup(int level, int pose) const {
+        return subTargetLists_[size_t(level - 1)][size_t(pose - 1)];
+    }
+    const std::vector<std::string>& GetCollectedDesigns() const { return collectedDesigns_; }
+
     // --- sound ---------------------------------------------------------------------------------------
     void SetSoundBGM(const std::string& file, int loopStart, int loopEnd);
     void AddSoundSE(const std::string& file, int loop, int random);
@@ -515,7 +524,6 @@ public:
     void RenderBonusIn();
     void ResetBonus();
     void UpdateBonusFaces();
-    void UpdateEyeFocus(int /*keep*/, int /*force*/) {}  // stand-in until the gaze lands
 
     // --- talk lines ------------------------------------------------------------------------------------
     void AddTalk(int level, const std::string& text, const std::string& voice);
@@ -529,6 +537,50 @@ public:
     Gamelib::CSound* GetTalkSound() const { return talkSound_; }
     // The player's voice file of a talk text: the highest two-digit number 00..30 in it, or empty.
     static std::string PlayerVoiceFileOf(const std::string& text);
+
+    // --- voices, face sets and the gaze (task_fps_faces.cpp) --------------------------------------------
+    struct FaceEntry {
+        std::string face;
+        int weight = 0;
+    };
+    // The four values go to the model's face effect unchanged: duration, weight, easing, delay.
+    struct FaceEffectEntry {
+        std::string effect;
+        int a = 0;
+        float b = 0.0f;
+        int c = 0, d = 0;
+    };
+    // The faces and face effects a voice of the same name puts on her.
+    struct FaceSet {
+        std::vector<FaceEntry> faces;
+        std::vector<FaceEffectEntry> effects;
+    };
+    // The interval pair of the normal voices (kept for the scripts; the voice sets time themselves).
+    void SetNormalVoiceInterval(int first, int second) { normalVoiceInterval_[0] = first, normalVoiceInterval_[1] = second; }
+    // The older voice call: nothing to keep.
+    void AddVoice(int /*kind*/, const std::string& /*name*/) {}
+    void BeginFaceSetting();
+    void AddFace(const std::string& face, int weight);
+    void AddFaceEffect(const std::string& effect, int a, float b, int c, int d);
+    // Stores the pending set under the name unless a set of that name exists; the pending set empties.
+    void EndFaceSetting(const std::string& name);
+    // Empties the face sets.
+    void ClearVoice();
+    void AddDefaultFace(int level, const std::string& face);
+    // Empties every default-face list (the levels stay).
+    void ClearDefaultFace();
+    // Puts the face set of that name on the heroine; a face "default" is one of the current level's default
+    // faces. 0; -1 without such a set.
+    int ApplyFaceSet(const std::string& name);
+    // The gaze timer: she looks at the camera for 10-20 s, away for 1-3 s. keep 0 turns her eyes away now,
+    // force 1 changes without waiting for the interval.
+    void UpdateEyeFocus(int keep, int force);
+    int IsLookingAtCamera() const { return gazeLooking_; }
+    // The voice step of a frame: her reply once the player's talk voice has ended, else the normal voices.
+    void UpdateVoices();
+    const std::map<std::string, FaceSet>& GetFaceSets() const { return faceSets_; }
+    const std::map<int, std::vector<std::string>>& GetDefaultFaces() const { return defaultFaces_; }
+    int GetNormalVoiceInterval(int i) const { return normalVoiceInterval_[i & 1]; }
 
     Situation& Cell(int level, int pose) { return situations_[size_t(level - 1)][size_t(pose - 1)]; }
     static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
@@ -614,6 +666,12 @@ private:
     std::vector<JudgementPopup> popups_;
     std::string commonCollisionFile_;
     CFpsModel* commonCollision_ = nullptr;
+
+    // Sub-targets, their items, the lists per situation and the designs collected in this shoot.
+    std::map<std::string, SubTarget> subTargets_;
+    std::map<std::string, SubTargetItem> subTargetItems_;
+    std::array<std::array<std::vector<SubTarget*>, kPoses>, kLevels> subTargetLists_;
+    std::vector<std::string> collectedDesigns_;
 
     // Sound.
     Gamelib::CSound* music_ = nullptr;
@@ -717,6 +775,14 @@ private:
     std::map<int, std::vector<TalkLine>> talkLines_;
     int pendingTalk_ = -1;
     int talkSoundId_ = 0;
+
+    // Voices, face sets and the gaze.
+    int normalVoiceInterval_[2] = {5000, 10000};
+    std::map<std::string, FaceSet> faceSets_;
+    FaceSet pendingFaceSet_;
+    std::map<int, std::vector<std::string>> defaultFaces_;
+    int gazeLooking_ = 0;
+    unsigned gazeLast_ = 0, gazeInterval_ = 0;
 
     // What the widgets keep from frame to frame (for the task's whole life, not reset by a take).
     bool clockSeen_ = false;

@@ -93,6 +93,7 @@ void CTaskFPS::EnterResult() {
         result_.final = 1;
         result_.clientScore = ComputeClientScore();
         game->SetFpsLatestClientScore(result_.clientScore);
+        UnlockCollectedDesigns();
         long long total = score_;
         for (int take = 1; take < takeNum_; ++take) total += game->GetTakeResult(take).score;
         result_.totalScore = int(total);

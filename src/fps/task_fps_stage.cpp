@@ -292,6 +292,7 @@ void CTaskFPS::UpdateStageModels() {
     }
     if (state_ == kStatePlay || state_ == kStateCommand) {
         if (targetBox_) targetBox_->UpdateTransform();
+        UpdateEyeFocus(1, 0);
         if (commonCollision_) commonCollision_->UpdateTransform();
         if (CFpsModel* c = Cell(level_, pose_).collision) c->UpdateTransform();
     }
@@ -586,7 +587,7 @@ void CTaskFPS::StartLoopSounds() {
 
 void CTaskFPS::UpdateSounds() {
     if (music_) music_->Update();
-    if (voices_ && (state_ == kStatePlay || state_ == kStateCommand)) voices_->Update(level_, pose_);
+    UpdateVoices();
     const unsigned now = Now();
     if (!randomList_.empty() &&
         (randomIndex_ < 0 || !randomList_[size_t(randomIndex_)]->sound->IsPlaying()) &&
@@ -618,6 +619,8 @@ void CTaskFPS::ReleaseSounds() {
     seTable_.clear();
     SafeRelease(talkSound_);
     ClearTalk();
+    ClearDefaultFace();
+    ClearVoice();
     for (SoundEffectEntry& entry : scriptedSE_) SafeRelease(entry.sound);
     scriptedSE_.clear();
     randomList_.clear();

@@ -159,6 +159,7 @@ void CTaskFPS::UpdateLevelUp() {
 void CTaskFPS::EnterTimeUp() {
     CApp* app = GetApp();
     if (app) app->SetCursorVisible(1, 0);
+    UpdateEyeFocus(0, 0);
     if (specialMode_) {
         EnterResult();
         return;

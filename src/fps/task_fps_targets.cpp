@@ -92,12 +92,13 @@ int CTaskFPS::SetupTargets() {
                     target->SetAnchorNode(box ? box->FindNode(target->GetNullName().c_str()) : nullptr);
                     target->SetHitNodeName("if_target02");
                 }
-    return 0;
+    return SetupSubTargets();
 }
 
 void CTaskFPS::RenderTargets() {
     if (currentGroup_ < 0) return;
     for (CFpsTarget* target : Cell(level_, pose_).groups[size_t(currentGroup_)].live) target->Render();
+    RenderSubTargets();
 }
 
 // --- groups ----------------------------------------------------------------------------------------
@@ -266,6 +267,7 @@ void CTaskFPS::UpdateTargets() {
         AddTension(tensionGainRate_ * tensionShot_[4]);
         if (roundResets_ != resets) break;
     }
+    UpdateSubTargets();
 }
 
 // --- shot ----------------------------------------------------------------------------------------
@@ -325,6 +327,7 @@ int CTaskFPS::ShotEvaluate(const Korvo::CLine3D& ray, int bomb) {
         AddGradeCount(g, 1);
         if (roundResets_ != resets) break;
     }
+    ShotEvaluateSubTargets(ray, bomb);
     return result;
 }
 

@@ -84,6 +84,7 @@ public:
     const std::set<std::string>& GetMotionNames() const { return motionNames_; }
     bool HasMotionName(const std::string& name) const { return motionNames_.count(name) != 0; }
     CModelFace* GetFace() const { return face_; }
+    CModelFaceActionManager* GetFaceActions() const { return faceActions_; }
     CModelMotionManager* FindLayer(unsigned layer) const;
     const Korvo::Matrix4x4& GetStoredMatrix() const { return storedMatrix_; }
     Korvo::IScenePhysics* GetPhysics() const { return physics_; }

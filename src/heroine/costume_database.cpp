@@ -1,5 +1,6 @@
 #include "heroine/costume_database.h"
 
+#include "heroine/app_model.h"
 #include "heroine/costume_constants.h"
 
 namespace Tavimora {
@@ -316,7 +317,8 @@ int CAppCoordianteParameter::EnableDesign(const std::string& category, const std
     return 0;
 }
 
-int CAppCoordianteParameter::UnlockDesign(const std::string& modelName, int testOnly, int partKind) {
+int CAppCoordianteParameter::UnlockDesign(const std::string& modelName, int testOnly) {
+    const int partKind = CAppModel::GetPartKind(modelName);
     // Designs are unlocked in the categories of worn parts; skin and extra costumes are never handed out.
     if (partKind == kPartSkin || partKind == kPartExtra || partKind == kPartPants) return 0;
     const char* category = GetCategoryKeyOfPart(partKind);

@@ -131,9 +131,9 @@ public:
 
     // Changes of state.
     int EnableDesign(const std::string& category, const std::string& name, const std::string& design);
-    // The first locked design named `modelName` in the category of `partKind` (the heroine model's kind of
-    // that model): 1 when found (and, unless testOnly, enabled), else 0.
-    int UnlockDesign(const std::string& modelName, int testOnly, int partKind);
+    // The first locked design named `modelName` in the category of the model's part kind: 1 when found (and,
+    // unless testOnly, enabled), else 0.
+    int UnlockDesign(const std::string& modelName, int testOnly);
     int EnableExtensionCostumes();
     void MarkAllSeen();
     void UpdateNewFlags();

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 #include "fps/demo/fps_demo.h"
 #include "fps_parameter_block.h"
@@ -215,6 +216,74 @@ TEST_F(ShootingSetupTest, RowsHandTheirValuesToTheTask) {
         {"the old voice call and the voice sets change nothing",
          "sys.AddFpsVoice(1, \"x\"); sys.AddFpsVoice(0, \"x\"); sys.AddFpsVoice(48, \"x\"); sys.ClearFpsPlayVoice();",
          [](FpsParameterBlock& b) { EXPECT_EQ(b.SoundEffects().size(), 1u); }},
+        {"voice sets by kind 1..47; the tension 1..4; unknown players change nothing",
+         "sys.ClearFpsPlayVoice(); sys.AddFpsAutoPlayVoice(3, \"auto\", 0.5, 4000);"
+         "sys.AddFpsAutoPlayVoice(0, \"auto\", 1.0, 0); sys.AddFpsAutoPlayVoice(48, \"auto\", 1.0, 0);"
+         "sys.AddFpsAutoPlayVoice(3, \"auto\", 1.0, 0);"
+         "sys.AddFpsFixedPlayVoice(3, \"fixed\", 1.0, 10, 20, 30, 40); sys.AddFpsFixedPlayVoice(-1, \"f\", 1.0, 0, 0, 0, 0);"
+         "sys.AddFpsPlayVoiceDetails(3, \"auto\", \"voice/a\", 1, 7); sys.AddFpsPlayVoiceDetails(3, \"none\", \"voice/b\", 0, 1);"
+         "sys.AddFpsPlayVoiceDetails(48, \"auto\", \"voice/c\", 0, 1);"
+         "sys.SetFpsPlayVoiceTension(3, \"fixed\", 4); sys.SetFpsPlayVoiceTension(3, \"fixed\", 5);"
+         "sys.SetFpsPlayVoiceTension(3, \"auto\", 0); sys.SetFpsPlayVoiceMotionType(3, \"fixed\", 2);"
+         "sys.SetFpsPlayVoiceMotionType(0, \"fixed\", 3);",
+         [](FpsParameterBlock& b) {
+             CFpsVoice* set = b.t.GetVoiceManager()->GetSet(3);
+             EXPECT_EQ(set->GetAutoCount(), 1u);
+             EXPECT_EQ(set->GetFixedCount(), 1u);
+             const CFpsVoicePlayBase* automatic = set->Find("auto");
+             ASSERT_NE(automatic, nullptr);
+             ASSERT_EQ(automatic->GetEntries().size(), 1u);
+             EXPECT_EQ(automatic->GetEntries()[0].file, "voice/a");
+             EXPECT_EQ(automatic->GetEntries()[0].interrupt, 1);
+             EXPECT_EQ(automatic->GetEntries()[0].weight, 7u);
+             EXPECT_EQ(automatic->GetTension(), 0);
+             EXPECT_EQ(set->Find("fixed")->GetTension(), 4);
+             EXPECT_EQ(set->Find("fixed")->GetMotionType(), 2);
+             EXPECT_EQ(set->Find("none"), nullptr);
+         }},
+        {"the normal voice interval refuses (0, 0) and a first not below the second",
+         "sys.SetFpsNormalVoiceInterval(2000, 6000); sys.SetFpsNormalVoiceInterval(0, 0);"
+         "sys.SetFpsNormalVoiceInterval(6000, 6000); sys.SetFpsNormalVoiceInterval(7000, 1000);",
+         [](FpsParameterBlock& b) {
+             EXPECT_EQ(b.t.GetNormalVoiceInterval(0), 2000);
+             EXPECT_EQ(b.t.GetNormalVoiceInterval(1), 6000);
+         }},
+        {"face sets: the first definition of a name stays; effects from scripts have no easing",
+         "sys.ClearFpsVoice(); sys.BeginFpsFaceSetting(); sys.AddFpsFace(\"default\", 0); sys.AddFpsFace(\"wink\", 300);"
+         "sys.AddFpsFaceEffect(\"blush\", 500, 0.75, 120); sys.EndFpsFaceSetting(\"voice/a\");"
+         "sys.BeginFpsFaceSetting(); sys.AddFpsFace(\"cry\", 0); sys.EndFpsFaceSetting(\"voice/a\");"
+         "sys.BeginFpsFaceSetting(); sys.AddFpsFace(\"lost\", 0); sys.BeginFpsFaceSetting(); sys.EndFpsFaceSetting(\"empty\");"
+         "sys.ClearFpsDefaultFace(); sys.AddFpsDefaultFace(2, \"smile\"); sys.AddFpsDefaultFace(2, \"calm\");",
+         [](FpsParameterBlock& b) {
+             const CTaskFPS::FaceSet& set = b.t.GetFaceSets().at("voice/a");
+             ASSERT_EQ(set.faces.size(), 2u);
+             EXPECT_EQ(set.faces[1].face, "wink");
+             EXPECT_EQ(set.faces[1].weight, 300);
+             ASSERT_EQ(set.effects.size(), 1u);
+             const CTaskFPS::FaceEffectEntry& e = set.effects[0];
+             EXPECT_EQ(std::tie(e.effect, e.a, e.c, e.d), std::make_tuple(std::string("blush"), 500, 0, 120));
+             EXPECT_FLOAT_EQ(e.b, 0.75f);
+             EXPECT_TRUE(b.t.GetFaceSets().at("empty").faces.empty());
+             EXPECT_EQ(b.t.GetDefaultFaces().at(2), (std::vector<std::string>{"smile", "calm"}));
+         }},
+        {"ClearFpsVoice empties the face sets, ClearFpsDefaultFace the default lists",
+         "sys.ClearFpsVoice(); sys.ClearFpsDefaultFace();",
+         [](FpsParameterBlock& b) {
+             EXPECT_TRUE(b.t.GetFaceSets().empty());
+             EXPECT_TRUE(b.t.GetDefaultFaces().at(2).empty());
+         }},
+        {"talk lines by key 1..4 with the player's voice file of their highest number",
+         "sys.ClearFpsTalk(); sys.AddFpsTalk(1, \"talk05_12.png\", \"voice/r1\"); sys.AddFpsTalk(4, \"talk31.png\", \"voice/r4\");"
+         "sys.AddFpsTalk(0, \"t.png\", \"voice/x\"); sys.AddFpsTalk(5, \"t.png\", \"voice/x\");",
+         [](FpsParameterBlock& b) {
+             const auto& talks = b.t.GetTalkLines();
+             ASSERT_EQ(talks.size(), 2u);
+             EXPECT_EQ(talks.at(1)[0].playerVoice, "media/you/voice/12.wav");
+             EXPECT_EQ(talks.at(1)[0].voice, "voice/r1");
+             EXPECT_EQ(talks.at(4)[0].playerVoice, "");
+         }},
+        {"ClearFpsTalk empties every list", "sys.ClearFpsTalk();",
+         [](FpsParameterBlock& b) { EXPECT_TRUE(b.t.GetTalkLines().empty()); }},
         {"phase motions",
          "sys.ClearFpsReadyMotion(); sys.AddFpsReadyMotion(\"k\", \"ready.anm\", 2);"
          "sys.SetFpsReadySecondMotion(\"second.anm\", \"second\"); sys.ClearFpsLevelUpMotion();"
@@ -394,6 +463,24 @@ std::string Describe(CTaskFPS& fps) {
             }
         }
     }
+    for (const auto& [level, lines] : b.t.GetTalkLines())
+        for (const CTaskFPS::TalkLine& line : lines)
+            s << "talk " << level << " " << line.text << " " << line.voice << " " << line.playerVoice << "\n";
+    for (int kind = 1; kind <= CFpsVoiceManager::kKinds; ++kind)
+        for (const auto& [name, player] : b.t.GetVoiceManager()->GetSet(kind)->GetPlayers()) {
+            s << "voice " << kind << " " << name << " " << player->IsFixed() << " " << player->GetProbability() << " "
+              << player->GetTension() << " " << player->GetMotionType();
+            for (const VoiceEntry& e : player->GetEntries()) s << " (" << e.file << " " << e.interrupt << " " << e.weight << ")";
+            s << "\n";
+        }
+    for (const auto& [name, set] : b.t.GetFaceSets()) {
+        s << "face set " << name;
+        for (const CTaskFPS::FaceEntry& f : set.faces) s << " " << f.face << ":" << f.weight;
+        for (const CTaskFPS::FaceEffectEntry& e : set.effects) s << " " << e.effect << ":" << e.a << "," << e.b << "," << e.c << "," << e.d;
+        s << "\n";
+    }
+    for (const auto& [level, faces] : b.t.GetDefaultFaces())
+        for (const std::string& face : faces) s << "default face " << level << " " << face << "\n";
     return s.str();
 }
 
@@ -410,6 +497,9 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
     const std::string filled = Describe(*fps_);
     EXPECT_EQ(scripted, filled);
     EXPECT_NE(scripted.find("(target_null_02 150 2500 0.2 0.4 0.6 0.8 1)"), std::string::npos) << scripted;
+    EXPECT_NE(scripted.find("voice 1 stand_sway 1 1 1 1 (voice/fps/studio_sway 0 10)"), std::string::npos) << scripted;
+    EXPECT_NE(scripted.find("talk 2 media/cg/sys/fps/talk/talk_c12.png voice/fps/talk_reply_a media/you/voice/12.wav"),
+              std::string::npos);
 }
 
 TEST_F(ShootingSetupTest, WrongArgumentTypesAreReportedAndChangeNothing) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/launcher.h"
+#include "korvo/core.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -79,6 +80,10 @@ TEST(StateLauncher, SystemInformationDropsSpacePairs) {
 }
 
 TEST(StateLauncher, HeadlessItStartsWithTheStoredValues) {
+    const Korvo::EngineOptions saved = Korvo::GetEngineOptions();
+    Korvo::EngineOptions headless = saved;
+    headless.headless = true;
+    Korvo::SetEngineOptions(headless);
     LauncherSettings& s = GetLauncherSettings();
     s = LauncherSettings{};
     s.configurationExists = 1;
@@ -89,6 +94,7 @@ TEST(StateLauncher, HeadlessItStartsWithTheStoredValues) {
     EXPECT_EQ(s.fullScreen, 1);
     EXPECT_EQ(s.sizes, (std::array<int, 9>{0, 0, 0, 0, 1, 0, 0, 0, 0}));
     s = LauncherSettings{};
+    Korvo::SetEngineOptions(saved);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "game_process.h"
@@ -40,17 +41,41 @@ TEST_F(GameRunTest, ASecondInstanceExitsAtOnceWithoutWriting) {
     Wait(first);
 }
 
-TEST_F(GameRunTest, WindowedRunOpensAWindowUnderXvfb) {
-    if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+class WindowedRunTest : public tavimora_e2e::GameProcessTest {
+protected:
+    void SetUp() override {
+        tavimora_e2e::GameProcessTest::SetUp();
+        if (system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    }
+    // Runs the game windowed under a virtual display with the input script's lines; the exit code.
+    int RunWindowed(const std::string& script, const fs::path& shot) {
+        const fs::path input = root_ / "windowed.txt";
+        std::ofstream(input) << script;
+        // The display driver loads libraries of its own whose leaks are not ours to report.
+        const std::string command = "XDG_DATA_HOME=" + (root_ / "data").string() +
+                                    " XDG_RUNTIME_DIR=" + (root_ / "runtime").string() +
+                                    " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x800x24' " +
+                                    TAVIMORA_EXE + " --media " + TAVIMORA_MEDIA_ROOT + " --input " + input.string() +
+                                    " --frames 30 --screenshot " + shot.string() + " > " + (root_ / "x.err").string() +
+                                    " 2>&1";
+        return system(command.c_str());
+    }
+};
+
+// The start-up settings window comes first; Return on it starts the game.
+TEST_F(WindowedRunTest, ReturnOnTheSettingsWindowStartsTheGame) {
     const fs::path shot = root_ / "windowed.bmp";
-    // The display driver loads libraries of its own whose leaks are not ours to report.
-    const std::string command = "XDG_DATA_HOME=" + (root_ / "data").string() +
-                                " XDG_RUNTIME_DIR=" + (root_ / "runtime").string() +
-                                " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 1280x800x24' " + TAVIMORA_EXE +
-                                " --media " + TAVIMORA_MEDIA_ROOT + " --frames 30 --screenshot " + shot.string() +
-                                " > " + (root_ / "x.err").string() + " 2>&1";
-    EXPECT_EQ(system(command.c_str()), 0) << Err("x");
+    EXPECT_EQ(RunWindowed("0 key down 28  # Return: ゲームを起動する\n", shot), 0) << Err("x");
     EXPECT_TRUE(fs::exists(shot)) << Err("x");
+    EXPECT_TRUE(fs::is_directory(Product() / "temp")) << Err("x");
+}
+
+// Escape on the settings window quits before the game window opens or anything is written.
+TEST_F(WindowedRunTest, EscapeOnTheSettingsWindowQuitsWithoutAGameWindow) {
+    const fs::path shot = root_ / "windowed.bmp";
+    EXPECT_EQ(RunWindowed("0 key down 1  # Escape: 終了する\n", shot), 0) << Err("x");
+    EXPECT_FALSE(fs::exists(shot)) << "no game frame was drawn";
+    EXPECT_FALSE(fs::exists(Product() / "temp")) << "start-up ended before the folders";
 }
 
 }  // namespace

@@ -79,8 +79,7 @@ TEST(InputScriptTest, EventsAreFedOnTheirFrameInFileOrder) {
 TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
     const std::pair<const char*, const char*> badLines[] = {
         {"move 1 2", "frame number"},
-        {"0 close", "1 or more"},
-        {"-5 close", "1 or more"},
+        {"-5 close", "0 or more"},
         {"10", "expected an event"},
         {"10 jump", "unknown event \"jump\""},
         {"10 move 5", "move needs x and y"},
@@ -114,6 +113,18 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
         EXPECT_NE(message.find(reason), std::string::npos) << message;
         EXPECT_NE(message.find(line), std::string::npos) << message;
     }
+}
+
+TEST(InputScriptTest, LinesNumberedZeroComeFirstInFileOrder) {
+    // They are the start-up settings window's; the game's frames count from 1.
+    std::istringstream text("3 close\n0 key down 15\n0 key down 28\n");
+    InputScript script;
+    script.Parse(text, "start.txt");
+    ASSERT_EQ(script.Events().size(), 3u);
+    EXPECT_EQ(script.Events()[0].frame, 0u);
+    EXPECT_EQ(script.Events()[0].a, 15);
+    EXPECT_EQ(script.Events()[1].a, 28);
+    EXPECT_EQ(script.Events()[2].frame, 3u);
 }
 
 TEST(InputScriptTest, AByteOrderMarkIsNoPartOfTheFirstLine) {

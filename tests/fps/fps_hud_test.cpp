@@ -290,6 +290,13 @@ TEST_F(FpsHudTest, OneTalkLineRepeatsAndATalkThatRaisesTheLevelLeadsIntoTheLevel
     Injector()->SetMouseButton(0, false);
     EXPECT_EQ(task_->GetHudEffectGroup(CTaskFPS::kLevelUpBurstGroup).phase, 0);
     EXPECT_EQ(task_->GetHudEffectGroup(CTaskFPS::kLevelUpFlashGroup).phase, 0);
+    // Her reply waits out the level-up, though the player's voice has ended.
+    ASSERT_TRUE(RunUntil([&] { return !task_->GetTalkSound()->IsPlaying(); }, 60));
+    ASSERT_EQ(task_->GetState(), CTaskFPS::kStateLevelUp);
+    EXPECT_EQ(task_->GetPendingTalk(), 0);
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 300));
+    Frame();
+    EXPECT_EQ(task_->GetPendingTalk(), -1);
 }
 
 TEST_F(FpsHudTest, TheReadyAlertWaitsForHerVoiceAndTheCompleteAlertLeadsToTheResult) {

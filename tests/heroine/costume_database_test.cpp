@@ -105,14 +105,19 @@ TEST_F(CostumeDatabase, CoordinateRules) {
 }
 
 TEST_F(CostumeDatabase, UnlockingADesignByItsModel) {
-    EXPECT_EQ(db_.UnlockDesign("hair_long_b", 1, kPartHair), 1);
+    EXPECT_EQ(db_.UnlockDesign("hair_long_b", 1), 1);
     EXPECT_EQ(db_.FindCostume(kHair, "0020_ロング").enabled, 0) << "a test changes nothing";
-    EXPECT_EQ(db_.UnlockDesign("hair_long_a", 0, kPartHair), 1);
+    EXPECT_EQ(db_.UnlockDesign("hair_long_a", 0), 1);
     EXPECT_EQ(db_.FindCostume(kHair, "0020_ロング").enabled, 1);
     EXPECT_EQ(db_.GetColorCount(kHair, "0020_ロング", "hair_long_a", 0), 1);
-    EXPECT_EQ(db_.UnlockDesign("hair_long_a", 0, kPartHair), 0);
-    EXPECT_EQ(db_.UnlockDesign("hair_long_b", 0, kPartSkin), 0);
-    EXPECT_EQ(db_.UnlockDesign("hair_long_b", 0, kPartExtra), 0);
+    EXPECT_EQ(db_.UnlockDesign("hair_long_a", 0), 0) << "already unlocked";
+    // The category comes from the model's own kind: a design of that name elsewhere is not found, and
+    // models of no handed-out kind find nothing.
+    db_.AddCostumeParameter("12トップス", "0090_ロング", "in_long");
+    db_.AddCostumeParameterDesign("12トップス", "0090_ロング", "hair_long_c");
+    EXPECT_EQ(db_.UnlockDesign("hair_long_c", 1), 0);
+    EXPECT_EQ(db_.UnlockDesign("ex_hair_long_b", 0), 0);
+    EXPECT_EQ(db_.UnlockDesign("long_b", 0), 0);
 }
 
 TEST_F(CostumeDatabase, NewMarksAndSeen) {

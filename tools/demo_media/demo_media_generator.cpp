@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include <iterator>
 
 #include "fps_hud_media.h"
+#include "fps/demo/fps_demo_voices.h"
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
@@ -223,6 +225,18 @@ bool WritePieces(const fs::path& file, int width, int height, const Tavimora::At
         }
         labeller.Draw(rgba, n, r, r.name);
     }
+    if (file.extension() == ".bmp") {
+        // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
+                rgb.insert(rgb.end(), p, p + 3);
+            }
+        }
+        return stbi_write_bmp(file.c_str(), width, height, 3, rgb.data()) != 0;
+    }
     return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
 }
 
@@ -376,6 +390,18 @@ int main(int argc, char** argv) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
         if (!WriteTone(file, {t.path, t.frequency, t.milliseconds})) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    // The heroine's voices in the studio shoot, each of its own length (a file shared by kinds is written once).
+    std::set<std::string> voicesWritten;
+    for (const Tavimora::StudioVoice& v : Tavimora::kStudioVoices) {
+        const std::string path = std::string(v.file) + ".ogg";
+        if (!voicesWritten.insert(path).second) continue;
+        const fs::path file = media / path;
+        fs::create_directories(file.parent_path());
+        if (!WriteTone(file, Tone{path.c_str(), 400.0f + 15.0f * float(v.kind), v.milliseconds})) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -16,6 +16,7 @@
 #include "costume_parts.h"
 #include "dressup_parts.h"
 #include "fps_models.h"
+#include "subtarget_models.h"
 #include "target_models.h"
 #include "glb_writer.h"
 #include "skirt_chains.h"
@@ -466,6 +467,7 @@ int main(int argc, char** argv) {
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     ok &= WriteFpsModels(media, base.bones);
+    ok &= WriteSubTargetModels(media);
     ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
     ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());
     ok &= WriteMotion(base, Nod(), (motion / "nod.anm").string());

@@ -22,6 +22,16 @@ function StudioShoot() {
     sys.SetParameter_Communication_SubOfPoseChange(1000.0);
     sys.SetParameter_Communication_SubOfBreak(1000.0);
     sys.SetParameter_Tension_AddOfTalk(500.0);
+    // Talk lines, two a level: the player's line (its number names his own voice file) and her reply.
+    sys.ClearFpsTalk();
+    local talks = [[1, "media/cg/sys/fps/talk/talk_a03.png", "voice/fps/talk_reply_a"],
+                   [1, "media/cg/sys/fps/talk/talk_b07.png", "voice/fps/talk_reply_b"],
+                   [2, "media/cg/sys/fps/talk/talk_c12.png", "voice/fps/talk_reply_a"],
+                   [2, "media/cg/sys/fps/talk/talk_d15.png", "voice/fps/talk_reply_b"],
+                   [3, "media/cg/sys/fps/talk/talk_e21.png", "voice/fps/talk_reply_a"],
+                   [3, "media/cg/sys/fps/talk/talk_f24.png", "voice/fps/talk_reply_b"]];
+    foreach (t in talks) sys.AddFpsTalk(t[0], t[1], t[2]);
+    StudioVoices();
     local vital = [-50.0, 30.0, 40.0, 60.0, -80.0];
     local tension = [-40.0, 60.0, 80.0, 100.0, -60.0];
     local odds = [0.5, 1.0, 1.5, 2.0, 0.0];
@@ -148,4 +158,70 @@ function StudioShoot() {
             sys.AddFpsCollision(level, pose, "bo_skirt", 30);
         }
     }
+
+    // A bird crosses the stage in front of her once a take, turning up between 16 and 10 s left; its ring scores
+    // and hands out one of two accessory designs the wardrobe keeps locked.
+    sys.ClearFpsSubTarget();
+    sys.AddFpsSubTargetItem("studio_gift", 1);
+    sys.AddFpsSubTargetItemCostume("studio_gift", "acs_head_ribbon_02", 1.0);
+    sys.AddFpsSubTargetItemCostume("studio_gift", "acs_neck_choker_02", 0.5);
+    sys.AddFpsSubTarget("studio_bird");
+    sys.SetFpsSubTargetModel("studio_bird", "fps/subtarget/studio_bird.mdl", "bird_ring");
+    sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_turn.anm", 0);
+    sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_flap.anm", 1);
+    sys.SetFpsSubTargetStartPosition("studio_bird", -1.1, 1.2, -1.0);
+    sys.SetFpsSubTargetMove("studio_bird", 4000, 1.1, 1.2, -1.0, 0);
+    sys.SetFpsSubTargetScore("studio_bird", 300);
+    sys.SetFpsSubTargetItem("studio_bird", "studio_gift");
+    sys.SetFpsSubTargetTiming("studio_bird", 16000, 10000, 1.0);
+    sys.SetFpsSubTargetRingScale("studio_bird", 0.01);
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) sys.AddFpsSubTargetGroup(level, pose, "studio_bird");
+    }
+}
+
+// Her voices: kind, player, fixed, tension, file, first face of the voice's face set. The pose voices come at
+// intervals (standing, at level 1, also as she sways to the side), the event voices cut the one she speaks.
+function StudioVoices() {
+    local voices = [
+        [1, "stand", 0, 0, "voice/fps/studio_stand_a", "default"], [1, "stand", 0, 0, "voice/fps/studio_stand_b", "default"],
+        [1, "stand_sway", 1, 1, "voice/fps/studio_sway", "smile"], [2, "sit", 0, 0, "voice/fps/studio_sit", "default"],
+        [3, "lie", 0, 0, "voice/fps/studio_lie", "sleepy"], [5, "pose", 0, 0, "voice/fps/studio_pose", "surprised"],
+        [7, "levelup", 0, 0, "voice/fps/studio_levelup", "joy"], [8, "tension", 0, 0, "voice/fps/studio_tension", "joy"],
+        [14, "down", 0, 0, "voice/fps/studio_down", "tired"],
+        [36, "timeup", 0, 0, "voice/fps/studio_timeup_great", "joy"], [37, "timeup", 0, 0, "voice/fps/studio_timeup_great", "joy"],
+        [38, "timeup", 0, 0, "voice/fps/studio_timeup_good", "smile"], [39, "timeup", 0, 0, "voice/fps/studio_timeup_good", "smile"],
+        [40, "timeup", 0, 0, "voice/fps/studio_timeup", "calm"], [41, "timeup", 0, 0, "voice/fps/studio_timeup", "calm"],
+        [42, "rank", 0, 0, "voice/fps/studio_rank_high", "joy"], [43, "rank", 0, 0, "voice/fps/studio_rank_high", "joy"],
+        [44, "rank", 0, 0, "voice/fps/studio_rank_high", "joy"], [45, "rank", 0, 0, "voice/fps/studio_rank_low", "tired"],
+        [46, "rank", 0, 0, "voice/fps/studio_rank_low", "tired"], [47, "rank", 0, 0, "voice/fps/studio_rank_low", "tired"]];
+    sys.ClearFpsPlayVoice();
+    foreach (v in voices) {
+        local kind = v[0];
+        if (v[2] == 1) {
+            sys.AddFpsFixedPlayVoice(kind, v[1], 1.0, 25, 35, 15, 45);
+            sys.SetFpsPlayVoiceMotionType(kind, v[1], 1);
+        } else if (kind <= 3) {
+            sys.AddFpsAutoPlayVoice(kind, v[1], 0.8, kind == 1 ? 4000 : 5000);
+        } else {
+            sys.AddFpsAutoPlayVoice(kind, v[1], 1.0, 0);
+        }
+        if (v[3] > 0) sys.SetFpsPlayVoiceTension(kind, v[1], v[3]);
+        sys.AddFpsPlayVoiceDetails(kind, v[1], v[4], kind > 3 ? 1 : 0, 10);
+    }
+    // The face set of each voice (a first definition stays), and the default faces of each level.
+    sys.ClearFpsVoice();
+    local replies = [["voice/fps/talk_reply_a", "smile"], ["voice/fps/talk_reply_b", "wink"]];
+    foreach (set in [voices, replies]) {
+        foreach (v in set) {
+            local file = v.len() == 2 ? v[0] : v[4];
+            local face = v.len() == 2 ? v[1] : v[5];
+            sys.BeginFpsFaceSetting();
+            sys.AddFpsFace(face, 0);
+            if (face == "joy") sys.AddFpsFaceEffect("blush", 500, 0.8, 0);
+            sys.EndFpsFaceSetting(file);
+        }
+    }
+    sys.ClearFpsDefaultFace();
+    foreach (d in [[1, "calm"], [1, "smile"], [2, "smile"], [2, "joy"], [3, "joy"], [3, "wink"]]) sys.AddFpsDefaultFace(d[0], d[1]);
 }

@@ -6,7 +6,7 @@ local costumes = TavimoraSys("costumes");
 
 // A costume (category, display name, model key) with every design and colour enabled. Each design is
 // [design, colours] and each colour [texture, mainstream, subculture, active, passive, client1 .. client4];
-// values left out are 0.
+// values left out are 0. A design [design, colours, true] stays locked until the player wins it.
 local function Costume(category, name, key, designs) {
     costumes.AddCostumeParameter(category, name, key);
     foreach (design in designs) {
@@ -24,7 +24,7 @@ local function Costume(category, name, key, designs) {
             costumes.AddCostumeParameterClient2(category, name, d, texture, value(6, 0.0));
             costumes.AddCostumeParameterClient3(category, name, d, texture, value(7, 0.0));
             costumes.AddCostumeParameterClient4(category, name, d, texture, value(8, 0.0));
-            costumes.SetEnabledCostume(category, name, d, texture);
+            if (design.len() < 3 || !design[2]) costumes.SetEnabledCostume(category, name, d, texture);
         }
     }
 }
@@ -81,9 +81,14 @@ Costume("15シューズ", "0020_ロングブーツ", "foot_longboots", TwoColour
 // The set costume.
 Costume("16エクストラ", "0010_ベロアドレス", "ex_velo", TwoColours("ex_velo", "ex_velo_00a", "ex_velo_00b", 6, 0));
 // One accessory of each kind.
-Costume("21ヘッド", "0010_リボン", "acs_head_ribbon", TwoColours("acs_head_ribbon", "acs_head_ribbon_00a", "acs_head_ribbon_00b", 1));
+// The ribbon's and the choker's second designs are won from the studio shoot's sub-target.
+Costume("21ヘッド", "0010_リボン", "acs_head_ribbon", [
+    ["acs_head_ribbon", [["acs_head_ribbon_00a", 1, 0, 1, 0, 0.5], ["acs_head_ribbon_00b", 2, 0, 0, 1, 0.0, 0.5]]],
+    ["acs_head_ribbon_02", [["acs_head_ribbon_02a", 2]], true]]);
 Costume("22フェイス", "0010_メガネ", "acs_face_glasses", TwoColours("acs_face_glasses", "acs_face_glasses_00a", "acs_face_glasses_00b", 0, 2));
-Costume("23ネック", "0010_チョーカー", "acs_neck_choker", TwoColours("acs_neck_choker", "acs_neck_choker_00a", "acs_neck_choker_00b", 0, 1));
+Costume("23ネック", "0010_チョーカー", "acs_neck_choker", [
+    ["acs_neck_choker", [["acs_neck_choker_00a", 0, 1, 1, 0, 0.5], ["acs_neck_choker_00b", 1, 1, 0, 1, 0.0, 0.5]]],
+    ["acs_neck_choker_02", [["acs_neck_choker_02a", 0, 2]], true]]);
 Costume("24ブレス", "0010_グローブ", "acs_arm_glove", TwoColours("acs_arm_glove", "acs_arm_glove_00a", "acs_arm_glove_00b", 1));
 Costume("25ウエスト", "0010_ベルト", "acs_body_belt", TwoColours("acs_body_belt", "acs_body_belt_00a", "acs_body_belt_00b", 2));
 

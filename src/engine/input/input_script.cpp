@@ -47,7 +47,8 @@ bool AtEnd(std::istream& in) {
     return !(in >> rest);
 }
 
-// The frame number: digits only, 1 to the largest frame count.
+// The frame number: digits only, 0 (the start-up settings window, before the first frame) to the largest
+// frame count.
 std::string ParseFrame(const std::string& token, unsigned& frame) {
     long long value = 0;
     const char* first = token.data();
@@ -56,7 +57,7 @@ std::string ParseFrame(const std::string& token, unsigned& frame) {
     if (end != last || (code != std::errc() && code != std::errc::result_out_of_range))
         return "expected a frame number first";
     if (code == std::errc::result_out_of_range && token[0] != '-') return "the frame number must be at most 4294967295";
-    if (code == std::errc::result_out_of_range || value < 1) return "the frame number must be 1 or more";
+    if (code == std::errc::result_out_of_range || value < 0) return "the frame number must be 0 or more";
     if (value > 0xFFFFFFFFLL) return "the frame number must be at most 4294967295";
     frame = static_cast<unsigned>(value);
     return {};

@@ -6,9 +6,12 @@
 #include "app/app_state.h"
 #include "app/game_state.h"
 #include "fps/demo/fps_demo_media.h"
+#include "fps/demo/fps_demo_voices.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
+#include "heroine/demo/demo_wardrobe.h"
+#include "heroine/demo/demo_wardrobe_fill.h"
 
 namespace Tavimora {
 
@@ -17,6 +20,8 @@ namespace {
 const char* const kLumira = "media/3d/st/lumira/";
 const char* const kOutfit[] = {"hair_front", "in_shirt", "bo_skirt"};
 constexpr int kStudioClient = 3;
+const char* const kStudioBird = "studio_bird";
+const char* const kStudioGift = "studio_gift";
 
 }  // namespace
 
@@ -76,6 +81,7 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetParameter_Tension_AddOfTalk(500.0f);
     task->ClearTalk();
     for (const StudioTalk& talk : kStudioTalks) task->AddTalk(talk.level, talk.picture, talk.reply);
+    FillStudioVoices(task);
     const float vital[5] = {-50, 30, 40, 60, -80};
     const float tension[5] = {-40, 60, 80, 100, -60};
     const float odds[5] = {0.5f, 1.0f, 1.5f, 2.0f, 0.0f};
@@ -204,6 +210,26 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
             task->AddFpsCollision(level, pose, "in_shirt", 50);
             task->AddFpsCollision(level, pose, "bo_skirt", 30);
         }
+
+    // A bird crosses the stage in front of her once a take, turning up between 16 and 10 s left; its ring scores
+    // and hands out one of two accessory designs the wardrobe keeps locked.
+    Demo::FillDemoWardrobe(app ? app->GetCoordinateParameter() : nullptr);
+    task->ClearSubTarget();
+    task->AddSubTargetItem(kStudioGift, 1);
+    task->AddSubTargetItemCostume(kStudioGift, Demo::kStudioPrizeDesigns[0], 1.0f);
+    task->AddSubTargetItemCostume(kStudioGift, Demo::kStudioPrizeDesigns[1], 0.5f);
+    task->AddSubTarget(kStudioBird);
+    task->SetSubTargetModel(kStudioBird, "fps/subtarget/studio_bird.mdl", "bird_ring");
+    task->AddSubTargetMotion(kStudioBird, "fps/subtarget/studio_bird_turn.anm", 0);
+    task->AddSubTargetMotion(kStudioBird, "fps/subtarget/studio_bird_flap.anm", 1);
+    task->SetSubTargetStartPosition(kStudioBird, -1.1f, 1.2f, -1.0f);
+    task->SetSubTargetMove(kStudioBird, 4000, 1.1f, 1.2f, -1.0f, 0);
+    task->SetSubTargetScore(kStudioBird, 300);
+    task->SetSubTargetItem(kStudioBird, kStudioGift);
+    task->SetSubTargetTiming(kStudioBird, 16000, 10000, 1.0f);
+    task->SetSubTargetRingScale(kStudioBird, 0.01f);
+    for (int level = 1; level <= 3; ++level)
+        for (int pose = 1; pose <= 3; ++pose) task->AddSubTargetGroup(level, pose, kStudioBird);
 }
 
 int SetUpStudioShoot(CApp* app) {

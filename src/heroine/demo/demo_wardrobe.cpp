@@ -27,7 +27,7 @@ void AddCostume(CAppCoordianteParameter* db, const char* category, const std::st
             db->AddCostumeParameterClient3(category, name, design.name, c.texture, c.client[2]);
             db->AddCostumeParameterClient4(category, name, design.name, c.texture, c.client[3]);
         }
-        db->EnableDesign(category, name, design.name);
+        if (!design.locked) db->EnableDesign(category, name, design.name);
     }
 }
 

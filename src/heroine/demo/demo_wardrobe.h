@@ -53,6 +53,7 @@ struct DemoColour {
 struct DemoDesign {
     const char* name;
     std::vector<DemoColour> colours;
+    bool locked = false;  // not in the wardrobe until won (the studio shoot's sub-target hands it out)
 };
 struct DemoCostume {
     const char* category;
@@ -66,6 +67,15 @@ struct DemoCostume {
 inline std::vector<DemoDesign> TwoColours(const char* design, const char* a, const char* b, int m = 1, int s = 0) {
     return {{design, {{a, m, s, 1, 0, {0.5f, 0, 0, 0}}, {b, m + 1, s, 0, 1, {0, 0.5f, 0, 0}}}}};
 }
+
+// The designs of `designs` and then one more.
+inline std::vector<DemoDesign> Plus(std::vector<DemoDesign> designs, DemoDesign more) {
+    designs.push_back(std::move(more));
+    return designs;
+}
+
+// The locked designs the studio shoot's sub-target can hand out, in the order it tries them.
+inline const char* const kStudioPrizeDesigns[] = {"acs_head_ribbon_02", "acs_neck_choker_02"};
 
 inline const std::vector<DemoCostume>& DemoCostumes() {
     static const std::vector<DemoCostume> rows = {
@@ -120,9 +130,9 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
         // The set costume.
         {"16エクストラ", "0010_ベロアドレス", "ex_velo", "ex_velo", TwoColours("ex_velo", "ex_velo_00a", "ex_velo_00b", 6, 0)},
         // One accessory of each kind.
-        {"21ヘッド", "0010_リボン", "acs_head_ribbon", "acs_head_ribbon", TwoColours("acs_head_ribbon", "acs_head_ribbon_00a", "acs_head_ribbon_00b", 1)},
+        {"21ヘッド", "0010_リボン", "acs_head_ribbon", "acs_head_ribbon", Plus(TwoColours("acs_head_ribbon", "acs_head_ribbon_00a", "acs_head_ribbon_00b", 1), {"acs_head_ribbon_02", {{"acs_head_ribbon_02a", 2}}, true})},
         {"22フェイス", "0010_メガネ", "acs_face_glasses", "acs_face_glasses", TwoColours("acs_face_glasses", "acs_face_glasses_00a", "acs_face_glasses_00b", 0, 2)},
-        {"23ネック", "0010_チョーカー", "acs_neck_choker", "acs_neck_choker", TwoColours("acs_neck_choker", "acs_neck_choker_00a", "acs_neck_choker_00b", 0, 1)},
+        {"23ネック", "0010_チョーカー", "acs_neck_choker", "acs_neck_choker", Plus(TwoColours("acs_neck_choker", "acs_neck_choker_00a", "acs_neck_choker_00b", 0, 1), {"acs_neck_choker_02", {{"acs_neck_choker_02a", 0, 2}}, true})},
         {"24ブレス", "0010_グローブ", "acs_arm_glove", "acs_arm_glove", TwoColours("acs_arm_glove", "acs_arm_glove_00a", "acs_arm_glove_00b", 1)},
         {"25ウエスト", "0010_ベルト", "acs_body_belt", "acs_body_belt", TwoColours("acs_body_belt", "acs_body_belt_00a", "acs_body_belt_00b", 2)},
     };

@@ -1,5 +1,5 @@
 // Fills the costume database with the demo wardrobe (demo_wardrobe.h) through its Add operations, every design
-// enabled, with the set costume's rule and the removal values. A second fill keeps what is there.
+// enabled but the locked ones, with the set costume's rule and the removal values. A second fill keeps what is there.
 #pragma once
 
 namespace Tavimora {

@@ -147,10 +147,21 @@ void BindShootingRows(SetupRows& rows) {
             "SetFpsSoundBGM")
         // The voices of a shoot come from the voice manager's sets; this older call only checks its kind.
         .Fps<[](CTaskFPS&, int, Str) {}, VoiceKind>("AddFpsVoice")
-        .Fps<[](CTaskFPS& fps, Str name, int loop, int random) { fps.AddSoundSE(name, loop, random); }>("AddFpsSoundSE");
-    // SetFpsNormalVoiceInterval (refused: (0,0), a first not below the second)   awaits CTaskFPS::SetNormalVoiceInterval
-    // ClearFpsVoice, BeginFpsFaceSetting, EndFpsFaceSetting, AddFpsFace, AddFpsFaceEffect, ClearFpsDefaultFace,
-    // AddFpsDefaultFace                                                        await the face sets of CTaskFPS
+        .Fps<[](CTaskFPS& fps, Str name, int loop, int random) { fps.AddSoundSE(name, loop, random); }>("AddFpsSoundSE")
+        .Fps<[](CTaskFPS& fps, int first, int second) { fps.SetNormalVoiceInterval(first, second); }, VoiceInterval>(
+            "SetFpsNormalVoiceInterval");
+
+    // Face sets, named like the voices that put them on, and the default faces of each level. A script's face
+    // effect has no easing.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearVoice(); }>("ClearFpsVoice")
+        .Fps<[](CTaskFPS& fps) { fps.BeginFaceSetting(); }>("BeginFpsFaceSetting")
+        .Fps<[](CTaskFPS& fps, Str name) { fps.EndFaceSetting(name); }>("EndFpsFaceSetting")
+        .Fps<[](CTaskFPS& fps, Str face, int weight) { fps.AddFace(face, weight); }>("AddFpsFace")
+        .Fps<[](CTaskFPS& fps, Str effect, int duration, float weight, int delay) {
+            fps.AddFaceEffect(effect, duration, weight, 0, delay);
+        }>("AddFpsFaceEffect")
+        .Fps<[](CTaskFPS& fps) { fps.ClearDefaultFace(); }>("ClearFpsDefaultFace")
+        .Fps<[](CTaskFPS& fps, int level, Str face) { fps.AddDefaultFace(level, face); }>("AddFpsDefaultFace");
 
     // The heroine's motions of the phases.
     rows.Fps<[](CTaskFPS& fps, int ms) { fps.SetReadyTime(ms); }>("SetFpsReadyTime")
@@ -172,16 +183,54 @@ void BindShootingRows(SetupRows& rows) {
         .Fps<[](CTaskFPS& fps) { fps.ClearMouseRotateSpeed(); }>("ClearFpsMouseRotateSpeed")
         .Fps<[](CTaskFPS& fps, int key, float speed) { fps.SetMouseRotateSpeed(key, speed); }>("SetFpsMouseRotateSpeed");
 
-    // ClearFpsSubTarget, AddFpsSubTarget, SetFpsSubTargetModel, AddFpsSubTargetMotion,
-    // SetFpsSubTargetStartPosition, SetFpsSubTargetMove, SetFpsSubTargetScore, SetFpsSubTargetItem,
-    // SetFpsSubTargetTiming, SetFpsSubTargetRingScale, AddFpsSubTargetItem, AddFpsSubTargetItemCostume,
-    // ClearFpsSubTargetGroup, AddFpsSubTargetGroup                              await the sub-targets of CTaskFPS
+    // Sub-targets and the items they hand out; the task refuses (with a message) names it does not have.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearSubTarget(); }>("ClearFpsSubTarget")
+        .Fps<[](CTaskFPS& fps, Str name) { fps.AddSubTarget(name); }>("AddFpsSubTarget")
+        .Fps<[](CTaskFPS& fps, Str name, Str model, Str ringNode) { fps.SetSubTargetModel(name, model, ringNode); }>(
+            "SetFpsSubTargetModel")
+        .Fps<[](CTaskFPS& fps, Str name, Str motion, int value) { fps.AddSubTargetMotion(name, motion, value); }>(
+            "AddFpsSubTargetMotion")
+        .Fps<[](CTaskFPS& fps, Str name, float x, float y, float z) { fps.SetSubTargetStartPosition(name, x, y, z); }>(
+            "SetFpsSubTargetStartPosition")
+        .Fps<[](CTaskFPS& fps, Str name, int ms, float x, float y, float z, int easing) {
+            fps.SetSubTargetMove(name, ms, x, y, z, easing);
+        }>("SetFpsSubTargetMove")
+        .Fps<[](CTaskFPS& fps, Str name, int score) { fps.SetSubTargetScore(name, score); }>("SetFpsSubTargetScore")
+        .Fps<[](CTaskFPS& fps, Str name, Str item) { fps.SetSubTargetItem(name, item); }>("SetFpsSubTargetItem")
+        .Fps<[](CTaskFPS& fps, Str name, int start, int end, float odds) {
+            fps.SetSubTargetTiming(name, start, end, odds);
+        }>("SetFpsSubTargetTiming")
+        .Fps<[](CTaskFPS& fps, Str name, float scale) { fps.SetSubTargetRingScale(name, scale); }>(
+            "SetFpsSubTargetRingScale")
+        .Fps<[](CTaskFPS& fps, Str item, int limit) { fps.AddSubTargetItem(item, limit); }>("AddFpsSubTargetItem")
+        .Fps<[](CTaskFPS& fps, Str item, Str design, float odds) { fps.AddSubTargetItemCostume(item, design, odds); }>(
+            "AddFpsSubTargetItemCostume")
+        .Fps<[](CTaskFPS& fps) { fps.ClearSubTargetGroup(); }>("ClearFpsSubTargetGroup")
+        .Fps<[](CTaskFPS& fps, int level, int pose, Str name) { fps.AddSubTargetGroup(level, pose, name); }, LevelPose>(
+            "AddFpsSubTargetGroup");
 
     // The voice manager's sets.
-    rows.Voices<[](CFpsVoiceManager& voices) { voices.ClearPlayVoice(); }>("ClearFpsPlayVoice");
-    // AddFpsAutoPlayVoice, AddFpsFixedPlayVoice, AddFpsPlayVoiceDetails, SetFpsPlayVoiceMotionType (voice kind)
-    // and SetFpsPlayVoiceTension (voice kind, tension)                 await the voice sets of CFpsVoiceManager
-    // ClearFpsTalk, AddFpsTalk (talk key)                                        await the talk lists of CTaskFPS
+    rows.Voices<[](CFpsVoiceManager& voices) { voices.ClearPlayVoice(); }>("ClearFpsPlayVoice")
+        .Voices<[](CFpsVoiceManager& voices, int kind, Str name, float probability, int interval) {
+            voices.AddAutoPlayVoice(kind, name, probability, interval);
+        }, VoiceKind>("AddFpsAutoPlayVoice")
+        .Voices<[](CFpsVoiceManager& voices, int kind, Str name, float probability, int playFirst, int playLast,
+                   int excludeFirst, int excludeLast) {
+            voices.AddFixedPlayVoice(kind, name, probability, playFirst, playLast, excludeFirst, excludeLast);
+        }, VoiceKind>("AddFpsFixedPlayVoice")
+        .Voices<[](CFpsVoiceManager& voices, int kind, Str name, Str file, int interrupt, int weight) {
+            voices.AddPlayVoiceDetails(kind, name, file, interrupt, weight);
+        }, VoiceKind>("AddFpsPlayVoiceDetails")
+        .Voices<[](CFpsVoiceManager& voices, int kind, Str name, int type) {
+            voices.SetPlayVoiceMotionType(kind, name, type);
+        }, VoiceKind>("SetFpsPlayVoiceMotionType")
+        .Voices<[](CFpsVoiceManager& voices, int kind, Str name, int tension) {
+            voices.SetPlayVoiceTension(kind, name, tension);
+        }, VoiceKindTension>("SetFpsPlayVoiceTension");
+
+    // The player's talk lines and her replies.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearTalk(); }>("ClearFpsTalk")
+        .Fps<[](CTaskFPS& fps, int key, Str line, Str reply) { fps.AddTalk(key, line, reply); }, TalkKey>("AddFpsTalk");
 
     // Background models.
     rows.Fps<[](CTaskFPS& fps) { fps.ClearBG(); }>("ClearFpsBG")

@@ -1,0 +1,234 @@
+// The start-up settings window, offscreen, driven by posted keys and pointer events.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/launcher_window.h"
+#include "os/os.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Input = Os::DialogInput;
+
+// DirectInput codes.
+constexpr int kEscape = 0x01, kTab = 0x0F, kReturn = 0x1C, kShift = 0x2A, kSpace = 0x39, kUp = 0xC8, kDown = 0xD0;
+
+class LauncherWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        settings_.sizes = {1, 1, 1, 2, 1, 1, 1, 1, 1};
+        settings_.imageFolder = "C:\\old\\";
+    }
+    LauncherWindow& Open() {
+        window_ = std::make_unique<LauncherWindow>(settings_, true);
+        EXPECT_EQ(window_->Run(), Os::kDialogOpen);
+        return *window_;
+    }
+    Os::Dialog& Dialog() { return window_->GetDialog(); }
+    void Key(int code) {
+        Dialog().Post({Input::Kind::Key, code, 1});
+        Dialog().Post({Input::Kind::Key, code, 0});
+    }
+    void Keys(const std::vector<int>& codes) {
+        for (int code : codes) Key(code);
+    }
+    void ShiftTab() {
+        Dialog().Post({Input::Kind::Key, kShift, 1});
+        Key(kTab);
+        Dialog().Post({Input::Kind::Key, kShift, 0});
+    }
+    void ClickAt(int x, int y) {
+        Dialog().Post({Input::Kind::Move, x, y});
+        Dialog().Post({Input::Kind::Button, 0, 1});
+        Dialog().Post({Input::Kind::Button, 0, 0});
+    }
+    void Click(int id) {
+        const Rect<int> r = Dialog().ControlRect(id);
+        ClickAt(r.x + r.w / 2, r.y + 6);
+    }
+    int Run() { return window_->Run(); }
+
+    LauncherSettings settings_;
+    std::unique_ptr<LauncherWindow> window_;
+};
+
+TEST_F(LauncherWindowTest, LaidOutInDialogUnits) {
+    Open();
+    const Rect<int> client = Dialog().ClientRect();
+    EXPECT_EQ(client.w, 668);  // 445 units of 1.5 pixels
+    EXPECT_EQ(client.h, 527);  // 324 units of 1.625 pixels
+    const Rect<int> start = Dialog().ControlRect(kLauncherStart);
+    EXPECT_EQ(start.x, 387);
+    EXPECT_EQ(start.y, 33);
+    EXPECT_EQ(start.w, 129);
+    EXPECT_EQ(start.h, 39);
+    EXPECT_EQ(Dialog().GetFocus(), kLauncherStart) << "the first control has the focus";
+}
+
+TEST_F(LauncherWindowTest, ReturnStartsEscapeAndTheCloseButtonQuit) {
+    const struct {
+        const char* name;
+        std::vector<Input> input;
+        int result;
+    } cases[] = {
+        {"Return", {{Input::Kind::Key, kReturn, 1}}, 1},
+        {"Escape", {{Input::Kind::Key, kEscape, 1}}, 0},
+        {"close button", {{Input::Kind::Close, 0, 0}}, 0},
+        {"Tab to quit, Space", {{Input::Kind::Key, kTab, 1}, {Input::Kind::Key, kSpace, 1}}, 0},
+        {"Tab to quit, Return presses it", {{Input::Kind::Key, kTab, 1}, {Input::Kind::Key, kReturn, 1}}, 0},
+    };
+    for (const auto& c : cases) {
+        Open();
+        for (const Input& in : c.input) Dialog().Post(in);
+        EXPECT_EQ(Run(), c.result) << c.name;
+    }
+    Open();
+    Click(kLauncherQuit);
+    EXPECT_EQ(Run(), 0) << "a click on 終了する";
+    Open();
+    Click(kLauncherStart);
+    EXPECT_EQ(Run(), 1) << "a click on ゲームを起動する";
+}
+
+TEST_F(LauncherWindowTest, TabWalksTheControlsAndRadioGroupsAreOneStop) {
+    Open();
+    const int order[] = {kLauncherQuit, kLauncherOpenPictureFolder, kLauncherChoosePictureFolder,
+                         kLauncherWindowMode, kLauncherSizeList, kLauncherQualityHighest + 1};
+    for (int id : order) {
+        Key(kTab);
+        EXPECT_EQ(Run(), Os::kDialogOpen);
+        EXPECT_EQ(Dialog().GetFocus(), id);
+    }
+    // Back past the first control to the last.
+    Open();
+    ShiftTab();
+    Run();
+    EXPECT_EQ(Dialog().GetFocus(), kLauncherOpenUpdatePage);
+}
+
+TEST_F(LauncherWindowTest, TheSizeListShowsSupportedSizesWithTheConfiguredOneSelected) {
+    settings_.sizes = {0, 0, 1, 2, 1, 1, 1, 1, 1};
+    Open();
+    EXPECT_EQ(Dialog().GetListSelection(kLauncherSizeList), 1) << "1024x576, the second entry";
+    // Pointer: open the list and take its first entry.
+    Click(kLauncherSizeList);
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_TRUE(Dialog().IsListDropped(kLauncherSizeList));
+    const Rect<int> box = Dialog().ControlRect(kLauncherSizeList);
+    const int firstRow = box.y + 30;  // below the closed box, in the first row
+    ClickAt(box.x + 20, firstRow);
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_FALSE(Dialog().IsListDropped(kLauncherSizeList));
+    EXPECT_EQ(Dialog().GetListSelection(kLauncherSizeList), 0);
+    EXPECT_EQ(settings_.sizes, (std::array<int, 9>{0, 0, 1, 0, 0, 0, 0, 0, 0})) << "848x480";
+    // Keyboard: Down on the focused list takes the next entry; at the end it stays.
+    for (int i = 0; i < 10; ++i) Key(kDown);
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_EQ(Dialog().GetListSelection(kLauncherSizeList), 6);
+    EXPECT_EQ(settings_.sizes[8], 1) << "1920x1080";
+    Keys({kUp, kReturn});
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(settings_.sizes, (std::array<int, 9>{0, 0, 0, 0, 0, 0, 0, 1, 0}));
+}
+
+TEST_F(LauncherWindowTest, QualityButtons) {
+    // Without config.dat: 前回の設定 is disabled, 高 checked, and the arrows pass the disabled button by.
+    settings_.configurationExists = 0;
+    Open();
+    EXPECT_FALSE(Dialog().IsEnabled(kLauncherQualityKeepPrevious));
+    EXPECT_TRUE(Dialog().IsChecked(kLauncherQualityHighest + 1));
+    for (int i = 0; i < 6; ++i) Key(kTab);
+    Keys({kDown, kDown, kDown});
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_TRUE(Dialog().IsChecked(kLauncherQualityHighest)) << "高 -> 中 -> 低 -> 最高";
+    EXPECT_EQ(settings_.quality, 0);
+    Key(kReturn);
+    EXPECT_EQ(Run(), 1);
+
+    // Untouched, the quality leaves the window as 1.
+    settings_.quality = 3;
+    Open();
+    Key(kReturn);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(settings_.quality, 1);
+    EXPECT_EQ(settings_.keepPrevious, 0);
+
+    // With config.dat: 前回の設定 is checked and kept; 低 sets quality 3 and clears it.
+    settings_.configurationExists = 1;
+    settings_.sizes = {1, 1, 1, 2, 1, 1, 1, 1, 1};
+    Open();
+    EXPECT_TRUE(Dialog().IsChecked(kLauncherQualityKeepPrevious));
+    EXPECT_EQ(settings_.keepPrevious, 1);
+    Click(kLauncherQualityHighest + 3);
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_TRUE(Dialog().IsChecked(kLauncherQualityHighest + 3));
+    EXPECT_FALSE(Dialog().IsChecked(kLauncherQualityKeepPrevious));
+    EXPECT_EQ(settings_.quality, 3);
+    EXPECT_EQ(settings_.keepPrevious, 0);
+    Click(kLauncherFullScreen);
+    EXPECT_EQ(Run(), Os::kDialogOpen);
+    EXPECT_EQ(settings_.fullScreen, 1);
+}
+
+TEST_F(LauncherWindowTest, ThePictureFolderIsChosenInTheFolderView) {
+    const fs::path root = fs::temp_directory_path() / ("launcher_folders_" + std::to_string(getpid()));
+    fs::remove_all(root);
+    for (const char* sub : {"b", "a", ".hidden", "a/inner"}) fs::create_directories(root / sub);
+    const std::string rootGame = ToGameFolder(root.string());
+    const struct {
+        const char* name;
+        std::string start;
+        std::vector<int> keys;
+        std::string chosen;
+    } cases[] = {
+        // ".." then a, b by name (the hidden folder is not listed): Down, Return enters a; Tab, Return is OK.
+        {"a subfolder gains the separator", rootGame + "\\", {kDown, kReturn, kTab, kReturn}, rootGame + "\\a\\"},
+        // Going up keeps the folder left selected.
+        {"up twice", rootGame + "\\a\\inner\\", {kReturn, kUp, kReturn, kTab, kReturn}, rootGame + "\\"},
+        {"the root stays as it is", "\\", {kTab, kReturn}, "\\"},
+        {"Escape cancels", rootGame + "\\", {kDown, kReturn, kEscape}, rootGame + "\\"},
+        {"a missing folder starts at its parent", rootGame + "\\gone\\", {kTab, kReturn}, rootGame + "\\"},
+    };
+    for (const auto& c : cases) {
+        settings_.imageFolder = c.start;
+        Open();
+        EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), c.start);
+        Click(kLauncherChoosePictureFolder);
+        Keys(c.keys);
+        EXPECT_EQ(Run(), Os::kDialogOpen) << c.name;
+        EXPECT_FALSE(Dialog().IsBrowsing());
+        EXPECT_EQ(settings_.imageFolder, c.chosen) << c.name;
+        EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), c.chosen) << c.name;
+    }
+    // Closing the window while the folder view is open cancels the view only; the window stays.
+    settings_.imageFolder = rootGame + "\\";
+    Open();
+    Click(kLauncherChoosePictureFolder);
+    Dialog().Post({Input::Kind::Close, 0, 0});
+    Click(kLauncherStart);
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(settings_.imageFolder, rootGame + "\\");
+    fs::remove_all(root);
+}
+
+TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
+    // The picture is read below the media root, as the game reads it.
+    ASSERT_EQ(chdir(TAVIMORA_MEDIA_ROOT), 0);
+    Open();
+    const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
+    ASSERT_EQ(pixels.size(), 668u * 527u);
+    // Inside the picture's frame: the demo picture, not the grey the frame shows without one.
+    const std::uint32_t inside = pixels[100 * 668 + 20];
+    EXPECT_NE(inside & 0xFFFFFF, 0xA0A0A0u);
+    EXPECT_NE(inside & 0xFFFFFF, 0xF0F0F0u);
+    // A checked quality button is drawn pushed.
+    const Rect<int> high = Dialog().ControlRect(kLauncherQualityHighest + 1);
+    const Rect<int> medium = Dialog().ControlRect(kLauncherQualityHighest + 2);
+    EXPECT_NE(pixels[(high.y + 3) * 668 + high.x + 4], pixels[(medium.y + 3) * 668 + medium.x + 4]);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
