@@ -27,6 +27,7 @@ CTaskFPS::CTaskFPS(CApp* app) : CTask(app) {
     SetName("FPS");
     voices_ = new CFpsVoiceManager(this);
     for (const char* rank : {"SS", "S", "A", "B", "C", "D"}) rankMotions_[rank];
+    ResetBreak();
 }
 
 CTaskFPS::~CTaskFPS() {
@@ -63,10 +64,11 @@ int CTaskFPS::Init() {
     result_.rank.clear();
     result_.lowered.clear();
     pendingTalk_ = -1;
+    phaseVoices_.clear();
     if (takeNum_ == 1) collectedDesigns_.clear();
     overlayVisible_ = 1;
     // The creation steps; the first that fails ends Init, and Term releases what the earlier ones built.
-    if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
+    if (CreateHud() < 0 || ResetTake() < 0 || LoadStageModels() < 0 || LoadMotions() < 0 || LoadBreakMotions() < 0 || SetupTargets() < 0 || LoadSounds() < 0 ||
         voices_->PrepareVoices() < 0) {
         std::fprintf(stderr, "FPS: the shoot cannot start\n");
         return -1;
@@ -129,6 +131,8 @@ void CTaskFPS::Term() {
     finishedMotions_.clear();
     if (voices_) voices_->ClearPlayVoice();
     for (auto& [rank, list] : rankMotions_) list.clear();
+    ResetBreak();
+    ResetBonus();
     specialMode_ = 0;
     state_ = kStateStart;
     if (CApp* app = GetApp()) {
@@ -162,7 +166,9 @@ int CTaskFPS::Update() {
         if (state_ == kStatePlay) UpdateShutter();
     }
     if (state_ == kStateCommandChange) UpdateCommand();
+    if (state_ == kStateBreak) UpdateBreak();
     if (state_ == kStateLevelUp) UpdateLevelUp();
+    if (state_ == kStateBonusIn) UpdateBonusIn();
     if (state_ == kStateResult) UpdateResult();
     if (state_ == kStateGameOver) UpdateGameOver();
     UpdateDialogs();

@@ -466,6 +466,67 @@ public:
     const CommunicationGaugeBar& GetCommunicationBar(int i) const { return commBars_[size_t(i)]; }
     enum { kTimeAlertGroup = 0, kComboBurstGroup = 1, kLevelUpFlashGroup = 2, kLevelUpBurstGroup = 3 };
 
+    // --- break and bonus (task_fps_break.cpp) ---------------------------------------------------------
+    struct BreakSettings {
+        Korvo::Vector3D cameraPosition, bgPosition, bgRotation;
+        int minimumTime = 5000;
+        unsigned startTime = 0;
+        std::vector<MotionRecord> motions;  // file, motion name read back at load, loop
+    };
+    struct BonusFace {
+        std::string name;
+        int weight = 0, speed = 0;
+    };
+    struct BonusFaceEffect {
+        std::string name;
+        int a = 0;
+        float b = 0.0f;
+        int c = 0, d = 0;
+    };
+    struct BonusFaceSet {
+        std::vector<BonusFace> faces;
+        std::vector<BonusFaceEffect> effects;
+    };
+    struct BonusState {
+        int enabled = 0;
+        int step = 0;
+        Gamelib::CSound* music = nullptr;
+        Korvo::ITexture* snapshot = nullptr;
+        Gamelib::CSprite* snapshotSprite = nullptr;
+        Gamelib::CSprite* black = nullptr;
+        std::map<unsigned, BonusFaceSet> faces;  // by position of the bonus music
+        unsigned lastPosition = 0;
+        float diffuse[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    };
+    void SetBreakMinimumTime(int ms) { break_.minimumTime = ms; }
+    void SetBreakBGRotate(float x, float y, float z) { break_.bgRotation = {x, y, z}; }
+    void SetBreakBGPosition(float x, float y, float z) { break_.bgPosition = {x, y, z}; }
+    void SetBreakCameraPosition(float x, float y, float z) { break_.cameraPosition = {x, y, z}; }
+    void ClearBreakMotion() { break_.motions.clear(); }
+    void AddBreakMotion(const std::string& file, int loop);
+    void SetBonusEnabled(int flag) { bonus_.enabled = flag; }
+    void SetBonusLumiraDiffuse(float r, float g, float b);
+    void AddBonusFace(int position, const std::string& name, int weight, int speed);
+    void AddBonusFaceEffect(int position, const std::string& name, int a, float b, int c, int d);
+    void SetPlayerMoveLimitBonus(float v) { bonusMoveLimit_ = v, bonusMoveLimitSet_ = 1; }
+    const BreakSettings& GetBreakSettings() const { return break_; }
+    const BonusState& GetBonusState() const { return bonus_; }
+    float GetPlayerMoveLimit() const { return moveLimit_; }
+    // The event voice kinds the break and the bonus asked for since Init, in order.
+    const std::vector<int>& GetPhaseVoices() const { return phaseVoices_; }
+    void ResetBreak();
+    int LoadBreakMotions();
+    void EnterBreak();
+    void UpdateBreak();
+    void ApplyBreakBGMotions();
+    // The bonus after the last take; EnterLiveStage is the free mode's live stage, which starts at once.
+    void EnterBonus();
+    void EnterLiveStage();
+    void UpdateBonusIn();
+    void RenderBonusIn();
+    void ResetBonus();
+    void UpdateBonusFaces();
+
     // --- talk lines ------------------------------------------------------------------------------------
     void AddTalk(int level, const std::string& text, const std::string& voice);
     void ClearTalk();
@@ -492,7 +553,6 @@ public:
     void SetFreeMode(int flag) { freeMode_ = flag; }
     int IsFreeMode() const { return freeMode_; }
     void StartFreeMode();
-    void EnterBonus();
     int SetupFreeMode();
     void ReleaseFreeMode();
     void AddFreePanelSprite(int tab, const std::string& name, Gamelib::CSprite* sprite);
@@ -715,6 +775,23 @@ private:
     int noGaze_ = 0;
 
     Gamelib::CSpriteNull nullSprite_;
+    // Break and bonus.
+    void PlaceBreakSet();
+    void BonusCommon();
+    void LoadBonusMusic();
+    void PhaseVoice(int kind);
+    void CheckBonusEnd();
+    BreakSettings break_;
+    BonusState bonus_;
+    float bonusMoveLimit_ = 0.0f;
+    int bonusMoveLimitSet_ = 0;
+    float breakVitalRatio_ = 0.0f;
+    int breakSecondPlayed_ = 0, breakSecondMarked_ = 0;
+    unsigned breakSecondMark_ = 0;
+    std::vector<int> phaseVoices_;
+    int heroineTinted_ = 0;
+    ColorF heroineDiffuse_{1.0f, 1.0f, 1.0f, 1.0f};
+
 
     // HUD.
     void ReleasePopup(JudgementPopup& popup);
@@ -782,7 +859,6 @@ private:
     void UpdateFreeSlider();
     void UpdateShutterFree();
     void UpdateScreenshotPhase();
-    void UpdateLiveStageEnd();
     FreePanel& Panel(int tab) { return freePanels_[tab]; }
     Gamelib::CSpriteButton* PanelButton(int tab, const std::string& name);
     int freeMode_ = 0;

@@ -403,7 +403,7 @@ void CTaskFPS::StartFreeMode() {
         ResetCameraTo(1, 1);
         ChangePose(1, 1);
     } else {
-        EnterBonus();
+        EnterLiveStage();
     }
     if (app) app->SetCursorVisible(0, 0);
     shotPhase_ = 0;
@@ -412,23 +412,6 @@ void CTaskFPS::StartFreeMode() {
     ApplyCommonBGMotions();
     state_ = kStatePlay;
     if (app && app->GetFadeSprite()) app->GetFadeSprite()->Fade(0, 1000, 0, 0, 0);
-}
-
-// stand-in until the bonus phase lands: only the free mode's live stage (level 4, pose 1, play).
-void CTaskFPS::EnterBonus() {
-    level_ = 4;
-    pose_ = 1;
-    ResetCameraTo(4, 1);
-    ApplyHeroineMotion(4, 1, 0, 1);
-    state_ = kStatePlay;
-}
-
-void CTaskFPS::UpdateLiveStageEnd() {
-    if (!freeMode_ || level_ != 4 || (state_ != kStatePlay && state_ != kStateCommand) || endFlag_) return;
-    Gamelib::CModel* model = heroine_ ? heroine_->GetModel() : nullptr;
-    if (!model || !model->IsMotionEnd(99)) return;
-    if (CApp* app = GetApp()) app->Fade(500, 1, kWhite, 1, 0);
-    endFlag_ = 1;
 }
 
 // --- the frame ---------------------------------------------------------------------------------------------

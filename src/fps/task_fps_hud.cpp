@@ -518,7 +518,7 @@ void CTaskFPS::RenderHud() {
             DrawLevelUpEffect();
             break;
         case kStateTimeUp: DrawTimeUp(); break;
-        case kStateBonusIn: break;
+        case kStateBonusIn: RenderBonusIn(); break;
         case kStateResult:
         case kStateGameOver: RenderResult(); break;
         default: DrawWordPopup(); break;

@@ -1,6 +1,7 @@
 // The HUD sequences of three phases of a take: the shooting-start alert while the camera moves in, the
 // level-up flash and burst, and the shooting-complete alert that leads to the result.
 #include "app/app.h"
+#include "app/app_state.h"
 #include "fps/task_fps.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
@@ -242,6 +243,11 @@ void CTaskFPS::UpdateTimeUp() {
             break;
         default: break;
     }
+    // The last take ended at the highest tension: the bonus instead of the result.
+    CAppState* appState = GetApp() ? GetApp()->GetAppState() : nullptr;
+    if (state_ == kStateTimeUp && bonus_.enabled && tension_ + tensionTalk_ > 1000.0f && level_ == 3 && appState &&
+        takeNum_ == appState->GetTermTakeNum() && now - finishStartMark_ >= 2000)
+        EnterBonus();
 }
 
 void CTaskFPS::DrawTimeUp() { HudSprite(kCompleteAlert)->Render(); }

@@ -274,7 +274,11 @@ void CTaskFPS::ApplyExclusiveBGMotions() {
 }
 
 void CTaskFPS::UpdateStageModels() {
-    for (auto& [file, model] : commonModels_) model->UpdateTransform();
+    if (state_ == kStateBreak) {
+        PlaceBreakSet();
+    } else {
+        for (auto& [file, model] : commonModels_) model->UpdateTransform();
+    }
     const bool live = state_ == kStatePlay || state_ == kStateCommand || state_ == kStateCommandChange;
     const bool opening = state_ == kStateOpening || state_ == kStateReady;
     if (live || state_ == kStateBonusIn || level_ == 4) {
@@ -292,12 +296,12 @@ void CTaskFPS::UpdateStageModels() {
         if (commonCollision_) commonCollision_->UpdateTransform();
         if (CFpsModel* c = Cell(level_, pose_).collision) c->UpdateTransform();
     }
+    CheckBonusEnd();
     // The light follows the heroine.
     if (Korvo::ISceneModel* scene = heroine_ ? heroine_->GetSceneModel() : nullptr)
         if (Korvo::ISceneNode* spine = scene->FindNode("Bip01Spine"))
             if (CAppGameState* game = GetApp() ? GetApp()->GetGameState() : nullptr)
                 game->SetLightTarget(spine->GetMatrix().GetPosition());
-    UpdateLiveStageEnd();
 }
 
 void CTaskFPS::RenderStageModels() {
@@ -446,7 +450,9 @@ void CTaskFPS::ApplyHeroineMotion(int level, int pose, int motionType, int fromS
             targetBox_->SwitchMotion();
         }
     }
-    motionType_ = motionType;
+    // Outside free mode, type 0 (the break's end, the bonus) keeps the type her motions were loaded with, which
+    // the voice players match against.
+    if (motionType != 0 || freeMode_) motionType_ = motionType;
     StartGroupProgression();
     ApplyExclusiveBGMotions();
     if (Korvo::ISceneModel* scene = heroine_ ? heroine_->GetSceneModel() : nullptr)
@@ -481,6 +487,7 @@ void CTaskFPS::EraseMotions() {
     finishedMotions_.clear();
     for (auto& [rank, list] : rankMotions_) erase(list);
     for (auto& [rank, list] : rankMotions_) list.clear();
+    erase(break_.motions);
 }
 
 void CTaskFPS::ClearAllMotionLists() {
@@ -606,6 +613,7 @@ void CTaskFPS::UpdateSounds() {
     }
     for (SoundEffectEntry& entry : scriptedSE_)
         if (entry.sound) entry.sound->Update();
+    if (level_ == 4) UpdateBonusFaces();
 }
 
 void CTaskFPS::ReleaseSounds() {

@@ -119,8 +119,8 @@ void CTaskFPS::UpdateCommand() {
             PlayVoice(5, level_);
             break;
         case 5:
-            // The break comes with its own phase; until then a drink dissolves back to play, its cost paid.
             commandRequest_ = 0;
+            EnterBreak();
             break;
         default: break;
     }

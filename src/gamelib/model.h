@@ -76,6 +76,7 @@ public:
     virtual void AnimBumpUV(const std::string& mesh, const std::string& texture, const Korvo::Point2D<float>& speed);
 
     virtual void SetDiffuse(float r, float g, float b);
+    const ColorF& GetDiffuse() const { return diffuse_; }
     virtual void SettlePhysics(int prepare);
 
     // For the layers, faces and tests.

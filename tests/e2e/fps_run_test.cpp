@@ -70,9 +70,10 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     EXPECT_GT(std::stoi(m[1]), 0);
     EXPECT_GE(std::stoi(m[2]) + std::stoi(m[3]) + std::stoi(m[4]), 1);  // the click's hit
     EXPECT_GE(std::stoi(m[6]), 1);                                       // the targets left to run out
-    // The shoot's evaluation: the studio client's base 90 of the score, ranked by the demo thresholds.
-    EXPECT_EQ(std::stoi(m[8]), 90);
-    EXPECT_EQ(std::stoi(m[9]), std::stoi(m[1]) * 90 / 100);
+    // The shoot's evaluation: the studio client's base 90, less the take's distance 10 from her request, of
+    // the score, ranked by the demo thresholds.
+    EXPECT_EQ(std::stoi(m[8]), 80);
+    EXPECT_EQ(std::stoi(m[9]), std::stoi(m[1]) * 80 / 100);
 }
 
 // The HUD of the studio take (docs/formats.md, "Shooting demo timeline"): a shot at F + 380, the command ring

@@ -248,7 +248,7 @@ bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
 bool WriteTone(const fs::path& file, const Tone& t) {
     constexpr int kRate = 44100;
-    const int frames = kRate * t.milliseconds / 1000;
+    const int frames = int(static_cast<long long>(kRate) * t.milliseconds / 1000);
     std::FILE* out = std::fopen(file.c_str(), "wb");
     if (!out) return false;
 
@@ -278,31 +278,40 @@ bool WriteTone(const fs::path& file, const Tone& t) {
         std::fwrite(page.body, 1, page.body_len, out);
     }
 
-    float** buffer = vorbis_analysis_buffer(&dsp, frames);
+    // In chunks: the encoder works on the stack in proportion to what one call hands it.
+    constexpr int kChunk = 4096;
     const int ramp = kRate / 200;
-    for (int i = 0; i < frames; ++i) {
-        float envelope = 1.0f;
-        if (i < ramp) envelope = float(i) / ramp;
-        if (frames - i < ramp) envelope = float(frames - i) / ramp;
-        buffer[0][i] = 0.5f * envelope * std::sin(2.0f * 3.14159265f * t.frequency * float(i) / kRate);
-    }
-    vorbis_analysis_wrote(&dsp, frames);
-    vorbis_analysis_wrote(&dsp, 0);
-
     bool eos = false;
-    while (!eos && vorbis_analysis_blockout(&dsp, &block) == 1) {
-        vorbis_analysis(&block, nullptr);
-        vorbis_bitrate_addblock(&block);
-        ogg_packet packet;
-        while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-            ogg_stream_packetin(&stream, &packet);
-            while (!eos && ogg_stream_pageout(&stream, &page) != 0) {
-                std::fwrite(page.header, 1, page.header_len, out);
-                std::fwrite(page.body, 1, page.body_len, out);
-                if (ogg_page_eos(&page)) eos = true;
+    auto drain = [&] {
+        while (!eos && vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (!eos && ogg_stream_pageout(&stream, &page) != 0) {
+                    std::fwrite(page.header, 1, page.header_len, out);
+                    std::fwrite(page.body, 1, page.body_len, out);
+                    if (ogg_page_eos(&page)) eos = true;
+                }
             }
         }
+    };
+    for (int first = 0; first < frames; first += kChunk) {
+        const int count = std::min(kChunk, frames - first);
+        float** buffer = vorbis_analysis_buffer(&dsp, count);
+        for (int j = 0; j < count; ++j) {
+            const int i = first + j;
+            float envelope = 1.0f;
+            if (i < ramp) envelope = float(i) / ramp;
+            if (frames - i < ramp) envelope = float(frames - i) / ramp;
+            buffer[0][j] = 0.5f * envelope * std::sin(2.0f * 3.14159265f * t.frequency * float(i % kRate) / kRate);
+        }
+        vorbis_analysis_wrote(&dsp, count);
+        drain();
     }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
     ogg_stream_clear(&stream);
     vorbis_block_clear(&block);
     vorbis_dsp_clear(&dsp);

@@ -29,6 +29,8 @@ inline const FpsTone kFpsTones[] = {
     {"sound/se/se_camera_shutter01e.ogg", 3800.0f, 40},
     // The studio music and the heroine's ready voice.
     {"sound/bgm/bgm_fps_studio.ogg", 220.0f, 4000},         {"voice/fps/studio_ready.ogg", 440.0f, 600},
+    // The bonus music, long enough for its loop from 121176 to 147054 ms.
+    {"sound/bgm/song04.ogg", 330.0f, 150000},
 };
 
 }  // namespace demo_media

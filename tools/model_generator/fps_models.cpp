@@ -172,6 +172,37 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     // the task draws collision models at 0.1.
     ok &= WriteModel(Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4}),
                      (fps / "stage" / "studio_collision.mdl").string());
+
+    // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
+    const float glass[4] = {0.35f, 0.75f, 0.95f, 1.0f};
+    ModelDesc drink = Solid("break_drink", "drink", glass, "", {60, 40, -40}, {20, 40, 20});
+    ok &= WriteModel(drink, (fps / "stage" / "break_drink.mdl").string());
+    ok &= WriteMotion(heroine, Low(55.0f, -5.0f), (fps / "motion" / "break_sip.anm").string());
+    ok &= Flight(fps / "camera" / "break_flight.mdl", {-1.2f, 1.1f, -2.2f}, {1.2f, 1.1f, -2.2f}, {0, 0.8f, 0}, 3.0f,
+                 false);
+
+    // The live stage of level 4: a pick on the floor (the part hidden when her performance ends), two finite
+    // motions, and the guitar she wears only there (bound to her spine).
+    const float pick[4] = {0.95f, 0.8f, 0.2f, 1.0f};
+    ok &= WriteModel(Solid("mo_stage_pick", "pick", pick, "", {40, 2, -60}, {12, 2, 12}),
+                     (fps / "stage" / "mo_stage_pick.mdl").string());
+    ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "stage_live_a.anm").string());
+    ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "stage_live_b.anm").string());
+    int spine = 0;
+    for (size_t i = 0; i < heroineSkeleton.size(); ++i)
+        if (heroineSkeleton[i].name == "Bip01Spine") spine = int(i);
+    ModelDesc guitar;
+    guitar.bones = heroineSkeleton;
+    MaterialDesc wood;
+    wood.name = "guitar";
+    const float brown[4] = {0.55f, 0.3f, 0.12f, 1.0f};
+    for (int i = 0; i < 4; ++i) wood.colour[i] = brown[i];
+    guitar.materials.push_back(wood);
+    PrimitiveDesc body;
+    body.mesh.Box({0, 100, -16}, {18, 12, 4}, spine);
+    guitar.objects.push_back({"acs_body_guitar", {}});
+    guitar.objects.back().primitives.push_back(std::move(body));
+    ok &= WriteModel(guitar, (fps / "stage" / "acs_body_guitar.mdl").string());
     return ok;
 }
 

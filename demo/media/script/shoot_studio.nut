@@ -104,6 +104,31 @@ function StudioShoot() {
     sys.AddFpsGameOverMotion("fps/motion/studio_down.anm", 1);
     sys.SetFpsSoundBGM("media/sound/bgm/bgm_fps_studio.ogg", 0, 0);
 
+    // The break: she sips her drink on the break set, seen from a camera gliding past, for 2 s at least.
+    sys.AddFpsBreakBGModel("fps/stage/break_drink.mdl");
+    sys.ClearFpsBreakMotion();
+    sys.AddFpsBreakMotion("fps/motion/break_sip.anm", 1);
+    sys.SetFpsBreakCameraPosition(0.0, 1.1, -2.2);
+    sys.SetFpsBreakBGPosition(0.0, 0.0, 0.5);
+    sys.SetFpsBreakBGRotate(0.0, 20.0, 0.0);
+    sys.SetFpsBreakMinimumTime(2000);
+    sys.AddFpsCameraBreakMotion("fps/camera/break_flight.mdl", "break_flight", 0);
+    sys.SetParameter_Vital_AddOfBreak(3.0);
+
+    // The bonus: the live stage at level 4 with a pick on the floor, two short motions, her faces along the
+    // music and a warmer colour.
+    sys.SetFpsBonusEnabled(1);
+    sys.SetFpsBonusLumiraDiffuse(1.0, 0.85, 0.9);
+    sys.SetFpsPlayerMoveLimitBonus(4.0);
+    sys.AddFpsBonusFace(0, "smile", 0, 200);
+    sys.AddFpsBonusFace(1500, "wink", 0, 100);
+    sys.AddFpsBonusFaceEffect(1500, "cheek", 300, 0.5, 1, 0);
+    sys.ClearFpsMotion(4, 1);
+    sys.AddFpsMotion(4, 1, "live", "fps/motion/stage_live_a.anm", "fps/motion/studio_box_a.anm", 0);
+    sys.AddFpsMotion(4, 1, "live", "fps/motion/stage_live_b.anm", "fps/motion/studio_box_a.anm", 0);
+    sys.AddFpsExclusiveBGModel(4, 1, "fps/stage/mo_stage_pick.mdl");
+    sys.SetFpsBGModelScale("fps/stage/mo_stage_pick.mdl", 0.01);
+
     // Targets: three templates on the three anchors of the target box.
     sys.ClearTarget();
     foreach (t in [["studio_a", "target_null_01", 100, 3000], ["studio_b", "target_null_02", 150, 2500],

@@ -62,6 +62,8 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         game->SetRankParameter("A", 3000);
         game->SetRankParameter("B", 1500);
         game->SetRankParameter("C", 500);
+        // The take's outfit is 10 away from what the client asked for: her evaluation is 80.
+        game->SetTakeParameter(1, 0, 0, 0, 0, 5.0f, 3.0f, 2.0f, 0.0f, 0);
     }
     // Take and meters; a shoot with targets (the flag stays with the task from shoot to shoot).
     task->SetFreeMode(0);
@@ -147,6 +149,33 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->ClearGameOverMotion();
     task->AddGameOverMotion("fps/motion/studio_down.anm", 1);
     task->SetSoundBGM("media/sound/bgm/bgm_fps_studio.ogg", 0, 0);
+
+    // The break: she sips her drink on the break set, seen from a camera gliding past, for 2 s at least.
+    task->AddBreakBGModel("fps/stage/break_drink.mdl");
+    task->ClearBreakMotion();
+    task->AddBreakMotion("fps/motion/break_sip.anm", 1);
+    task->SetBreakCameraPosition(0.0f, 1.1f, -2.2f);
+    task->SetBreakBGPosition(0.0f, 0.0f, 0.5f);
+    task->SetBreakBGRotate(0.0f, 20.0f, 0.0f);
+    task->SetBreakMinimumTime(2000);
+    task->AddCameraMotion(1, "fps/camera/break_flight.mdl", "break_flight", 0);
+    task->SetParameter_Vital_AddOfBreak(3.0f);
+
+    // The bonus: the live stage at level 4, with a pick on the floor and her guitar, two short motions, her
+    // faces along the music and a warmer colour.
+    task->SetBonusEnabled(1);
+    task->SetBonusLumiraDiffuse(1.0f, 0.85f, 0.9f);
+    task->SetPlayerMoveLimitBonus(4.0f);
+    task->AddBonusFace(0, "smile", 0, 200);
+    task->AddBonusFace(1500, "wink", 0, 100);
+    task->AddBonusFaceEffect(1500, "cheek", 300, 0.5f, 1, 0);
+    task->ClearMotion(4, 1);
+    task->AddMotion(4, 1, "live", "fps/motion/stage_live_a.anm", "fps/motion/studio_box_a.anm", 0);
+    task->AddMotion(4, 1, "live", "fps/motion/stage_live_b.anm", "fps/motion/studio_box_a.anm", 0);
+    task->AddExclusiveBGModel(4, 1, "fps/stage/mo_stage_pick.mdl");
+    task->SetBGModelScale("fps/stage/mo_stage_pick.mdl", 0.01f);
+    if (Gamelib::CModel* model = app && app->GetModel() ? app->GetModel()->GetModel() : nullptr)
+        model->LoadMesh("media/3d/fps/stage/acs_body_guitar.mdl");
 
     // Targets: three templates on the three anchors of the target box.
     task->ClearTarget();

@@ -99,8 +99,8 @@ void BindShootingRows(SetupRows& rows) {
         .Fps<[](CTaskFPS& fps, Str file) { fps.SetStageCommonCollision(file); }>("SetFpsStageCommonCollision")
         .Fps<[](CTaskFPS& fps, int level, int pose, Str file) { fps.SetStageExclusiveCollision(level, pose, file); },
              LevelPose>("SetFpsStageExclusiveCollision")
-        .Fps<[](CTaskFPS& fps, float radius) { fps.SetPlayerMoveLimit(radius); }>("SetFpsPlayerMoveLimit");
-    // SetFpsPlayerMoveLimitBonus          awaits CTaskFPS::SetPlayerMoveLimitBonus
+        .Fps<[](CTaskFPS& fps, float radius) { fps.SetPlayerMoveLimit(radius); }>("SetFpsPlayerMoveLimit")
+        .Fps<[](CTaskFPS& fps, float radius) { fps.SetPlayerMoveLimitBonus(radius); }>("SetFpsPlayerMoveLimitBonus");
 
     // The heroine's motions of each level and pose.
     rows.Fps<[](CTaskFPS& fps, int level, int pose) { fps.ClearMotion(level, pose); }, LevelPose>("ClearFpsMotion")
@@ -133,8 +133,14 @@ void BindShootingRows(SetupRows& rows) {
         .Fps<[](CTaskFPS& fps, int level, int pose, float yaw, float pitch) {
             fps.SetCameraInitialPose(level, pose, yaw, pitch);
         }, LevelPose>("SetFpsCameraInitialPose");
-    // ClearFpsBreakMotion, AddFpsBreakMotion, SetFpsBreakCameraPosition, SetFpsBreakBGPosition,
-    // SetFpsBreakBGRotate, SetFpsBreakMinimumTime   await the break phase's lists and positions of CTaskFPS
+    // The break: her motions, where the camera and the background stand, how long it lasts at least.
+    rows.Fps<[](CTaskFPS& fps) { fps.ClearBreakMotion(); }>("ClearFpsBreakMotion")
+        .Fps<[](CTaskFPS& fps, Str motion, int loop) { fps.AddBreakMotion(motion, loop); }>("AddFpsBreakMotion")
+        .Fps<[](CTaskFPS& fps, float x, float y, float z) { fps.SetBreakCameraPosition(x, y, z); }>(
+            "SetFpsBreakCameraPosition")
+        .Fps<[](CTaskFPS& fps, float x, float y, float z) { fps.SetBreakBGPosition(x, y, z); }>("SetFpsBreakBGPosition")
+        .Fps<[](CTaskFPS& fps, float x, float y, float z) { fps.SetBreakBGRotate(x, y, z); }>("SetFpsBreakBGRotate")
+        .Fps<[](CTaskFPS& fps, int ms) { fps.SetBreakMinimumTime(ms); }>("SetFpsBreakMinimumTime");
 
     // Music, sound effects and voices.
     rows.Fps<[](CTaskFPS& fps, Str file, int loopStart, int loopEnd) { fps.SetSoundBGM(file, loopStart, loopEnd); }>(
@@ -247,8 +253,16 @@ void BindShootingRows(SetupRows& rows) {
             fps.AddBumpUVAnimation(model, mesh, texture, u, v);
         }>("AddFpsBumpUVAnimation")
         .Fps<[](CTaskFPS& fps, int flag) { fps.SetFreeMode(flag); }>("SetFpsFreeMode");
-    // SetFpsBonusEnabled, AddFpsBonusFace, AddFpsBonusFaceEffect, SetFpsBonusLumiraDiffuse
-    //                                                  await the bonus phase of CTaskFPS
+    // The bonus: on or off, her faces along the bonus music, her colour.
+    rows.Fps<[](CTaskFPS& fps, int flag) { fps.SetBonusEnabled(flag); }>("SetFpsBonusEnabled")
+        .Fps<[](CTaskFPS& fps, int position, Str face, int weight, int speed) {
+            fps.AddBonusFace(position, face, weight, speed);
+        }>("AddFpsBonusFace")
+        .Fps<[](CTaskFPS& fps, int position, Str effect, int a, float b, int c, int d) {
+            fps.AddBonusFaceEffect(position, effect, a, b, c, d);
+        }>("AddFpsBonusFaceEffect")
+        .Fps<[](CTaskFPS& fps, float r, float g, float b) { fps.SetBonusLumiraDiffuse(r, g, b); }>(
+            "SetFpsBonusLumiraDiffuse");
 
     // Result motions and the special event.
     rows.Fps<[](CTaskFPS& fps, Str rank, Str motion, int value, int value2) {
