@@ -7,6 +7,8 @@
 #include "fps/task_fps.h"
 #include "fps_fixture.h"
 #include "gamelib/sprite.h"
+#include "heroine/app_model.h"
+#include "heroine/costume_constants.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -33,6 +35,7 @@ protected:
 
 struct EvaluationCase {
     int score, client, base, request;
+    int topsTakes, extraTakes;  // takes she wore the same tops, the same extra costume in
     int clientScore, total;
     const char* rank;
 };
@@ -41,6 +44,8 @@ class FpsEvaluationTest : public FpsResultTest, public testing::WithParamInterfa
 
 TEST_P(FpsEvaluationTest, TheLastTakeEvaluatesTheShootAndRanksIt) {
     const EvaluationCase& c = GetParam();
+    app_->GetModel()->SetPartRepeatCount(kPartTops, c.topsTakes);
+    app_->GetModel()->SetPartRepeatCount(kPartExtra, c.extraTakes);
     PlayTo(c.score, c.client, c.base, 1, c.request);
     CAppGameState* game = app_->GetGameState();
     EXPECT_EQ(game->GetFpsLatestClientScore(), c.clientScore);
@@ -55,10 +60,16 @@ TEST_P(FpsEvaluationTest, TheLastTakeEvaluatesTheShootAndRanksIt) {
     Injector()->SetKey(28, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Clients, FpsEvaluationTest,
-                         testing::Values(EvaluationCase{12345, 1, 80, 20, 80, 9876, "SS"},  // client 1 keeps its base
-                                         EvaluationCase{1000, 41, 10, 0, 30, 300, "D"},    // the floor of 30
-                                         EvaluationCase{5000, 7, 100, 10, 90, 4500, "S"}));  // 10 away from the request
+INSTANTIATE_TEST_SUITE_P(
+    Clients, FpsEvaluationTest,
+    testing::Values(EvaluationCase{12345, 1, 80, 20, 0, 0, 80, 9876, "SS"},  // client 1 keeps its base
+                    EvaluationCase{1000, 41, 10, 0, 0, 0, 30, 300, "D"},     // the floor of 30
+                    EvaluationCase{5000, 7, 100, 10, 0, 0, 90, 4500, "S"},   // 10 away from the request
+                    // Parts worn again: 5 for each take past the first in the same tops, 35 in the same extra
+                    // costume; client 1 pays none.
+                    EvaluationCase{5000, 7, 100, 10, 3, 2, 45, 2250, "B"},
+                    EvaluationCase{4000, 7, 100, 10, 1, 4, 30, 1200, "C"},  // below 0, then the floor
+                    EvaluationCase{12345, 1, 80, 20, 3, 3, 80, 9876, "SS"}));  // client 1: none
 
 TEST_F(FpsResultTest, AFirstTakeOfThreeShowsItsColumnOnlyAndTheTotalStandsRightOfItsDigits) {
     PlayTo(1234, 1, 80, 3);
