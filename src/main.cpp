@@ -109,8 +109,8 @@ Command ReadCommandLine(int argc, char** argv) {
             options.screenshot = Absolute("--screenshot", value("--screenshot"));
         } else if (arg == "--local-time") {
             const std::string text = value("--local-time");
-            if (text.size() != 14 || text.find_first_not_of("0123456789") != std::string::npos)
-                throw UsageError{"--local-time takes 14 digits YYYYMMDDhhmmss, not " + text};
+            if (!Korvo::IsLocalTimeValid(text))
+                throw UsageError{"--local-time takes a date and time as 14 digits YYYYMMDDhhmmss, not " + text};
             options.localTime = text;
         } else if (arg == "--help") {
             PrintHelp(argv[0]);

@@ -240,6 +240,8 @@ TEST_F(HostileRunTest, BadCommandLinesAndInputScripts) {
         {{"--screenshot", ""}, 2, "--screenshot needs a value"},
         {{"--frames"}, 2, "--frames needs a value"},
         {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--local-time", "2012030509040"}, 2, "--local-time takes a date and time"},
+        {{"--local-time", "20120230090407"}, 2, "--local-time takes a date and time"},
         {{"--input", folder.string()}, 2, "is a folder"},
         {{"--input", (root_ / "missing.txt").string()}, 2, "cannot be read"},
         {{"--headless", "--frames", "20", "--input", bom.string()}, 0, ""},

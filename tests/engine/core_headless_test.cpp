@@ -1,5 +1,5 @@
 // The headless core: exact clock, frame limit, quit, window messages, device getters and their faults,
-// and balanced releases.
+// the fixable local time, and balanced releases.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/faults.h"
+#include "core/core.h"
 #include "korvo/core.h"
 
 namespace {
@@ -296,6 +297,61 @@ TEST_F(HeadlessCoreTest, SettingsChangesAreIdempotent) {
     EXPECT_GE(year, 2024);
     EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31 && dayOfWeek >= 0 && dayOfWeek <= 6);
     EXPECT_TRUE(hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second <= 60);
+}
+
+TEST(LocalTimeOption, OnlyARealDateAndTimeOfFourteenDigitsIsAccepted) {
+    const std::pair<const char*, bool> cases[] = {
+        {"20120305090407", true},   {"20120229235959", true},   {"19700101000000", true},
+        {"20121231235959", true},   {"20121305090407", false},  {"20120005090407", false},
+        {"20120300090407", false},  {"20120332090407", false},  {"20120230090407", false},
+        {"20130229090407", false},  {"20120431090407", false},  {"20120305240407", false},
+        {"20120305096007", false},  {"20120305090460", false},  {"2012030509040", false},
+        {"201203050904070", false}, {"", false},                {"2012-03-05 0904", false},
+        {"2012O305090407", false},  {" 20120305090407", false}, {"+2012030509040", false},
+    };
+    for (const auto& [text, good] : cases) {
+        std::tm fields{};
+        EXPECT_EQ(Korvo::Engine::ParseLocalTime(text, fields), good) << '"' << text << '"';
+        EXPECT_EQ(Korvo::IsLocalTimeValid(text), good) << '"' << text << '"';
+    }
+}
+
+TEST_F(HeadlessCoreTest, AFixedLocalTimeAdvancesWithTheSteppedClock) {
+    struct Moment {
+        int year, month, dayOfWeek, day, hour, minute, second;
+        bool operator==(const Moment&) const = default;
+    };
+    const auto now = [&] {
+        Moment m{};
+        core_->GetLocalTime(&m.year, &m.month, &m.dayOfWeek, &m.day, &m.hour, &m.minute, &m.second);
+        return m;
+    };
+    struct Case {
+        const char* option;
+        Moment start, afterOneSecond;
+    };
+    const Case cases[] = {
+        {"20120305090407", {2012, 3, 1, 5, 9, 4, 7}, {2012, 3, 1, 5, 9, 4, 8}},
+        {"20120305090459", {2012, 3, 1, 5, 9, 4, 59}, {2012, 3, 1, 5, 9, 5, 0}},
+        {"20121231235959", {2012, 12, 1, 31, 23, 59, 59}, {2013, 1, 2, 1, 0, 0, 0}},
+        {"20120228235959", {2012, 2, 2, 28, 23, 59, 59}, {2012, 2, 3, 29, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        options_.localTime = c.option;
+        Start(60);
+        EXPECT_EQ(now(), c.start);
+        RunFrames(59);  // 983 ms: still the same second
+        EXPECT_EQ(now(), c.start);
+        RunFrames(1);
+        EXPECT_EQ(now(), c.afterOneSecond);
+        core_->Release();
+        core_ = nullptr;
+    }
+    // A moment the option refuses leaves the system's clock in charge.
+    options_.localTime = "20120230090407";
+    Start(60);
+    EXPECT_GE(now().year, 2024);
 }
 
 }  // namespace

@@ -286,9 +286,15 @@ bool ParseLocalTime(const std::string& text, std::tm& out) {
     out.tm_hour = field(8, 2);
     out.tm_min = field(10, 2);
     out.tm_sec = field(12, 2);
-    return out.tm_mon >= 0 && out.tm_mon < 12 && out.tm_mday >= 1 && out.tm_mday <= 31 && out.tm_hour < 24 &&
-           out.tm_min < 60 && out.tm_sec < 60;
+    if (!(out.tm_mon >= 0 && out.tm_mon < 12 && out.tm_mday >= 1 && out.tm_mday <= 31 && out.tm_hour < 24 &&
+          out.tm_min < 60 && out.tm_sec < 60))
+        return false;
+    // A day past the end of its month (30 February, 31 April) would roll into the next month.
+    std::tm check = out;
+    const std::time_t moment = timegm(&check);
+    return check.tm_mon == out.tm_mon && check.tm_mday == out.tm_mday && moment != std::time_t(-1);
 }
+
 
 void Core::GetLocalTime(int* year, int* month, int* dayOfWeek, int* day, int* hour, int* minute, int* second) {
     std::tm local{};
@@ -354,4 +360,13 @@ int Core::GetDeviceInfo(int index, char* buffer, int size) {
 int Core::IsWidthSupported(int width) { return width > 0 && width <= GetDisplaySize().width; }
 
 }  // namespace Engine
+}  // namespace Korvo
+
+namespace Korvo {
+
+bool IsLocalTimeValid(const std::string& text) {
+    std::tm fields{};
+    return Engine::ParseLocalTime(text, fields);
+}
+
 }  // namespace Korvo

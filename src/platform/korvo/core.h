@@ -93,6 +93,8 @@ struct EngineOptions {
 
 void SetEngineOptions(const EngineOptions& options);
 const EngineOptions& GetEngineOptions();
+// Whether text is a moment EngineOptions::localTime accepts (a real date and time, "YYYYMMDDhhmmss").
+bool IsLocalTimeValid(const std::string& text);
 
 // The engine's factory: a new core, or null.
 ICore* CreateKorvo();
