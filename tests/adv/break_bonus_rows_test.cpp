@@ -14,20 +14,11 @@ class BreakBonusRowsTest : public ScriptFixture {
 protected:
     void SetUp() override {
         ScriptFixture::SetUp();
-        WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");");
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        ASSERT_EQ(Frame(), 1);
+        StartWithSys();
         fps_ = dynamic_cast<CTaskFPS*>(app_->FindTask("FPS"));
         ASSERT_NE(fps_, nullptr);
     }
-    int RunScript(const std::string& text) {
-        const std::string name = "rows" + std::to_string(count_++);
-        if (Host()->LoadScript(text, name) < 0) return -100;
-        return Host()->Run(name);
-    }
     CTaskFPS* fps_ = nullptr;
-    int count_ = 0;
 };
 
 TEST_F(BreakBonusRowsTest, TheTaskStartsFromTheDefaults) {

@@ -42,7 +42,7 @@ constexpr int kWheelUp = 6;
 
 struct Dialog::Impl {
     struct Control {
-        DialogControl spec;
+        DialogControl layout;
         SDL_Rect rect;
         std::string text;  // UTF-8
         bool enabled = true;
@@ -59,17 +59,17 @@ struct Dialog::Impl {
         title = SjisToUtf8(t.caption ? t.caption : "");
         width = DialogUnitsToPixelsX(t.width);
         height = DialogUnitsToPixelsY(t.height);
-        for (const DialogControl& spec : t.controls) {
+        for (const DialogControl& layout : t.controls) {
             Control c;
-            c.spec = spec;
-            c.rect = ToPixels(spec.x, spec.y, spec.width, spec.height);
-            if (spec.kind != ControlKind::Picture && spec.caption) c.text = SjisToUtf8(spec.caption);
+            c.layout = layout;
+            c.rect = ToPixels(layout.x, layout.y, layout.width, layout.height);
+            if (layout.kind != ControlKind::Picture && layout.caption) c.text = SjisToUtf8(layout.caption);
             controls.push_back(std::move(c));
         }
         for (int i = 0; i < int(controls.size()); ++i) {
-            if (!IsRadio(controls[i].spec.kind)) continue;
-            const bool starts = controls[i].spec.groupStart || i == 0 || !IsRadio(controls[i - 1].spec.kind) ||
-                                controls[i - 1].spec.kind != controls[i].spec.kind;
+            if (!IsRadio(controls[i].layout.kind)) continue;
+            const bool starts = controls[i].layout.groupStart || i == 0 || !IsRadio(controls[i - 1].layout.kind) ||
+                                controls[i - 1].layout.kind != controls[i].layout.kind;
             int first = starts ? i : controls[i - 1].groupFirst;
             controls[i].groupFirst = first;
             for (int k = first; k <= i; ++k) controls[k].groupLast = i;
@@ -88,14 +88,14 @@ struct Dialog::Impl {
 
     Control* Find(int id) {
         for (Control& c : controls) {
-            if (c.spec.id == id && id > 0) return &c;
+            if (c.layout.id == id && id > 0) return &c;
         }
         return nullptr;
     }
     const Control* Find(int id) const { return const_cast<Impl*>(this)->Find(id); }
     int IndexOf(int id) const {
         for (int i = 0; i < int(controls.size()); ++i) {
-            if (controls[i].spec.id == id && id > 0) return i;
+            if (controls[i].layout.id == id && id > 0) return i;
         }
         return -1;
     }
@@ -120,7 +120,7 @@ struct Dialog::Impl {
         painter = std::make_unique<DialogPainter>(window, width, height);
         if (!painter->Ready()) return false;
         for (Control& c : controls) {
-            if (c.spec.kind == ControlKind::DropDownList)
+            if (c.layout.kind == ControlKind::DropDownList)
                 closedHeight = std::min(c.rect.h, painter->LineHeight() + 8);
         }
         proc(self, 0);
@@ -133,9 +133,9 @@ struct Dialog::Impl {
     // --- focus ---
     bool Focusable(int i) const {
         const Control& c = controls[i];
-        if (!c.enabled || c.spec.id <= 0) return false;
-        if (IsPushButton(c.spec.kind) || c.spec.kind == ControlKind::DropDownList) return true;
-        if (!IsRadio(c.spec.kind)) return false;
+        if (!c.enabled || c.layout.id <= 0) return false;
+        if (IsPushButton(c.layout.kind) || c.layout.kind == ControlKind::DropDownList) return true;
+        if (!IsRadio(c.layout.kind)) return false;
         // A radio group is one stop: its checked button, else its first enabled one.
         for (int k = c.groupFirst; k <= c.groupLast; ++k) {
             if (controls[k].checked && controls[k].enabled) return k == i;
@@ -166,7 +166,7 @@ struct Dialog::Impl {
         Control& c = controls[i];
         for (int k = c.groupFirst; k <= c.groupLast; ++k) controls[k].checked = k == i;
         focus = i;
-        Command(c.spec.id);
+        Command(c.layout.id);
     }
     void StepRadio(int i, int step) {
         const Control& c = controls[i];
@@ -184,7 +184,7 @@ struct Dialog::Impl {
         if (c.items.empty() || position == c.selection) return;
         c.selection = position;
         ShowListEntry(c);
-        Command(c.spec.id);
+        Command(c.layout.id);
     }
     int ListRows(const Control& c) const {
         return std::max(1, (c.rect.h - closedHeight - 2) / RowHeight());
@@ -265,18 +265,18 @@ struct Dialog::Impl {
             }
         }
         Control* focused = focus >= 0 ? &controls[focus] : nullptr;
-        const ControlKind kind = focused ? focused->spec.kind : ControlKind::GroupBox;
+        const ControlKind kind = focused ? focused->layout.kind : ControlKind::GroupBox;
         switch (key) {
             case Keys::kDialogKeyTab: MoveFocus(shift ? -1 : +1); return;
             case Keys::kDialogKeyEscape: Command(2); return;
             case Keys::kDialogKeyReturn:
             case Keys::kDialogKeyPadEnter:
                 if (focused && IsPushButton(kind)) {
-                    Command(focused->spec.id);
+                    Command(focused->layout.id);
                 } else {
                     for (const Control& c : controls) {
-                        if (c.spec.kind == ControlKind::DefaultButton && c.enabled) {
-                            Command(c.spec.id);
+                        if (c.layout.kind == ControlKind::DefaultButton && c.enabled) {
+                            Command(c.layout.id);
                             return;
                         }
                     }
@@ -284,7 +284,7 @@ struct Dialog::Impl {
                 return;
             case Keys::kDialogKeySpace:
                 if (!focused) return;
-                if (IsPushButton(kind)) Command(focused->spec.id);
+                if (IsPushButton(kind)) Command(focused->layout.id);
                 else if (IsRadio(kind)) CheckRadio(focus);
                 else if (kind == ControlKind::DropDownList) Drop(*focused, true);
                 return;
@@ -306,9 +306,9 @@ struct Dialog::Impl {
     int ControlAt(int x, int y) const {
         for (int i = 0; i < int(controls.size()); ++i) {
             const Control& c = controls[i];
-            if (c.spec.id <= 0 || c.spec.kind == ControlKind::GroupBox || c.spec.kind == ControlKind::Picture) continue;
+            if (c.layout.id <= 0 || c.layout.kind == ControlKind::GroupBox || c.layout.kind == ControlKind::Picture) continue;
             SDL_Rect r = c.rect;
-            if (c.spec.kind == ControlKind::DropDownList) r.h = closedHeight;
+            if (c.layout.kind == ControlKind::DropDownList) r.h = closedHeight;
             if (Inside(r, x, y)) return i;
         }
         return -1;
@@ -328,12 +328,12 @@ struct Dialog::Impl {
         const int i = ControlAt(pointerX, pointerY);
         if (i < 0 || !controls[i].enabled) return;
         Control& c = controls[i];
-        if (Focusable(i) || IsRadio(c.spec.kind)) focus = i;
-        if (c.spec.kind == ControlKind::DropDownList) {
+        if (Focusable(i) || IsRadio(c.layout.kind)) focus = i;
+        if (c.layout.kind == ControlKind::DropDownList) {
             Drop(c, true);
             return;
         }
-        if (IsPushButton(c.spec.kind) || IsRadio(c.spec.kind)) pressed = i;
+        if (IsPushButton(c.layout.kind) || IsRadio(c.layout.kind)) pressed = i;
         dirty = true;
     }
 
@@ -342,8 +342,8 @@ struct Dialog::Impl {
         pressed = -1;
         dirty = true;
         if (i < 0 || !Inside(controls[i].rect, pointerX, pointerY)) return;
-        if (IsRadio(controls[i].spec.kind)) CheckRadio(i);
-        else Command(controls[i].spec.id);
+        if (IsRadio(controls[i].layout.kind)) CheckRadio(i);
+        else Command(controls[i].layout.id);
     }
 
     void Wheel(int turns) {
@@ -354,7 +354,7 @@ struct Dialog::Impl {
             return;
         }
         for (Control& c : controls) {
-            if (c.spec.kind != ControlKind::MultiLineEdit || !Inside(c.rect, pointerX, pointerY)) continue;
+            if (c.layout.kind != ControlKind::MultiLineEdit || !Inside(c.rect, pointerX, pointerY)) continue;
             const int lines = int(Lines(c.text).size());
             const int shown = std::max(1, (c.rect.h - 4) / (painter ? painter->LineHeight() : 16));
             c.top = std::clamp(c.top - turns * 3, 0, std::max(0, lines - shown));
@@ -481,7 +481,7 @@ struct Dialog::Impl {
         const bool focused = i == focus;
         const bool down = i == pressed && Inside(r, pointerX, pointerY);
         const int line = p.LineHeight();
-        switch (c.spec.kind) {
+        switch (c.layout.kind) {
             case ControlKind::GroupBox: {
                 const SDL_Rect frame{r.x, r.y + line / 2, r.w, r.h - line / 2};
                 p.Frame({frame.x + 1, frame.y + 1, frame.w - 1, frame.h - 1}, DialogColors::kLight);
@@ -496,16 +496,16 @@ struct Dialog::Impl {
             case ControlKind::Button:
             case ControlKind::DefaultButton:
             case ControlKind::PushRadioButton: {
-                const bool sunk = down || (c.spec.kind == ControlKind::PushRadioButton && c.checked);
-                p.Fill(r, sunk && c.spec.kind == ControlKind::PushRadioButton ? DialogColors::kPushed
+                const bool sunk = down || (c.layout.kind == ControlKind::PushRadioButton && c.checked);
+                p.Fill(r, sunk && c.layout.kind == ControlKind::PushRadioButton ? DialogColors::kPushed
                                                                                : DialogColors::kFace);
                 sunk ? p.Sunken(r) : p.Raised(r);
                 SDL_Rect textArea = r;
                 if (sunk) ++textArea.x, ++textArea.y;
                 p.CentredText(c.text, textArea, ink);
-                const bool isDefault = IsPushButton(c.spec.kind) &&
-                                       (focused || (c.spec.kind == ControlKind::DefaultButton &&
-                                                    (focus < 0 || !IsPushButton(controls[focus].spec.kind))));
+                const bool isDefault = IsPushButton(c.layout.kind) &&
+                                       (focused || (c.layout.kind == ControlKind::DefaultButton &&
+                                                    (focus < 0 || !IsPushButton(controls[focus].layout.kind))));
                 if (isDefault) p.Frame(r, DialogColors::kDefaultFrame);
                 if (focused) p.FocusRect({r.x + 3, r.y + 3, r.w - 6, r.h - 6});
                 break;
@@ -572,7 +572,7 @@ struct Dialog::Impl {
             }
             case ControlKind::Picture: {
                 const SDL_Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
-                if (!c.spec.caption || !p.Picture(c.spec.caption, inner)) p.Fill(inner, DialogColors::kShadow);
+                if (!c.layout.caption || !p.Picture(c.layout.caption, inner)) p.Fill(inner, DialogColors::kShadow);
                 p.Sunken(r);
                 break;
             }
@@ -649,7 +649,7 @@ int Dialog::Run() { return impl_->Run(); }
 
 void Dialog::CheckRadioButton(int first, int last, int checkedId) {
     for (Impl::Control& c : impl_->controls) {
-        if (c.spec.id >= first && c.spec.id <= last) c.checked = c.spec.id == checkedId;
+        if (c.layout.id >= first && c.layout.id <= last) c.checked = c.layout.id == checkedId;
     }
     impl_->dirty = true;
 }
@@ -721,7 +721,7 @@ void Dialog::End(int result) {
     impl_->result = result;
 }
 
-int Dialog::GetFocus() const { return impl_->focus >= 0 ? impl_->controls[impl_->focus].spec.id : 0; }
+int Dialog::GetFocus() const { return impl_->focus >= 0 ? impl_->controls[impl_->focus].layout.id : 0; }
 
 Tavimora::Rect<int> Dialog::ControlRect(int id) const {
     const Impl::Control* c = impl_->Find(id);

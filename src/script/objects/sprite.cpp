@@ -131,17 +131,17 @@ void Sprite::CreateColor(int x, int y, int width, int height, const char* colour
     for (const NamedColour& row : kColours) {
         if (colour && std::strcmp(colour, row.name) == 0) colour_ = row.colour;
     }
-    ReleaseDrawables();
-    Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
-    rect_ = graphics ? graphics->CreateColorRect(6, 0) : nullptr;
-    if (!rect_) return;
-    area_ = Rect<int>(x, y, width, height);
-    FinishCreation(x, y, 0.0f);
+    CreateColorArea(x, y, width, height);
 }
 
 void Sprite::CreateColorRGB(int x, int y, int width, int height, int r, int g, int b) {
     LockedCall call(*this);
     colour_ = Color(r, g, b, 255);
+    CreateColorArea(x, y, width, height);
+}
+
+// A rectangle of the current colour over the area.
+void Sprite::CreateColorArea(int x, int y, int width, int height) {
     ReleaseDrawables();
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
     rect_ = graphics ? graphics->CreateColorRect(6, 0) : nullptr;

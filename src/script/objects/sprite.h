@@ -74,6 +74,7 @@ private:
     void ReleaseDrawables();
     // Steps 2 to 5 of every creation: placed at (x, y), primed once, blend mode, opacity.
     void FinishCreation(int x, int y, float alpha);
+    void CreateColorArea(int x, int y, int width, int height);
     void StartTween(Gamelib::CAction<Korvo::Point3D<float>>& tween, int ms, const Korvo::Point3D<float>& to,
                     int easing, int wait);
     // Pushes transform and colour to the drawable.
