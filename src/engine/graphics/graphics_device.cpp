@@ -22,8 +22,6 @@ GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
       context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height, config.surface)) {}
 
 GraphicsDevice::~GraphicsDevice() {
-    for (auto& [path, texture] : textureCache_) texture->Release();
-    textureCache_.clear();
     if (scene_ != nullptr) scene_->Release();
     context_->Close();
     if (view_ != nullptr) SDL_FreeSurface(view_);
@@ -138,19 +136,35 @@ bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::
     return true;
 }
 
+std::shared_ptr<const DecodedImage> GraphicsDevice::Picture(const std::string& path, bool pin, std::string& error) {
+    std::string bytes;
+    if (!ReadFile(path, bytes, error)) return nullptr;
+    if (auto kept = pictures_.Find(path, bytes)) {
+        if (pin) pictures_.Keep(path, std::move(bytes), kept, true);
+        return kept;
+    }
+    auto image = std::make_shared<DecodedImage>();
+    if (!DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *image, error)) return nullptr;
+    pictures_.Keep(path, std::move(bytes), image, pin);
+    return image;
+}
+
 Texture* GraphicsDevice::Load(const std::string& path) {
     if (ShouldFail("LoadTexture", path)) {
         std::fprintf(stderr, "graphics: cannot load the texture %s (injected fault)\n", path.c_str());
         return nullptr;
     }
-    std::string bytes, error;
-    DecodedImage image;
-    if (!ReadFile(path, bytes, error) ||
-        !DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) {
+    std::string error;
+    const std::shared_ptr<const DecodedImage> picture = Picture(path, false, error);
+    if (!picture) {
         std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    return Texture::CreatePicture(context_, image.width, image.height, std::move(image.bgra));
+    // The texture's own copy: it may be changed through Lock.
+    Texture* texture = Texture::CreatePicture(context_, picture->width, picture->height,
+                                              spareTexels_->Copy(picture->bgra.data(), picture->bgra.size()));
+    if (texture != nullptr) texture->ReturnTexelsTo(spareTexels_);
+    return texture;
 }
 
 ITexture* GraphicsDevice::LoadTexture(const char* path, int /*flagA*/, int /*flagB*/) {
@@ -235,19 +249,16 @@ int GraphicsDevice::DrawText(const char* key, const Point2D<int>& p, const Color
 
 int GraphicsDevice::AddTextureCache(const char* path, int /*a*/, int /*b*/) {
     if (path == nullptr || *path == '\0') return -1;
-    if (textureCache_.count(path) != 0) return 0;
-    Texture* texture = Load(path);
-    if (texture == nullptr) return -1;
-    textureCache_.emplace(path, texture);
+    std::string error;
+    if (!Picture(path, true, error)) {
+        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", path, error.c_str());
+        return -1;
+    }
     return 0;
 }
 
 int GraphicsDevice::RemoveTextureCache(const char* path) {
-    auto it = path != nullptr ? textureCache_.find(path) : textureCache_.end();
-    if (it == textureCache_.end()) return -1;
-    it->second->Release();
-    textureCache_.erase(it);
-    return 0;
+    return path != nullptr && pictures_.Unpin(path) ? 0 : -1;
 }
 
 int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, int /*flags*/,

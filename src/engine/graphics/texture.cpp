@@ -1,5 +1,7 @@
 #include "graphics/texture.h"
 
+#include "graphics/picture_cache.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -15,6 +17,7 @@ Texture::Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* han
 
 Texture::~Texture() {
     Forget();
+    if (pool_ && !target_) pool_->Give(std::move(texels_));
 }
 
 void Texture::Forget() {
