@@ -1,4 +1,4 @@
-// The decoded-picture cache's budget, order and pins, and the spare texel buffers.
+// The decoded-picture cache's budget, order, file check and pins, and the spare texel buffers.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,43 +18,57 @@ std::shared_ptr<const DecodedImage> Picture(std::size_t bytes) {
     return image;
 }
 
+FileFingerprint File(const std::string& bytes) { return Fingerprint(bytes.data(), bytes.size()); }
+
+TEST(PictureCacheTest, FingerprintsTellFilesApart) {
+    const std::string longer(1000, 'x');
+    std::string changed = longer;
+    changed[997] = 'y';
+    EXPECT_EQ(File(longer), File(std::string(1000, 'x')));
+    EXPECT_NE(File(longer), File(changed)) << "a change in the tail";
+    EXPECT_NE(File("ab"), File(std::string("ab\0", 3)));
+    EXPECT_NE(File(""), File(std::string(1, '\0')));
+    EXPECT_NE(File("abcdefgh12345678"), File("12345678abcdefgh")) << "words swapped";
+}
+
 TEST(PictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
-    PictureCache cache(300);  // each entry below costs 100: 96 bytes of pixels and a 4-byte file
-    cache.Keep("a", "fa00", Picture(96));
-    cache.Keep("b", "fb00", Picture(96));
-    cache.Keep("c", "fc00", Picture(96));
-    EXPECT_EQ(cache.Bytes(), 300u);
-    ASSERT_NE(cache.Find("a", "fa00"), nullptr);  // "b" is now the least recently used
-    cache.Keep("d", "fd00", Picture(96));
-    EXPECT_EQ(cache.Find("b", "fb00"), nullptr);
-    EXPECT_NE(cache.Find("a", "fa00"), nullptr);
-    EXPECT_NE(cache.Find("c", "fc00"), nullptr);
-    EXPECT_NE(cache.Find("d", "fd00"), nullptr);
-    EXPECT_EQ(cache.Find("a", "fa01"), nullptr) << "other bytes are another file";
-    cache.Keep("a", "fa01", Picture(96));
-    EXPECT_EQ(cache.Find("a", "fa00"), nullptr) << "the new file replaces the old";
-    EXPECT_EQ(cache.Count(), 3u);
-    cache.Keep("huge", "f", Picture(400));
-    EXPECT_EQ(cache.Find("huge", "f"), nullptr) << "larger than the budget";
-    EXPECT_EQ(cache.Count(), 3u);
+    PictureCache cache(400);  // four pictures of 100 bytes fill it
+    cache.Keep("a", File("a0"), Picture(100));
+    cache.Keep("b", File("b0"), Picture(100));
+    cache.Keep("c", File("c0"), Picture(100));
+    cache.Keep("d", File("d0"), Picture(100));
+    EXPECT_EQ(cache.Bytes(), 400u);
+    ASSERT_NE(cache.Find("a", File("a0")), nullptr);  // "b" is now the least recently used
+    cache.Keep("e", File("e0"), Picture(100));
+    EXPECT_EQ(cache.Find("b", File("b0")), nullptr);
+    for (const char* kept : {"a", "c", "d", "e"}) {
+        EXPECT_NE(cache.Find(kept, File(std::string(kept) + "0")), nullptr) << kept;
+    }
+    EXPECT_EQ(cache.Find("a", File("a1")), nullptr) << "other bytes are another file";
+    cache.Keep("a", File("a1"), Picture(100));
+    EXPECT_EQ(cache.Find("a", File("a0")), nullptr) << "the new file replaces the old";
+    EXPECT_EQ(cache.Count(), 4u);
+    cache.Keep("big", File("f"), Picture(101));
+    EXPECT_EQ(cache.Find("big", File("f")), nullptr) << "larger than a quarter of the budget";
+    EXPECT_EQ(cache.Count(), 4u);
     cache.SetBudget(100);
     EXPECT_EQ(cache.Count(), 1u);
     EXPECT_EQ(cache.Bytes(), 100u);
 }
 
 TEST(PictureCacheTest, PinnedPicturesStayUntilUnpinned) {
-    PictureCache cache(200);
-    cache.Keep("pinned", "fp00", Picture(96), true);
-    cache.Keep("big", "f", Picture(400), true);  // pinned: kept past the budget
-    cache.Keep("a", "fa00", Picture(96));
-    EXPECT_EQ(cache.Find("a", "fa00"), nullptr) << "only unpinned entries make room";
-    EXPECT_NE(cache.Find("big", "f"), nullptr);
-    cache.Keep("pinned", "fp01", Picture(96));
+    PictureCache cache(400);
+    cache.Keep("pinned", File("p0"), Picture(100), true);
+    cache.Keep("big", File("f"), Picture(350), true);  // pinned: kept past the budget
+    cache.Keep("a", File("a0"), Picture(100));
+    EXPECT_EQ(cache.Find("a", File("a0")), nullptr) << "only unpinned entries make room";
+    EXPECT_NE(cache.Find("big", File("f")), nullptr);
+    cache.Keep("pinned", File("p1"), Picture(100));
     EXPECT_FALSE(cache.Unpin("a"));
     EXPECT_TRUE(cache.Unpin("big"));
     EXPECT_FALSE(cache.Unpin("big"));
-    EXPECT_EQ(cache.Find("big", "f"), nullptr) << "unpinned, it goes at once";
-    EXPECT_NE(cache.Find("pinned", "fp01"), nullptr) << "a new file of a pinned path stays pinned";
+    EXPECT_EQ(cache.Find("big", File("f")), nullptr) << "unpinned, it goes at once";
+    EXPECT_NE(cache.Find("pinned", File("p1")), nullptr) << "a new file of a pinned path stays pinned";
     EXPECT_TRUE(cache.Unpin("pinned"));
 }
 

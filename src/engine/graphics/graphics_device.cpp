@@ -1,5 +1,4 @@
 #include "graphics/graphics_device.h"
-#include "common/loader_read.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -118,42 +117,59 @@ IScene* GraphicsDevice::GetScene() {
     return scene_;
 }
 
-bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
+bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
     const std::string systemPath = ToSystemPath(path.c_str());
     if (config_.loader != nullptr && systemPath.front() != '/') {
-        return ReadThroughLoader(config_.loader, path, bytes, error);
+        IFileData* file = config_.loader->Open(path.c_str(), 0);
+        if (file == nullptr) {
+            error = "not found";
+            return false;
+        }
+        const int read = file->Prepare();
+        const int size = file->GetSize();
+        const char* data = file->GetData();
+        const bool readWhole = read == size && size >= 0 && data != nullptr;
+        const bool used = readWhole && use(reinterpret_cast<const std::uint8_t*>(data), std::size_t(size));
+        file->Release();
+        if (!readWhole) error = "cannot be read";
+        return used;
     }
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {
         error = "not found";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
         error = "cannot be read";
         return false;
     }
-    return true;
+    return use(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 std::shared_ptr<const DecodedImage> GraphicsDevice::Picture(const std::string& path, bool pin, std::string& error) {
-    std::string bytes;
-    if (!ReadFile(path, bytes, error)) return nullptr;
-    if (auto kept = pictures_.Find(path, bytes)) {
-        if (pin) pictures_.Keep(path, std::move(bytes), kept, true);
-        return kept;
+    if (ShouldFail("LoadTexture", path)) {
+        error = "injected fault";
+        return nullptr;
     }
-    auto image = std::make_shared<DecodedImage>();
-    if (!DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), *image, error)) return nullptr;
-    pictures_.Keep(path, std::move(bytes), image, pin);
-    return image;
+    std::shared_ptr<const DecodedImage> picture;
+    ReadFile(path, [&](const std::uint8_t* bytes, std::size_t size) {
+        // A file this large decodes to more than the cache keeps: it is not even looked for.
+        const bool cached = pin || size <= pictures_.Budget() / 4;
+        const FileFingerprint file = cached ? Fingerprint(bytes, size) : FileFingerprint{};
+        if (cached) picture = pictures_.Find(path, file);
+        if (!picture) {
+            auto image = std::make_shared<DecodedImage>();
+            if (!DecodeImage(bytes, size, *image, error)) return false;
+            picture = std::move(image);
+        }
+        if (cached) pictures_.Keep(path, file, picture, pin);
+        return true;
+    }, error);
+    return picture;
 }
 
 Texture* GraphicsDevice::Load(const std::string& path) {
-    if (ShouldFail("LoadTexture", path)) {
-        std::fprintf(stderr, "graphics: cannot load the texture %s (injected fault)\n", path.c_str());
-        return nullptr;
-    }
     std::string error;
     const std::shared_ptr<const DecodedImage> picture = Picture(path, false, error);
     if (!picture) {

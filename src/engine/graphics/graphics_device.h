@@ -2,6 +2,9 @@
 // of it as the last finished frame (for screen copies and screenshots) and, windowed, presents it scaled.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,9 +59,12 @@ public:
 
 private:
     ~GraphicsDevice() override;
-    // The file's bytes through the loader (archives, then the folder fallback); an absolute path, which the
-    // loader refuses, is read from the disk directly (the game reloads its own screenshots that way).
-    bool ReadFile(const std::string& path, std::string& bytes, std::string& error);
+    // Hands the file's bytes to `use` (whose answer is returned): read through the loader (archives, then the
+    // folder fallback) and used in the loader's own buffer; an absolute path, which the loader refuses, is read
+    // from the disk directly (the game reloads its own screenshots that way). False with `error` set when the
+    // file cannot be read.
+    using FileUse = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
+    bool ReadFile(const std::string& path, const FileUse& use, std::string& error);
     // The decoded picture of the file as it is now: from the picture cache while the file holds the bytes it
     // was decoded from, decoded (and kept) otherwise. Null with the reason in `error`.
     std::shared_ptr<const DecodedImage> Picture(const std::string& path, bool pin, std::string& error);

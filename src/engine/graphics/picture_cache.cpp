@@ -1,11 +1,34 @@
 #include "graphics/picture_cache.h"
 
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
 namespace Korvo::Engine {
 
-std::shared_ptr<const DecodedImage> PictureCache::Find(const std::string& path, const std::string& file) {
+FileFingerprint Fingerprint(const void* bytes, std::size_t size) {
+    // Two 64-bit lanes over 8-byte words, each mixed differently, then the tail.
+    FileFingerprint print{size, 0x243F6A8885A308D3ull, 0x13198A2E03707344ull};
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    auto mix = [&print](std::uint64_t word) {
+        print.a = std::rotl((print.a ^ word) * 0x9E3779B97F4A7C15ull, 29);
+        print.b = (print.b + word) * 0xC2B2AE3D27D4EB4Full;
+        print.b ^= print.b >> 31;
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        mix(word);
+    }
+    std::uint64_t tail = 0;
+    if (size > i) std::memcpy(&tail, p + i, size - i);
+    mix(tail ^ (std::uint64_t(size - i) << 56));
+    return print;
+}
+
+std::shared_ptr<const DecodedImage> PictureCache::Find(const std::string& path, const FileFingerprint& file) {
     auto found = byPath_.find(path);
     if (found == byPath_.end()) return nullptr;
     const List::iterator it = found->second;
@@ -14,7 +37,7 @@ std::shared_ptr<const DecodedImage> PictureCache::Find(const std::string& path, 
     return it->picture;
 }
 
-void PictureCache::Keep(const std::string& path, std::string file, std::shared_ptr<const DecodedImage> picture,
+void PictureCache::Keep(const std::string& path, const FileFingerprint& file, std::shared_ptr<const DecodedImage> picture,
                         bool pin) {
     if (!picture) return;
     bool pinned = pin;
@@ -22,8 +45,8 @@ void PictureCache::Keep(const std::string& path, std::string file, std::shared_p
         pinned = pinned || found->second->pinned;
         Erase(found->second);
     }
-    Entry entry{path, std::move(file), std::move(picture), pinned};
-    if (!pinned && entry.Cost() > budget_) return;
+    Entry entry{path, file, std::move(picture), pinned};
+    if (!pinned && entry.Cost() > budget_ / 4) return;
     bytes_ += entry.Cost();
     entries_.push_front(std::move(entry));
     byPath_[path] = entries_.begin();

@@ -1,8 +1,9 @@
 // Decoded pictures kept between loads, so that a screen opened again builds its textures from pixels decoded
 // once instead of decoding its sheets anew. An entry is found by its path and used only while the file still
-// holds the very bytes it was decoded from: a changed or replaced picture is decoded again. Past the byte
-// budget the least recently used entries go, except the pinned ones (preloaded on request), which stay until
-// unpinned. The cache holds pixel buffers only, never a texture: each texture gets its own copy, which it may
+// holds the bytes it was decoded from (same size and same 128-bit fingerprint): a changed or replaced picture
+// is decoded again. Past the byte budget the least recently used entries go, except the pinned ones
+// (preloaded on request), which stay until unpinned. A picture larger than a quarter of the budget (a glyph
+// page, loaded once and kept by its font) is not kept unless pinned. The cache holds pixel buffers only, never a texture: each texture gets its own copy, which it may
 // change through Lock.
 //
 // Also kept here: the texel buffers of picture textures that went away, handed to the next picture of the
@@ -21,16 +22,24 @@
 
 namespace Korvo::Engine {
 
+// What tells one version of a file from another.
+struct FileFingerprint {
+    std::size_t size = 0;
+    std::uint64_t a = 0, b = 0;
+    bool operator==(const FileFingerprint&) const = default;
+};
+FileFingerprint Fingerprint(const void* bytes, std::size_t size);
+
 class PictureCache {
 public:
     explicit PictureCache(std::size_t budget) : budget_(budget) {}
 
-    // The picture decoded from exactly `file` under `path`, made the most recently used; null when not kept.
-    std::shared_ptr<const DecodedImage> Find(const std::string& path, const std::string& file);
+    // The picture decoded from the file `file` under `path`, made the most recently used; null when not kept.
+    std::shared_ptr<const DecodedImage> Find(const std::string& path, const FileFingerprint& file);
     // Keeps the picture of `path` decoded from `file` (in place of an older one of the path, whose pin it
     // inherits), pinned when `pin`, then trims the cache to its budget. A picture larger than the whole
-    // budget is not kept unless pinned.
-    void Keep(const std::string& path, std::string file, std::shared_ptr<const DecodedImage> picture,
+    // budget's quarter is not kept unless pinned.
+    void Keep(const std::string& path, const FileFingerprint& file, std::shared_ptr<const DecodedImage> picture,
               bool pin = false);
     // Pinned entries stay past the budget until unpinned; false when the path was not pinned.
     bool Unpin(const std::string& path);
@@ -43,10 +52,10 @@ public:
 private:
     struct Entry {
         std::string path;
-        std::string file;
+        FileFingerprint file;
         std::shared_ptr<const DecodedImage> picture;
         bool pinned = false;
-        std::size_t Cost() const { return file.size() + (picture ? picture->bgra.size() : 0); }
+        std::size_t Cost() const { return picture->bgra.size(); }
     };
     using List = std::list<Entry>;
 

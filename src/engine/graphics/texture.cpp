@@ -1,9 +1,9 @@
 #include "graphics/texture.h"
 
-#include "graphics/picture_cache.h"
-
 #include <cstdio>
 #include <utility>
+
+#include "graphics/picture_cache.h"
 
 namespace Korvo::Engine {
 
