@@ -6,7 +6,8 @@
 
 #include "model_fixture.h"
 
-// Counts the allocations made while counting is on (the rest of the binary is unaffected).
+// Counts the allocations made while counting is on (the rest of the binary is unaffected). Every plain
+// and nothrow form is replaced, so that each allocation is freed by its own kind.
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<int> gAllocations{0};
@@ -18,6 +19,13 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
