@@ -38,7 +38,10 @@ protected:
         const pid_t pid = fork();
         if (pid == 0) {
             setenv("XDG_DATA_HOME", (root_ / data).c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+            // Each data folder has its own runtime folder, so that runs on two folders may run side by side.
+            const fs::path runtime = root_ / (data == "data" ? std::string("runtime") : data + "-runtime");
+            fs::create_directories(runtime);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
             std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
             std::vector<std::string> args = {TAVIMORA_EXE, "--media", media_.string()};

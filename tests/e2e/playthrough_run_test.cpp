@@ -38,14 +38,15 @@ struct PixelCheck {
 };
 const PixelCheck kPixels[] = {
     {"rank", 512, 150, 0x000000, "the story's black behind the text window (no background picture)"},
-    {"loaded", 512, 150, 0x000000, "the story after the load, no screen left over it"},
+    {"loaded", 512, 150, 0xA3A8BE, "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };
 
 // The files the runs write, compared byte for byte between two runs; "saveindex.dat" holds the save's date
 // and play time, and "save.dat" its play time: with the fixed local time and the stepped clock they are equal
-// too, so no field is masked.
+// too, so no field is masked. "config.dat" is left out: it holds the picture folder's path, which names the
+// run's data folder (its names are checked below).
 const char* const kComparedFiles[] = {"0001/save.dat", "saveindex.dat", "client.dat", "ending.dat", "motion.dat",
-                                      "mycoordinate.dat", "location.dat", "read.dat", "costume.dat", "config.dat"};
+                                      "mycoordinate.dat", "location.dat", "read.dat", "costume.dat"};
 
 std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -125,6 +126,10 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     EXPECT_GE(Word(clients, 20), 1u) << "its rank";
     EXPECT_LE(Word(clients, 20), 6u) << "its rank";
     EXPECT_GT(ReadBytes(product / "motion.dat").size(), 4u) << "the poses the shoot unlocked";
+    // The names typed on the naming screen, in Shift-JIS: ほしの and ひかる.
+    const std::string config = ReadBytes(product / "config.dat");
+    EXPECT_NE(config.find("\x82\xD9\x82\xB5\x82\xCC"), std::string::npos) << "ほしの";
+    EXPECT_NE(config.find("\x82\xD0\x82\xA9\x82\xE9"), std::string::npos) << "ひかる";
     for (const char* file : kComparedFiles)
         EXPECT_EQ(ReadBytes(product / file), ReadBytes(ProductOf("data2") / file)) << file << " differs between runs";
 
