@@ -25,5 +25,5 @@ if (shoot) {
     CallScreen("FPS");
 }
 SetFreeFpsMode(0);
-::lumira = null;
+if (HasGlobal("lumira")) ::lumira = null;
 sys.SetNextScript("title.nut");
