@@ -137,6 +137,7 @@ if (scene < 6) {
     SetClient(kStudioClient);
     sys.SetTermTakeNum(1);
     StudioShoot(1, 12000);
+    StoryPace();
     CallScreen("FPS");
     scene = 6;
 }

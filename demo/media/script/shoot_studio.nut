@@ -1,9 +1,14 @@
 // 撮影: スタジオ。
 // The studio shoot: `playTime` ms of play in take `take`, three kinds of target on the target box's anchors,
 // two groups of them at level 1 standing, her shirt and skirt as hit parts, the studio stage and music.
-// The command meter fills in 100 frames and a talk fills the tension, so two talks reach the highest level
-// and the bonus follows the last take.
+// The same shoot as the demo index's studio row; StoryPace() quickens it for the story.
 function StudioShoot(take, playTime) {
+    SetRankParameter("SS", 6000);
+    SetRankParameter("S", 4500);
+    SetRankParameter("A", 3000);
+    SetRankParameter("B", 1500);
+    SetRankParameter("C", 500);
+
     // Take and meters.
     sys.SetFpsFreeMode(0);
     sys.SetFpsParameterTakeNum(take);
@@ -13,12 +18,12 @@ function StudioShoot(take, playTime) {
     sys.SetFpsParameterPlaceTime("media/cg/sys/fps/caption/place_studio.png");
     sys.SetFpsParameterCameraPitchMinMax(-30.0, 30.0);
     sys.SetParameter_Vital_SubOfFrame(0.5);
-    // The meter fills in 100 frames of play; each command spends all of it. A talk fills the tension.
-    sys.SetParameter_Communication_AddOfFrame(10.0);
+    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by half.
+    sys.SetParameter_Communication_AddOfFrame(2.5);
     sys.SetParameter_Communication_SubOfTalk(1000.0);
     sys.SetParameter_Communication_SubOfPoseChange(1000.0);
     sys.SetParameter_Communication_SubOfBreak(1000.0);
-    sys.SetParameter_Tension_AddOfTalk(1000.0);
+    sys.SetParameter_Tension_AddOfTalk(500.0);
     // Talk lines, two a level: the player's line (its number names his own voice file) and her reply.
     sys.ClearFpsTalk();
     local talks = [[1, "media/cg/sys/fps/talk/talk_a03.png", "voice/fps/talk_reply_a"],
@@ -156,7 +161,7 @@ function StudioShoot(take, playTime) {
         }
     }
 
-    // A bird crosses the stage in front of her once a take, turning up between 11 and 6 s left; its ring scores
+    // A bird crosses the stage in front of her once a take, turning up between 16 and 10 s left; its ring scores
     // and hands out one of two accessory designs the wardrobe keeps locked.
     sys.ClearFpsSubTarget();
     sys.AddFpsSubTargetItem("studio_gift", 1);
@@ -170,7 +175,7 @@ function StudioShoot(take, playTime) {
     sys.SetFpsSubTargetMove("studio_bird", 4000, 1.1, 1.2, -1.0, 0);
     sys.SetFpsSubTargetScore("studio_bird", 300);
     sys.SetFpsSubTargetItem("studio_bird", "studio_gift");
-    sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
+    sys.SetFpsSubTargetTiming("studio_bird", 16000, 10000, 1.0);
     sys.SetFpsSubTargetRingScale("studio_bird", 0.01);
     for (local level = 1; level <= 3; level++) {
         for (local pose = 1; pose <= 3; pose++) sys.AddFpsSubTargetGroup(level, pose, "studio_bird");
@@ -223,10 +228,20 @@ function StudioVoices() {
     foreach (d in [[1, "calm"], [1, "smile"], [2, "smile"], [2, "joy"], [3, "joy"], [3, "wink"]]) sys.AddFpsDefaultFace(d[0], d[1]);
 }
 
+// The story's pace, after StudioShoot: the command meter fills in 100 frames of play and a talk fills the
+// tension, so two talks reach the highest level and the bonus follows the last take; the bird turns up
+// between 11 and 6 s left.
+function StoryPace() {
+    sys.SetParameter_Communication_AddOfFrame(10.0);
+    sys.SetParameter_Tension_AddOfTalk(1000.0);
+    sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
+}
+
 // The travel agency's summer shoot, on the same set: `take` of two, 4 s of play each, no opening flight and a
 // short ready phase; no bonus and no bird.
 function SummerShoot(take) {
     StudioShoot(take, 4000);
+    StoryPace();
     sys.SetFpsParameterReadyTime(500);
     sys.ClearFpsCameraOpeningMotion();
     sys.SetFpsBonusEnabled(0);
