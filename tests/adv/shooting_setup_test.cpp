@@ -485,7 +485,7 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
                      std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(text.empty());
-    ASSERT_EQ(RunScript(text + "\nStudioShoot();"), 0);
+    ASSERT_EQ(RunScript(text + "\nStudioShoot(1, 20000);"), 0);
     for (const char* rank : {"SS", "S", "A", "B", "C"}) EXPECT_GT(app_->GetGameState()->GetRankParameter(rank), 0) << rank;
     const std::string scripted = Describe(*fps_);
     FillStudioShoot(app_, fps_);

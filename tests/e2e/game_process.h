@@ -17,6 +17,25 @@ namespace tavimora_e2e {
 
 namespace fs = std::filesystem;
 
+// Below `root`, the demo media linked file by file, but with a main.nut that skips the title and starts
+// ep01.nut at once, as the story runs expect; answers the folder that holds its `media/`.
+inline fs::path MakeStoryFirstMedia(const fs::path& root) {
+    const fs::path source = fs::path(TAVIMORA_MEDIA_ROOT) / "media";
+    const fs::path media = root / "story-first";
+    fs::create_directories(media / "media" / "script");
+    for (const fs::directory_entry& entry : fs::directory_iterator(source))
+        if (entry.path().filename() != "script")
+            fs::create_directory_symlink(entry.path(), media / "media" / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(source / "script"))
+        if (entry.path().filename() != "main.nut")
+            fs::create_symlink(entry.path(), media / "media" / "script" / entry.path().filename());
+    std::ofstream(media / "media" / "script" / "main.nut")
+        << "dofile(\"media/script/setup.nut\");\n"
+           "if (IsContinueGame()) {\n    ContinueGame();\n    return;\n}\n"
+           "BeginGame();\nsys.SetNextScript(\"ep01.nut\");\n";
+    return media;
+}
+
 class GameProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -24,6 +43,7 @@ protected:
         root_ = mkdtemp(pattern);
         fs::create_directories(root_ / "data");
         fs::create_directories(root_ / "runtime");
+        media_ = MakeStoryFirstMedia(root_);
     }
     void TearDown() override {
         std::error_code ec;
@@ -31,14 +51,19 @@ protected:
     }
 
     // Starts the game on the demo media with the given options; its output goes to <tag>.out and <tag>.err.
-    pid_t Spawn(const std::vector<std::string>& options, const std::string& tag) {
+    // The player's files go to the folder `data` under the test's root.
+    pid_t Spawn(const std::vector<std::string>& options, const std::string& tag, const std::string& data = "data") {
+        fs::create_directories(root_ / data);
         const pid_t pid = fork();
         if (pid == 0) {
-            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+            setenv("XDG_DATA_HOME", (root_ / data).c_str(), 1);
+            // Each data folder has its own runtime folder, so that runs on two folders may run side by side.
+            const fs::path runtime = root_ / (data == "data" ? std::string("runtime") : data + "-runtime");
+            fs::create_directories(runtime);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
             std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
             std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
-            std::vector<std::string> args = {TAVIMORA_EXE, "--media", TAVIMORA_MEDIA_ROOT};
+            std::vector<std::string> args = {TAVIMORA_EXE, "--media", media_.string()};
             args.insert(args.end(), options.begin(), options.end());
             std::vector<char*> argv;
             for (std::string& a : args) argv.push_back(a.data());
@@ -73,7 +98,13 @@ protected:
 
     fs::path Product() const { return root_ / "data" / "Quendrath" / "TAVIMORA" / "product"; }
 
+    // The demo media as they are: the game opens on the title menu.
+    void UseGameMedia() { media_ = TAVIMORA_MEDIA_ROOT; }
+
     fs::path root_;
+    // The folder that holds `media/` for the runs: by default the demo media with a main.nut that starts the
+    // first episode at once, as the story runs expect; UseGameMedia() switches to the demo media themselves.
+    fs::path media_;
 
 private:
     static std::string ReadText(const fs::path& path) {

@@ -47,7 +47,7 @@ protected:
         const std::string command = "XDG_DATA_HOME=" + (root_ / "data").string() +
                                     " XDG_RUNTIME_DIR=" + (root_ / "runtime").string() +
                                     " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
-                                    "1280x800x24' " TAVIMORA_EXE " --media " TAVIMORA_MEDIA_ROOT " --frames " +
+                                    "1280x800x24' " TAVIMORA_EXE " --media " + media_.string() + " --frames " +
                                     std::to_string(kFrames) + " --input " + input.string() + " > " +
                                     (root_ / (tag + ".out")).string() + " 2> " + (root_ / (tag + ".err")).string();
         const int status = std::system(command.c_str());

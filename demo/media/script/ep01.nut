@@ -44,6 +44,7 @@ function StudioScene() {
     win.SetFont("pink28");
     Page(120, "「はじめまして。今日はよろしくお願いします」");
     voice.Stop();
+    sys.StopVoice();
     ::voice = null;
 
     // Three things to say to her; the answer lands in `talk`.
@@ -131,12 +132,22 @@ if (scene < 5) {
 }
 
 if (scene < 6) {
-    // The shoot: one take in the studio; the script goes on once its result screen is closed.
-    StudioShoot();
-    sys.CallTask("FPS");
-    suspend();
+    // The shoot: one take in the studio for the magazine's editor; the script goes on once its result screen
+    // is closed.
+    SetClient(kStudioClient);
+    sys.SetTermTakeNum(1);
+    StudioShoot(1, 12000);
+    StoryPace();
+    CallScreen("FPS");
     scene = 6;
 }
 
+if (scene < 7) {
+    // The editor's best result is kept for the client list.
+    AddAchievedCliant(kStudioClient);
+    Page(130, "撮影の評価は「" + GetFpsLatest_TotalEvaluation() + "」。\n@first_nameさん、おつかれさまでした。");
+    scene = 7;
+}
+
 scene = 0;
-sys.SetNextScript("ep01.nut");
+sys.SetNextScript("ep02.nut");

@@ -69,3 +69,41 @@ function WaitTime(ms) {
     adv.WaitTime(ms);
     suspend();
 }
+
+// The demo's clients (their requests and base scores), its endings and its rank thresholds: kept by the
+// system state for the run, registered again by every run of main.nut.
+const kStudioClient = 11;
+const kBeachClient = 12;
+function RegisterWorld() {
+    AddCliant(kStudioClient, "編集者", "雑誌の撮影", "スタジオで、春らしい写真を一枚。", "", "", "");
+    sys.AddClientParameter(kStudioClient, 0, 0, 0, 90);
+    AddCliant(kBeachClient, "旅行会社", "夏の広告", "海辺で、元気な夏の写真を。", "", "", "");
+    sys.AddClientParameter(kBeachClient, 2, 0, 1, 85);
+    AddEnding(1, "a01", "はじめての撮影を終えて、ふたりは海を見た。");
+    AddEnding(2, "b01", "まだ見ぬ、もうひとつの結末。");
+    foreach (rank in [["SS", 6000], ["S", 4500], ["A", 3000], ["B", 1500], ["C", 500]])
+        SetRankParameter(rank[0], rank[1]);
+    // Her sip of the break plays without the hair and skirt physics.
+    sys.AddPhysxOffMotion("break_sip");
+}
+
+// The heroine as the dress-up screen and the shoots take her: loaded once, in the demo's base clothes.
+function LoadHeroine() {
+    if (HasGlobal("lumira") && lumira != null) return;
+    local folder = "media/3d/st/lumira/";
+    ::lumira <- Model("LUMIRA");
+    lumira.LoadModel(folder + "lumira_base.mdl");
+    lumira.LoadMesh(folder + "lumira_limbs.mdl", 1);
+    lumira.RemoveCoordinate(15);
+    foreach (key in ["in_tshirt", "bo_pantshot", "hair_normal"]) {
+        local part = folder + "coordinate/" + key + "/" + key;
+        lumira.AttachCoordinate(part + ".mdl", part + "_00a", 0);
+    }
+    lumira.Remake();
+}
+
+// Opens a screen by its name and waits until it has closed.
+function CallScreen(name) {
+    sys.CallTask(name);
+    suspend();
+}

@@ -1,7 +1,8 @@
-// 撮影: スタジオ、1 テイク。
-// The studio shoot: about 20 seconds of play in one take, three kinds of target on the target box's anchors,
+// 撮影: スタジオ。
+// The studio shoot: `playTime` ms of play in take `take`, three kinds of target on the target box's anchors,
 // two groups of them at level 1 standing, her shirt and skirt as hit parts, the studio stage and music.
-function StudioShoot() {
+// The same shoot as the demo index's studio row; StoryPace() quickens it for the story.
+function StudioShoot(take, playTime) {
     SetRankParameter("SS", 6000);
     SetRankParameter("S", 4500);
     SetRankParameter("A", 3000);
@@ -9,8 +10,9 @@ function StudioShoot() {
     SetRankParameter("C", 500);
 
     // Take and meters.
-    sys.SetFpsParameterTakeNum(1);
-    sys.SetFpsParameterPlayTime(20000);
+    sys.SetFpsFreeMode(0);
+    sys.SetFpsParameterTakeNum(take);
+    sys.SetFpsParameterPlayTime(playTime);
     sys.SetFpsParameterReadyTime(1500);
     sys.SetFpsParameterEpisode("media/cg/sys/fps/caption/episode_studio.png");
     sys.SetFpsParameterPlaceTime("media/cg/sys/fps/caption/place_studio.png");
@@ -224,4 +226,24 @@ function StudioVoices() {
     }
     sys.ClearFpsDefaultFace();
     foreach (d in [[1, "calm"], [1, "smile"], [2, "smile"], [2, "joy"], [3, "joy"], [3, "wink"]]) sys.AddFpsDefaultFace(d[0], d[1]);
+}
+
+// The story's pace, after StudioShoot: the command meter fills in 100 frames of play and a talk fills the
+// tension, so two talks reach the highest level and the bonus follows the last take; the bird turns up
+// between 11 and 6 s left.
+function StoryPace() {
+    sys.SetParameter_Communication_AddOfFrame(10.0);
+    sys.SetParameter_Tension_AddOfTalk(1000.0);
+    sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
+}
+
+// The travel agency's summer shoot, on the same set: `take` of two, 4 s of play each, no opening flight and a
+// short ready phase; no bonus and no bird.
+function SummerShoot(take) {
+    StudioShoot(take, 4000);
+    StoryPace();
+    sys.SetFpsParameterReadyTime(500);
+    sys.ClearFpsCameraOpeningMotion();
+    sys.SetFpsBonusEnabled(0);
+    sys.ClearFpsSubTargetGroup();
 }

@@ -1,0 +1,59 @@
+// 第二話: 夏の広告。
+// The order sheet, the tutorial book, the planning of two takes and their places, the two takes, the result.
+// As in ep01, each part checks `scene` first, so a loaded game goes on where it was saved.
+
+dofile("media/script/shoot_studio.nut");
+
+if (scene < 1) {
+    Page(201, "数日後、@first_name @last_nameさんのもとに二つ目の依頼が届いた。");
+    SetClient(kBeachClient);
+    SetOrderEpisodeTexture("media/cg/sys/cos/order/episode_demo.png");
+    SetOrderTitleTexture("media/cg/sys/cos/order/title_demo.png");
+    SetOrderDetailText("海辺での撮影です。\n夏らしく、明るい服装でお願いします。");
+    // The sheet lies over the story as it stands now.
+    sys.SaveGameScreen();
+    CallScreen("ORDER");
+    scene = 1;
+}
+
+if (scene < 2) {
+    // The tutorial book before the first plan of her own.
+    CallScreen("HELP");
+    scene = 2;
+}
+
+if (scene < 3) {
+    // The places open this time: the studio (no time of day) and the beach by day and in the evening.
+    sys.ClearLocationPlaceTime();
+    sys.SetLocationPlaceTime("studio", 1, 0, 0, 0);
+    sys.SetLocationPlaceTime("beach", 0, 2, 4, 0);
+    SetDefaultLocation(1, 2);
+    sys.SetTermTakeNum(2);
+    LoadHeroine();
+    sys.SetGravity(1.0);
+    CallScreen("COORDINATE");
+    // The dress-up screen locks the system menu; the story opens it again.
+    LockMenu(false);
+    CommitPublicLocation();
+    scene = 3;
+}
+
+// The two takes at the places she planned.
+while (scene < 5) {
+    local take = scene - 2;
+    print("take " + take + ": place " + GetLocationPlace(take) + ", time " + GetLocationTime(take));
+    SummerShoot(take);
+    CallScreen("FPS");
+    scene++;
+    if (IsLumiraDownFPS()) break;
+}
+
+if (scene < 6) {
+    CommitCostumeCoordinateParameter();
+    AddAchievedCliant(kBeachClient);
+    Page(210, "夏の広告の評価は「" + GetFpsLatest_TotalEvaluation() + "」。");
+    scene = 6;
+}
+
+scene = 0;
+sys.SetNextScript("ending.nut");

@@ -1,0 +1,29 @@
+// フリーモード: 着せ替え(3)と撮影(4)。
+// Free dress-up opens the dress-up screen in free play; its start button goes on to the free shooting mode
+// in the studio, where pictures go to the picture folder. Both come back to the title.
+dofile("media/script/shoot_studio.nut");
+
+local item = GetSelectTitleItem();
+SetFreeFpsMode(1);
+LoadHeroine();
+local shoot = item == 4;
+if (item == 3) {
+    sys.SetTermTakeNum(1);
+    sys.ClearLocationPlaceTime();
+    sys.SetLocationPlaceTime("studio", 1, 0, 0, 0);
+    CallScreen("COORDINATE");
+    shoot = IsBeginFPS();
+}
+if (shoot) {
+    StudioShoot(1, 60000);
+    sys.SetFpsFreeMode(1);
+    sys.ClearTarget();
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) sys.ClearTargetGroup(level, pose);
+    }
+    sys.ClearFpsSubTargetGroup();
+    CallScreen("FPS");
+}
+SetFreeFpsMode(0);
+if (HasGlobal("lumira")) ::lumira = null;
+sys.SetNextScript("title.nut");
