@@ -117,8 +117,10 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
         return;
     }
     if (StartsWith(name, "choice_")) {
+        // One colour over the whole plate: the story shows its text on it and fades the plates not chosen.
+        const Style state = StyleOf(name);
         Plate(s, r.x + kChoicePlate[0], r.y + kChoicePlate[1], kChoicePlate[2] - kChoicePlate[0] + 1,
-              kChoicePlate[3] - kChoicePlate[1] + 1, StyleOf(name), 12);
+              kChoicePlate[3] - kChoicePlate[1] + 1, {state.top, state.top, state.outline, state.text}, 12);
         return;
     }
     if (name == "mask" || name.find("mask") != std::string::npos) {

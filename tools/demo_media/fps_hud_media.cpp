@@ -37,11 +37,11 @@ void Colour(const std::string& name, std::uint8_t rgb[3]) {
 }
 
 // A plate in the demo look (alpha below 255 lets the scene show through).
-void FillPiece(Canvas& c, const AtlasRow& r, const std::uint8_t rgb[3], int alpha = 255) {
+void FillPiece(Canvas& c, const AtlasRow& r, const std::uint8_t rgb[3], int alpha = 255, bool rounded = true) {
     const DemoLook::Rgb top{rgb[0], rgb[1], rgb[2]};
     DemoLook::Surface s(c.rgba, c.w, c.h);
     DemoLook::Plate(s, r.x, r.y, r.w, r.h, {top, DemoLook::Shade(top, 88), DemoLook::Shade(top, 55), DemoLook::kInk},
-                    DemoLook::RadiusFor(r.w, r.h), alpha);
+                    rounded ? DemoLook::RadiusFor(r.w, r.h) : 0, alpha);
 }
 
 // The trailing digit of a digit row's name ("clock_7", "数字_combo7青", "リザルト数字_score7").
@@ -166,9 +166,9 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         return;
     }
     if (IsDigitRow(n)) {
-        // Light digits on a dark plate; the blue combo digits on blue.
+        // Light digits on a dark square-cornered plate (a number's digits overlap); the blue combo digits on blue.
         const std::uint8_t dark[3] = {40, 40, 50}, blue[3] = {40, 80, 200};
-        FillPiece(sheet, r, EndsWith(n, "青") ? blue : dark);
+        FillPiece(sheet, r, EndsWith(n, "青") ? blue : dark, 255, false);
         const std::string digit(1, char('0' + TrailingDigit(n)));
         DemoLook::Surface s(sheet.rgba, sheet.w, sheet.h);
         DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, {250, 250, 250}, float(r.h) * 0.95f);
