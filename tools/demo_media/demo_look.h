@@ -91,7 +91,7 @@ inline std::string LabelOf(const std::string& name) {
     std::string s;
     StateOf(name, &s);
     static const char* const kPrefixes[] = {"icoカテゴリ_", "fico_", "bt_", "bt", "txt_", "ttl_", "icon_", "ico_",
-                                            "ico", "cat_", "st_",  "name_", "roll_", "naming_"};
+                                            "ico", "time_0", "cat_", "st_",  "name_", "roll_", "naming_"};
     for (const char* prefix : kPrefixes) {
         const std::string p(prefix);
         if (s.size() > p.size() && s.compare(0, p.size(), p) == 0) {

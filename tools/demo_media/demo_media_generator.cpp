@@ -130,7 +130,7 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
     }
     if (r.w >= 1024 && r.h >= 576) {
         DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
-        if (StartsWith(name, "base")) return;
+        if (IsBase(name)) return;
         const int pw = std::min(r.w - 80, TextWidth(name, 40.0f) + 80);
         Plate(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, kPaper, 14, 235);
         Text(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, name, kInk, 40.0f);

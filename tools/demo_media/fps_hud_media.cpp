@@ -176,7 +176,7 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
     }
     FillPiece(sheet, r, rgb);
     float px = r.h < 24 ? float(r.h) - 6.0f : 14.0f;
-    std::string text = n;
+    std::string text = DemoLook::LabelOf(n);
     if (StartsWith(n, "判定_")) {
         text = n.substr(std::strlen("判定_"));
         std::transform(text.begin(), text.end(), text.begin(), [](char ch) { return char(std::toupper(ch)); });
@@ -189,7 +189,8 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         text = EndsWith(n, "sad") ? "sad" : "Lv" + n.substr(n.size() - 1);
         px = 28.0f;
     }
-    if (r.h >= 10) label(sheet.rgba, sheet.w, sheet.h, r, text, px);  // no room for text in the thin bars
+    // No room for text in the thin bars; bases and the footer carry the HUD's other pieces.
+    if (r.h >= 10 && !DemoLook::IsBase(n) && n != "フッター") label(sheet.rgba, sheet.w, sheet.h, r, text, px);
 }
 
 }  // namespace
