@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/demo_media/demo_look.h"
 #include "demo_index_run.h"
 
 namespace {
@@ -17,11 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using Frame = tavimora_e2e::Screenshot;
 
-// The colour the demo-media generator gives a sheet piece without a button state (its name in UTF-8).
-std::uint32_t PieceColour(const std::string& name) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    return ((96 + (h & 0x7F)) << 16) | ((96 + ((h >> 8) & 0x7F)) << 8) | (96 + ((h >> 16) & 0x7F));
+// The colour of a demo piece's face `y` rows down its `h` rows (the generator's look, by its name in UTF-8).
+std::uint32_t FaceOf(const std::string& name, int y, int h) {
+    return DemoLook::FaceAt(DemoLook::StyleOf(name), y, h).Packed();
 }
 
 class DressupRunTest : public tavimora_e2e::DemoIndexRunTest {
@@ -56,21 +55,18 @@ TEST_F(DressupRunTest, TheIndexOpensPlanningAndTheTankTopGoesOn) {
     ASSERT_FALSE(dressed.bgr.empty());
 
     // The category board at (40, 69), right of the item list and its bar.
-    EXPECT_EQ(opened.At(385, 300), PieceColour("大ベース_FASHION"));
+    EXPECT_EQ(opened.At(385, 300), FaceOf("大ベース_FASHION", 300 - 69, 442));
     // The worn mark (at (5, 5) on its row): on the T-shirt's row first, on the tank top's row once decided.
     for (int dy : {2, 7, 11}) {
         EXPECT_EQ(dressed.At(104, 165 + dy), opened.At(104, 117 + dy)) << dy;
         EXPECT_NE(dressed.At(104, 117 + dy), opened.At(104, 117 + dy)) << dy;
     }
-    // The colour roller's base beside its rows.
-    EXPECT_EQ(rollers.At(935, 250), PieceColour("差分カラーベース"));
+    // The colour roller's base beside its rows, 143 of its 260 rows down (its gradient steps every five rows).
+    EXPECT_EQ(rollers.At(935, 250), FaceOf("差分カラーベース", 143, 260));
     // Her top changed colour.
     EXPECT_NE(opened.At(720, 300), dressed.At(720, 300));
 }
 
-// The colour the demo-media generator gives a button state (by the end of its name).
-constexpr std::uint32_t kOffColour = (50u << 16) | (80u << 8) | 170u;
-constexpr std::uint32_t kNoColour = (120u << 16) | (120u << 8) | 120u;
 
 TEST_F(DressupRunTest, PlanningShowsTheTakesAndADragOnThePadTurnsHer) {
     const int row = tavimora_e2e::DemoIndexRowOf("COORDINATE") + 2;  // two takes
@@ -90,9 +86,10 @@ TEST_F(DressupRunTest, PlanningShowsTheTakesAndADragOnThePadTurnsHer) {
     ASSERT_FALSE(front.bgr.empty());
     ASSERT_FALSE(turned.bgr.empty());
     // Both take rows on the take panel, right of their buttons; the start button.
-    EXPECT_EQ(front.At(540, 190), PieceColour("ベース_take1"));
-    EXPECT_EQ(front.At(540, 331), PieceColour("ベース_take2"));
-    EXPECT_EQ(front.At(490, 550), kOffColour) << "bt撮影開始_off";
+    // Rows at y 98 and 239, 102 high; the start button at y 524, 32 high.
+    EXPECT_EQ(front.At(540, 190), FaceOf("ベース_take1", 190 - 98, 102));
+    EXPECT_EQ(front.At(540, 331), FaceOf("ベース_take2", 331 - 239, 102));
+    EXPECT_EQ(front.At(490, 550), FaceOf("bt撮影開始_off", 550 - 524, 32)) << "bt撮影開始_off";
     // The heroine stands right of the rows; turned she shows another side.
     int differing = 0;
     for (int y = 150; y < 560; y += 20)
@@ -112,11 +109,11 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
     ASSERT_FALSE(location.bgr.empty());
     ASSERT_FALSE(position.bgr.empty());
     // The base at (40, 69); the school (open) at (258, 115) and the park (closed) at (154, 180) on it, 94 x 58.
-    EXPECT_EQ(location.At(380, 300), PieceColour("ベース_LOCATION"));
-    EXPECT_EQ(location.At(348, 169), kOffColour) << "the school";
-    EXPECT_EQ(location.At(244, 234), kNoColour) << "the park, closed this turn";
+    EXPECT_EQ(location.At(380, 300), FaceOf("ベース_LOCATION", 300 - 69, 442));
+    EXPECT_EQ(location.At(348, 169), FaceOf("bt_school_off", 169 - 115, 58)) << "the school";
+    EXPECT_EQ(location.At(244, 234), FaceOf("bt_park_no", 234 - 180, 58)) << "the park, closed this turn";
     // The chart at (49, 80), 685 x 414.
-    EXPECT_EQ(position.At(60, 470), PieceColour("ポジションベース"));
+    EXPECT_EQ(position.At(60, 470), FaceOf("ポジションベース", 470 - 80, 414));
 }
 
 TEST_F(DressupRunTest, TheOrderSheetPlaysInAndShowsItsTitle) {
@@ -125,8 +122,10 @@ TEST_F(DressupRunTest, TheOrderSheetPlaysInAndShowsItsTitle) {
     // On top two frames after the Return; bands, episode and title are in after 300 + 200 + 150 + 300 ms.
     const Frame title = RunTo("order", open, f + 2 + 75);
     ASSERT_FALSE(title.bgr.empty());
-    // The title picture (240, 240, 250) at (118, 241), 640 x 80; the upper band (30, 30, 60) at (0, 0).
-    EXPECT_EQ(title.At(700, 310), (240u << 16) | (240u << 8) | 250u);
+    // The title picture at (118, 241), 640 x 80, a plate from (240, 240, 250) down to nine tenths of it; the upper
+    // band (30, 30, 60) at (0, 0).
+    const DemoLook::Rgb paper{240, 240, 250};
+    EXPECT_EQ(title.At(700, 310), DemoLook::FaceAt({paper, DemoLook::Shade(paper, 90), paper, paper}, 310 - 241, 80).Packed());
     EXPECT_EQ(title.At(1000, 60), (30u << 16) | (30u << 8) | 60u);
 }
 

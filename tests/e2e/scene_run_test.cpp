@@ -13,8 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The wall behind the clip's area at (400, 300), once the background has faded in.
-constexpr std::uint32_t kWall = 0x7D82A0;
+// The studio's paper backdrop behind the clip's area at (400, 300), once the background has faded in.
+constexpr std::uint32_t kWall = 0xC1C7D4;
 
 class SceneRunTest : public tavimora_e2e::GameProcessTest {
 protected:

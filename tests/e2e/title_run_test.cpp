@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "../../tools/demo_media/demo_look.h"
 #include "demo_index_run.h"
 
 namespace {
@@ -26,9 +27,11 @@ TEST_F(TitleRunTest, TheMenuAppearsWithTheNewGameItemsOnly) {
     const std::string script = tavimora_e2e::OpenDemoRowScript(row, &f);
     const tavimora_e2e::Screenshot shot = RunTo("menu", script, f + 2 + 40);
     ASSERT_FALSE(shot.bgr.empty());
-    // "game" (394, 193) in its off colour; "free" (474, 193) shows the disabled picture, no button state colour.
-    EXPECT_EQ(shot.At(394 + 20, 193 + 50), 0x3250AAu);
-    EXPECT_NE(shot.At(474 + 20, 193 + 50), 0x3250AAu);
+    // "game" (394, 193), 75 x 75, in its off colour; "free" (474, 193) shows the disabled picture, no button state
+    // colour.
+    const std::uint32_t off = DemoLook::FaceAt(DemoLook::kOff, 50, 75).Packed();
+    EXPECT_EQ(shot.At(394 + 20, 193 + 50), off);
+    EXPECT_NE(shot.At(474 + 20, 193 + 50), off);
 }
 
 TEST_F(TitleRunTest, NamesTypedInRomajiAreStoredInShiftJis) {

@@ -3,6 +3,7 @@
 // the build folder.
 #include <filesystem>
 
+#include "../../tools/demo_media/demo_look.h"
 #include "app/app_fixture.h"
 #include "app/dialog_atlas.h"
 #include "gamelib/sprite.h"
@@ -78,8 +79,10 @@ TEST_F(SpritePictureTest, FrameWithSpritesAndAMaskedSprite) {
         {"colour sprite", 60, 60, 0xFFFF0000u},
         {"colour sprite, last column", 139, 99, 0xFFFF0000u},
         {"right of the colour sprite", 140, 60, kBlack},
-        {"sheet piece inside", 310, 70, 0xFF3250AAu},
-        {"sheet piece frame", 200, 40, 0xFF192855u},
+        // "bt_はいoff" (117 x 35) at (200, 40): its off face 30 rows down, its outline along its top edge (the
+        // corners are rounded off).
+        {"sheet piece inside", 310, 70, 0xFF000000u | DemoLook::FaceAt(DemoLook::kOff, 30, 35).Packed()},
+        {"sheet piece frame", 220, 40, 0xFF000000u | DemoLook::kOff.outline.Packed()},
         {"half faded white", 60, 170, 0xFF7F7F7Fu},
         {"scaled checker, dark cell", 584, 24, 0xFFBFBFBFu},
         {"scaled checker, light cell", 616, 24, 0xFFFFFFFFu},

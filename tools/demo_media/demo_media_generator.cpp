@@ -18,8 +18,6 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include <fstream>
-#include <iterator>
 
 #include "fps_free_media.h"
 #include "fps_hud_media.h"
@@ -28,6 +26,7 @@
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
 #include "dressup_media.h"
+#include "look_draw.h"
 #include "story_media.h"
 #include "system_screens.h"
 #include "title_screens.h"
@@ -99,133 +98,55 @@ bool WritePicture(const fs::path& file, const Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
 }
 
-bool EndsWith(const std::string& s, const char* tail) {
-    const std::string t(tail);
-    return s.size() >= t.size() && s.compare(s.size() - t.size(), t.size(), t) == 0;
-}
-
-// Button states by the end of their names; every other piece gets a colour of its own from its name.
-void RowColour(const std::string& name, std::uint8_t rgb[3]) {
-    if (EndsWith(name, "off")) {
-        rgb[0] = 50, rgb[1] = 80, rgb[2] = 170;
-    } else if (EndsWith(name, "over")) {
-        rgb[0] = 240, rgb[1] = 190, rgb[2] = 60;
-    } else if (EndsWith(name, "on")) {
-        rgb[0] = 210, rgb[1] = 60, rgb[2] = 60;
-    } else {
-        std::uint32_t h = 2166136261u;
-        for (unsigned char c : name) h = (h ^ c) * 16777619u;
-        rgb[0] = static_cast<std::uint8_t>(96 + (h & 0x7F));
-        rgb[1] = static_cast<std::uint8_t>(96 + ((h >> 8) & 0x7F));
-        rgb[2] = static_cast<std::uint8_t>(96 + ((h >> 16) & 0x7F));
-    }
-}
-
-// The next code point of UTF-8 text (the tables are compiled as UTF-8 here).
-int NextCodePoint(const std::string& s, std::size_t& i) {
-    const unsigned char c = static_cast<unsigned char>(s[i++]);
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    int cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
-    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    return cp;
-}
-
-class Labeller {
-public:
-    Labeller() {
-        for (const char* path : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
-                                 "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) continue;
-            font_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (stbtt_InitFont(&info_, reinterpret_cast<const unsigned char*>(font_.data()), 0)) {
-                ok_ = true;
-                return;
-            }
-        }
-        std::fprintf(stderr, "demo_media_generator: no IPA Gothic font; sheet pieces are drawn without labels\n");
-    }
-
-    // Writes text in dark grey into the rectangle (clipped to it), from its top-left corner.
-    void Draw(std::vector<std::uint8_t>& rgba, int sheet, const Tavimora::AtlasRow& r, const std::string& text) {
-        DrawSized(rgba, sheet, sheet, r, text, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
-    }
-
-    // The same on a width x height picture, at a glyph height of px pixels.
-    void DrawSized(std::vector<std::uint8_t>& rgba, int width, int height, const Tavimora::AtlasRow& r,
-                   const std::string& text, float px) {
-        if (!ok_) return;
-        const int sheet = width;
-        const float scale = stbtt_ScaleForPixelHeight(&info_, px);
-        int ascent = 0, descent = 0, gap = 0;
-        stbtt_GetFontVMetrics(&info_, &ascent, &descent, &gap);
-        float penX = float(r.x + 3);
-        const int baseline = r.y + 3 + static_cast<int>(float(ascent) * scale);
-        for (std::size_t i = 0; i < text.size();) {
-            const int cp = NextCodePoint(text, i);
-            int advance = 0, bearing = 0;
-            stbtt_GetCodepointHMetrics(&info_, cp, &advance, &bearing);
-            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetCodepointBitmapBox(&info_, cp, scale, scale, &x0, &y0, &x1, &y1);
-            const int gw = x1 - x0, gh = y1 - y0;
-            if (gw > 0 && gh > 0) {
-                std::vector<unsigned char> glyph(static_cast<std::size_t>(gw) * gh);
-                stbtt_MakeCodepointBitmap(&info_, glyph.data(), gw, gh, gw, scale, scale, cp);
-                for (int y = 0; y < gh; ++y) {
-                    for (int x = 0; x < gw; ++x) {
-                        const int sx = static_cast<int>(penX) + x0 + x, sy = baseline + y0 + y;
-                        if (sx < r.x + 1 || sx >= r.x + r.w - 1 || sy < r.y + 1 || sy >= r.y + r.h - 1) continue;
-                        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
-                        const int a = glyph[static_cast<std::size_t>(y) * gw + x];
-                        std::uint8_t* p = &rgba[(static_cast<std::size_t>(sy) * sheet + sx) * 4];
-                        for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>((p[k] * (255 - a) + 24 * a) / 255);
-                    }
-                }
-            }
-            penX += float(advance) * scale;
-        }
-    }
-
-private:
-    std::string font_;
-    stbtt_fontinfo info_{};
-    bool ok_ = false;
-};
-
 // The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
 constexpr int kChoicePlate[4] = {12, 12, 292, 124};
 
-// A width x height picture of labelled pieces (a sheet, or one piece covering a picture of its own).
-bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
-                 Labeller& labeller) {
+bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
+
+// What a piece of a sheet or a picture of its own looks like: a focus ring only round its edge; a story choice
+// a plate inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
+// demo timelines); a mask a plain white shape; a whole-screen picture a scene with its title on a plate; a base
+// a quiet plate; every other piece a plate with its label (buttons in the colour of their state).
+void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    if (name == "フォーカス") {
+        Plate(s, r.x, r.y, r.w, r.h, {kOver.top, kOver.bottom, kOver.outline, kInk}, RadiusFor(r.w, r.h));
+        for (int y = r.y + 6; y < r.y + r.h - 6; ++y)
+            for (int x = r.x + 6; x < r.x + r.w - 6; ++x) s.Set(x, y, {0, 0, 0}, 0);
+        return;
+    }
+    if (StartsWith(name, "choice_")) {
+        // One colour over the whole plate: the story shows its text on it and fades the plates not chosen.
+        const Style state = StyleOf(name);
+        Plate(s, r.x + kChoicePlate[0], r.y + kChoicePlate[1], kChoicePlate[2] - kChoicePlate[0] + 1,
+              kChoicePlate[3] - kChoicePlate[1] + 1, {state.top, state.top, state.outline, state.text}, 12);
+        return;
+    }
+    if (name == "mask" || name.find("mask") != std::string::npos) {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
+        return;
+    }
+    if (r.w >= 1024 && r.h >= 576) {
+        DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
+        if (IsBase(name)) return;
+        const int pw = std::min(r.w - 80, TextWidth(name, 40.0f) + 80);
+        Plate(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, kPaper, 14, 235);
+        Text(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, name, kInk, 40.0f);
+        return;
+    }
+    LabelledPlate(s, r.x, r.y, r.w, r.h, name, IsBase(name) ? "" : LabelOf(name));
+}
+
+// A width x height picture of pieces (a sheet, or one piece covering a picture of its own).
+bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count) {
     const int n = std::max(width, height);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Tavimora::AtlasRow& r = rows[i];
-        std::uint8_t rgb[3];
-        RowColour(r.name, rgb);
-        for (int y = r.y; y < r.y + r.h && y < height; ++y) {
-            for (int x = r.x; x < r.x + r.w && x < width; ++x) {
-                const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
-                // A focus ring is drawn over its button: only its edge is painted.
-                const int edge = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
-                if (r.name == "フォーカス" && edge >= 6) continue;
-                // A story choice is a plate inside its cell, clear around it, so that the pointer finds the
-                // buttons by their pixels where they overlap (docs/formats.md, demo timelines).
-                const bool choice = std::string(r.name).rfind("choice_", 0) == 0;
-                const int cx = x - r.x, cy = y - r.y;
-                if (choice && (cx < kChoicePlate[0] || cx > kChoicePlate[2] || cy < kChoicePlate[1] || cy > kChoicePlate[3])) {
-                    continue;
-                }
-                const bool plateEdge = choice && (cx == kChoicePlate[0] || cx == kChoicePlate[2] || cy == kChoicePlate[1] ||
-                                                  cy == kChoicePlate[3]);
-                std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
-                for (int k = 0; k < 3; ++k) p[k] = frame || plateEdge ? static_cast<std::uint8_t>(rgb[k] / 2) : rgb[k];
-                p[3] = 255;
-            }
-        }
-        labeller.Draw(rgba, n, r, r.name);
-    }
+    DemoLook::Surface surface(rgba, width, height, n);
+    // A bitmap has no transparency: its piece stands in front of a sky.
+    if (file.extension() == ".bmp") DemoLook::DrawScene(surface, DemoLook::Scene::kSky, DemoLook::TimeOfDay::kDay);
+    for (std::size_t i = 0; i < count; ++i) DrawPiece(surface, rows[i]);
     if (file.extension() == ".bmp") {
         // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
         std::vector<std::uint8_t> rgb;
@@ -241,8 +162,8 @@ bool WritePieces(const fs::path& file, int width, int height, const Tavimora::At
     return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
 }
 
-bool WriteSheet(const fs::path& file, const Sheet& sheet, Labeller& labeller) {
-    return WritePieces(file, sheet.size, sheet.size, sheet.rows, sheet.count, labeller);
+bool WriteSheet(const fs::path& file, const Sheet& sheet) {
+    return WritePieces(file, sheet.size, sheet.size, sheet.rows, sheet.count);
 }
 
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
@@ -337,11 +258,10 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    Labeller labeller;
     for (const Sheet& sheet : kSheets) {
         const fs::path file = media / sheet.path;
         fs::create_directories(file.parent_path());
-        if (!WriteSheet(file, sheet, labeller)) {
+        if (!WriteSheet(file, sheet)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
@@ -349,7 +269,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), labeller)) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
@@ -357,7 +277,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::TitleScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), labeller)) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
@@ -409,11 +329,13 @@ int main(int argc, char** argv) {
     }
     failures += FpsHudMedia::WriteHudMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
                                                       const Tavimora::AtlasRow& r, const std::string& text, float px) {
-        labeller.DrawSized(rgba, width, height, r, text, px);
+        DemoLook::Surface surface(rgba, width, height);
+        DemoLook::Text(surface, r.x, r.y, r.w, r.h, text, DemoLook::kInk, px);
     });
     failures += FpsFreeMedia::WriteFreeMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
                                                         const Tavimora::AtlasRow& r, const std::string& text, float px) {
-        labeller.DrawSized(rgba, width, height, r, text, px);
+        DemoLook::Surface surface(rgba, width, height);
+        DemoLook::Text(surface, r.x, r.y, r.w, r.h, text, DemoLook::kInk, px);
     });
     for (const FpsHudMedia::Voice& v : FpsHudMedia::HudTones()) {
         const fs::path file = media / v.path;

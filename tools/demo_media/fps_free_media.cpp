@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fps/free_atlas.h"
+#include "look_draw.h"
 #include "rgba_canvas.h"
 
 namespace FpsFreeMedia {
@@ -26,6 +27,13 @@ struct Canvas : DemoMedia::Canvas {
                 const bool border = edge && (x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1);
                 Put(x, y, border ? dark : rgb, border ? 255 : alpha);
             }
+    }
+    // A rounded plate of the demo look, in the colour, a shade darker below.
+    void Plate(const AtlasRow& r, const std::uint8_t rgb[3], int alpha) {
+        const DemoLook::Rgb top{rgb[0], rgb[1], rgb[2]};
+        DemoLook::Surface s(rgba, w, h);
+        DemoLook::Plate(s, r.x, r.y, r.w, r.h, {top, DemoLook::Shade(top, 88), DemoLook::Shade(top, 55), DemoLook::kInk},
+                        DemoLook::RadiusFor(r.w, r.h), alpha);
     }
     void Outline(const AtlasRow& r, const std::uint8_t rgb[3], int width, int alpha) {
         for (int y = r.y; y < r.y + r.h; ++y)
@@ -80,19 +88,19 @@ void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& l
         return;
     }
     const std::uint8_t plate[3] = {60, 70, 100};
-    c.Fill(r, plate, 180);
+    c.Plate(r, plate, 180);
     label(c.rgba, c.w, c.h, r, r.name, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
 }
 
-// A button's three state pictures: off dim, over light, on warm.
-void DrawButton(Canvas& c, const Tavimora::FreeButtonRow& b, const char* text, const FpsHudMedia::Labeller& label) {
-    const std::uint8_t off[3] = {90, 100, 130}, over[3] = {170, 190, 230}, on[3] = {240, 170, 80};
+// A button's three state pictures in the colours of the demo's button states.
+void DrawButton(Canvas& c, const Tavimora::FreeButtonRow& b, const char* text) {
     const std::array<int, 4>* rects[] = {&b.off, &b.over, &b.on};
-    const std::uint8_t* colours[] = {off, over, on};
+    const DemoLook::Style* styles[] = {&DemoLook::kOff, &DemoLook::kOver, &DemoLook::kOn};
     for (int i = 0; i < 3; ++i) {
         const AtlasRow r = Piece(text, *rects[i]);
-        c.Fill(r, colours[i], 230);
-        label(c.rgba, c.w, c.h, r, text, r.h < 24 ? float(r.h) - 6.0f : 14.0f);
+        DemoLook::Surface s(c.rgba, c.w, c.h);
+        DemoLook::Plate(s, r.x, r.y, r.w, r.h, *styles[i], DemoLook::RadiusFor(r.w, r.h), 235);
+        DemoLook::Text(s, r.x, r.y, r.w, r.h, text, styles[i]->text, std::clamp(float(r.h) * 0.6f, 8.0f, 20.0f));
     }
 }
 
@@ -114,7 +122,7 @@ Canvas TextPicture(int w, int h, const std::string& text, const std::uint8_t pla
                    const FpsHudMedia::Labeller& label) {
     Canvas c(w, h);
     const AtlasRow r{text, w, h, 0, 0, ""};
-    c.Fill(r, plate, 230);
+    c.Plate(r, plate, 235);
     label(c.rgba, c.w, c.h, r, text, float(h) - 8.0f);
     return c;
 }
@@ -144,8 +152,8 @@ int WriteFreeMedia(const fs::path& media, const FpsHudMedia::Labeller& label) {
     sheets[0].Fill(Tavimora::kFreeScrollBar, bar, 220);
     const char* texts[] = {"ポーズ", "トーク", "=", "▲", "▼"};
     for (std::size_t i = 0; i < std::size(Tavimora::kFreePanelButtons); ++i)
-        DrawButton(sheets[0], Tavimora::kFreePanelButtons[i], texts[i], label);
-    DrawButton(sheets[0], Tavimora::kFreeExitButton, "撮影終了", label);
+        DrawButton(sheets[0], Tavimora::kFreePanelButtons[i], texts[i]);
+    DrawButton(sheets[0], Tavimora::kFreeExitButton, "撮影終了");
     DrawEntryButton(sheets[0]);
     write(sheets[0], Tavimora::kFreeSheet0);
     write(sheets[1], Tavimora::kFreeSheet1);

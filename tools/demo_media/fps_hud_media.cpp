@@ -10,6 +10,7 @@
 
 #include "fps/demo/fps_demo_media.h"
 #include "fps/hud_atlas.h"
+#include "look_draw.h"
 #include "rgba_canvas.h"
 
 namespace FpsHudMedia {
@@ -29,21 +30,18 @@ bool EndsWith(const std::string& s, const char* tail) {
     return s.size() >= n && s.compare(s.size() - n, n, tail) == 0;
 }
 
+// A piece's colour: a button's state, or a tint of the demo palette.
 void Colour(const std::string& name, std::uint8_t rgb[3]) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : name) h = (h ^ c) * 16777619u;
-    rgb[0] = std::uint8_t(96 + (h & 0x7F));
-    rgb[1] = std::uint8_t(96 + ((h >> 8) & 0x7F));
-    rgb[2] = std::uint8_t(96 + ((h >> 16) & 0x7F));
+    const DemoLook::Rgb c = DemoLook::StyleOf(name).top;
+    rgb[0] = c.r, rgb[1] = c.g, rgb[2] = c.b;
 }
 
-void FillPiece(Canvas& c, const AtlasRow& r, const std::uint8_t rgb[3], int alpha = 255) {
-    const std::uint8_t edge[3] = {std::uint8_t(rgb[0] / 2), std::uint8_t(rgb[1] / 2), std::uint8_t(rgb[2] / 2)};
-    for (int y = r.y; y < r.y + r.h; ++y)
-        for (int x = r.x; x < r.x + r.w; ++x) {
-            const bool frame = x == r.x || y == r.y || x == r.x + r.w - 1 || y == r.y + r.h - 1;
-            c.Put(x, y, frame ? edge : rgb, alpha);
-        }
+// A plate in the demo look (alpha below 255 lets the scene show through).
+void FillPiece(Canvas& c, const AtlasRow& r, const std::uint8_t rgb[3], int alpha = 255, bool rounded = true) {
+    const DemoLook::Rgb top{rgb[0], rgb[1], rgb[2]};
+    DemoLook::Surface s(c.rgba, c.w, c.h);
+    DemoLook::Plate(s, r.x, r.y, r.w, r.h, {top, DemoLook::Shade(top, 88), DemoLook::Shade(top, 55), DemoLook::kInk},
+                    rounded ? DemoLook::RadiusFor(r.w, r.h) : 0, alpha);
 }
 
 // The trailing digit of a digit row's name ("clock_7", "数字_combo7青", "リザルト数字_score7").
@@ -168,28 +166,17 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         return;
     }
     if (IsDigitRow(n)) {
-        // Light digits on a dark plate; the blue combo digits on blue.
+        // Light digits on a dark square-cornered plate (a number's digits overlap); the blue combo digits on blue.
         const std::uint8_t dark[3] = {40, 40, 50}, blue[3] = {40, 80, 200};
-        FillPiece(sheet, r, EndsWith(n, "青") ? blue : dark);
+        FillPiece(sheet, r, EndsWith(n, "青") ? blue : dark, 255, false);
         const std::string digit(1, char('0' + TrailingDigit(n)));
-        Canvas glyphs(r.w, r.h);
-        std::fill(glyphs.rgba.begin(), glyphs.rgba.end(), std::uint8_t(255));
-        label(glyphs.rgba, glyphs.w, glyphs.h, AtlasRow{"", r.w, r.h, std::max(0, r.w / 2 - int(float(r.h) * 0.3f)) - 3, -2, ""},
-              digit, float(r.h) * 0.95f);
-        // The labeller darkens; turn its ink into light strokes on the plate.
-        for (int y = 0; y < r.h; ++y)
-            for (int x = 0; x < r.w; ++x) {
-                const std::uint8_t* g = &glyphs.rgba[(std::size_t(y) * std::size_t(r.w) + std::size_t(x)) * 4];
-                const int ink = 255 - g[0];
-                if (ink <= 0) continue;
-                std::uint8_t* p = &sheet.rgba[(std::size_t(r.y + y) * std::size_t(sheet.w) + std::size_t(r.x + x)) * 4];
-                for (int k = 0; k < 3; ++k) p[k] = std::uint8_t(std::min(255, p[k] + ink));
-            }
+        DemoLook::Surface s(sheet.rgba, sheet.w, sheet.h);
+        DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, {250, 250, 250}, float(r.h) * 0.95f);
         return;
     }
     FillPiece(sheet, r, rgb);
     float px = r.h < 24 ? float(r.h) - 6.0f : 14.0f;
-    std::string text = n;
+    std::string text = DemoLook::LabelOf(n);
     if (StartsWith(n, "判定_")) {
         text = n.substr(std::strlen("判定_"));
         std::transform(text.begin(), text.end(), text.begin(), [](char ch) { return char(std::toupper(ch)); });
@@ -202,7 +189,8 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         text = EndsWith(n, "sad") ? "sad" : "Lv" + n.substr(n.size() - 1);
         px = 28.0f;
     }
-    if (r.h >= 10) label(sheet.rgba, sheet.w, sheet.h, r, text, px);  // no room for text in the thin bars
+    // No room for text in the thin bars; bases and the footer carry the HUD's other pieces.
+    if (r.h >= 10 && !DemoLook::IsBase(n) && n != "フッター") label(sheet.rgba, sheet.w, sheet.h, r, text, px);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "look_draw.h"
+
 namespace fs = std::filesystem;
 
 namespace StoryMedia {
@@ -75,15 +77,13 @@ bool WriteTalkSheet(const fs::path& file) {
     return sheet.Write(file);
 }
 
-// The studio: a wall fading from light to dark grey-blue, and a floor.
+// The studio: a paper backdrop, its softboxes and a floor.
 bool WriteBackground(const fs::path& file) {
-    Image bg(1024, 576);
-    for (int y = 0; y < 576; ++y) {
-        const Rgba c = y < 400 ? Rgba{std::uint8_t(200 - y / 4), std::uint8_t(205 - y / 4), std::uint8_t(220 - y / 5), 255}
-                               : Rgba{120, 100, 80, 255};
-        bg.Fill(0, y, 1024, 1, c);
-    }
-    return bg.Write(file);
+    std::vector<std::uint8_t> pixels(std::size_t(1024) * 576 * 4);
+    DemoLook::Surface surface(pixels, 1024, 576);
+    DemoLook::DrawScene(surface, DemoLook::Scene::kStudio, DemoLook::TimeOfDay::kDay);
+    fs::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), 1024, 576, 4, pixels.data(), 1024 * 4) != 0;
 }
 
 bool WriteMask(const fs::path& file) {

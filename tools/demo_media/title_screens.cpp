@@ -54,8 +54,8 @@ std::vector<SystemPicture> BuildPictures() {
             out.push_back(Piece("cg/sys/tutorial/" + name + ".png", 90, 30, name));
         }
     }
-    // The start-up settings window's picture (media/launcher.bmp, 24-bit).
-    out.push_back(Piece("launcher.bmp", 350, 200, "タビモラ 起動設定"));
+    // The start-up settings window's picture (media/launcher.bmp, 24-bit): its title on a plate before a sky.
+    out.push_back({"launcher.bmp", 350, 200, {Tavimora::AtlasRow{"タビモラ 起動設定", 250, 56, 50, 72, ""}}});
     return out;
 }
 

@@ -1,0 +1,424 @@
+#include "look_draw.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+namespace DemoLook {
+
+namespace {
+
+struct Face {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    bool ok = false;
+};
+
+const Face& GameFace() {
+    static const Face face = [] {
+        Face f;
+        for (const char* path : {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
+                                 "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"}) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) continue;
+            f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (stbtt_InitFont(&f.info, reinterpret_cast<const unsigned char*>(f.bytes.data()), 0)) {
+                f.ok = true;
+                return f;
+            }
+        }
+        std::fprintf(stderr, "demo_media_generator: no IPA Gothic font; pictures are drawn without labels\n");
+        return f;
+    }();
+    return face;
+}
+
+int NextCodePoint(const std::string& s, std::size_t& i) {
+    const unsigned char c = static_cast<unsigned char>(s[i++]);
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+    int cp = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : extra == 1 ? c & 0x1F : c;
+    while (extra-- > 0 && i < s.size()) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    return cp;
+}
+
+// How many of the 16 sample points of pixel (px, py) fall in the rounded rectangle, in eighths of a pixel.
+int Coverage(int px, int py, int x0, int y0, int x1, int y1, int r) {
+    int n = 0;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            const int sx = px * 8 + i * 2 + 1, sy = py * 8 + j * 2 + 1;
+            if (sx < x0 || sx >= x1 || sy < y0 || sy >= y1) continue;
+            const int cx = std::clamp(sx, x0 + r, x1 - r), cy = std::clamp(sy, y0 + r, y1 - r);
+            const int dx = sx - cx, dy = sy - cy;
+            if (dx * dx + dy * dy <= r * r) ++n;
+        }
+    return n;
+}
+
+Rgb Mix(Rgb a, Rgb b, int t, int span) {
+    auto m = [&](int p, int q) { return std::uint8_t(p + (q - p) * t / span); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b)};
+}
+
+Rgb Scale(Rgb c, float k) {
+    auto f = [&](int v) { return std::uint8_t(std::clamp(int(float(v) * k), 0, 255)); };
+    return {f(c.r), f(c.g), f(c.b)};
+}
+
+float Smooth(float edge0, float edge1, float v) {
+    const float t = std::clamp((v - edge0) / (edge1 - edge0), 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// A deterministic stream of numbers for stars, windows and leaves.
+struct Lcg {
+    std::uint32_t state;
+    std::uint32_t Next() { return state = state * 1664525u + 1013904223u; }
+    int Below(int n) { return int((Next() >> 8) % std::uint32_t(n)); }
+};
+
+void FillRect(Surface& s, int x, int y, int w, int h, Rgb c, int a = 255) {
+    for (int yy = std::max(0, y); yy < std::min(s.h, y + h); ++yy)
+        for (int xx = std::max(0, x); xx < std::min(s.w, x + w); ++xx) s.Blend(xx, yy, c, a);
+}
+
+// A soft-edged ellipse: full inside, fading over the outer fifth.
+void SoftEllipse(Surface& s, float cx, float cy, float rx, float ry, Rgb c, int a) {
+    for (int y = std::max(0, int(cy - ry)); y < std::min(s.h, int(cy + ry) + 1); ++y)
+        for (int x = std::max(0, int(cx - rx)); x < std::min(s.w, int(cx + rx) + 1); ++x) {
+            const float dx = (float(x) + 0.5f - cx) / rx, dy = (float(y) + 0.5f - cy) / ry;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            if (d < 1.0f) s.Blend(x, y, c, int(float(a) * (1.0f - Smooth(0.8f, 1.0f, d))));
+        }
+}
+
+void VerticalGradient(Surface& s, int y0, int y1, Rgb top, Rgb bottom) {
+    for (int y = std::max(0, y0); y < std::min(s.h, y1); ++y) {
+        const Rgb c = Mix(top, bottom, y - y0, std::max(1, y1 - y0 - 1));
+        for (int x = 0; x < s.w; ++x) s.Set(x, y, c, 255);
+    }
+}
+
+struct Sky {
+    Rgb top, horizon;
+    float light;  // how brightly the ground is lit
+};
+
+Sky SkyOf(TimeOfDay t) {
+    switch (t) {
+        case TimeOfDay::kEvening: return {{84, 84, 156}, {252, 176, 112}, 0.78f};
+        case TimeOfDay::kNight: return {{12, 16, 44}, {44, 56, 104}, 0.42f};
+        case TimeOfDay::kDay: break;
+    }
+    return {{104, 164, 228}, {206, 230, 246}, 1.0f};
+}
+
+// The sky down to the horizon with its sun or moon, clouds by day and evening, stars at night.
+void DrawSky(Surface& s, TimeOfDay t, int horizon) {
+    const Sky sky = SkyOf(t);
+    VerticalGradient(s, 0, horizon, sky.top, sky.horizon);
+    const float u = float(s.w) / 1024.0f;
+    if (t == TimeOfDay::kNight) {
+        Lcg rng{7};
+        for (int i = 0; i < 90; ++i) {
+            const int x = rng.Below(s.w), y = rng.Below(std::max(1, horizon * 3 / 4));
+            s.Blend(x, y, {255, 255, 230}, 120 + rng.Below(136));
+        }
+        SoftEllipse(s, 820 * u, 96 * u, 30 * u, 30 * u, {246, 244, 220}, 255);
+        SoftEllipse(s, 832 * u, 88 * u, 26 * u, 26 * u, sky.top, 255);
+        return;
+    }
+    if (t == TimeOfDay::kEvening) {
+        SoftEllipse(s, 760 * u, float(horizon) - 30 * u, 90 * u, 90 * u, {255, 200, 120}, 110);
+        SoftEllipse(s, 760 * u, float(horizon) - 30 * u, 46 * u, 46 * u, {255, 150, 80}, 255);
+    } else {
+        SoftEllipse(s, 830 * u, 100 * u, 110 * u, 110 * u, {255, 250, 220}, 90);
+        SoftEllipse(s, 830 * u, 100 * u, 44 * u, 44 * u, {255, 248, 214}, 255);
+    }
+    const Rgb cloud = t == TimeOfDay::kDay ? Rgb{255, 255, 255} : Rgb{250, 214, 200};
+    const float clouds[][3] = {{180, 110, 1.0f}, {470, 70, 0.8f}, {620, 170, 0.9f}, {90, 230, 0.7f}};
+    for (const auto& c : clouds) {
+        const float k = c[2] * u;
+        SoftEllipse(s, c[0] * u, c[1] * u, 70 * k, 24 * k, cloud, 220);
+        SoftEllipse(s, c[0] * u - 36 * k, c[1] * u + 6 * k, 44 * k, 18 * k, cloud, 220);
+        SoftEllipse(s, c[0] * u + 30 * k, c[1] * u - 10 * k, 40 * k, 22 * k, cloud, 220);
+    }
+}
+
+void DrawBeach(Surface& s, TimeOfDay t) {
+    const int horizon = s.h * 58 / 100, shore = s.h * 76 / 100;
+    DrawSky(s, t, horizon);
+    const float k = SkyOf(t).light;
+    VerticalGradient(s, horizon, shore, Scale({40, 110, 170}, k), Scale({90, 180, 200}, k));
+    for (int y = horizon + 6; y < shore; y += 9)  // glints on the water
+        for (int x = (y * 37) % 60; x < s.w; x += 120) FillRect(s, x, y, 26, 2, Scale({230, 245, 250}, k), 90);
+    VerticalGradient(s, shore, s.h, Scale({238, 218, 170}, k), Scale({214, 188, 136}, k));
+    for (int x = 0; x < s.w; ++x) {  // the foam line
+        const int y = shore + int(4.0f * std::sin(float(x) * 0.02f));
+        FillRect(s, x, y - 2, 1, 5, Scale({250, 250, 246}, k), 200);
+    }
+}
+
+void DrawPark(Surface& s, TimeOfDay t) {
+    const int horizon = s.h * 64 / 100;
+    DrawSky(s, t, horizon);
+    const float k = SkyOf(t).light;
+    for (int x = 0; x < s.w; ++x) {  // two rolling hills
+        const int far = horizon - 30 + int(22.0f * std::sin(float(x) * 0.006f + 1.0f));
+        FillRect(s, x, far, 1, s.h - far, Scale({120, 170, 110}, k));
+        const int near = horizon + 20 + int(16.0f * std::sin(float(x) * 0.009f));
+        FillRect(s, x, near, 1, s.h - near, Scale({96, 160, 84}, k));
+    }
+    const int trees[][2] = {{130, 0}, {300, 30}, {760, 10}, {920, 40}};
+    for (const auto& tr : trees) {
+        const int x = tr[0] * s.w / 1024, base = horizon + 60 + tr[1];
+        FillRect(s, x - 7, base - 90, 14, 90, Scale({110, 80, 56}, k));
+        SoftEllipse(s, float(x), float(base - 110), 58, 52, Scale({70, 136, 72}, k), 255);
+        SoftEllipse(s, float(x) - 20, float(base - 130), 34, 30, Scale({96, 160, 90}, k), 255);
+    }
+    FillRect(s, 0, s.h * 88 / 100, s.w, s.h, Scale({206, 190, 150}, k));  // the path
+}
+
+void DrawTown(Surface& s, TimeOfDay t, bool festival) {
+    const int horizon = s.h * 70 / 100;
+    DrawSky(s, t, horizon);
+    const float k = SkyOf(t).light;
+    Lcg rng{festival ? 23u : 11u};
+    for (int x = 0; x < s.w;) {  // the buildings, each with rows of windows
+        const int bw = 90 + rng.Below(80), bh = 140 + rng.Below(180);
+        const Rgb wall = Scale(Mix({190, 176, 170}, {150, 160, 186}, rng.Below(8), 7), k);
+        FillRect(s, x, horizon - bh, bw - 6, bh, wall);
+        const bool night = t == TimeOfDay::kNight;
+        for (int wy = horizon - bh + 16; wy < horizon - 24; wy += 30)
+            for (int wx = x + 12; wx < x + bw - 26; wx += 24) {
+                const bool lit = night && rng.Below(3) != 0;
+                FillRect(s, wx, wy, 12, 16, lit ? Rgb{255, 226, 140} : Scale({120, 150, 180}, k));
+            }
+        x += bw;
+    }
+    VerticalGradient(s, horizon, s.h, Scale({150, 150, 156}, k), Scale({110, 110, 118}, k));
+    for (int x = 20; x < s.w; x += 120) FillRect(s, x, s.h * 86 / 100, 60, 6, Scale({236, 236, 230}, k));
+    if (festival) {  // strings of flags across the street
+        const Rgb flags[] = {{230, 90, 100}, {250, 200, 80}, {90, 160, 220}, {120, 200, 120}};
+        for (int row = 0; row < 2; ++row)
+            for (int i = 0, x = 10; x < s.w; x += 40, ++i) {
+                const int y = 90 + row * 120 + int(24.0f * std::sin(float(x) * 3.14159f / float(s.w)));
+                for (int dy = 0; dy < 24; ++dy) FillRect(s, x + dy / 2, y + dy, 24 - dy, 1, Scale(flags[i % 4], k));
+            }
+    }
+}
+
+// A room: wall with a stripe, skirting, plank floor and a window showing the time of day.
+void DrawInterior(Surface& s, TimeOfDay t, Rgb wall, Rgb floor, bool window) {
+    const int floorY = s.h * 72 / 100;
+    const float k = t == TimeOfDay::kNight ? 0.7f : t == TimeOfDay::kEvening ? 0.9f : 1.0f;
+    VerticalGradient(s, 0, floorY, Scale(wall, k), Scale(wall, k * 0.86f));
+    for (int x = 0; x < s.w; x += 48) FillRect(s, x, 0, 24, floorY, Scale(wall, k * 1.04f), 60);
+    FillRect(s, 0, floorY - 14, s.w, 14, Scale({236, 230, 220}, k));
+    for (int y = floorY, i = 0; y < s.h; y += 22, ++i) {
+        VerticalGradient(s, y, std::min(s.h, y + 22), Scale(floor, k * (i % 2 ? 0.92f : 1.0f)), Scale(floor, k * 0.84f));
+        for (int x = (i * 173) % 260; x < s.w; x += 260) FillRect(s, x, y, 2, 22, Scale(floor, k * 0.7f));
+    }
+    if (window) {
+        const int wx = s.w * 58 / 100, wy = s.h * 12 / 100, ww = s.w * 28 / 100, wh = s.h * 40 / 100;
+        std::vector<std::uint8_t> view(std::size_t(ww) * std::size_t(wh) * 4);
+        Surface outside(view, ww, wh);
+        DrawSky(outside, t, wh);
+        for (int y = 0; y < wh; ++y)
+            for (int x = 0; x < ww; ++x) {
+                const std::uint8_t* p = &view[(std::size_t(y) * std::size_t(ww) + std::size_t(x)) * 4];
+                s.Set(wx + x, wy + y, {p[0], p[1], p[2]}, 255);
+            }
+        const Rgb frame = Scale({250, 248, 240}, k);
+        FillRect(s, wx - 8, wy - 8, ww + 16, 8, frame);
+        FillRect(s, wx - 8, wy + wh, ww + 16, 12, frame);
+        FillRect(s, wx - 8, wy, 8, wh, frame);
+        FillRect(s, wx + ww, wy, 8, wh, frame);
+        FillRect(s, wx + ww / 2 - 3, wy, 6, wh, frame);
+        FillRect(s, wx, wy + wh / 2 - 3, ww, 6, frame);
+    }
+    if (t == TimeOfDay::kNight) SoftEllipse(s, float(s.w) * 0.2f, float(s.h) * 0.3f, 200, 160, {255, 220, 150}, 60);
+}
+
+void DrawStudio(Surface& s, TimeOfDay t) {
+    // A paper backdrop sweeping into the floor, lit from the middle, with two softboxes on their stands.
+    const float k = t == TimeOfDay::kNight ? 0.75f : 1.0f;
+    for (int y = 0; y < s.h; ++y) {
+        const float v = float(y) / float(s.h);
+        const float sweep = Smooth(0.62f, 0.8f, v);
+        for (int x = 0; x < s.w; ++x) {
+            const float dx = (float(x) - float(s.w) / 2.0f) / float(s.w);
+            const float light = k * (1.0f - 0.55f * dx * dx - 0.1f * (1.0f - sweep) * v);
+            const Rgb wall = Mix({206, 212, 226}, {232, 226, 220}, int(sweep * 100.0f), 100);
+            s.Set(x, y, Scale(wall, light), 255);
+        }
+    }
+    for (int side = 0; side < 2; ++side) {
+        const int cx = side == 0 ? s.w * 12 / 100 : s.w * 88 / 100;
+        FillRect(s, cx - 2, s.h * 30 / 100, 4, s.h * 50 / 100, {70, 70, 78});
+        for (int leg = -1; leg <= 1; leg += 2)
+            for (int i = 0; i < 50; ++i) FillRect(s, cx + leg * i, s.h * 80 / 100 + i / 2, 2, 2, {70, 70, 78});
+        const int bw = s.w * 13 / 100, bh = s.h * 26 / 100;
+        Plate(s, cx - bw / 2, s.h * 10 / 100, bw, bh, {{252, 252, 250}, {226, 228, 232}, {60, 60, 68}, kInk}, 6);
+        SoftEllipse(s, float(cx), float(s.h) * 0.23f, float(bw), float(bh), {255, 255, 250}, 50);
+    }
+}
+
+void DrawStage(Surface& s, TimeOfDay t) {
+    const int floorY = s.h * 74 / 100;
+    VerticalGradient(s, 0, floorY, {40, 28, 54}, {70, 46, 80});
+    VerticalGradient(s, floorY, s.h, {120, 84, 60}, {86, 60, 44});
+    for (int x = 0; x < s.w; x += 64) FillRect(s, x, floorY, 2, s.h - floorY, {70, 50, 36});
+    const float k = t == TimeOfDay::kDay ? 1.0f : 0.85f;
+    SoftEllipse(s, float(s.w) / 2, float(floorY) + 40, 260, 60, {255, 240, 200}, 110);
+    for (int y = 0; y < floorY + 30; ++y) {  // the spotlight's cone
+        const float half = 60.0f + 200.0f * float(y) / float(floorY);
+        FillRect(s, s.w / 2 - int(half), y, int(half) * 2, 1, {255, 244, 214}, 34);
+    }
+    for (int x = 0; x < s.w; ++x) {  // curtains at both sides, in folds
+        const int reach = s.w * 16 / 100;
+        const int d = std::min(x, s.w - 1 - x);
+        if (d >= reach) continue;
+        const float fold = 0.75f + 0.25f * std::sin(float(x) * 0.12f);
+        FillRect(s, x, 0, 1, s.h, Scale({170, 30, 50}, fold * k));
+    }
+    FillRect(s, 0, 0, s.w, s.h * 10 / 100, Scale({150, 24, 44}, k));
+}
+
+}  // namespace
+
+void Surface::Set(int x, int y, Rgb c, int a) {
+    if (x < 0 || y < 0 || x >= w || y >= h) return;
+    std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(stride) + std::size_t(x)) * 4];
+    p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = std::uint8_t(std::clamp(a, 0, 255));
+}
+
+void Surface::Blend(int x, int y, Rgb c, int a) {
+    if (x < 0 || y < 0 || x >= w || y >= h || a <= 0) return;
+    a = std::min(a, 255);
+    std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(stride) + std::size_t(x)) * 4];
+    const int below = p[3] * (255 - a) / 255;
+    const int out = a + below;
+    auto over = [&](int src, int dst) { return std::uint8_t((src * a + dst * below + out / 2) / out); };
+    p[0] = over(c.r, p[0]), p[1] = over(c.g, p[1]), p[2] = over(c.b, p[2]);
+    p[3] = std::uint8_t(out);
+}
+
+int RadiusFor(int w, int h) { return std::clamp(std::min(w, h) / 5, 0, 6); }
+
+void Plate(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int alpha) {
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    const int ox0 = x * 8, oy0 = y * 8, ox1 = (x + w) * 8, oy1 = (y + h) * 8;
+    const int ir = std::max(0, radius - 1) * 8;
+    for (int py = std::max(0, y); py < std::min(s.h, y + h); ++py) {
+        const Rgb face = FaceAt(style, py - y, h);
+        for (int px = std::max(0, x); px < std::min(s.w, x + w); ++px) {
+            const int lx = px - x, ly = py - y;
+            const bool corner = (lx < radius || lx >= w - radius) && (ly < radius || ly >= h - radius);
+            const bool edge = lx == 0 || ly == 0 || lx == w - 1 || ly == h - 1;
+            if (!corner) {
+                s.Blend(px, py, edge ? style.outline : face, alpha);
+                continue;
+            }
+            const int outer = Coverage(px, py, ox0, oy0, ox1, oy1, radius * 8);
+            if (outer == 0) continue;
+            const int inner = Coverage(px, py, ox0 + 8, oy0 + 8, ox1 - 8, oy1 - 8, ir);
+            s.Blend(px, py, Mix(style.outline, face, inner, std::max(1, outer)), alpha * outer / 16);
+        }
+    }
+}
+
+int TextWidth(const std::string& text, float px) {
+    const Face& face = GameFace();
+    if (!face.ok) return 0;
+    const float scale = stbtt_ScaleForPixelHeight(&face.info, px);
+    float pen = 0.0f;
+    for (std::size_t i = 0; i < text.size();) {
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&face.info, NextCodePoint(text, i), &advance, &bearing);
+        pen += float(advance) * scale;
+    }
+    return int(std::ceil(pen));
+}
+
+bool Text(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px, bool centre) {
+    const Face& face = GameFace();
+    if (!face.ok) return false;
+    if (text.empty() || w < 4 || h < 4) return true;
+    px = std::min(px, float(h));
+    while (px > 7.0f && TextWidth(text, px) > w - 6) px -= 1.0f;
+    const stbtt_fontinfo& info = face.info;
+    const float scale = stbtt_ScaleForPixelHeight(&info, px);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
+    const int textH = int(float(ascent - descent) * scale);
+    const int baseline = y + (h - textH) / 2 + int(float(ascent) * scale);
+    float pen = float(centre ? x + (w - TextWidth(text, px)) / 2 : x + 3);
+    std::vector<unsigned char> glyph;
+    for (std::size_t i = 0; i < text.size();) {
+        const int cp = NextCodePoint(text, i);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&info, cp, &advance, &bearing);
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetCodepointBitmapBox(&info, cp, scale, scale, &x0, &y0, &x1, &y1);
+        const int gw = x1 - x0, gh = y1 - y0;
+        if (gw > 0 && gh > 0) {
+            glyph.assign(std::size_t(gw) * std::size_t(gh), 0);
+            stbtt_MakeCodepointBitmap(&info, glyph.data(), gw, gh, gw, scale, scale, cp);
+            for (int gy = 0; gy < gh; ++gy)
+                for (int gx = 0; gx < gw; ++gx) {
+                    const int sx = int(pen) + x0 + gx, sy = baseline + y0 + gy;
+                    if (sx < x || sx >= x + w || sy < y || sy >= y + h) continue;
+                    s.Blend(sx, sy, colour, glyph[std::size_t(gy) * std::size_t(gw) + std::size_t(gx)]);
+                }
+        }
+        pen += float(advance) * scale;
+    }
+    return true;
+}
+
+void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label) {
+    const Style style = StyleOf(name);
+    Plate(s, x, y, w, h, style, RadiusFor(w, h));
+    Text(s, x + 2, y + 1, w - 4, h - 2, label, style.text, std::clamp(float(h) * 0.6f, 8.0f, 22.0f));
+}
+
+Scene SceneOf(const std::string& place) {
+    struct Key {
+        const char* key;
+        Scene scene;
+    };
+    static const Key kKeys[] = {{"beach", Scene::kBeach}, {"park", Scene::kPark},     {"town", Scene::kTown},
+                                {"event", Scene::kEvent}, {"room", Scene::kRoom},     {"cafe", Scene::kCafe},
+                                {"school", Scene::kSchool}, {"studio", Scene::kStudio}, {"stage", Scene::kStage},
+                                {"sky", Scene::kSky}};
+    for (const Key& k : kKeys)
+        if (place == k.key) return k.scene;
+    return Scene::kStudio;
+}
+
+void DrawScene(Surface& s, Scene scene, TimeOfDay time) {
+    switch (scene) {
+        case Scene::kSky: DrawSky(s, time, s.h); break;
+        case Scene::kBeach: DrawBeach(s, time); break;
+        case Scene::kPark: DrawPark(s, time); break;
+        case Scene::kTown: DrawTown(s, time, false); break;
+        case Scene::kEvent: DrawTown(s, time, true); break;
+        case Scene::kRoom: DrawInterior(s, time, {238, 222, 206}, {176, 128, 92}, true); break;
+        case Scene::kCafe: DrawInterior(s, time, {214, 196, 170}, {120, 84, 60}, true); break;
+        case Scene::kSchool: {
+            DrawInterior(s, time, {232, 230, 210}, {170, 140, 100}, true);
+            const Style board{{52, 92, 72}, {40, 76, 58}, {120, 90, 60}, kWhite};
+            Plate(s, s.w * 8 / 100, s.h * 14 / 100, s.w * 44 / 100, s.h * 34 / 100, board, 4);
+            break;
+        }
+        case Scene::kStudio: DrawStudio(s, time); break;
+        case Scene::kStage: DrawStage(s, time); break;
+    }
+}
+
+}  // namespace DemoLook

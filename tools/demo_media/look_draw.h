@@ -1,0 +1,47 @@
+// Drawing in the demo look: rounded, outlined plates with a soft gradient, text in the game's face (IPA
+// Gothic, the face the bitmap fonts are baked from) and generated scenes for the full-screen backgrounds.
+// Everything is integer or fixed-order float arithmetic, so every build writes the same bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "demo_look.h"
+
+namespace DemoLook {
+
+// A view of RGBA pixels: width x height, stride pixels from one row to the next.
+struct Surface {
+    std::uint8_t* rgba;
+    int w, h, stride;
+    Surface(std::vector<std::uint8_t>& pixels, int width, int height, int strideInPixels = 0)
+        : rgba(pixels.data()), w(width), h(height), stride(strideInPixels ? strideInPixels : width) {}
+    // Lays colour over the pixel at alpha a (0..255), as a painter would.
+    void Blend(int x, int y, Rgb c, int a);
+    void Set(int x, int y, Rgb c, int a);
+};
+
+// A plate of the style with rounded corners (radius in pixels) and a one-pixel outline; clear outside the
+// corners. alpha scales the whole plate.
+void Plate(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int alpha = 255);
+// The corner radius a piece of this size gets.
+int RadiusFor(int w, int h);
+
+// Text in the rectangle at a glyph height of px (smaller when it would not fit the width), centred or from
+// the left edge; clipped to the rectangle. False when the face is missing (nothing drawn).
+bool Text(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px, bool centre = true);
+// The pixel width of the text at px.
+int TextWidth(const std::string& text, float px);
+
+// A button or plate the way the sheets show them: its plate, and its label centred in its text colour.
+void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label);
+
+enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
+enum class TimeOfDay { kDay, kEvening, kNight };
+// A whole picture of the scene.
+void DrawScene(Surface& s, Scene scene, TimeOfDay time);
+// The scene a place's key stands for ("beach", "cafe", ...); the studio for an unknown key.
+Scene SceneOf(const std::string& place);
+
+}  // namespace DemoLook
