@@ -1,5 +1,6 @@
 #include "script/squirrel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -54,9 +55,37 @@ bool IsRebootSkipped(const std::string& name) {
     return false;
 }
 
-void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement) {
+// Replaces the first `marker` and moves the include spans after it along.
+template <typename Spans>
+void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement, Spans& spans) {
     const size_t at = text.find(marker);
-    if (at != std::string::npos) text.replace(at, marker.size(), replacement);
+    if (at == std::string::npos) return;
+    text.replace(at, marker.size(), replacement);
+    for (auto& span : spans) {
+        if (span.begin > at) span.begin += replacement.size() - marker.size();
+        if (span.end > at) span.end += replacement.size() - marker.size();
+    }
+}
+
+// The line of the last compile error (1-based; 0 when none was reported). The report itself is the standard
+// handler's, on the VM's error output.
+SQInteger g_compileErrorLine = 0;
+
+void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* text, const SQChar* source, SQInteger line, SQInteger column) {
+    g_compileErrorLine = line;
+    if (SQPRINTFUNCTION print = sq_geterrorfunc(vm))
+        print(vm, "%s line = (%d) column = (%d) : error %s\n", source, int(line), int(column), text);
+}
+
+// The offset where line `line` (1-based) of `text` starts; npos past the end.
+size_t LineOffset(const std::string& text, SQInteger line) {
+    size_t at = 0;
+    for (SQInteger l = 1; l < line; ++l) {
+        at = text.find('\n', at);
+        if (at == std::string::npos) return at;
+        ++at;
+    }
+    return at;
 }
 
 void BlankDottedPrefixes(std::string& text) {
@@ -83,6 +112,7 @@ int CSquirrel::Init() {
         return -1;
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
+    sq_setcompilererrorhandler(vm, &CompileErrorHandler);
     sq_pushroottable(vm);
     sq_pushstring(vm, "CallScript", -1);
     sq_newclosure(vm, &CallScriptNative, 0);
@@ -120,21 +150,19 @@ int CSquirrel::GetState(const std::string& name) const {
     return it == states_.end() ? kFinished : it->second;
 }
 
-void CSquirrel::ExpandIncludes(std::string& text) {
+void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& leftOut,
+                               std::vector<IncludeSpan>& spans) {
     // Spans of included text, so that the nesting depth of any point is known.
-    struct Span {
-        size_t begin, end;
-    };
-    std::vector<Span> spans;
+    spans.clear();
     auto shift = [&spans](size_t from, size_t delta) {
-        for (Span& span : spans) {
+        for (IncludeSpan& span : spans) {
             if (span.begin >= from) span.begin += delta;
             if (span.end >= from) span.end += delta;
         }
     };
     auto depthAt = [&spans](size_t at) {
         int depth = 0;
-        for (const Span& span : spans) depth += (at >= span.begin && at < span.end) ? 1 : 0;
+        for (const IncludeSpan& span : spans) depth += (at >= span.begin && at < span.end) ? 1 : 0;
         return depth;
     };
     CApp* app = GetApp();
@@ -170,6 +198,7 @@ void CSquirrel::ExpandIncludes(std::string& text) {
             continue;
         }
         if (state && state->IsReboot() && IsRebootSkipped(name)) continue;
+        if (leftOut.count(name)) continue;
         if (depth >= kIncludeDepthLimit || includes >= kIncludeCountLimit) {
             std::fprintf(stderr, "tavimora: the script include %s is nested too deeply (or too often); skipped\n",
                          name.c_str());
@@ -184,35 +213,55 @@ void CSquirrel::ExpandIncludes(std::string& text) {
         if (const size_t nul = included.find('\0'); nul != std::string::npos) included.resize(nul);
         text.insert(at, included);
         shift(at, included.size());
-        spans.push_back({at, at + included.size()});
+        spans.push_back({at, at + included.size(), name});
         ++includes;
     }
 }
 
 void CSquirrel::Preprocess(std::string& text) {
-    ExpandIncludes(text);
+    std::vector<IncludeSpan> spans;
+    Preprocess(text, {}, spans);
+}
+
+void CSquirrel::Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans) {
+    ExpandIncludes(text, leftOut, spans);
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
     const std::string none;
-    ReplaceFirst(text, "//!extra_coordinate!//", state ? state->GetExtensionCoordinateScript() : none);
-    ReplaceFirst(text, "//!extra_texture!//", state ? state->GetExtensionTextureScript() : none);
-    ReplaceFirst(text, "//!coordinate_rule!//", state ? state->GetExtensionExtraCoordinateScript() : none);
+    ReplaceFirst(text, "//!extra_coordinate!//", state ? state->GetExtensionCoordinateScript() : none, spans);
+    ReplaceFirst(text, "//!extra_texture!//", state ? state->GetExtensionTextureScript() : none, spans);
+    ReplaceFirst(text, "//!coordinate_rule!//", state ? state->GetExtensionExtraCoordinateScript() : none, spans);
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
     if (scripts_.count(name)) return 0;
     HSQUIRRELVM vm = GetVM();
     if (!vm) return -1;
-    std::string source = text;
-    Preprocess(source);
-    BlankDottedPrefixes(source);
     ScriptEntry entry;
     entry.vm = vm;
-    try {
-        entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
-    } catch (const SquirrelError&) {
-        // The compiler's handler has written the place and the text of the error on standard output.
-        return -1;
+    // An include whose own text holds the error is left out, as one that cannot be read is, and the script
+    // compiled again without it; an error anywhere else (or in an include already left out) fails the script.
+    std::set<std::string> leftOut;
+    for (;;) {
+        std::string source = text;
+        std::vector<IncludeSpan> spans;
+        Preprocess(source, leftOut, spans);
+        BlankDottedPrefixes(source);
+        g_compileErrorLine = 0;
+        try {
+            entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
+            break;
+        } catch (const SquirrelError&) {
+            // The compiler's handler has written the place and the text of the error on standard output.
+        }
+        const size_t at = g_compileErrorLine > 0 ? LineOffset(source, g_compileErrorLine) : std::string::npos;
+        const IncludeSpan* culprit = nullptr;
+        for (const IncludeSpan& span : spans)
+            if (at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin)) culprit = &span;
+        if (!culprit || !leftOut.insert(culprit->name).second) return -1;
+        const long line = 1 + std::count(source.begin() + std::ptrdiff_t(culprit->begin), source.begin() + std::ptrdiff_t(at), '\n');
+        std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (the error is on standard "
+                             "output); %s goes on without it\n", culprit->name.c_str(), line, name.c_str());
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;

@@ -6,7 +6,9 @@
 #include <squirrel.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/object.h"
 #include "script/binding/squirrel_object.h"
@@ -33,7 +35,8 @@ public:
     void Term();
     void Reset();
 
-    // 0 when compiled (or already loaded under the name), -1 when the text does not compile.
+    // 0 when compiled (or already loaded under the name), -1 when the text does not compile. An include whose
+    // own text holds the compile error is left out (said on stderr) and the rest compiled without it.
     int LoadScript(const std::string& text, const std::string& name);
     // Include expansion and pack-text markers, in place.
     void Preprocess(std::string& text);
@@ -59,7 +62,14 @@ private:
         SquirrelBind::SquirrelObject closure;
     };
 
-    void ExpandIncludes(std::string& text);
+    // Where an include's text stands in the preprocessed source.
+    struct IncludeSpan {
+        size_t begin, end;
+        std::string name;
+    };
+    // Expands the includes other than those in `leftOut`; `spans` receives where each one landed.
+    void ExpandIncludes(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
+    void Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
     void EndScript(const std::string& name);
 
     std::map<std::string, int> states_;

@@ -20,6 +20,8 @@ protected:
         WriteScript("self.nut", "selfCount <- (\"selfCount\" in getroottable()) ? selfCount + 1 : 1;\n"
                                 "dofile(\"media/script/self.nut\");\n");
         WriteScript("init_texture.nut", "texture <- 7;\n");
+        WriteScript("broken.nut", "brokenStart <- 1;\nlocal y = ;\n");
+        WriteScript("outer.nut", "dofile(\"media/script/broken.nut\");\nouter <- 12;\n");
         ASSERT_GE(Start(), 0);
     }
 
@@ -55,6 +57,11 @@ TEST_F(ScriptHostTest, PreprocessingTable) {
         {"reboot skips table files", "dofile(\"media/script/init_texture.nut\");", "texture", -12345, "", true},
         {"without reboot they load", "dofile(\"media/script/init_texture.nut\");", "texture", 7, "", false},
         {"a marker without pack text", "//!extra_texture!//\nx <- 8;", "x", 8, "", false},
+        {"an include that does not compile is left out", "dofile(\"media/script/broken.nut\");\nx <- 11;", "x", 11,
+         "media/script/broken.nut does not compile at its line 2", false},
+        {"all of it", "dofile(\"media/script/broken.nut\");", "brokenStart", -12345, "broken.nut", false},
+        {"the inner one of nested includes", "dofile(\"media/script/outer.nut\");\nx <- outer;", "x", 12,
+         "media/script/broken.nut does not compile", false},
         {"five dots before a comment", "x <- 9; .....// note", "x", 9, "", false},
         {"one to six dots", ".// a\n..// b\n...// c\n....// d\n......// e\nx <- 10;", "x", 10, "", false},
     };
@@ -88,6 +95,17 @@ TEST_F(ScriptHostTest, MarkersTakePackTextsOnceAndDotsKeepColumns) {
     EXPECT_EQ(s, "a     //b");
     ASSERT_EQ(Host()->GetStringValue("s7", s), 0);
     EXPECT_EQ(s, "a.      //b");  // of seven dots only the last six become blanks
+}
+
+// A pack text put in at a marker before a broken include moves the include's place in the source: the error
+// is still found in the include.
+TEST_F(ScriptHostTest, ABrokenIncludeAfterAPackTextIsLeftOut) {
+    app_->GetAppState()->AppendExtensionTextureScript("pack1 <- 1;\npack2 <- 2;\npack3 <- 3;\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(LoadAndRun("//!extra_texture!//\ndofile(\"media/script/broken.nut\");\nx <- 13;\n"), 0);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("broken.nut does not compile at its line 2"));
+    EXPECT_EQ(Int("pack3"), 3);
+    EXPECT_EQ(Int("x"), 13);
 }
 
 TEST_F(ScriptHostTest, LoadingRunningAndFinishing) {

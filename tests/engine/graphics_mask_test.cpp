@@ -1,5 +1,8 @@
 // Masks and colour rectangles: what a mask lets through, weighted by its alpha, nested masks, and the
 // references sprites hold on their masks.
+#include <cstring>
+
+#include "graphics/mask_sprite.h"
 #include "graphics_fixture.h"
 
 namespace graphics_test {
@@ -123,6 +126,53 @@ TEST_F(MaskTest, SourceRectanglePastTheTextureEdgeReadsOnlyItsTexels) {
     EXPECT_EQ(shot.At(105, 104), kBlack);
     EXPECT_EQ(shot.At(125, 104), kBlack);
     mask->Release();
+    maskTexture->Release();
+}
+
+TEST_F(MaskTest, CoverageOfARowIsTheCoverageOfEachPoint) {
+    // The row-at-a-time coverage that masked drawing uses gives, bit for bit, the coverage of each pixel
+    // centre: masks at whole and fractional places, turned and scaled, weakened, and a mask of a mask.
+    ITexture* maskTexture = HalfMaskTexture(20, 10);
+    IMaskSprite* outer = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10));
+    const auto placed = [&](const Matrix4x4& world, const Rect<float>& src, int alpha) {
+        IMaskSprite* mask = graphics_->CreateMaskSprite(maskTexture, 6);
+        mask->Begin();
+        mask->SetTransform(world, src, Color(255, 255, 255, alpha));
+        mask->End();
+        return mask;
+    };
+    const struct {
+        const char* what;
+        IMaskSprite* mask;
+    } cases[] = {
+        {"whole place", outer},
+        {"fractional place, weakened", placed(Matrix4x4::Translation(100.3f, 99.6f, 0), Rect<float>(0.5f, 0, 19, 10), 77)},
+        {"turned and scaled", placed(Matrix4x4::RotationZ(25.0f) * Matrix4x4::Scaling(1.5f, 0.75f, 1) *
+                                         Matrix4x4::Translation(98.5f, 97, 0),
+                                     Rect<float>(0, 0, 20, 10), 255)},
+        {"mask of a mask", placed(Matrix4x4::Translation(104.5f, 101.25f, 0), Rect<float>(0, 0, 20, 10), 200)},
+    };
+    cases[3].mask->SetMask(outer);
+    for (const auto& c : cases) {
+        Korvo::Engine::MaskSprite* mask = Korvo::Engine::AsMaskSprite(c.mask);
+        ASSERT_NE(mask, nullptr);
+        ASSERT_TRUE(mask->BeginSampling()) << c.what;
+        constexpr int kX0 = 90, kCount = 40;
+        float row[kCount];
+        int covered = 0;
+        for (int y = 92; y < 118; ++y) {
+            const float sy = float(y) + 0.5f;
+            mask->CoverageRow(kX0, sy, kCount, row);
+            for (int i = 0; i < kCount; ++i) {
+                const float point = mask->Coverage(float(kX0 + i) + 0.5f, sy);
+                EXPECT_EQ(std::memcmp(&row[i], &point, sizeof point), 0) << c.what << " at " << kX0 + i << "," << y;
+                covered += point > 0.0f;
+            }
+        }
+        mask->EndSampling();
+        EXPECT_GT(covered, 0) << c.what;
+    }
+    for (const auto& c : cases) c.mask->Release();
     maskTexture->Release();
 }
 

@@ -1,4 +1,5 @@
 // Pictures loaded through the file loader, their CPU copies, and the texture cache.
+#include <array>
 #include <cstring>
 #include <filesystem>
 
@@ -131,18 +132,58 @@ TEST_F(TextureTest, ScreenshotLoadsBackFromItsAbsolutePath) {
     back->Release();
 }
 
-TEST_F(TextureTest, TextureCache) {
+// The first texel of a picture texture as B, G, R, A.
+std::array<std::uint8_t, 4> FirstTexel(ITexture* texture) {
+    std::array<std::uint8_t, 4> texel{};
+    if (texture->Lock(0, 0, 0) < 0) return texel;
+    std::memcpy(texel.data(), texture->GetBits(), 4);
+    texture->Unlock();
+    return texel;
+}
+
+TEST_F(TextureTest, EachLoadOfAPictureIsItsOwnCopyOfTheFileAsItIsNow) {
+    const std::string path = WriteMedia("sheet.png", Encode(Format::kPng, 3, 2, Gradient(3, 2)));
+    ITexture* first = graphics_->LoadTexture(path.c_str(), 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_GE(first->Lock(0, 0, 0), 0);
+    first->GetBits()[0] = 99;  // changed in the first texture only
+    first->Unlock();
+    ITexture* second = graphics_->LoadTexture(path.c_str(), 0, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(FirstTexel(second), (std::array<std::uint8_t, 4>{7, 0, 0, 200}));
+    EXPECT_EQ(FirstTexel(first)[0], 99);
+    first->Release();
+    second->Release();
+
+    // The same path with other bytes (of the same length) is decoded again.
+    std::vector<std::uint8_t> other = Gradient(3, 2);
+    other[2] = 50;
+    WriteMedia("sheet.png", Encode(Format::kPng, 3, 2, other));
+    ITexture* replaced = graphics_->LoadTexture(path.c_str(), 0, 0);
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(FirstTexel(replaced), (std::array<std::uint8_t, 4>{50, 0, 0, 200}));
+    replaced->Release();
+
+    std::filesystem::remove(root_ / "media" / "test" / "sheet.png");
+    EXPECT_EQ(graphics_->LoadTexture(path.c_str(), 0, 0), nullptr) << "a removed file is gone";
+}
+
+TEST_F(TextureTest, TextureCachePreloadsThePictureWithoutAnEngineObject) {
     const std::string path = WriteMedia("cache.png", Encode(Format::kPng, 2, 2, Gradient(2, 2)));
     EXPECT_LT(graphics_->AddTextureCache("media/test/absent.png", 0, 0), 0);
     EXPECT_LT(graphics_->RemoveTextureCache("media/test/absent.png"), 0);
     const int liveBefore = Korvo::GetLiveObjectCount();
     EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
     EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore + 1) << "a path is cached once";
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore) << "the cache keeps pixels, not textures";
+    ITexture* texture = graphics_->LoadTexture(path.c_str(), 0, 0);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(FirstTexel(texture), (std::array<std::uint8_t, 4>{7, 0, 0, 200}));
+    texture->Release();
     EXPECT_EQ(graphics_->RemoveTextureCache(path.c_str()), 0);
     EXPECT_LT(graphics_->RemoveTextureCache(path.c_str()), 0);
     EXPECT_EQ(Korvo::GetLiveObjectCount(), liveBefore);
-    // Left in the cache: the device releases it with itself (the fixture checks the count).
+    // Left in the cache: the device drops it with itself.
     EXPECT_EQ(graphics_->AddTextureCache(path.c_str(), 0, 0), 0);
 }
 

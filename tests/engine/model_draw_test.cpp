@@ -1,7 +1,35 @@
 // The demo heroine drawn from the front and from the side, and rays through the screen into her.
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "model_fixture.h"
+
+// Counts the allocations made while counting is on (the rest of the binary is unaffected). Every plain
+// and nothrow form is replaced, so that each allocation is freed by its own kind.
+namespace {
+std::atomic<bool> gCounting{false};
+std::atomic<int> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace model_test {
 namespace {
@@ -103,6 +131,29 @@ TEST_F(ModelDrawTest, RayThroughHerHeadHitsAHeadMeshAndOneBesideHerHitsNothing) 
             EXPECT_STREQ(name, "");
         }
     }
+}
+
+TEST_F(ModelDrawTest, DrawingHerAgainAllocatesNothing) {
+    // She turns a little every frame (posed, projected, sorted and drawn again); once the buffers have seen
+    // the frames, drawing the same frames again allocates nothing.
+    LookAt({0, 86, -560}, {0, 84, 0});
+    const auto frames = [&] {
+        for (float turn : {0.0f, 0.3f, 0.6f}) {
+            instance_->SetWorldMatrix(Korvo::Matrix4x4::RotationY(turn * 10.0f));
+            graphics_->BeginFrame();
+            scene_->Begin();
+            gCounting = true;
+            instance_->Draw();
+            scene_->Render();
+            gCounting = false;
+            scene_->End();
+            graphics_->EndFrame();
+        }
+    };
+    frames();
+    gAllocations = 0;
+    frames();
+    EXPECT_EQ(gAllocations.load(), 0);
 }
 
 TEST_F(ModelDrawTest, RayFollowsTheMotionPose) {

@@ -220,8 +220,9 @@ TEST_F(DressupScreenTest, ASetCostumeDisablesWhatItsRuleHidesAndTakingItOffDress
 }
 
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {
-    // The first two cycles load what stays cached (the pictures and models of both categories); the count is
-    // taken after them.
+    // The first two cycles dress the heroine in an item of each category (the models she then wears stay
+    // loaded); the count is taken after them. The screen's textures go with it every time: only the decoded
+    // pixels of its sheets stay, in the graphics device's picture cache, which holds no engine object.
     int before = 0;
     for (int i = 0; i < 102; ++i) {
         if (i == 2) before = Korvo::GetLiveObjectCount();

@@ -38,7 +38,7 @@ LPARAM KeyMessageParam(int key, bool down) {
 
 }  // namespace
 
-Core::Core() : options_(GetEngineOptions()), clock_(options_.headless) {}
+Core::Core() : options_(GetEngineOptions()), clock_(options_.headless || !options_.inputScript.empty()) {}
 
 Core::~Core() {
     // Devices first: they hold textures and voices of the renderer and the audio device.
@@ -127,7 +127,11 @@ int Core::ChangeMultiSample(int samples) {
 int Core::Initialize() {
     if (initialized_) return 0;
     options_ = GetEngineOptions();
-    clock_.SetStepped(Headless());
+    // An input script's frame numbers mean the same game time in a window as headless: its runs step the
+    // clock too, and a window still shows their frames at the frame rate.
+    const bool scripted = !options_.inputScript.empty();
+    clock_.SetStepped(Headless() || scripted);
+    clock_.SetPacedSteps(!Headless() && scripted);
     if (ShouldFail("Initialize")) {
         std::fprintf(stderr, "core: Initialize fails (injected fault)\n");
         return -1;
@@ -242,7 +246,9 @@ int Core::ProcessMessages() {
     clock_.Tick();
     ++frameCount_;
     if (input_) {
-        if (sdlWindow_) PumpWindowEvents(window_, *input_);
+        // The pointer of a scripted run is the script's: a system pointer resting over the window would undo
+        // every move of the script.
+        if (sdlWindow_) PumpWindowEvents(window_, *input_, options_.inputScript.empty());
         script_.Apply(frameCount_, *input_->GetInjector());
         const InputFrame frame = input_->Latch();
         input_->StepInputMethod([this](unsigned message, WPARAM w, LPARAM l) { window_.PostMessage(message, w, l); });

@@ -34,7 +34,7 @@ void OnWheel(const SDL_MouseWheelEvent& event, Input& input) {
 
 }  // namespace
 
-void PumpWindowEvents(Window& window, Input& input) {
+void PumpWindowEvents(Window& window, Input& input, bool systemPointer) {
     SDL_Window* sdl = window.Get();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
@@ -70,7 +70,7 @@ void PumpWindowEvents(Window& window, Input& input) {
     input.SetViewport(viewport);
     // The pointer from SDL's own state, in window pixels: event coordinates may already be rescaled by a
     // renderer's logical size, the state never is.
-    if (SDL_GetMouseFocus() == sdl) {
+    if (systemPointer && SDL_GetMouseFocus() == sdl) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         input.OnPointer(float(x), float(y));

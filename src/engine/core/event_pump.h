@@ -6,8 +6,9 @@
 
 namespace Korvo::Engine {
 
-// Drains SDL's event queue into `input` and `window`'s message queue, and reports the pointer and the
+// Drains SDL's event queue into `input` and `window`'s message queue, and reports the pointer (unless
+// `systemPointer` is false: a run an input script drives takes its pointer from the script alone) and the
 // window's place for this frame.
-void PumpWindowEvents(Window& window, Input& input);
+void PumpWindowEvents(Window& window, Input& input, bool systemPointer = true);
 
 }  // namespace Korvo::Engine

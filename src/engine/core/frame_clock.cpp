@@ -44,6 +44,7 @@ void FrameClock::Tick() {
         owed_ += 1000;
         steppedMs_ += static_cast<std::uint32_t>(owed_ / rate_);
         owed_ %= rate_;
+        if (pacedSteps_) Pace();
     } else {
         Pace();
     }

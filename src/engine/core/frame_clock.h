@@ -1,6 +1,6 @@
-// The engine clock and frame pacing. Stepped (headless): every frame advances exactly 1000 / rate ms,
-// whatever the machine does, so runs repeat to the millisecond. Real (windowed): a monotonic clock, and each
-// frame waits for its turn so the game runs at the frame rate.
+// The engine clock and frame pacing. Stepped (headless, or any run an input script drives): every frame
+// advances exactly 1000 / rate ms, whatever the machine does, so runs repeat to the millisecond. Real
+// (windowed): a monotonic clock, and each frame waits for its turn so the game runs at the frame rate.
 #pragma once
 
 #include <chrono>
@@ -18,6 +18,8 @@ public:
     // Switches between stepped and real time; the reading carries on from where it is.
     void SetStepped(bool stepped);
     bool IsStepped() const { return stepped_; }
+    // Stepped time whose frames still wait for their turn, so that a window shows them at the frame rate.
+    void SetPacedSteps(bool paced) { pacedSteps_ = paced; }
 
     void SetRate(int fps);
     int Rate() const { return rate_; }
@@ -35,6 +37,7 @@ private:
     void MeasureFps();
 
     bool stepped_;
+    bool pacedSteps_ = false;
     int rate_ = 60;
     // Stepped time: whole ms plus the fraction still owed, in 1/rate ms.
     std::uint32_t steppedMs_ = kStartMs;

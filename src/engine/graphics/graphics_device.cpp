@@ -1,5 +1,4 @@
 #include "graphics/graphics_device.h"
-#include "common/loader_read.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -22,8 +21,6 @@ GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
       context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height, config.surface)) {}
 
 GraphicsDevice::~GraphicsDevice() {
-    for (auto& [path, texture] : textureCache_) texture->Release();
-    textureCache_.clear();
     if (scene_ != nullptr) scene_->Release();
     context_->Close();
     if (view_ != nullptr) SDL_FreeSurface(view_);
@@ -120,37 +117,70 @@ IScene* GraphicsDevice::GetScene() {
     return scene_;
 }
 
-bool GraphicsDevice::ReadFile(const std::string& path, std::string& bytes, std::string& error) {
+bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
     const std::string systemPath = ToSystemPath(path.c_str());
     if (config_.loader != nullptr && systemPath.front() != '/') {
-        return ReadThroughLoader(config_.loader, path, bytes, error);
+        IFileData* file = config_.loader->Open(path.c_str(), 0);
+        if (file == nullptr) {
+            error = "not found";
+            return false;
+        }
+        const int read = file->Prepare();
+        const int size = file->GetSize();
+        const char* data = file->GetData();
+        const bool readWhole = read == size && size >= 0 && data != nullptr;
+        const bool used = readWhole && use(reinterpret_cast<const std::uint8_t*>(data), std::size_t(size));
+        file->Release();
+        if (!readWhole) error = "cannot be read";
+        return used;
     }
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {
         error = "not found";
         return false;
     }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
         error = "cannot be read";
         return false;
     }
-    return true;
+    return use(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+std::shared_ptr<const DecodedImage> GraphicsDevice::Picture(const std::string& path, bool pin, std::string& error) {
+    if (ShouldFail("LoadTexture", path)) {
+        error = "injected fault";
+        return nullptr;
+    }
+    std::shared_ptr<const DecodedImage> picture;
+    ReadFile(path, [&](const std::uint8_t* bytes, std::size_t size) {
+        // A file this large decodes to more than the cache keeps: it is not even looked for.
+        const bool cached = pin || size <= pictures_.Budget() / 4;
+        const FileFingerprint file = cached ? Fingerprint(bytes, size) : FileFingerprint{};
+        if (cached) picture = pictures_.Find(path, file);
+        if (!picture) {
+            auto image = std::make_shared<DecodedImage>();
+            if (!DecodeImage(bytes, size, *image, error)) return false;
+            picture = std::move(image);
+        }
+        if (cached) pictures_.Keep(path, file, picture, pin);
+        return true;
+    }, error);
+    return picture;
 }
 
 Texture* GraphicsDevice::Load(const std::string& path) {
-    if (ShouldFail("LoadTexture", path)) {
-        std::fprintf(stderr, "graphics: cannot load the texture %s (injected fault)\n", path.c_str());
-        return nullptr;
-    }
-    std::string bytes, error;
-    DecodedImage image;
-    if (!ReadFile(path, bytes, error) ||
-        !DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) {
+    std::string error;
+    const std::shared_ptr<const DecodedImage> picture = Picture(path, false, error);
+    if (!picture) {
         std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    return Texture::CreatePicture(context_, image.width, image.height, std::move(image.bgra));
+    // The texture's own copy: it may be changed through Lock.
+    Texture* texture = Texture::CreatePicture(context_, picture->width, picture->height,
+                                              spareTexels_->Copy(picture->bgra.data(), picture->bgra.size()));
+    if (texture != nullptr) texture->ReturnTexelsTo(spareTexels_);
+    return texture;
 }
 
 ITexture* GraphicsDevice::LoadTexture(const char* path, int /*flagA*/, int /*flagB*/) {
@@ -235,19 +265,16 @@ int GraphicsDevice::DrawText(const char* key, const Point2D<int>& p, const Color
 
 int GraphicsDevice::AddTextureCache(const char* path, int /*a*/, int /*b*/) {
     if (path == nullptr || *path == '\0') return -1;
-    if (textureCache_.count(path) != 0) return 0;
-    Texture* texture = Load(path);
-    if (texture == nullptr) return -1;
-    textureCache_.emplace(path, texture);
+    std::string error;
+    if (!Picture(path, true, error)) {
+        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", path, error.c_str());
+        return -1;
+    }
     return 0;
 }
 
 int GraphicsDevice::RemoveTextureCache(const char* path) {
-    auto it = path != nullptr ? textureCache_.find(path) : textureCache_.end();
-    if (it == textureCache_.end()) return -1;
-    it->second->Release();
-    textureCache_.erase(it);
-    return 0;
+    return path != nullptr && pictures_.Unpin(path) ? 0 : -1;
 }
 
 int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, int /*flags*/,

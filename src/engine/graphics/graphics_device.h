@@ -2,12 +2,15 @@
 // of it as the last finished frame (for screen copies and screenshots) and, windowed, presents it scaled.
 #pragma once
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "common/ref_counted.h"
 #include "engine_parts.h"
+#include "graphics/picture_cache.h"
 #include "graphics/render_context.h"
 #include "graphics/text_renderer.h"
 #include "korvo/graphics.h"
@@ -39,6 +42,8 @@ public:
     int FillTexture(ITexture* texture, const Color& colour) override;
     int CreateFont(const char* face, int size, const char* key) override;
     int DrawText(const char* key, const Point2D<int>& p, const Color& colour, const char* text) override;
+    // A preload: the picture is decoded now and its pixels stay in the picture cache, whatever its budget,
+    // until RemoveTextureCache (no texture is made).
     int AddTextureCache(const char* path, int a, int b) override;
     int RemoveTextureCache(const char* path) override;
     // Models (src/engine/model/graphics_models.cpp).
@@ -54,9 +59,15 @@ public:
 
 private:
     ~GraphicsDevice() override;
-    // The file's bytes through the loader (archives, then the folder fallback); an absolute path, which the
-    // loader refuses, is read from the disk directly (the game reloads its own screenshots that way).
-    bool ReadFile(const std::string& path, std::string& bytes, std::string& error);
+    // Hands the file's bytes to `use` (whose answer is returned): read through the loader (archives, then the
+    // folder fallback) and used in the loader's own buffer; an absolute path, which the loader refuses, is read
+    // from the disk directly (the game reloads its own screenshots that way). False with `error` set when the
+    // file cannot be read.
+    using FileUse = std::function<bool(const std::uint8_t* bytes, std::size_t size)>;
+    bool ReadFile(const std::string& path, const FileUse& use, std::string& error);
+    // The decoded picture of the file as it is now: from the picture cache while the file holds the bytes it
+    // was decoded from, decoded (and kept) otherwise. Null with the reason in `error`.
+    std::shared_ptr<const DecodedImage> Picture(const std::string& path, bool pin, std::string& error);
     Texture* Load(const std::string& path);
     void Present();
     // Software window: the last frame scaled into the window surface.
@@ -66,7 +77,12 @@ private:
     std::shared_ptr<RenderContext> context_;
     TextRenderer text_;
     Scene* scene_ = nullptr;
-    std::map<std::string, ITexture*> textureCache_;
+    // Decoded pictures, up to this many bytes (a dozen 1024 x 1024 sheets), and the texel buffers of
+    // picture textures that went away.
+    static constexpr std::size_t kPictureCacheBytes = 48u << 20;
+    static constexpr std::size_t kSpareTexelBytes = 16u << 20;
+    PictureCache pictures_{kPictureCacheBytes};
+    std::shared_ptr<TexelPool> spareTexels_ = std::make_shared<TexelPool>(kSpareTexelBytes);
     bool inFrame_ = false;
     // What models loaded through this device read files, make textures and keep time with.
     std::shared_ptr<ModelContext> models_;

@@ -209,6 +209,57 @@ float MaskSprite::Coverage(float x, float y) const {
     return coverage;
 }
 
+void MaskSprite::CoverageRow(int x0, float y, int count, float* out) const {
+    if (!lock_) {
+        std::fill(out, out + count, 0.0f);
+        return;
+    }
+    const QuadPlacement& q = placement_;
+    const TexelSource& source = lock_->Source();
+    const bool plain = q.a == 1.0f && q.b == 0.0f && q.c == 0.0f && q.d == 1.0f;
+    if (plain) {
+        // ToLocal without a turn: v is the row's, u the pixel's.
+        const float v = (y - q.ty - q.oy) + q.oy;
+        if (v < 0.0f || v >= q.h) {
+            std::fill(out, out + count, 0.0f);
+            return;
+        }
+        const std::uint8_t* row = nullptr;
+        if (source.bits != nullptr && source.width > 0 && source.height > 0)
+            row = source.bits + static_cast<std::size_t>(FloorClamp(source.srcY + v, source.height - 1)) * source.pitch;
+        for (int i = 0; i < count; ++i) {
+            const float u = ((float(x0 + i) + 0.5f) - q.tx - q.ox) + q.ox;
+            if (u < 0.0f || u >= q.w) {
+                out[i] = 0.0f;
+                continue;
+            }
+            const std::uint8_t alpha =
+                row != nullptr ? row[static_cast<std::size_t>(FloorClamp(source.srcX + u, source.width - 1)) * 4 + 3]
+                               : 255;
+            out[i] = coverage_[alpha];
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const float x = float(x0 + i) + 0.5f;
+            float u = 0, v = 0;
+            if (!q.ToLocal(x, y, u, v) || u < 0.0f || v < 0.0f || u >= q.w || v >= q.h) {
+                out[i] = 0.0f;
+                continue;
+            }
+            std::uint8_t texel[4];
+            source.Sample(u, v, texel);
+            out[i] = coverage_[texel[3]];
+        }
+    }
+    if (mask_ == nullptr) return;
+    // Coverage(x, y) multiplies by the next mask's only where it has some; 0 times a coverage is 0 anyway.
+    static thread_local std::vector<float> next;
+    next.resize(static_cast<std::size_t>(count));
+    mask_->CoverageRow(x0, y, count, next.data());
+    for (int i = 0; i < count; ++i)
+        if (out[i] > 0.0f) out[i] *= next[static_cast<std::size_t>(i)];
+}
+
 namespace {
 SDL_BlendMode BlendFor(int mode) { return mode == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 }  // namespace
@@ -244,20 +295,48 @@ void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSo
         tintB[t] = static_cast<std::uint8_t>(t * tint.b / 255);
         tintA[t] = float(t * tint.a) / 255.0f;
     }
+    // The mask's coverage of a row, and the quad's texels: for a quad without a turn, v and the texel row are
+    // the row's (the float arithmetic of QuadPlacement::ToLocal, hoisted).
+    static thread_local std::vector<float> coverage;
+    coverage.resize(static_cast<std::size_t>(w));
+    const bool plain = quad.a == 1.0f && quad.b == 0.0f && quad.c == 0.0f && quad.d == 1.0f;
+    const bool sampled = texels.bits != nullptr && texels.width > 0 && texels.height > 0;
     bool any = false;
     for (int y = 0; y < h; ++y) {
         std::uint32_t* row = direct ? buffer.data() : buffer.data() + static_cast<std::size_t>(y) * w;
+        const float sy = float(y0 + y) + 0.5f;
+        const std::uint8_t* texelRow = nullptr;
+        if (plain) {
+            const float v = (sy - quad.ty - quad.oy) + quad.oy;
+            if (v < 0.0f || v >= quad.h) continue;
+            if (sampled)
+                texelRow = texels.bits +
+                           static_cast<std::size_t>(FloorClamp(texels.srcY + v, texels.height - 1)) * texels.pitch;
+        }
+        mask.CoverageRow(x0, sy, w, coverage.data());
         int first = w, last = -1;
         for (int x = 0; x < w; ++x) {
-            const float sx = float(x0 + x) + 0.5f, sy = float(y0 + y) + 0.5f;
-            float u = 0, v = 0;
-            if (!quad.ToLocal(sx, sy, u, v) || u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
+            const float covered = coverage[static_cast<std::size_t>(x)];
+            if (covered <= 0.0f) continue;
+            const float sx = float(x0 + x) + 0.5f;
             std::uint8_t texel[4];
-            texels.Sample(u, v, texel);
+            if (plain) {
+                const float u = (sx - quad.tx - quad.ox) + quad.ox;
+                if (u < 0.0f || u >= quad.w) continue;
+                if (texelRow != nullptr) {
+                    const std::uint8_t* t =
+                        texelRow + static_cast<std::size_t>(FloorClamp(texels.srcX + u, texels.width - 1)) * 4;
+                    texel[0] = t[0], texel[1] = t[1], texel[2] = t[2], texel[3] = t[3];
+                } else {
+                    texel[0] = texel[1] = texel[2] = texel[3] = 255;
+                }
+            } else {
+                float u = 0, v = 0;
+                if (!quad.ToLocal(sx, sy, u, v) || u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
+                texels.Sample(u, v, texel);
+            }
             if (texel[3] == 0) continue;  // transparent whatever the mask says
-            const float coverage = mask.Coverage(sx, sy);
-            if (coverage <= 0.0f) continue;
-            const auto a = static_cast<std::uint8_t>(tintA[texel[3]] * coverage + 0.5f);
+            const auto a = static_cast<std::uint8_t>(tintA[texel[3]] * covered + 0.5f);
             if (a == 0) continue;  // draws nothing in either blend
             row[x] = (std::uint32_t(a) << 24) | (std::uint32_t(tintR[texel[2]]) << 16) |
                      (std::uint32_t(tintG[texel[1]]) << 8) | tintB[texel[0]];

@@ -76,6 +76,8 @@ public:
 
     // Coverage 0..1 at a screen point, for the time between BeginSampling and EndSampling.
     float Coverage(float x, float y) const;
+    // Coverage(x0 + i + 0.5, y) for i in [0, count), into `out`: the same values, a row at a time.
+    void CoverageRow(int x0, float y, int count, float* out) const;
     // Locks the texels of this mask and of the masks it depends on; false when nothing can cover.
     // A mask that would (through its own masks) clip itself is refused by SetMask.
     bool BeginSampling();

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "graphics/picture_cache.h"
+
 namespace Korvo::Engine {
 
 Texture* AsTexture(ITexture* texture) { return dynamic_cast<Texture*>(texture); }
@@ -15,6 +17,7 @@ Texture::Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* han
 
 Texture::~Texture() {
     Forget();
+    if (pool_ && !target_) pool_->Give(std::move(texels_));
 }
 
 void Texture::Forget() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/ref_counted.h"
@@ -13,6 +14,8 @@
 #include "korvo/graphics.h"
 
 namespace Korvo::Engine {
+
+class TexelPool;
 
 class Texture final : public RefCounted<ITexture> {
 public:
@@ -43,6 +46,8 @@ public:
     RenderContext* Context() const { return context_.get(); }
     // Fills every texel with the colour (alpha included).
     bool Fill(const Color& colour);
+    // A picture's texels go back to `pool` when the texture goes away.
+    void ReturnTexelsTo(std::shared_ptr<TexelPool> pool) { pool_ = std::move(pool); }
     // The renderer is going away: the SDL texture is freed and the object draws nothing from now on.
     void Forget();
 
@@ -59,6 +64,7 @@ private:
     // A render target's texels_ hold what the renderer holds.
     bool readBack_ = false;
     std::vector<std::uint8_t> texels_;
+    std::shared_ptr<TexelPool> pool_;
 };
 
 // The engine's own texture behind an interface pointer; null for null or a foreign object.

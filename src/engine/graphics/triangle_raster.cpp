@@ -114,6 +114,9 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
         const bool modColour = c0.r != 255 || c1.r != 255 || c2.r != 255 || c0.g != 255 || c1.g != 255 ||
                                c2.g != 255 || c0.b != 255 || c1.b != 255 || c2.b != 255;
         const bool modAlpha = c0.a != 255 || c1.a != 255 || c2.a != 255;
+        // Interpolated factors are needed only where they vary and modulate: a factor of 255 at every vertex
+        // is 255 everywhere inside.
+        const bool trackColour = !uniform && modColour, trackAlpha = !uniform && modAlpha;
 
         const bool clockwise = area > 0;
         area = std::abs(area);
@@ -188,12 +191,13 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
         for (int y = 0; y < height; ++y, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
             // The pixels of this row inside all three edges: w + bias >= 0 with w = row + x * step.
             int first = 0, end = width;
+            // (Edge values and steps stay far inside 32 bits: coordinates are within +-8192 half-pixels.)
             const auto edge = [&](int row, int bias, int step) {
-                const std::int64_t a = std::int64_t(row) + bias;
+                const int a = row + bias;
                 if (step > 0) {
-                    if (a < 0) first = int(std::max<std::int64_t>(first, (-a + step - 1) / step));
+                    if (a < 0) first = std::max(first, (-a + step - 1) / step);
                 } else if (step < 0) {
-                    end = a < 0 ? 0 : int(std::min<std::int64_t>(end, a / -std::int64_t(step) + 1));
+                    end = a < 0 ? 0 : std::min(end, a / -step + 1);
                 } else if (a < 0) {
                     end = 0;
                 }
@@ -208,26 +212,28 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
             Track tx, ty, tr, tg, tb, ta;
             divide(w0 * s20x + w1 * s21x + s2AreaX, tx.q, tx.r);
             divide(w0 * s20y + w1 * s21y + s2AreaY, ty.q, ty.r);
-            if (!uniform) {
+            if (trackColour) {
                 divide(w0 * c0.r + w1 * c1.r + w2 * c2.r, tr.q, tr.r);
                 divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
                 divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
-                divide(w0 * c0.a + w1 * c1.a + w2 * c2.a, ta.q, ta.r);
             }
+            if (trackAlpha) divide(w0 * c0.a + w1 * c1.a + w2 * c2.a, ta.q, ta.r);
             for (int x = first; x < end; ++x) {
                 const std::uint32_t sp = texels.data[static_cast<std::ptrdiff_t>(ty.q) * texels.width + tx.q];
                 tx.Next(sx, area64);
                 ty.Next(sy, area64);
                 std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
                 std::uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
-                if (!uniform) {
+                if (trackColour) {
                     mr = std::uint32_t(tr.q);
                     mg = std::uint32_t(tg.q);
                     mb = std::uint32_t(tb.q);
-                    ma = std::uint32_t(ta.q);
                     tr.Next(sr, area64);
                     tg.Next(sg, area64);
                     tb.Next(sb, area64);
+                }
+                if (trackAlpha) {
+                    ma = std::uint32_t(ta.q);
                     ta.Next(sa, area64);
                 }
                 if (modColour) {

@@ -1,6 +1,7 @@
 // Posing a scene model's geometry: morphs, then skinning by up to four joints a vertex (or the object's node).
 // The geometry drawn each frame is kept between frames; a primitive is posed again only when something it is
 // posed from changed (its joints' matrices, its node's matrix, its morph weights, the world matrix).
+#include <algorithm>
 #include <cstring>
 
 #include "model/scene_model.h"
@@ -36,14 +37,15 @@ inline void TransformNormalInto(const Vector3D& v, const Matrix4x4& m, float& rx
 }  // namespace
 
 void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive, const std::vector<Matrix4x4>& skin,
-                               const std::map<std::string, float>& morphs, PosedPrimitive& out) const {
+                               const MorphWeightList& morphs, PosedPrimitive& out) const {
     const size_t n = primitive.positions.size();
     const bool skinned = object.Skinned() && primitive.weights.size() == n * 4;
     // What this primitive is posed from; when all of it is as last time, so is the geometry.
     static thread_local std::vector<float> weights;
     weights.resize(primitive.morphs.size());
     for (size_t t = 0; t < primitive.morphs.size(); ++t) {
-        const auto w = morphs.find(primitive.morphs[t].name);
+        const std::string& target = primitive.morphs[t].name;
+        const auto w = std::find_if(morphs.begin(), morphs.end(), [&target](const auto& m) { return *m.first == target; });
         weights[t] = w == morphs.end() ? 0.0f : w->second;
     }
     const Matrix4x4 rigid = !skinned && object.node >= 0 ? NodeMatrix(object.node) : world_;
@@ -115,8 +117,9 @@ void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive,
 }
 
 void SceneModel::PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const {
-    const std::map<std::string, float> morphs = MorphWeights();
-    std::vector<Matrix4x4> skin;
+    MorphWeightList& morphs = morphScratch_;
+    MorphWeightsInto(morphs);
+    std::vector<Matrix4x4>& skin = skinScratch_;
     size_t used = 0;
     for (const File& file : model_->Files()) {
         for (const auto& object : file.objects) {

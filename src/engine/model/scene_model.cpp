@@ -336,13 +336,22 @@ void SceneModel::SetMorphWeight(const char* channel, int /*from*/, int /*to*/, f
     morphChannels_[channel].weight = std::clamp(weight, 0.0f, 1.0f);
 }
 
-std::map<std::string, float> SceneModel::MorphWeights() const {
-    std::map<std::string, float> weights;
+void SceneModel::MorphWeightsInto(MorphWeightList& out) const {
+    out.clear();
+    const auto add = [&out](const std::string& target, float weight) {
+        for (auto& [name, sum] : out) {
+            if (*name == target) {
+                sum += weight;
+                return;
+            }
+        }
+        out.emplace_back(&target, 0.0f);
+        out.back().second += weight;
+    };
     for (const auto& [name, channel] : morphChannels_) {
-        if (!channel.slot[0].empty()) weights[channel.slot[0]] += 1.0f - channel.weight;
-        if (!channel.slot[1].empty()) weights[channel.slot[1]] += channel.weight;
+        if (!channel.slot[0].empty()) add(channel.slot[0], 1.0f - channel.weight);
+        if (!channel.slot[1].empty()) add(channel.slot[1], channel.weight);
     }
-    return weights;
 }
 
 std::string SceneModel::ChannelTarget(const std::string& channel, int slot) const {

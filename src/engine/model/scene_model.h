@@ -146,7 +146,10 @@ private:
     void ApplyMotion(const Motion& motion, float frame);
     void ComputeGlobals();
     void UpdateDescendants(int index);
-    std::map<std::string, float> MorphWeights() const;
+    // Each morph target's weight, summed over the channels that name it, in channel order; the names point
+    // into the channels.
+    using MorphWeightList = std::vector<std::pair<const std::string*, float>>;
+    void MorphWeightsInto(MorphWeightList& out) const;
     // Spring chains (scene_model_physics.cpp).
     bool PhysicsActive() const { return scenePhysics_ != nullptr && scenePhysics_->Active(); }
     void BuildSprings();
@@ -159,7 +162,7 @@ private:
     // are posed again only when what they are posed from changed.
     void PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const;
     void PosePrimitive(const Object& object, const Primitive& primitive, const std::vector<Matrix4x4>& skin,
-                       const std::map<std::string, float>& morphs, PosedPrimitive& out) const;
+                       const MorphWeightList& morphs, PosedPrimitive& out) const;
 
     ModelResource* model_;
     std::weak_ptr<ModelQueue> queue_;
@@ -215,6 +218,9 @@ private:
 
     // The geometry last posed for drawing.
     std::vector<PosedPrimitive> drawn_;
+    // Kept between posings so that posing allocates nothing once warmed up.
+    mutable MorphWeightList morphScratch_;
+    mutable std::vector<Matrix4x4> skinScratch_;
     // Per-instance visibility: file -> object ("" for the whole file) -> visible.
     std::map<std::string, std::map<std::string, bool>> visibility_;
 };
