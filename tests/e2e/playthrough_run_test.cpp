@@ -1,9 +1,10 @@
 // The demo game played from the title by one input script (data/playthrough.input, commented scene by scene
 // with the frames it relies on; timeline in docs/formats.md, "Playthrough timeline"): new game, naming, the
 // first episode with its save into slot 1, the studio scene and the studio shoot (ring, talks, level-ups, bomb,
-// bird, break, bonus, result), the rank page and the system screens over it. Two runs on fresh folders play the
-// same game: the same files and the same last frame. A third run on the first one's folder loads slot 1 from the
-// title and goes on after the save point.
+// bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
+// tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
+// fresh folders play the same game: the same files and the same last frame. A third run on the first one's
+// folder loads slot 1 from the title and goes on after the save point.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -22,11 +23,26 @@ namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
 const fs::path kInput = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data" / "playthrough.input";
-// The last frame of the playthrough: the rank page, after the system screens have closed again.
-constexpr int kPlayFrames = 4520;
+// The last frame of the playthrough: the title again after the ending.
+constexpr int kPlayFrames = 8400;
 
-// Messages a playthrough may leave on stderr (a line holding one of these is expected); none today.
-const std::vector<std::string> kExpectedErrors = {};
+// Messages a playthrough may leave on stderr (a line holding one of these is expected): the second take's
+// stage has no camera motion set.
+const std::vector<std::string> kExpectedErrors = {"FPS: camera motion set 0 is empty; the camera stays"};
+// Pictures the dress-up screen asks for that the demo media do not have; each is reported twice, by the
+// graphics layer ("graphics: cannot load the texture NAME: not found") and by the game ("tavimora: cannot load
+// the texture NAME"). Two names are Shift-JIS.
+const std::vector<std::string> kMissingTextures = {
+    "answer/", "answer/schedule_base", "answer/schedule_start", "back/back_base.png", "backname/beach",
+    "client/client001.png", "client/request001.png", "media/cg/sys/cos/answer/", "media/cg/sys/cos/answer/.png",
+    "media/cg/sys/cos/answer/schedule_base", "media/cg/sys/cos/answer/schedule_start",
+    "media/cg/sys/cos/backname/beach", "posi_00.png", "posi_00.png.png",
+    // 解説_スケジュール_ベース and 背景名_イベント会場, alone and under media/cg/sys/cos/
+    "\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
+    "\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
+    "media/cg/sys/cos/\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
+    "media/cg/sys/cos/\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
+};
 
 // Chosen pixels of the screens' last frames, 0xRRGGBB. The demo pictures are generated; when they are restyled
 // this table is the one place to update (the runs keep their frames in build/screenshots/playthrough-*.bmp).
@@ -37,8 +53,11 @@ struct PixelCheck {
     const char* what;
 };
 const PixelCheck kPixels[] = {
-    {"rank", 512, 150, 0x000000, "the story's black behind the text window (no background picture)"},
-    {"loaded", 512, 150, 0xA3A8BE, "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
+    {"rank", 512, 150, 0x000000, "the story's black behind the title menu (no background picture)"},
+    {"rank", 430, 230, 0x4F6DB6, "the title's \"game\" button"},
+    {"rank", 590, 230, 0x4F6DB6, "the title's \"list\" button, open after the story"},
+    {"loaded", 512, 150, 0xC8CEDC,
+     "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };
 
 // The files the runs write, compared byte for byte between two runs; "saveindex.dat" holds the save's date
@@ -84,8 +103,14 @@ protected:
         EXPECT_EQ(status, 0) << tag << ": " << Err(tag);
         std::istringstream lines(Err(tag));
         for (std::string line; std::getline(lines, line);) {
-            const bool expected = std::any_of(kExpectedErrors.begin(), kExpectedErrors.end(),
-                                              [&](const std::string& e) { return line.find(e) != std::string::npos; });
+            const bool missing =
+                std::any_of(kMissingTextures.begin(), kMissingTextures.end(), [&](const std::string& name) {
+                    return line == "tavimora: cannot load the texture " + name ||
+                           line == "graphics: cannot load the texture " + name + ": not found";
+                });
+            const bool expected =
+                missing || std::any_of(kExpectedErrors.begin(), kExpectedErrors.end(),
+                                       [&](const std::string& e) { return line.find(e) != std::string::npos; });
             EXPECT_TRUE(expected) << tag << " wrote on stderr: " << line;
         }
     }
@@ -107,11 +132,12 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
 
     // The story's prints: the title's choice, ep01's answers, the studio scene, the rank page reached.
     const std::string out = Out("first");
-    for (const char* line : {"title: 2", "choice3 2", "studio: start", "talk 1", "touch 1", "clip: end"})
+    for (const char* line : {"title: 2", "choice3 2", "studio: start", "talk 1", "touch 1", "clip: end",
+                             "take 1: place 1, time 2", "take 2: place 1, time 2"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
     EXPECT_EQ(Out("second"), out);
 
-    // The files: the saved slot and its index entry, the studio client's best results, the poses the shoot
+    // The files: the saved slot and its index entry, the two clients' best results, the poses the shoots
     // unlocked; both runs wrote the same bytes.
     const fs::path product = ProductOf("data");
     ASSERT_TRUE(fs::exists(product / "0001" / "save.dat"));
@@ -120,12 +146,18 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     EXPECT_EQ(Word(index, 0), 1u) << "one slot in the index";
     EXPECT_EQ(Word(index, 4), 1u) << "slot 1";
     const std::string clients = ReadBytes(product / "client.dat");
-    ASSERT_EQ(clients.size(), 24u) << "one client record";
+    ASSERT_EQ(clients.size(), 44u) << "two client records";
+    EXPECT_EQ(Word(clients, 0), 2u);
     EXPECT_EQ(Word(clients, 4), 11u) << "the studio client";
     EXPECT_GT(Word(clients, 16), 0u) << "its best score";
     EXPECT_GE(Word(clients, 20), 1u) << "its rank";
     EXPECT_LE(Word(clients, 20), 6u) << "its rank";
-    EXPECT_GT(ReadBytes(product / "motion.dat").size(), 4u) << "the poses the shoot unlocked";
+    EXPECT_EQ(Word(clients, 24), 12u) << "the beach client";
+    EXPECT_GE(Word(clients, 40), 1u) << "its rank";
+    EXPECT_LE(Word(clients, 40), 6u) << "its rank";
+    EXPECT_EQ(ReadBytes(product / "ending.dat"), std::string("\x01\0\0\0\x03\0\0\0a01", 11))
+        << "the ending cleared";
+    EXPECT_GT(ReadBytes(product / "motion.dat").size(), 4u) << "the poses the shoots unlocked";
     // The names typed on the naming screen, in Shift-JIS: ほしの and ひかる.
     const std::string config = ReadBytes(product / "config.dat");
     EXPECT_NE(config.find("\x82\xD9\x82\xB5\x82\xCC"), std::string::npos) << "ほしの";
