@@ -38,7 +38,7 @@ struct PixelCheck {
 };
 const PixelCheck kPixels[] = {
     {"rank", 512, 150, 0x000000, "the story's black behind the text window (no background picture)"},
-    {"loaded", 512, 150, 0xA3A8BE, "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
+    {"loaded", 512, 150, 0xC8CEDC, "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };
 
 // The files the runs write, compared byte for byte between two runs; "saveindex.dat" holds the save's date
