@@ -99,7 +99,7 @@ TEST_F(SubTargetRowsTest, TheStoryShootsBirdIsTheDemoShootsBird) {
                      std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(text.empty());
-    ASSERT_EQ(RunScript(text + "\nStudioShoot();"), 0);
+    ASSERT_EQ(RunScript(text + "\nStudioShoot(1, 20000);"), 0);
     const std::string scripted = Describe();
     FillStudioShoot(app_, fps_);
     EXPECT_EQ(scripted, Describe());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/story_first_media.h"
 #include "korvo/core.h"
 
 namespace Tavimora::Testing {
@@ -43,7 +44,8 @@ private:
 class AppFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(chdir(TAVIMORA_MEDIA_ROOT), 0);
+        // The demo media, but a new game starts the story at once instead of the title.
+        ASSERT_EQ(chdir(MakeStoryFirstMedia(home_.Data().parent_path()).c_str()), 0);
         liveBefore_ = Korvo::GetLiveObjectCount();
     }
 

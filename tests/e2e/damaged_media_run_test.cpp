@@ -47,6 +47,8 @@ protected:
 
 TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
     const fs::path media = CopyMedia();
+    // The story starts at once, as the input expects.
+    std::ofstream(media / "script/main.nut", std::ios::trunc) << Tavimora::Testing::kStoryFirstMain;
     // A compile error at the end of an included script (line 24 of the file).
     std::ofstream(media / "script/sys_texture.nut", std::ios::app) << "\nlocal broken = ;\n";
     // The save prompt's screen misspelt.
@@ -66,10 +68,10 @@ TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
               0)
         << Err("damaged");
 
-    // The studio scene ran through, the shoot after it, and the episode began again and reached its choice.
+    // The episode took its choice and ran through the studio scene, past every damaged piece, to its shoot.
     const std::string out = Out("damaged");
+    EXPECT_EQ(Count(out, "choice3 2"), 1) << out;
     EXPECT_NE(out.find("clip: end"), std::string::npos) << out;
-    EXPECT_EQ(Count(out, "choice3 2"), 2) << out;
 
     // Each fault named, and every line on stderr about one of them.
     const std::vector<std::string> faults = {"sys_texture.nut does not compile at its line 24", "SAEV",

@@ -13,28 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/story_first_media.h"
+
 namespace tavimora_e2e {
 
 namespace fs = std::filesystem;
 
-// Below `root`, the demo media linked file by file, but with a main.nut that skips the title and starts
-// ep01.nut at once, as the story runs expect; answers the folder that holds its `media/`.
-inline fs::path MakeStoryFirstMedia(const fs::path& root) {
-    const fs::path source = fs::path(TAVIMORA_MEDIA_ROOT) / "media";
-    const fs::path media = root / "story-first";
-    fs::create_directories(media / "media" / "script");
-    for (const fs::directory_entry& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "script")
-            fs::create_directory_symlink(entry.path(), media / "media" / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(source / "script"))
-        if (entry.path().filename() != "main.nut")
-            fs::create_symlink(entry.path(), media / "media" / "script" / entry.path().filename());
-    std::ofstream(media / "media" / "script" / "main.nut")
-        << "dofile(\"media/script/setup.nut\");\n"
-           "if (IsContinueGame()) {\n    ContinueGame();\n    return;\n}\n"
-           "BeginGame();\nsys.SetNextScript(\"ep01.nut\");\n";
-    return media;
-}
+using Tavimora::Testing::MakeStoryFirstMedia;
 
 class GameProcessTest : public ::testing::Test {
 protected:

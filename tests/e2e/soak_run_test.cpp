@@ -69,14 +69,8 @@ long StatusKb(const std::string& field) {
 // Starts a new peak: the kernel sets the high-water mark to the resident size now.
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-class SoakRunTest : public Tavimora::Testing::AppFixture {
-protected:
-    // The cycle starts in the story: the demo media with a main.nut that skips the title.
-    void SetUp() override {
-        AppFixture::SetUp();
-        ASSERT_EQ(chdir(tavimora_e2e::MakeStoryFirstMedia(home_.Data().parent_path()).c_str()), 0);
-    }
-};
+// The fixture's media start the story at once, where the cycle starts.
+using SoakRunTest = Tavimora::Testing::AppFixture;
 
 TEST_F(SoakRunTest, TwentyReturnsToTheTitleLeaveNoObjectAndNoGrowingMemory) {
     const std::vector<InputLine> cycle = ReadCycle(fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/soak_cycle.input");
