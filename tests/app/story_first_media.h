@@ -19,6 +19,8 @@ inline std::filesystem::path MakeStoryFirstMedia(const std::filesystem::path& ro
     namespace fs = std::filesystem;
     const fs::path source = fs::path(TAVIMORA_MEDIA_ROOT) / "media";
     const fs::path media = root / "story-first";
+    // A fixture set up again in one test finds its media already made.
+    if (fs::exists(media / "media" / "script" / "main.nut")) return media;
     fs::create_directories(media / "media" / "script");
     for (const fs::directory_entry& entry : fs::directory_iterator(source))
         if (entry.path().filename() != "script")
