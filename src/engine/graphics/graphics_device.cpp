@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/faults.h"
+#include "common/loader_read.h"
 #include "graphics/color_rect.h"
 #include "graphics/image_decoder.h"
 #include "graphics/mask_sprite.h"
@@ -119,21 +120,8 @@ IScene* GraphicsDevice::GetScene() {
 
 bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
     const std::string systemPath = ToSystemPath(path.c_str());
-    if (config_.loader != nullptr && systemPath.front() != '/') {
-        IFileData* file = config_.loader->Open(path.c_str(), 0);
-        if (file == nullptr) {
-            error = "not found";
-            return false;
-        }
-        const int read = file->Prepare();
-        const int size = file->GetSize();
-        const char* data = file->GetData();
-        const bool readWhole = read == size && size >= 0 && data != nullptr;
-        const bool used = readWhole && use(reinterpret_cast<const std::uint8_t*>(data), std::size_t(size));
-        file->Release();
-        if (!readWhole) error = "cannot be read";
-        return used;
-    }
+    if (config_.loader != nullptr && systemPath.front() != '/')
+        return ReadThroughLoader(config_.loader, path, use, error);
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {
         error = "not found";
