@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kFrames = 2860;
+constexpr int kRunFrames = 2860;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -62,7 +62,7 @@ TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
         ASSERT_TRUE(fs::remove(media / gone)) << gone;
 
     const fs::path input = fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/damaged_media_run.input";
-    ASSERT_EQ(Run({"--media", media.parent_path().string(), "--headless", "--frames", std::to_string(kFrames),
+    ASSERT_EQ(Run({"--media", media.parent_path().string(), "--headless", "--frames", std::to_string(kRunFrames),
                    "--input", input.string()},
                   "damaged"),
               0)

@@ -59,11 +59,11 @@ constexpr const char* kPlay =
     "# rest the pointer in the empty corner again\n"
     "75 move 1000 560\n";
 
-constexpr int kFrames = 110;
+constexpr int kDemoFrames = 110;
 
 TEST_F(UiDemoRunTest, ScreenshotAfterCheckingARadioButtonScrollingAndOpeningTheDialog) {
-    ASSERT_EQ(Run("base", kOpenDemo, kFrames), 0);
-    ASSERT_EQ(Run("play", std::string(kOpenDemo) + kPlay, kFrames), 0);
+    ASSERT_EQ(Run("base", kOpenDemo, kDemoFrames), 0);
+    ASSERT_EQ(Run("play", std::string(kOpenDemo) + kPlay, kDemoFrames), 0);
     Picture base, play;
     ASSERT_TRUE(ReadBmp(root_ / "base.bmp", base));
     ASSERT_TRUE(ReadBmp(root_ / "play.bmp", play));

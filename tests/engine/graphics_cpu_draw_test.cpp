@@ -6,9 +6,7 @@
 
 #include "graphics_fixture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "stb_write.h"
 
 namespace graphics_test {
 namespace {
@@ -18,10 +16,6 @@ using Korvo::ITexture;
 using Korvo::Matrix4x4;
 using Tavimora::Color;
 using Tavimora::Rect;
-
-void Append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
-}
 
 class CpuDrawTest : public GraphicsTest {
 protected:

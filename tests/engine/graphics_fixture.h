@@ -148,5 +148,7 @@ protected:
 };
 
 constexpr std::uint32_t kBlack = 0xFF000000u;
+constexpr std::uint32_t kRed = 0xFFFF0000u;
+constexpr Tavimora::Color kWhite(255, 255, 255, 255);
 
 }  // namespace graphics_test

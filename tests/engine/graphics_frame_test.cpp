@@ -12,7 +12,6 @@ using Korvo::Point2D;
 using Tavimora::Color;
 using Tavimora::Rect;
 
-constexpr std::uint32_t kRed = 0xFFFF0000u;
 constexpr std::uint32_t kBlue = 0xFF0000FFu;
 
 class FrameTest : public GraphicsTest {

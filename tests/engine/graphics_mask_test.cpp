@@ -17,9 +17,6 @@ using Korvo::Point2D;
 using Tavimora::Color;
 using Tavimora::Rect;
 
-constexpr Color kWhite(255, 255, 255, 255);
-constexpr std::uint32_t kRed = 0xFFFF0000u;
-
 class MaskTest : public GraphicsTest {
 protected:
     // A w x h texture whose texels are opaque white on the left half and transparent on the right half.

@@ -18,38 +18,38 @@ std::shared_ptr<const DecodedImage> Picture(std::size_t bytes) {
     return image;
 }
 
-FileFingerprint File(const std::string& bytes) { return Fingerprint(bytes.data(), bytes.size()); }
+FileFingerprint FingerprintOf(const std::string& bytes) { return Fingerprint(bytes.data(), bytes.size()); }
 
 TEST(PictureCacheTest, FingerprintsTellFilesApart) {
     const std::string longer(1000, 'x');
     std::string changed = longer;
     changed[997] = 'y';
-    EXPECT_EQ(File(longer), File(std::string(1000, 'x')));
-    EXPECT_NE(File(longer), File(changed)) << "a change in the tail";
-    EXPECT_NE(File("ab"), File(std::string("ab\0", 3)));
-    EXPECT_NE(File(""), File(std::string(1, '\0')));
-    EXPECT_NE(File("abcdefgh12345678"), File("12345678abcdefgh")) << "words swapped";
+    EXPECT_EQ(FingerprintOf(longer), FingerprintOf(std::string(1000, 'x')));
+    EXPECT_NE(FingerprintOf(longer), FingerprintOf(changed)) << "a change in the tail";
+    EXPECT_NE(FingerprintOf("ab"), FingerprintOf(std::string("ab\0", 3)));
+    EXPECT_NE(FingerprintOf(""), FingerprintOf(std::string(1, '\0')));
+    EXPECT_NE(FingerprintOf("abcdefgh12345678"), FingerprintOf("12345678abcdefgh")) << "words swapped";
 }
 
 TEST(PictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
     PictureCache cache(400);  // four pictures of 100 bytes fill it
-    cache.Keep("a", File("a0"), Picture(100));
-    cache.Keep("b", File("b0"), Picture(100));
-    cache.Keep("c", File("c0"), Picture(100));
-    cache.Keep("d", File("d0"), Picture(100));
+    cache.Keep("a", FingerprintOf("a0"), Picture(100));
+    cache.Keep("b", FingerprintOf("b0"), Picture(100));
+    cache.Keep("c", FingerprintOf("c0"), Picture(100));
+    cache.Keep("d", FingerprintOf("d0"), Picture(100));
     EXPECT_EQ(cache.Bytes(), 400u);
-    ASSERT_NE(cache.Find("a", File("a0")), nullptr);  // "b" is now the least recently used
-    cache.Keep("e", File("e0"), Picture(100));
-    EXPECT_EQ(cache.Find("b", File("b0")), nullptr);
+    ASSERT_NE(cache.Find("a", FingerprintOf("a0")), nullptr);  // "b" is now the least recently used
+    cache.Keep("e", FingerprintOf("e0"), Picture(100));
+    EXPECT_EQ(cache.Find("b", FingerprintOf("b0")), nullptr);
     for (const char* kept : {"a", "c", "d", "e"}) {
-        EXPECT_NE(cache.Find(kept, File(std::string(kept) + "0")), nullptr) << kept;
+        EXPECT_NE(cache.Find(kept, FingerprintOf(std::string(kept) + "0")), nullptr) << kept;
     }
-    EXPECT_EQ(cache.Find("a", File("a1")), nullptr) << "other bytes are another file";
-    cache.Keep("a", File("a1"), Picture(100));
-    EXPECT_EQ(cache.Find("a", File("a0")), nullptr) << "the new file replaces the old";
+    EXPECT_EQ(cache.Find("a", FingerprintOf("a1")), nullptr) << "other bytes are another file";
+    cache.Keep("a", FingerprintOf("a1"), Picture(100));
+    EXPECT_EQ(cache.Find("a", FingerprintOf("a0")), nullptr) << "the new file replaces the old";
     EXPECT_EQ(cache.Count(), 4u);
-    cache.Keep("big", File("f"), Picture(101));
-    EXPECT_EQ(cache.Find("big", File("f")), nullptr) << "larger than a quarter of the budget";
+    cache.Keep("big", FingerprintOf("f"), Picture(101));
+    EXPECT_EQ(cache.Find("big", FingerprintOf("f")), nullptr) << "larger than a quarter of the budget";
     EXPECT_EQ(cache.Count(), 4u);
     cache.SetBudget(100);
     EXPECT_EQ(cache.Count(), 1u);
@@ -58,17 +58,17 @@ TEST(PictureCacheTest, KeepsTheMostRecentlyUsedWithinItsBudget) {
 
 TEST(PictureCacheTest, PinnedPicturesStayUntilUnpinned) {
     PictureCache cache(400);
-    cache.Keep("pinned", File("p0"), Picture(100), true);
-    cache.Keep("big", File("f"), Picture(350), true);  // pinned: kept past the budget
-    cache.Keep("a", File("a0"), Picture(100));
-    EXPECT_EQ(cache.Find("a", File("a0")), nullptr) << "only unpinned entries make room";
-    EXPECT_NE(cache.Find("big", File("f")), nullptr);
-    cache.Keep("pinned", File("p1"), Picture(100));
+    cache.Keep("pinned", FingerprintOf("p0"), Picture(100), true);
+    cache.Keep("big", FingerprintOf("f"), Picture(350), true);  // pinned: kept past the budget
+    cache.Keep("a", FingerprintOf("a0"), Picture(100));
+    EXPECT_EQ(cache.Find("a", FingerprintOf("a0")), nullptr) << "only unpinned entries make room";
+    EXPECT_NE(cache.Find("big", FingerprintOf("f")), nullptr);
+    cache.Keep("pinned", FingerprintOf("p1"), Picture(100));
     EXPECT_FALSE(cache.Unpin("a"));
     EXPECT_TRUE(cache.Unpin("big"));
     EXPECT_FALSE(cache.Unpin("big"));
-    EXPECT_EQ(cache.Find("big", File("f")), nullptr) << "unpinned, it goes at once";
-    EXPECT_NE(cache.Find("pinned", File("p1")), nullptr) << "a new file of a pinned path stays pinned";
+    EXPECT_EQ(cache.Find("big", FingerprintOf("f")), nullptr) << "unpinned, it goes at once";
+    EXPECT_NE(cache.Find("pinned", FingerprintOf("p1")), nullptr) << "a new file of a pinned path stays pinned";
     EXPECT_TRUE(cache.Unpin("pinned"));
 }
 

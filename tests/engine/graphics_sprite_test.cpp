@@ -11,8 +11,6 @@ using Korvo::Point2D;
 using Tavimora::Color;
 using Tavimora::Rect;
 
-constexpr Color kWhite(255, 255, 255, 255);
-
 class SpriteTest : public GraphicsTest {
 protected:
     void SetUp() override {

@@ -5,9 +5,7 @@
 
 #include "graphics_fixture.h"
 
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
+#include "stb_write.h"
 
 namespace graphics_test {
 namespace {
@@ -28,10 +26,6 @@ std::vector<std::uint8_t> Gradient(int w, int h) {
         }
     }
     return rgba;
-}
-
-void Append(void* context, void* data, int size) {
-    static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 enum class Format { kPng, kBmp, kTga, kJpeg };

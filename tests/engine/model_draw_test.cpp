@@ -70,8 +70,6 @@ protected:
     Korvo::ISceneModel* instance_ = nullptr;
 };
 
-const std::uint32_t kBackground = 0xFF6E788Cu;
-
 TEST_F(ModelDrawTest, FrontViewShowsHerFromHeadToFeet) {
     LookAt({0, 86, -560}, {0, 84, 0});
     DrawFrame({instance_});

@@ -17,6 +17,9 @@ inline const char* kIdle = "media/3d/motion/idle.anm";
 inline const char* kWave = "media/3d/motion/wave.anm";
 inline const char* kNod = "media/3d/motion/nod.anm";
 
+// The grey background DrawFrame() draws under the models, as the frame reads it back (ARGB).
+constexpr std::uint32_t kBackground = 0xFF6E788Cu;
+
 class ModelTest : public graphics_test::GraphicsTest {
 protected:
     void SetUp() override {

@@ -7,8 +7,6 @@
 namespace model_test {
 namespace {
 
-const std::uint32_t kBackground = 0xFF6E788Cu;
-
 class ModelShootingTest : public ModelTest {
 protected:
     Korvo::ISceneModel* Load(const char* path) {

@@ -12,7 +12,6 @@ using Korvo::Matrix4x4;
 using Korvo::Vector3D;
 using Tavimora::Color;
 
-constexpr std::uint32_t kBackground = 0xFF6E788Cu;
 constexpr std::uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
 
 class SceneSpriteTest : public ModelTest {

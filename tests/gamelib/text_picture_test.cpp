@@ -17,13 +17,13 @@ struct Rgb {
 
 std::ostream& operator<<(std::ostream& os, const Rgb& c) { return os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
 
-// The pink of "pink28" where a glyph's ink is solid; black is the cleared frame.
+// The pink of "pink28" where a glyph's ink is solid; the cleared frame is black.
 constexpr Rgb kPink{236, 92, 160};
-constexpr Rgb kBlack{0, 0, 0};
+constexpr Rgb kCleared{0, 0, 0};
 // Two solid squares (■■) at (100, 100): each glyph cell is 28 x 28, its ink solid around the cell's middle.
 constexpr const char* kSquares = "■■";
 constexpr Point2D<int> kOrigin{100, 100};
-constexpr Point2D<int> kFirst{114, 114}, kSecond{142, 114}, kOutside{60, 60}, kBelow{114, 150};
+constexpr Point2D<int> kFirst{114, 114}, kSecond{142, 114}, kAside{60, 60}, kBelow{114, 150};
 
 class TextPictureTest : public TextFixture {
 protected:
@@ -87,8 +87,8 @@ TEST_F(TextPictureTest, FullyShownGlyphsAreDrawnExactly) {
     Draw({text});
     EXPECT_EQ(At(kFirst), kPink);
     EXPECT_EQ(At(kSecond), kPink);
-    EXPECT_EQ(At(kOutside), kBlack);
-    EXPECT_EQ(At(kBelow), kBlack);
+    EXPECT_EQ(At(kAside), kCleared);
+    EXPECT_EQ(At(kBelow), kCleared);
 }
 
 TEST_F(TextPictureTest, TheRevealDrawsTheFirstGlyphFaintAndTheNextNotYet) {
@@ -96,7 +96,7 @@ TEST_F(TextPictureTest, TheRevealDrawsTheFirstGlyphFaintAndTheNextNotYet) {
     text->Update();  // reveal values 16 and -32 at the default speed
     Draw({text});
     EXPECT_TRUE(Near(At(kFirst), {236 * 16 / 255, 92 * 16 / 255, 160 * 16 / 255}, 1)) << At(kFirst);
-    EXPECT_EQ(At(kSecond), kBlack);
+    EXPECT_EQ(At(kSecond), kCleared);
 }
 
 TEST_F(TextPictureTest, ColourAndFade) {
@@ -146,7 +146,7 @@ TEST_F(TextPictureTest, AMaskClipsTheGlyphs) {
     text->ShowAll();
     text->Update();
     Draw({text});
-    EXPECT_EQ(At(kFirst), kBlack);
+    EXPECT_EQ(At(kFirst), kCleared);
     EXPECT_TRUE(Near(At(kSecond), kPink, 2)) << At(kSecond);
 
     EXPECT_EQ(text->SetMaskSprite(nullptr), 0);
@@ -163,7 +163,7 @@ TEST_F(TextPictureTest, ATextThatStopsHalfWayShowsWhatItMade) {
     text->Update();
     Draw({text});
     EXPECT_EQ(At(kFirst), kPink);
-    EXPECT_EQ(At(kSecond), kBlack);
+    EXPECT_EQ(At(kSecond), kCleared);
 }
 
 // A layout stopped by a character without a glyph still gives the glyphs it made the mask.
@@ -175,7 +175,7 @@ TEST_F(TextPictureTest, ATextThatStopsHalfWayKeepsItsGlyphsMasked) {
     text->ShowAll();
     text->Update();
     Draw({text});
-    EXPECT_EQ(At(kFirst), kBlack);
+    EXPECT_EQ(At(kFirst), kCleared);
 }
 
 }  // namespace

@@ -12,8 +12,6 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeyReturn = 28;
-
 class OrderSheetTest : public SystemScreenTest {
 protected:
     CTaskOrder* Order() const { return dynamic_cast<CTaskOrder*>(app_->FindTask("ORDER")); }

@@ -15,7 +15,7 @@
 namespace Tavimora::Testing {
 
 constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
-constexpr int kKeyPageUp = 201, kKeyPageDown = 209, kKeyHome = 199, kKeyEnd = 207;
+constexpr int kKeyPageUp = 201, kKeyPageDown = 209, kKeyHome = 199, kKeyEnd = 207, kKeyReturn = 28;
 
 class SystemScreenTest : public AppFixture {
 protected:

@@ -14,8 +14,6 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeyReturn = 28;
-
 // --- client list -------------------------------------------------------------------------------------
 
 class ClientlistTest : public SystemScreenTest {

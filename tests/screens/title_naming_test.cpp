@@ -15,7 +15,7 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeyReturn = 28, kKeySpace = 57;
+constexpr int kKeySpace = 57;
 
 TEST(NamingScanTest, KeepsUpToSixDoubleByteCharactersAndRefusesHalfWidthText) {
     struct Case {
