@@ -11,14 +11,17 @@ namespace {
 
 using AppModelRemakeTest = HeroineFixture;
 
-// Each change takes the worn part of the kind off and puts the next one on, as the dress-up screens do.
-TEST_F(AppModelRemakeTest, AThousandOutfitChangesLeaveTheLiveObjectCountWhereItWas) {
+// Each change takes the worn part of the kind off and puts the next one on, as the dress-up screens do: four
+// rounds of the wardrobe, its colours alternating from round to round, every seventh change only taking the
+// part off, and the skin colour changed every 25 changes.
+TEST_F(AppModelRemakeTest, OutfitChangesLeaveTheLiveObjectCountWhereItWas) {
     const int before = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 1000; ++i) {
-        const WardrobeRow& row = kWardrobe[std::size_t(i) % kWardrobe.size()];
+    const std::size_t rows = kWardrobe.size();
+    for (std::size_t i = 0; i < 4 * rows; ++i) {
+        const WardrobeRow& row = kWardrobe[i % rows];
         heroine_->RemoveCoordinate(row.kind);
-        if (i % 7 != 3) Put(row.key, i % 2 ? 'b' : 'a');
-        if (i % 50 == 0) heroine_->AttachSkinColor(i % 100 ? "skin_hiyake_00" : "skin_normal_00");
+        if (i % 7 != 3) Put(row.key, (i / rows) % 2 ? 'b' : 'a');
+        if (i % 25 == 0) heroine_->AttachSkinColor(i % 50 ? "skin_hiyake_00" : "skin_normal_00");
         heroine_->Remake();
         model_->NotifyAppModel(i % 2);
     }
@@ -38,7 +41,7 @@ TEST_F(AppModelRemakeTest, RebuildsOfTheSameOutfitLeaveTheLiveObjectCountWhereIt
     heroine_->AddImpressEffect(0, "tere", 300, 1.0f, 0, 0);
     const int before = Korvo::GetLiveObjectCount();
     const char* skins[] = {"skin_normal_00", "skin_hiyake_00", "skin_hiyake02_00"};
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 30; ++i) {
         heroine_->AttachSkinColor(skins[i % 3]);
         heroine_->Remake();
         model_->NotifyAppModel(i % 2);

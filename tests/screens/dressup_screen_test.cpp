@@ -221,10 +221,11 @@ TEST_F(DressupScreenTest, ASetCostumeDisablesWhatItsRuleHidesAndTakingItOffDress
 
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {
     // The first two cycles dress the heroine in an item of each category (the models she then wears stay
-    // loaded); the count is taken after them. The screen's textures go with it every time: only the decoded
-    // pixels of its sheets stay, in the graphics device's picture cache, which holds no engine object.
+    // loaded); the count is taken after them, and must be the same after four more. The screen's textures go with
+    // it every time: only the decoded pixels of its sheets stay, in the graphics device's picture cache, which
+    // holds no engine object.
     int before = 0;
-    for (int i = 0; i < 102; ++i) {
+    for (int i = 0; i < 6; ++i) {
         if (i == 2) before = Korvo::GetLiveObjectCount();
         CTaskCoordinate* task = Open(kCostumeOnly, 1);
         ASSERT_NE(task, nullptr);

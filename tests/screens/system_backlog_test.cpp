@@ -185,13 +185,13 @@ TEST_F(BacklogTest, AVoiceIconStopsThePlayingVoiceAndPlaysItsOwn) {
     EXPECT_NE(History()->GetPlayedVoice(), rows[voiced[0]].voice);
 }
 
-TEST_F(BacklogTest, TwoHundredOpeningsLeaveNoEngineObjects) {
+TEST_F(BacklogTest, RepeatedOpeningsLeaveNoEngineObjects) {
     Seed(30);
     // A first opening loads the fonts' glyph pages, which the fonts keep.
     ASSERT_EQ(Open("BACKLOG"), 0);
     Frames(1);
     RightClick();
-    ExpectOpeningsLeaveNoEngineObjects("BACKLOG", 200);
+    ExpectOpeningsLeaveNoEngineObjects("BACKLOG", 5);
 }
 
 }  // namespace

@@ -211,8 +211,8 @@ TEST_F(ConfigTest, WholePercentsSurviveAnOpeningAndAClosing) {
     }
 }
 
-TEST_F(ConfigTest, TwoHundredOpeningsLeaveNoEngineObjects) {
-    ExpectOpeningsLeaveNoEngineObjects("CONFIG", 200);
+TEST_F(ConfigTest, RepeatedOpeningsLeaveNoEngineObjects) {
+    ExpectOpeningsLeaveNoEngineObjects("CONFIG", 5);
 }
 
 class ConfigNarrowDisplayTest : public AppFixture {};

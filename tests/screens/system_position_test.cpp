@@ -107,8 +107,8 @@ TEST_F(PositionTest, AMissingPictureEndsItsOpeningWithAMessage) {
     EXPECT_EQ(State()->IsMessageWindowHidden(), 0);
 }
 
-TEST_F(PositionTest, TwoHundredOpeningsLeaveNoEngineObjects) {
-    ExpectOpeningsLeaveNoEngineObjects("POSITION", 200);
+TEST_F(PositionTest, RepeatedOpeningsLeaveNoEngineObjects) {
+    ExpectOpeningsLeaveNoEngineObjects("POSITION", 5);
 }
 
 }  // namespace

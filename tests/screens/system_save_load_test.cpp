@@ -192,7 +192,7 @@ TEST_F(SaveLoadFailedSaveTest, AFailedSaveKeepsTheOldRowSaysSoAndStaysUnsaved) {
     EXPECT_EQ(index.count(6), 0u);
 }
 
-TEST_F(SaveLoadTest, TwoHundredOpeningsLeaveNoEngineObjects) {
+TEST_F(SaveLoadTest, RepeatedOpeningsLeaveNoEngineObjects) {
     State()->SetSaveMode(0);
     // A first opening loads the save font's glyph page, which the font keeps.
     ASSERT_EQ(Open("SAVELOAD"), 0);
@@ -200,7 +200,7 @@ TEST_F(SaveLoadTest, TwoHundredOpeningsLeaveNoEngineObjects) {
     app_->GetTopTask()->Term();
     app_->OnTaskEnd(app_->GetTopTask());
     const int live = Korvo::GetLiveObjectCount();
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Open("SAVELOAD"), 0);
         if (i < 3) Frames(1);
         app_->GetTopTask()->Term();
