@@ -46,6 +46,8 @@ public:
     RenderContext* Context() const { return context_.get(); }
     // Fills every texel with the colour (alpha included).
     bool Fill(const Color& colour);
+    // A picture whose every texel has alpha 255 (looked at once after each change of the texels).
+    bool IsOpaque();
     // A picture's texels go back to `pool` when the texture goes away.
     void ReturnTexelsTo(std::shared_ptr<TexelPool> pool) { pool_ = std::move(pool); }
     // The renderer is going away: the SDL texture is freed and the object draws nothing from now on.
@@ -54,6 +56,7 @@ public:
 private:
     Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* handle, int width, int height, bool target);
     ~Texture() override;
+    void NoteTexelsChanged() { opacity_ = Opacity::kUnknown; }
 
     std::shared_ptr<RenderContext> context_;
     SDL_Texture* handle_;
@@ -63,6 +66,7 @@ private:
     bool locked_ = false;
     // A render target's texels_ hold what the renderer holds.
     bool readBack_ = false;
+    enum class Opacity { kUnknown, kOpaque, kNot } opacity_ = Opacity::kUnknown;
     std::vector<std::uint8_t> texels_;
     std::shared_ptr<TexelPool> pool_;
 };
