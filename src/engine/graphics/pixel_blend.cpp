@@ -329,7 +329,7 @@ bool LinearStretch::Prepare(int srcW, int srcH, int dstW, int dstH) {
     rows_ = Measure(srcH, dstH);
     const Axis cols = Measure(srcW, dstW);
     columns_.resize(static_cast<std::size_t>(dstW));
-    fracs_.resize(static_cast<std::size_t>(dstW));
+    weights_.resize(static_cast<std::size_t>(dstW));
     std::int64_t at = cols.start + std::int64_t(cols.leftPad) * cols.step;
     for (int i = 0; i < dstW; ++i) {
         int index = 0, frac = 0;
@@ -343,7 +343,7 @@ bool LinearStretch::Prepare(int srcW, int srcH, int dstW, int dstH) {
             at += cols.step;
         }
         columns_[static_cast<std::size_t>(i)] = index * 4;
-        fracs_[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(frac);
+        weights_[static_cast<std::size_t>(i)] = std::int32_t((std::uint32_t(frac) << 16) | std::uint32_t(128 - frac));
     }
     blended_.resize(static_cast<std::size_t>(srcW) * 4);
     return true;
@@ -367,24 +367,34 @@ void LinearStretch::Row(const std::uint32_t* src, std::ptrdiff_t pitch, int y, s
     const unsigned f1 = unsigned(frac), f0 = 128u - f1;
     std::uint16_t* v = blended_.data();
     for (int i = 0; i < srcW_ * 4; ++i) v[i] = static_cast<std::uint16_t>(upper[i] * f0 + lower[i] * f1);
-    for (int x = 0; x < dstW_; ++x) {
-        const std::uint16_t* left = v + columns_[static_cast<std::size_t>(x)];
-        const int fx = fracs_[static_cast<std::size_t>(x)];
+    // (Locals: the vector stores below may alias anything, members included.)
+    const std::int32_t* columns = columns_.data();
+    const std::int32_t* weightsOf = weights_.data();
+    const int width = dstW_;
+    int x = 0;
 #if defined(__SSE2__)
-        // The left and right pixels' lanes side by side, then one multiply-add per channel.
-        const __m128i both = _mm_loadu_si128(reinterpret_cast<const __m128i*>(left));
+    // Per pixel: the left and right pixels' lanes side by side, then one multiply-add per channel with the
+    // column's weights; four pixels packed and stored at once.
+    const auto pixel = [&](int column) {
+        const __m128i both =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + columns[column]));
         const __m128i pairs = _mm_unpacklo_epi16(both, _mm_srli_si128(both, 8));
-        const __m128i weights = _mm_set1_epi32(int((std::uint32_t(fx) << 16) | std::uint32_t(128 - fx)));
-        const __m128i sum = _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 14);
-        const __m128i packed = _mm_packs_epi32(sum, sum);
-        out[x] = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(packed, packed)));
-#else
-        std::uint32_t pixel = 0;
-        for (int c = 0; c < 4; ++c)
-            pixel |= ((std::uint32_t(left[c]) * std::uint32_t(128 - fx) + std::uint32_t(left[c + 4]) * std::uint32_t(fx)) >> 14)
-                     << (8 * c);
-        out[x] = pixel;
+        const __m128i weights = _mm_set1_epi32(weightsOf[column]);
+        return _mm_srli_epi32(_mm_madd_epi16(pairs, weights), 14);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const __m128i low = _mm_packs_epi32(pixel(x), pixel(x + 1));
+        const __m128i high = _mm_packs_epi32(pixel(x + 2), pixel(x + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(low, high));
+    }
 #endif
+    for (; x < width; ++x) {
+        const std::uint16_t* left = v + columns[x];
+        const std::uint32_t weights = std::uint32_t(weightsOf[x]);
+        const std::uint32_t wl = weights & 0xFFFF, wr = weights >> 16;
+        std::uint32_t pixel = 0;
+        for (int c = 0; c < 4; ++c) pixel |= ((std::uint32_t(left[c]) * wl + std::uint32_t(left[c + 4]) * wr) >> 14) << (8 * c);
+        out[x] = pixel;
     }
 }
 

@@ -65,7 +65,7 @@ private:
     int srcW_ = 0, srcH_ = 0, dstW_ = 0, dstH_ = 0;
     Axis rows_;
     std::vector<std::int32_t> columns_;  // per target column: source index * 4 (in 16-bit lanes)
-    std::vector<std::int16_t> fracs_;    // and the right-hand weight, 0..128
+    std::vector<std::int32_t> weights_;  // and the weights of the left and right pixel: (128 - f) | f << 16
     std::vector<std::uint16_t> blended_; // a row's source pixels blended vertically, four lanes each
 };
 
