@@ -221,5 +221,46 @@ TEST_F(CpuDrawTest, EveryFrameStartsFromTheClearedCanvasOrCoversItWhole) {
     EXPECT_EQ(bySdl[2].At(1, 1), 0xFF000000u);
 }
 
+// A filtered, scaled picture is stretched once and the stretch kept; changing its texels (through a lock) or
+// its size stretches it again.
+TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
+    const auto frames = [&](IGraphics* graphics) {
+        std::vector<Picture> shots;
+        ITexture* picture = graphics->LoadTexture(picture_.c_str(), 1, 0);
+        EXPECT_NE(picture, nullptr);
+        if (picture == nullptr) return shots;
+        Korvo::ISprite* sprite = graphics->CreateSprite(picture, 6, 1, 1, 0, 0);
+        sprite->SetOrigin({0.0f, 0.0f});
+        sprite->SetFilter(1);
+        const auto frame = [&](float scale) {
+            sprite->SetTransform(Matrix4x4::Scaling(scale, scale, 1) * Matrix4x4::Translation(40, 30, 0),
+                                 Rect<float>(0, 0, 64, 48), Color(255, 255, 255, 255));
+            graphics->BeginFrame();
+            sprite->Render();
+            graphics->EndFrame();
+            std::swap(graphics_, graphics);
+            const Tavimora::Rect<int> area(0, 0, 300, 200);
+            shots.push_back(Screenshot({300, 200}, &area));
+            std::swap(graphics_, graphics);
+        };
+        frame(2.5f);
+        EXPECT_EQ(picture->Lock(0, 0, 0), 0);
+        std::uint8_t* bits = picture->GetBits();
+        for (int i = 0; i < 64 * 48 * 4; i += 4) bits[i] = std::uint8_t(255 - bits[i]), bits[i + 3] = 255;
+        picture->Unlock();
+        frame(2.5f);
+        frame(1.75f);
+        sprite->Release();
+        picture->Release();
+        return shots;
+    };
+    const std::vector<Picture> bySdl = frames(graphics_);
+    const std::vector<Picture> onCpu = frames(cpu_);
+    ASSERT_EQ(bySdl.size(), 3u);
+    ASSERT_EQ(onCpu.size(), bySdl.size());
+    EXPECT_NE(bySdl[0].argb, bySdl[1].argb);
+    for (std::size_t f = 0; f < bySdl.size(); ++f) EXPECT_EQ(onCpu[f].argb, bySdl[f].argb) << "frame " << f;
+}
+
 }  // namespace
 }  // namespace graphics_test

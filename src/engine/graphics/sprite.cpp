@@ -178,20 +178,28 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         // Only when the whole quad is on the screen (the renderer's clipping of a scaled copy is its own).
         const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
         if (x < 0 || y < 0 || x + w > canvas.width || y + h > canvas.height) return false;
-        static thread_local std::vector<std::uint32_t> row;
-        row.resize(static_cast<std::size_t>(w));
         if (state_.filter != 0) {
             // Linear filtering: the renderer stretches the picture into one of the target's size, then blends
             // that like an unscaled copy.
-            static thread_local LinearStretch stretch;
-            if (!stretch.Prepare(src.w, src.h, w, h)) return false;
-            const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(src.y) * size.x + src.x;
-            for (int line = 0; line < h; ++line) {
-                stretch.Row(from, size.x, line, row.data());
-                BlendRow(canvas.Row(y + line) + x, row.data(), w, additive, mod);
+            Stretched& kept = stretched_;
+            const std::uint64_t version = texture_->TexelsVersion();
+            if (kept.pixels.empty() || kept.version != version || !SDL_RectEquals(&kept.src, &src) || kept.w != w ||
+                kept.h != h) {
+                static thread_local LinearStretch stretch;
+                if (!stretch.Prepare(src.w, src.h, w, h)) return false;
+                kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(src.y) * size.x + src.x;
+                for (int line = 0; line < h; ++line)
+                    stretch.Row(from, size.x, line, kept.pixels.data() + static_cast<std::ptrdiff_t>(line) * w);
+                kept.version = version, kept.src = src, kept.w = w, kept.h = h;
             }
+            for (int line = 0; line < h; ++line)
+                BlendRow(canvas.Row(y + line) + x, kept.pixels.data() + static_cast<std::ptrdiff_t>(line) * w, w,
+                         additive, mod);
             return true;
         }
+        static thread_local std::vector<std::uint32_t> row;
+        row.resize(static_cast<std::size_t>(w));
         // Point sampling as the renderer steps it: 16.16 fixed point from the middle of the first step.
         const int stepX = (src.w << 16) / w, stepY = (src.h << 16) / h;
         std::uint32_t posY = std::uint32_t(stepY / 2);
