@@ -221,8 +221,8 @@ TEST_F(CpuDrawTest, EveryFrameStartsFromTheClearedCanvasOrCoversItWhole) {
     EXPECT_EQ(bySdl[2].At(1, 1), 0xFF000000u);
 }
 
-// A filtered, scaled picture is stretched once and the stretch kept; changing its texels (through a lock) or
-// its size stretches it again.
+// A filtered, scaled picture is stretched once and the stretch kept (two sizes of it); changing its texels
+// (through a lock) or its size stretches it again.
 TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
     const auto frames = [&](IGraphics* graphics) {
         std::vector<Picture> shots;
@@ -243,12 +243,18 @@ TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
             shots.push_back(Screenshot({300, 200}, &area));
             std::swap(graphics_, graphics);
         };
+        const auto change = [&] {
+            EXPECT_EQ(picture->Lock(0, 0, 0), 0);
+            std::uint8_t* bits = picture->GetBits();
+            for (int i = 0; i < 64 * 48 * 4; i += 4) bits[i] = std::uint8_t(255 - bits[i]), bits[i + 3] ^= 0x55;
+            picture->Unlock();
+        };
         frame(2.5f);
-        EXPECT_EQ(picture->Lock(0, 0, 0), 0);
-        std::uint8_t* bits = picture->GetBits();
-        for (int i = 0; i < 64 * 48 * 4; i += 4) bits[i] = std::uint8_t(255 - bits[i]), bits[i + 3] = 255;
-        picture->Unlock();
+        change();
         frame(2.5f);
+        frame(1.75f);
+        frame(2.5f);
+        change();
         frame(1.75f);
         sprite->Release();
         picture->Release();
@@ -256,7 +262,7 @@ TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
     };
     const std::vector<Picture> bySdl = frames(graphics_);
     const std::vector<Picture> onCpu = frames(cpu_);
-    ASSERT_EQ(bySdl.size(), 3u);
+    ASSERT_EQ(bySdl.size(), 5u);
     ASSERT_EQ(onCpu.size(), bySdl.size());
     EXPECT_NE(bySdl[0].argb, bySdl[1].argb);
     for (std::size_t f = 0; f < bySdl.size(); ++f) EXPECT_EQ(onCpu[f].argb, bySdl[f].argb) << "frame " << f;

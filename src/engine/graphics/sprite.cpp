@@ -181,10 +181,14 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         if (state_.filter != 0) {
             // Linear filtering: the renderer stretches the picture into one of the target's size, then blends
             // that like an unscaled copy.
-            Stretched& kept = stretched_;
             const std::uint64_t version = texture_->TexelsVersion();
-            if (kept.pixels.empty() || kept.version != version || !SDL_RectEquals(&kept.src, &src) || kept.w != w ||
-                kept.h != h) {
+            const auto matches = [&](const Stretched& kept) {
+                return !kept.pixels.empty() && kept.version == version && SDL_RectEquals(&kept.src, &src) &&
+                       kept.w == w && kept.h == h;
+            };
+            if (!matches(stretched_[std::size_t(lastStretched_)])) lastStretched_ = 1 - lastStretched_;
+            Stretched& kept = stretched_[std::size_t(lastStretched_)];
+            if (!matches(kept)) {
                 static thread_local LinearStretch stretch;
                 if (!stretch.Prepare(src.w, src.h, w, h)) return false;
                 kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));

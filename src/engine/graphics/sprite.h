@@ -76,15 +76,17 @@ private:
     Point2D<float> origin_{0.5f, 0.5f};
     // One reference; a masked sprite is drawn through DrawMasked.
     MaskSprite* mask_ = nullptr;
-    // The last linearly filtered stretch of the picture, kept while the texels, the source rectangle and the
-    // size stay the same (a sprite scaled once is stretched once).
+    // The last two linearly filtered stretches of the picture, kept while the texels, the source rectangle and
+    // the size stay the same: a sprite scaled once is stretched once, even when moving makes its truncated
+    // size alternate between two.
     struct Stretched {
         std::uint64_t version = 0;
         SDL_Rect src{};
         int w = 0, h = 0;
         std::vector<std::uint32_t> pixels;
     };
-    Stretched stretched_;
+    std::array<Stretched, 2> stretched_;
+    int lastStretched_ = 0;
 };
 
 }  // namespace Korvo::Engine
