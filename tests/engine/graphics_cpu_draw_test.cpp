@@ -165,9 +165,10 @@ TEST_F(CpuDrawTest, EveryFrameStartsFromTheClearedCanvasOrCoversItWhole) {
             p[0] = std::uint8_t(x * 7 ^ y * 3), p[1] = std::uint8_t(x + y), p[2] = std::uint8_t(y * 5), p[3] = 255;
         }
     }
-    std::string png;
-    stbi_write_png_to_func(Append, &png, 1024, 576, 4, rgba.data(), 1024 * 4);
-    const std::string backdrop = WriteMedia("backdrop.png", png);
+    // (A BMP: unlike a PNG, written without compressing, which takes long under the sanitizers.)
+    std::string bmp;
+    stbi_write_bmp_to_func(Append, &bmp, 1024, 576, 4, rgba.data());
+    const std::string backdrop = WriteMedia("backdrop.bmp", bmp);
 
     const auto frames = [&](IGraphics* graphics) {
         std::vector<Picture> shots;
