@@ -67,9 +67,9 @@ public:
                    bool additive);
     // Clears the canvas to `argb` as the renderer's clear would (the clip rectangle ignored), on a surface
     // canvas only when something first needs its pixels: a frame that begins with an opaque picture over the
-    // whole canvas is never cleared. The clear uses ordinary stores (the renderer's own streams past the
-    // caches, so the frame drawn next reads its target back from memory). False when the canvas is not a
-    // surface and the renderer must clear it.
+    // whole canvas is never cleared. The clear uses the processor's string stores (the renderer's own streams
+    // past the caches, so the frame drawn next reads its target back from memory). False when the canvas is not
+    // a surface and the renderer must clear it.
     bool ClearLater(std::uint32_t argb);
     int Width() const { return width_; }
     int Height() const { return height_; }
