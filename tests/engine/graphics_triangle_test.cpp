@@ -124,6 +124,39 @@ TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
     }
 }
 
+TEST_F(TriangleRasterTest, PlainTrianglesMatchTheSoftwareRenderersFill) {
+    const struct {
+        SDL_BlendMode blend;
+        float size;
+        int colours;  // 1 one colour a triangle, 2 a colour a vertex
+    } cases[] = {
+        {SDL_BLENDMODE_NONE, 3.0f, 2},   {SDL_BLENDMODE_NONE, 15.0f, 1}, {SDL_BLENDMODE_NONE, 90.0f, 2},
+        {SDL_BLENDMODE_BLEND, 12.0f, 1}, {SDL_BLENDMODE_BLEND, 60.0f, 2}, {SDL_BLENDMODE_ADD, 12.0f, 1},
+        {SDL_BLENDMODE_ADD, 60.0f, 2},
+    };
+    // The draw colour is not the fill's.
+    SDL_SetRenderDrawColor(renderer_, 10, 200, 30, 77);
+    for (const auto& c : cases) {
+        const std::vector<SDL_Vertex> triangles = RandomTriangles(40, c.size, c.colours);
+        ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(triangles.data(), int(triangles.size()), c.blend));
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+        ASSERT_EQ(SDL_RenderGeometry(renderer_, nullptr, triangles.data(), int(triangles.size()), nullptr, 0), 0);
+        const std::vector<std::uint32_t> expected = Canvas();
+        std::vector<std::uint32_t> drawn = before;
+        Korvo::Engine::FillTriangles({drawn.data(), kW, kW, kH}, triangles.data(), int(triangles.size()), c.blend);
+        int wrong = 0, first = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << "blend " << c.blend << ", size " << c.size << ": first at (" << first % kW << ", "
+                            << first / kW << ") " << std::hex << drawn[first] << " instead of " << expected[first];
+        EXPECT_NE(expected, before);
+    }
+    const std::vector<SDL_Vertex> fine = RandomTriangles(2, 10.0f, 2);
+    EXPECT_FALSE(Korvo::Engine::CanFillOnCpu(fine.data(), 6, SDL_BLENDMODE_MOD)) << "a blend mode left to SDL";
+}
+
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
     const auto vertex = [](float x, float y, float u, float v) {
