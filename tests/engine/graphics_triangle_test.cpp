@@ -1,7 +1,8 @@
 // Model triangles are drawn on the CPU straight into a surface canvas, and must give bit for bit what SDL's
 // software renderer gives for the same SDL_RenderGeometry call: random textured triangles (both windings,
 // tiny and large, partly off the canvas, uniform and per-vertex colours, translucent texels and vertices)
-// against SDL itself, and the lists the CPU must leave to the renderer.
+// against SDL itself, untextured ones by each draw blend mode, lists drawn in bands by several threads against
+// one thread, and the lists the CPU must leave to the renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -155,6 +156,36 @@ TEST_F(TriangleRasterTest, PlainTrianglesMatchTheSoftwareRenderersFill) {
     }
     const std::vector<SDL_Vertex> fine = RandomTriangles(2, 10.0f, 2);
     EXPECT_FALSE(Korvo::Engine::CanFillOnCpu(fine.data(), 6, SDL_BLENDMODE_MOD)) << "a blend mode left to SDL";
+}
+
+TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
+    // Lists long enough to be drawn in bands, of triangles of every size (many crossing band edges, some off
+    // the canvas), textured and plain, with a flat one and one wholly off the canvas among them.
+    const TriangleTexels texels{texels_.data(), kTexW, kTexH};
+    std::vector<SDL_Vertex> lists[4] = {RandomTriangles(300, 8.0f, 2), RandomTriangles(300, 40.0f, 1),
+                                        RandomTriangles(200, 90.0f, 2), RandomTriangles(150, 20.0f, 2)};
+    for (int k = 3; k < 6; ++k) lists[0][k].position = {50.0f, 50.0f};
+    for (int k = 0; k < 3; ++k) lists[1][k].position.y = -500.0f - float(k);
+    const Korvo::Engine::RasterJob jobs[] = {
+        {lists[0].data(), int(lists[0].size()), texels, SDL_BLENDMODE_BLEND},
+        {lists[1].data(), int(lists[1].size()), {}, SDL_BLENDMODE_NONE},
+        {lists[2].data(), int(lists[2].size()), texels, SDL_BLENDMODE_BLEND},
+        {lists[3].data(), int(lists[3].size()), {}, SDL_BLENDMODE_BLEND},
+    };
+    const std::vector<std::uint32_t> before = RandomCanvas();
+    std::vector<std::uint32_t> one = before, banded = before;
+    const RenderContext::Pixels onePixels{one.data(), kW, kW, kH}, bandedPixels{banded.data(), kW, kW, kH};
+    for (const auto& job : jobs) {
+        if (job.texels.data)
+            RasterTriangles(onePixels, job.texels, job.vertices, job.count);
+        else
+            Korvo::Engine::FillTriangles(onePixels, job.vertices, job.count, job.blend);
+    }
+    Korvo::Engine::DrawJobs(bandedPixels, jobs, 4);
+    int wrong = 0;
+    for (int i = 0; i < kW * kH; ++i) wrong += banded[i] != one[i];
+    EXPECT_EQ(wrong, 0) << Korvo::Engine::RasterBands() << " bands";
+    EXPECT_NE(one, before);
 }
 
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {

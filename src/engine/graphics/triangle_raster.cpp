@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "graphics/pixel_blend.h"
 
@@ -80,9 +85,11 @@ namespace {
 
 // One walk for both kinds of triangle: textured ones blended as a texture (`kTextured`), plain ones filled
 // with their interpolated colour by the renderer's draw blend mode (`blend`).
+// Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
+// whole drawing, every row being worked out from the triangle alone.
 template <bool kTextured>
 void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices, int count,
-          SDL_BlendMode blend) {
+          SDL_BlendMode blend, int rowBegin, int rowEnd) {
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
         Fixed d[3], s[3] = {};
@@ -100,9 +107,9 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         int boxX = minX >> 1, boxY = minY >> 1;
         const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
         if (boxW <= 0 || boxH <= 0) continue;
-        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min(boxY + boxH, canvas.height);
+        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min({boxY + boxH, canvas.height, rowEnd});
         boxX = std::max(boxX, 0);
-        boxY = std::max(boxY, 0);
+        boxY = std::max({boxY, 0, rowBegin});
         const int width = x1 - boxX, height = y1 - boxY;
         if (width <= 0 || height <= 0) continue;
         // Texel coordinates reach the largest one only up to one less.
@@ -305,7 +312,7 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
 
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count) {
-    Draw<true>(canvas, texels, vertices, count, SDL_BLENDMODE_BLEND);
+    Draw<true>(canvas, texels, vertices, count, SDL_BLENDMODE_BLEND, 0, canvas.height);
 }
 
 bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
@@ -321,7 +328,105 @@ bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
 }
 
 void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
-    Draw<false>(canvas, TriangleTexels{}, vertices, count, blend);
+    Draw<false>(canvas, TriangleTexels{}, vertices, count, blend, 0, canvas.height);
+}
+
+namespace {
+
+void DrawBand(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count, int rowBegin, int rowEnd) {
+    for (int j = 0; j < count; ++j) {
+        const RasterJob& job = jobs[j];
+        if (job.texels.data)
+            Draw<true>(canvas, job.texels, job.vertices, job.count, SDL_BLENDMODE_BLEND, rowBegin, rowEnd);
+        else
+            Draw<false>(canvas, job.texels, job.vertices, job.count, job.blend, rowBegin, rowEnd);
+    }
+}
+
+// Worker threads that each draw one horizontal band of the canvas while the calling thread draws the first.
+class BandWorkers {
+public:
+    explicit BandWorkers(int threads) {
+        for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
+    }
+    ~BandWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+    int Bands() const { return int(workers_.size()) + 1; }
+
+    void Run(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count) {
+        {
+            std::lock_guard lock(mutex_);
+            canvas_ = canvas;
+            jobs_ = jobs;
+            count_ = count;
+            busy_ = int(workers_.size());
+            ++generation_;
+        }
+        start_.notify_all();
+        DrawBand(canvas, jobs, count, 0, BandEnd(0));
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    int BandEnd(int band) const { return int(std::int64_t(canvas_.height) * (band + 1) / Bands()); }
+
+    void Work(int band) {
+        unsigned seen = 0;
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            lock.unlock();
+            DrawBand(canvas_, jobs_, count_, BandEnd(band - 1), BandEnd(band));
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    unsigned generation_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+    RenderContext::Pixels canvas_;
+    const RasterJob* jobs_ = nullptr;
+    int count_ = 0;
+};
+
+int BandThreads() {
+    if (const char* forced = std::getenv("KORVO_RASTER_THREADS"); forced && *forced)
+        return std::clamp(std::atoi(forced), 1, 16);
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+}
+
+// Below this many triangles a list is drawn on the calling thread: waking the workers would cost more.
+constexpr int kBandedTriangles = 512;
+
+}  // namespace
+
+int RasterBands() {
+    static const int threads = BandThreads();
+    return threads;
+}
+
+void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count) {
+    int triangles = 0;
+    for (int j = 0; j < count; ++j) triangles += jobs[j].count / 3;
+    if (RasterBands() <= 1 || triangles < kBandedTriangles || canvas.height < 2 * RasterBands()) {
+        DrawBand(canvas, jobs, count, 0, canvas.height);
+        return;
+    }
+    static BandWorkers workers(RasterBands());
+    workers.Run(canvas, jobs, count);
 }
 
 }  // namespace Korvo::Engine

@@ -40,4 +40,20 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
 // Fills untextured triangles with their interpolated vertex colours by the draw blend mode `blend`.
 void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend);
 
+// One list of triangles for DrawJobs: textured when `texels` has data, else filled by `blend`.
+struct RasterJob {
+    const SDL_Vertex* vertices = nullptr;
+    int count = 0;
+    TriangleTexels texels;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+};
+
+// Draws the lists in order, as RasterTriangles and FillTriangles would one after the other. A long one is
+// split into horizontal bands of the canvas drawn at once by the engine's raster threads, each band walking
+// every triangle in order: the same pixels as one thread gives. KORVO_RASTER_THREADS sets the number of
+// threads (1: all on the calling thread); by default the processor's, at most 4.
+void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count);
+// The number of threads DrawJobs draws a long list with.
+int RasterBands();
+
 }  // namespace Korvo::Engine

@@ -70,6 +70,9 @@ struct ModelQueue::Buffers {
     // Far to near: a key of the depth above the triangle's place in the order it was made.
     std::vector<std::uint64_t> order, scratch;
     std::vector<SDL_Vertex> batch;
+    std::vector<SDL_Vertex> cpuVertices;
+    std::vector<RasterJob> pending;
+    std::vector<size_t> pendingStart;  // where each pending list's vertices start
 };
 
 namespace {
@@ -230,6 +233,19 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         if (!canvasReady) canvasReady = render->CanvasPixels(canvas);
         return canvasReady;
     };
+    // Lists for the CPU wait in `pending` (their vertices in `cpuVertices`) until the renderer must draw or
+    // the frame ends, and are then drawn together.
+    b.pending.clear();
+    b.pendingStart.clear();
+    b.cpuVertices.clear();
+    const auto drawPending = [&] {
+        if (b.pending.empty()) return;
+        for (size_t j = 0; j < b.pending.size(); ++j) b.pending[j].vertices = b.cpuVertices.data() + b.pendingStart[j];
+        DrawJobs(canvas, b.pending.data(), int(b.pending.size()));
+        b.pending.clear();
+        b.pendingStart.clear();
+        b.cpuVertices.clear();
+    };
     size_t i = 0;
     while (i < b.order.size()) {
         const Triangle& lead = triangles[Index(b.order[i])];
@@ -245,20 +261,27 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         const int count = int(b.batch.size());
         // Alpha-blended pictures and plain colours on a surface canvas are drawn here, exactly as the renderer
         // would draw them; additive ones (scene sprites) go to the renderer.
+        RasterJob job;
         if (cpu && texture && !additive) {
-            const TriangleTexels texels = TexelsOf(source);
-            if (CanRasterOnCpu(texels, b.batch.data(), count) && cpuCanvas()) {
-                RasterTriangles(canvas, texels, b.batch.data(), count);
-                continue;
-            }
-        } else if (cpu && !texture && CanFillOnCpu(b.batch.data(), count, drawBlend) && cpuCanvas()) {
-            FillTriangles(canvas, b.batch.data(), count, drawBlend);
+            job.texels = TexelsOf(source);
+            if (!CanRasterOnCpu(job.texels, b.batch.data(), count)) job.count = -1;
+        } else if (!(cpu && !texture && CanFillOnCpu(b.batch.data(), count, drawBlend))) {
+            job.count = -1;
+        }
+        job.blend = drawBlend;
+        if (job.count == 0 && cpuCanvas()) {
+            job.count = count;
+            b.pendingStart.push_back(b.cpuVertices.size());
+            b.cpuVertices.insert(b.cpuVertices.end(), b.batch.begin(), b.batch.end());
+            b.pending.push_back(job);
             continue;
         }
+        drawPending();
         if (texture) SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
         SDL_RenderGeometry(renderer, texture, b.batch.data(), count, nullptr, 0);
         canvasReady = false;
     }
+    drawPending();
     return int(triangles.size());
 }
 
