@@ -78,6 +78,10 @@ protected:
                 SDL_Vertex v;
                 v.position = {cx + Coordinate(-size, size), cy + Coordinate(-size, size)};
                 v.color = colours == 2 ? Colour(false) : uniform;
+                if (colours == 3) {
+                    const Uint8 grey = Uint8(rng_());
+                    v.color = {grey, grey, grey, Uint8(rng_() % 2 ? 255 : rng_())};
+                }
                 v.tex_coord = {Coordinate(0.0f, 1.0f), Coordinate(0.0f, 1.0f)};
                 if (rng_() % 8 == 0) v.tex_coord.x = 1.0f;
                 if (rng_() % 8 == 0) v.tex_coord.y = 0.0f;
@@ -98,8 +102,9 @@ TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
     const struct {
         const char* what;
         float size;
-        int colours;  // 0 white, 1 one colour a triangle, 2 a colour a vertex
+        int colours;  // 0 white, 1 one colour a triangle, 2 a colour a vertex, 3 a grey a vertex
     } cases[] = {
+        {"small, lit grey per vertex", 10.0f, 3}, {"large, lit grey per vertex", 70.0f, 3},
         {"tiny, white", 2.5f, 0},        {"tiny, lit per vertex", 3.0f, 2}, {"small, one colour", 12.0f, 1},
         {"small, lit per vertex", 15.0f, 2}, {"large, lit per vertex", 90.0f, 2}, {"large, white", 120.0f, 0},
     };

@@ -130,9 +130,12 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
                                c2.g != 255 || c0.b != 255 || c1.b != 255 || c2.b != 255;
         const bool modAlpha = c0.a != 255 || c1.a != 255 || c2.a != 255;
         // Interpolated factors are needed only where they vary and modulate: a factor of 255 at every vertex
-        // is 255 everywhere inside.
-        // A plain triangle takes every channel from its vertices.
-        const bool trackColour = !uniform && (modColour || !kTextured), trackAlpha = !uniform && (modAlpha || !kTextured);
+        // is 255 everywhere inside. A plain triangle takes every channel from its vertices.
+        const bool trackColour = !uniform && (modColour || !kTextured);
+        const bool trackAlpha = !uniform && (modAlpha || !kTextured);
+        // Grey vertices (a lit white material) give one factor for all three colours.
+        const bool grey = kTextured && c0.r == c0.g && c0.g == c0.b && c1.r == c1.g && c1.g == c1.b &&
+                          c2.r == c2.g && c2.g == c2.b;
 
         const bool clockwise = area > 0;
         area = std::abs(area);
@@ -236,8 +239,10 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
             }
             if (trackColour) {
                 divide(w0 * c0.r + w1 * c1.r + w2 * c2.r, tr.q, tr.r);
-                divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
-                divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
+                if (!grey) {
+                    divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
+                    divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
+                }
             }
             if (trackAlpha) divide(w0 * c0.a + w1 * c1.a + w2 * c2.a, ta.q, ta.r);
             if constexpr (!kTextured) {
@@ -270,7 +275,10 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
                 ty.Next(sy, area64);
                 std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
                 std::uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
-                if (trackColour) {
+                if (trackColour && grey) {
+                    mr = mg = mb = std::uint32_t(tr.q);
+                    tr.Next(sr, area64);
+                } else if (trackColour) {
                     mr = std::uint32_t(tr.q);
                     mg = std::uint32_t(tg.q);
                     mb = std::uint32_t(tb.q);
