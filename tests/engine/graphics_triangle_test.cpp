@@ -186,7 +186,10 @@ TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
         else
             Korvo::Engine::FillTriangles(onePixels, job.vertices, job.count, job.blend);
     }
+    const int threads = Korvo::Engine::RasterBands();
+    Korvo::Engine::SetRasterBands(4);  // a headless core asks for one
     Korvo::Engine::DrawJobs(bandedPixels, jobs, 4);
+    Korvo::Engine::SetRasterBands(threads);
     int wrong = 0;
     for (int i = 0; i < kW * kH; ++i) wrong += banded[i] != one[i];
     EXPECT_EQ(wrong, 0) << Korvo::Engine::RasterBands() << " bands";

@@ -12,6 +12,7 @@
 #include "core/icon.h"
 #include "core/renderer_choice.h"
 #include "engine_parts.h"
+#include "graphics/triangle_raster.h"
 #include "input/key_table.h"
 #include "os/os.h"
 
@@ -140,6 +141,9 @@ int Core::Initialize() {
     if (attempted_) return -1;
     attempted_ = true;
     window_.SetScreenSize(virtualWidth_, virtualHeight_);
+    // A window shows its frames to someone waiting on them: its model triangles are drawn by several threads.
+    // A headless run draws them on one, since the CPU time of the whole run is what counts there.
+    if (Headless()) SetRasterBands(1);
     if (!(Headless() ? OpenCanvas() : OpenWindow()) || !OpenDevices()) return -1;
     if (!options_.inputScript.empty()) script_.Load(options_.inputScript);
     initialized_ = true;

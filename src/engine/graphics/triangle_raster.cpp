@@ -1,9 +1,11 @@
 #include "graphics/triangle_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -410,11 +412,18 @@ private:
     int count_ = 0;
 };
 
-int BandThreads() {
+int ForcedBandThreads() {
     if (const char* forced = std::getenv("KORVO_RASTER_THREADS"); forced && *forced)
         return std::clamp(std::atoi(forced), 1, 16);
+    return 0;
+}
+
+int DefaultBandThreads() {
+    if (const int forced = ForcedBandThreads()) return forced;
     return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
 }
+
+std::atomic<int> g_bandThreads{0};
 
 // Below this many triangles a list is drawn on the calling thread: waking the workers would cost more.
 constexpr int kBandedTriangles = 512;
@@ -422,19 +431,30 @@ constexpr int kBandedTriangles = 512;
 }  // namespace
 
 int RasterBands() {
-    static const int threads = BandThreads();
+    int threads = g_bandThreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        threads = DefaultBandThreads();
+        g_bandThreads.store(threads, std::memory_order_relaxed);
+    }
     return threads;
+}
+
+void SetRasterBands(int threads) {
+    if (ForcedBandThreads() == 0) g_bandThreads.store(std::clamp(threads, 1, 16), std::memory_order_relaxed);
 }
 
 void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count) {
     int triangles = 0;
     for (int j = 0; j < count; ++j) triangles += jobs[j].count / 3;
-    if (RasterBands() <= 1 || triangles < kBandedTriangles || canvas.height < 2 * RasterBands()) {
+    const int bands = RasterBands();
+    if (bands <= 1 || triangles < kBandedTriangles || canvas.height < 2 * bands) {
         DrawBand(canvas, jobs, count, 0, canvas.height);
         return;
     }
-    static BandWorkers workers(RasterBands());
-    workers.Run(canvas, jobs, count);
+    // Drawing happens on the render thread only; the pool follows a change of the thread count.
+    static std::unique_ptr<BandWorkers> workers;
+    if (!workers || workers->Bands() != bands) workers = std::make_unique<BandWorkers>(bands);
+    workers->Run(canvas, jobs, count);
 }
 
 }  // namespace Korvo::Engine

@@ -50,10 +50,13 @@ struct RasterJob {
 
 // Draws the lists in order, as RasterTriangles and FillTriangles would one after the other. A long one is
 // split into horizontal bands of the canvas drawn at once by the engine's raster threads, each band walking
-// every triangle in order: the same pixels as one thread gives. KORVO_RASTER_THREADS sets the number of
-// threads (1: all on the calling thread); by default the processor's, at most 4.
+// every triangle in order: the same pixels as one thread gives.
 void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count);
-// The number of threads DrawJobs draws a long list with.
+// The number of threads DrawJobs draws a long list with: KORVO_RASTER_THREADS when it is set (1: all on the
+// calling thread), else the last SetRasterBands, else the processor's, at most 4.
 int RasterBands();
+// Sets the number of raster threads unless KORVO_RASTER_THREADS does. The core asks for one in a headless run,
+// where nobody waits on a frame and the CPU time of the whole run is what counts.
+void SetRasterBands(int threads);
 
 }  // namespace Korvo::Engine
