@@ -29,20 +29,9 @@ constexpr int kPlayFrames = 8400;
 // Messages a playthrough may leave on stderr (a line holding one of these is expected): the second take's
 // stage has no camera motion set.
 const std::vector<std::string> kExpectedErrors = {"FPS: camera motion set 0 is empty; the camera stays"};
-// Pictures the dress-up screen asks for that the demo media do not have; each is reported twice, by the
-// graphics layer ("graphics: cannot load the texture NAME: not found") and by the game ("tavimora: cannot load
-// the texture NAME"). Two names are Shift-JIS.
-const std::vector<std::string> kMissingTextures = {
-    "answer/", "answer/schedule_base", "answer/schedule_start", "back/back_base.png", "backname/beach",
-    "client/client001.png", "client/request001.png", "media/cg/sys/cos/answer/", "media/cg/sys/cos/answer/.png",
-    "media/cg/sys/cos/answer/schedule_base", "media/cg/sys/cos/answer/schedule_start",
-    "media/cg/sys/cos/backname/beach", "posi_00.png", "posi_00.png.png",
-    // 解説_スケジュール_ベース and 背景名_イベント会場, alone and under media/cg/sys/cos/
-    "\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
-    "\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
-    "media/cg/sys/cos/\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
-    "media/cg/sys/cos/\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
-};
+// Pictures the screens ask for that the demo media do not have: none, every picture the screens name is
+// generated.
+const std::vector<std::string> kMissingTextures = {};
 
 // Chosen pixels of the screens' last frames, 0xRRGGBB. The demo pictures are generated; when they are restyled
 // this table is the one place to update (the runs keep their frames in build/screenshots/playthrough-*.bmp).
@@ -54,8 +43,8 @@ struct PixelCheck {
 };
 const PixelCheck kPixels[] = {
     {"rank", 512, 150, 0x000000, "the story's black behind the title menu (no background picture)"},
-    {"rank", 430, 230, 0x4F6DB6, "the title's \"game\" button"},
-    {"rank", 590, 230, 0x4F6DB6, "the title's \"list\" button, open after the story"},
+    {"rank", 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
+    {"rank", 590, 258, 0x435FA9, "the title's \"list\" button, open after the story, below its label"},
     {"loaded", 512, 150, 0xC8CEDC,
      "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };
