@@ -39,7 +39,7 @@ void GraphicsDevice::BeginFrame() {
     SDL_SetRenderTarget(renderer, context_->Canvas());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (!context_->ClearLater(0xFF000000u)) SDL_RenderClear(renderer);
     inFrame_ = true;
 }
 
