@@ -165,8 +165,8 @@ Texture* GraphicsDevice::Load(const std::string& path) {
         return nullptr;
     }
     // The texture's own texels: it may change them through Lock. A picture the cache did not keep (a glyph
-    // page, larger than it keeps) has no other owner: its texels are taken rather than copied, so the page is
-    // never held twice on the CPU side. (It was made non-const, in Picture, so it may be changed.)
+    // page, larger than it keeps) has no other owner: its texels are taken rather than copied, so a page is
+    // decoded into the buffer the texture keeps. (It was made non-const, in Picture, so it may be changed.)
     std::vector<std::uint8_t> texels =
         picture.use_count() == 1 ? std::move(const_cast<DecodedImage&>(*picture).bgra)
                                  : spareTexels_->Copy(picture->bgra.data(), picture->bgra.size());
