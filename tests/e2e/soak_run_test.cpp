@@ -24,6 +24,10 @@
 #include "app/app_state.h"
 #include "game_process.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,8 +72,15 @@ long StatusKb(const std::string& field) {
     return -1;
 }
 
-// Starts a new peak: the kernel sets the high-water mark to the resident size now.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Starts a new peak: the kernel sets the high-water mark to the resident size now. Under AddressSanitizer the
+// memory freed so far is first taken out of its quarantine, which otherwise keeps growing over the first cycles
+// (up to its fixed size) and would read as growth of the game's own memory.
+void ResetPeak() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 // The demo media as they are: the game opens on the title menu.
 class SoakRunTest : public Tavimora::Testing::AppFixture {
