@@ -55,6 +55,6 @@ void BM_FpsPlayFrame(benchmark::State& state) {
     for (auto _ : state) frame();
     app->OnTaskEnd(task);
 }
-BENCHMARK(BM_FpsPlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FpsPlayFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 // One headless frame with the demo heroine: her motion and face updated, then drawn (CPU skinning,
-// projection, sorting, SDL_RenderGeometry on the software renderer). Her face changes every 30 frames and she
-// turns back and forth, so that her spring chains swing. Argument 1: with her chains; 0: the same frame with
-// the chains at the animated pose (the difference is what the chains cost).
+// projection, sorting, triangles drawn on the CPU into the software canvas). Her face changes every 30 frames
+// and she turns back and forth, so that her spring chains swing. Argument 1: with her chains; 0: the same
+// frame with the chains at the animated pose (the difference is what the chains cost). The CPU time is the
+// whole process's, the raster threads' included.
 #include <benchmark/benchmark.h>
 
 #include "gamelib/model.h"
@@ -56,7 +57,7 @@ void BM_HeroineHeadlessFrame(benchmark::State& state) {
     if (camera) camera->Release();
     model->Release();
 }
-BENCHMARK(BM_HeroineHeadlessFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HeroineHeadlessFrame)->Arg(1)->Arg(0)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // Her pose alone while she keeps turning, with exactly one step of her chains a frame (as at 60 frames a
 // second): argument 1 with her chains, 0 without; the difference is what the chains cost a frame.

@@ -44,7 +44,9 @@ median_of() {
 }
 
 mkdir -p "$scratch/data"
-read -r game_s game_mb < <(XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch" median_of "$game" --frames 1)
+# A windowed run opens the start-up settings window first; Return on it starts the game.
+printf '0 key down 28\n0 key up 28\n' > "$scratch/start.input"
+read -r game_s game_mb < <(XDG_DATA_HOME="$scratch/data" XDG_RUNTIME_DIR="$scratch" median_of "$game" --frames 1 --input "$scratch/start.input")
 
 peer="$(command -v onscripter || true)"
 [[ -z "$peer" && -x /usr/games/onscripter ]] && peer=/usr/games/onscripter

@@ -298,10 +298,7 @@ int CApp::LoadSystemSounds() {
 int CApp::Shutdown() {
     Korvo::CAutoLock lock(lock_);
     if (!core_) return 0;
-    if (initialized_) {
-        appState_->Save();
-        coordinateParameter_->Save();
-    }
+    if (initialized_) SaveSystemData();
     delete squirrel_;
     squirrel_ = nullptr;
     DestroyTasks();

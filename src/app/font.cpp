@@ -146,6 +146,7 @@ int CFont::LoadFont(const std::string& key, int pages) {
     }
 
     GlyphTable table;
+    table.reserve(std::size_t(file->GetSize() / kRecordSize));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->GetData());
     const int count = file->GetSize() / kRecordSize;
     for (int i = 0; i < count; ++i) {
@@ -165,13 +166,29 @@ int CFont::LoadFont(const std::string& key, int pages) {
                 file->Release();
                 return -1;
             }
-            entry.pageKey = key + std::to_string(r[8]);
+            entry.page = r[8];
         }
-        table.emplace(DecodeCode(r), entry);
+        table.emplace_back(DecodeCode(r), entry);
     }
     file->Release();
+    // Sorted by code; of a code that occurs twice the first record stays.
+    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    table.erase(std::unique(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                table.end());
     fonts_.emplace(key, std::move(table));
     return 0;
+}
+
+GlyphEntry* CFont::Find(GlyphTable& table, unsigned code) {
+    const auto it = std::lower_bound(table.begin(), table.end(), code,
+                                     [](const auto& glyph, unsigned c) { return glyph.first < c; });
+    return it != table.end() && it->first == code ? &it->second : nullptr;
+}
+
+void CFont::Insert(GlyphTable& table, unsigned code, const GlyphEntry& entry) {
+    const auto it = std::lower_bound(table.begin(), table.end(), code,
+                                     [](const auto& glyph, unsigned c) { return glyph.first < c; });
+    if (it == table.end() || it->first != code) table.emplace(it, code, entry);
 }
 
 Korvo::ITexture* CFont::Page(const std::string& pageKey) {
@@ -194,10 +211,10 @@ Korvo::ITexture* CFont::Page(const std::string& pageKey) {
 int CFont::GetGlyph(const std::string& fontKey, unsigned code, Korvo::ITexture** texture, Rect<float>* source) {
     auto font = fonts_.find(fontKey);
     if (font == fonts_.end()) return -1;
-    auto glyph = font->second.find(code);
-    if (glyph == font->second.end()) return -1;
-    GlyphEntry& entry = glyph->second;
-    if (!entry.texture) entry.texture = Page(entry.pageKey);
+    GlyphEntry* glyph = Find(font->second, code);
+    if (!glyph) return -1;
+    GlyphEntry& entry = *glyph;
+    if (!entry.texture && entry.page >= 0) entry.texture = Page(fontKey + std::to_string(entry.page));
     if (!entry.texture) return -1;
     if (!texture || !source) return 0;
     entry.texture->AddRef();
@@ -208,7 +225,7 @@ int CFont::GetGlyph(const std::string& fontKey, unsigned code, Korvo::ITexture**
 
 int CFont::HasGlyph(const std::string& fontKey, unsigned code) {
     auto font = fonts_.find(fontKey);
-    return font != fonts_.end() && font->second.count(code) != 0 ? 1 : 0;
+    return font != fonts_.end() && Find(font->second, code) != nullptr ? 1 : 0;
 }
 
 int CFont::LoadGlyphBlock(unsigned code, const std::string& folder, int size, int cellWidth, int cellHeight) {
@@ -253,7 +270,7 @@ int CFont::LoadGlyphBlock(unsigned code, const std::string& folder, int size, in
     entry.texture = texture;
     entry.source = Rect<float>(float((cell % kBlockColumns) * cellWidth), float((cell / kBlockColumns) * cellHeight),
                                float(cellWidth), float(cellHeight));
-    fonts_[folder + std::to_string(size)].emplace(code, entry);
+    Insert(fonts_[folder + std::to_string(size)], code, entry);
     return 0;
 }
 

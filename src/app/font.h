@@ -5,6 +5,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/object.h"
 #include "korvo/korvo.h"
@@ -16,8 +18,8 @@ struct GlyphEntry {
     // Borrowed from the page map (not counted); null while the glyph's page has not been needed yet.
     Korvo::ITexture* texture = nullptr;
     Rect<float> source;
-    // The page the glyph lies on, for pages loaded when first needed.
-    std::string pageKey;
+    // The page of its font the glyph lies on, for pages loaded when first needed; -1 for none.
+    int page = -1;
 };
 
 class CFont : public CAppObject {
@@ -38,7 +40,12 @@ public:
     float GetRubyFontSize() const { return 12.0f; }
 
 private:
-    using GlyphTable = std::map<unsigned, GlyphEntry>;
+    // One font's glyphs sorted by code, one entry a code: some 7,900 a font, looked up by binary search (a
+    // tree of them took a node allocation per glyph, tens of milliseconds of every start).
+    using GlyphTable = std::vector<std::pair<unsigned, GlyphEntry>>;
+    static GlyphEntry* Find(GlyphTable& table, unsigned code);
+    // Adds the glyph unless the table has the code already.
+    static void Insert(GlyphTable& table, unsigned code, const GlyphEntry& entry);
 
     int LoadFont(const std::string& key, int pages);
     // The page's texture, loading it on first use; null (reported once) when it cannot be loaded.

@@ -70,8 +70,31 @@ int ReadRecordFile(const std::string& name, int slot, RecordBytes& out);
 
 // Writes a file of the save folder or a slot's folder: the bytes go to NAME.tmp beside it, which is
 // flushed to the disk and renamed over NAME, so NAME is either the old or the new file, never half of
-// one. 0 on success, -1 when any step fails (NAME is then untouched).
+// one; then the folder is synced, so that the rename itself outlives a power loss (inside a
+// RecordWriteBatch, once for the batch). A NAME that already holds exactly these bytes is left as it is:
+// what is compared is the file on the disk, so a file changed or removed behind the game's back is
+// written again. 0 on success (written or already there), -1 when any step fails (NAME is then
+// untouched, or renamed but its folder not known to be synced).
 int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes);
+
+// While a batch lives, the writes leave the syncing of their folders to it: each folder that took a
+// renamed file is synced once, at Finish, instead of once per file. A batch made inside another leaves
+// the syncing to the outer one. A folder whose sync failed stays owed: the next write to it (even of
+// an unchanged file) or the next batch tries it again.
+class RecordWriteBatch {
+public:
+    RecordWriteBatch();
+    ~RecordWriteBatch();
+    RecordWriteBatch(const RecordWriteBatch&) = delete;
+    RecordWriteBatch& operator=(const RecordWriteBatch&) = delete;
+    // Syncs the folders written to; 0, or -1 when one could not be synced (said on stderr). The outer
+    // batch answers for the folders of the inner ones.
+    int Finish();
+
+private:
+    bool outer_;
+    bool finished_ = false;
+};
 
 // A file that could not be read as a whole: says so on stderr and keeps its bytes as NAME.bad beside it,
 // before anything writes NAME again.
@@ -80,5 +103,10 @@ void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes
 // The rename step of WriteRecordFile (std::rename); tests replace it to interrupt a write there.
 using RenameFunction = int (*)(const char* from, const char* to);
 void SetRecordFileRename(RenameFunction rename);
+
+// The folder sync of WriteRecordFile (open the folder, fsync, close; 0 or -1); tests replace it to see
+// which folders are synced and when, or to make a sync fail. Null restores the real one.
+using FolderSyncFunction = int (*)(const char* folder);
+void SetRecordFolderSync(FolderSyncFunction sync);
 
 }  // namespace Tavimora

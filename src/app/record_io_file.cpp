@@ -1,10 +1,12 @@
-// The file side of the records: whole-file reads, the write through a temporary file and a rename, and
-// the keeping of damaged files.
+// The file side of the records: whole-file reads, the write through a temporary file and a rename with
+// the syncs that make it last, and the keeping of damaged files.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "app/app.h"
 #include "app/record_io.h"
@@ -20,22 +22,94 @@ constexpr int kReadChunk = 64 * 1024;
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr const char* kDamagedSuffix = ".bad";
 
+// A folder that is gone has nothing left to sync.
+int SyncFolder(const char* folder) {
+    const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? 0 : -1;
+    const int result = ::fsync(fd);
+    ::close(fd);
+    return result == 0 ? 0 : -1;
+}
+
 RenameFunction g_rename = &std::rename;
+FolderSyncFunction g_syncFolder = &SyncFolder;
+
+// Folders that took a renamed file whose entry is not known to be on the disk yet (the files are used on
+// the main thread only).
+std::set<std::string> g_owedFolders;
+int g_batchDepth = 0;
 
 std::string Shown(const std::string& path) { return Os::SjisToUtf8(path); }
 
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
 // Pushes a closed file's data to the disk, so that the rename never exposes a file still in the cache.
 bool SyncToDisk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     const bool ok = ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
 
+// Syncs the owed folders (all of them, or only `only`); false when one could not be synced, which stays owed.
+bool SyncOwedFolders(const std::string* only = nullptr) {
+    bool ok = true;
+    for (auto it = g_owedFolders.begin(); it != g_owedFolders.end();) {
+        if (only && *it != *only) {
+            ++it;
+            continue;
+        }
+        if (g_syncFolder(it->c_str()) == 0) {
+            it = g_owedFolders.erase(it);
+            continue;
+        }
+        std::fprintf(stderr, "tavimora: the folder %s cannot be synced; what was just saved there may not outlive a "
+                     "power loss\n", Shown(*it).c_str());
+        ok = false;
+        ++it;
+    }
+    return ok;
+}
+
+// After a write to `folder`: outside a batch its owed sync is made now, inside one the batch makes it.
+bool SettleFolder(const std::string& folder) {
+    return g_batchDepth > 0 || g_owedFolders.count(folder) == 0 || SyncOwedFolders(&folder);
+}
+
+// True when the file NAME already holds exactly `bytes`; `path` is then its path. Only as many bytes as
+// `bytes` has, and one more, are read.
+bool HoldsBytes(const std::string& name, int slot, const RecordBytes& bytes, std::string& path) {
+    Korvo::CFile file;
+    if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) return false;
+    path = file.GetPath();
+    RecordBytes held(bytes.size() + 1);
+    const int want = static_cast<int>(held.size());
+    const int got = file.Read(held.data(), want);
+    return got == want - 1 && std::memcmp(held.data(), bytes.data(), bytes.size()) == 0;
+}
+
 }  // namespace
 
 void SetRecordFileRename(RenameFunction rename) { g_rename = rename ? rename : &std::rename; }
+
+void SetRecordFolderSync(FolderSyncFunction sync) { g_syncFolder = sync ? sync : &SyncFolder; }
+
+RecordWriteBatch::RecordWriteBatch() : outer_(g_batchDepth == 0) { ++g_batchDepth; }
+
+RecordWriteBatch::~RecordWriteBatch() {
+    if (!finished_) Finish();
+    --g_batchDepth;
+}
+
+int RecordWriteBatch::Finish() {
+    finished_ = true;
+    if (!outer_) return 0;
+    return SyncOwedFolders() ? 0 : -1;
+}
 
 int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
     out.clear();
@@ -63,13 +137,20 @@ int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
     out.clear();
     const std::string kept = path + kDamagedSuffix;
     const bool moved = g_rename(path.c_str(), kept.c_str()) == 0;
+    if (moved) g_owedFolders.insert(FolderOf(path));
     std::fprintf(stderr, "tavimora: %s %s; %s\n", Shown(path).c_str(), problem,
                  moved ? ("it is kept as " + name + kDamagedSuffix + " and the defaults are used").c_str()
                        : "it could not be set aside");
     return -2;
 }
 
-int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes) {
+namespace {
+
+// The write; with `settle` false the folder's sync is only owed, left to the next write or batch there.
+int WriteFile(const std::string& name, int slot, const RecordBytes& bytes, bool settle) {
+    // Most saves change a few of the files; the others are already on the disk as they are, and writing
+    // and syncing them again would only make the save slower.
+    if (std::string path; HoldsBytes(name, slot, bytes, path)) return !settle || SettleFolder(FolderOf(path)) ? 0 : -1;
     const std::string temporary = name + kTemporarySuffix;
     Korvo::CFile file;
     if (OpenSaveFile(file, temporary, Korvo::CFile::kWrite, slot) < 0) {
@@ -86,7 +167,16 @@ int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes)
         std::remove(temporaryPath.c_str());
         return -1;
     }
-    return 0;
+    // The new file is complete on the disk; its name in the folder is, once the folder is synced.
+    const std::string folder = FolderOf(finalPath);
+    g_owedFolders.insert(folder);
+    return !settle || SettleFolder(folder) ? 0 : -1;
+}
+
+}  // namespace
+
+int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes) {
+    return WriteFile(name, slot, bytes, true);
 }
 
 void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes, const std::string& why) {
@@ -94,7 +184,9 @@ void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes
     const std::string folder = Shown(GetSaveFolder(slot));
     std::fprintf(stderr, "tavimora: %s%s is damaged (%s); its defaults are used and its bytes kept as %s\n",
                  folder.c_str(), name.c_str(), why.c_str(), kept.c_str());
-    WriteRecordFile(kept, slot, bytes);
+    // The copy's data is on the disk when this returns; its name is, with the folder's next sync, which comes
+    // no later than the next write of NAME there.
+    WriteFile(kept, slot, bytes, false);
 }
 
 }  // namespace Tavimora

@@ -1,6 +1,9 @@
 #include "script/squirrel.h"
 
+#include <sqstdaux.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -55,7 +58,7 @@ bool IsRebootSkipped(const std::string& name) {
     return false;
 }
 
-// Replaces the first `marker` and moves the include spans after it along.
+// Replaces the first `marker` and moves the spans after it along; the replacement is a span of its own.
 template <typename Spans>
 void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement, Spans& spans) {
     const size_t at = text.find(marker);
@@ -65,6 +68,60 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
         if (span.begin > at) span.begin += replacement.size() - marker.size();
         if (span.end > at) span.end += replacement.size() - marker.size();
     }
+    using Span = typename Spans::value_type;
+    if (!replacement.empty()) spans.push_back(Span{at, at + replacement.size(), "the extension packs' texts", decltype(Span::kind)::kPackText});
+}
+
+// What the VM's error handler saw of the last run-time error: its text and the call stack, innermost first.
+struct RuntimeError {
+    struct Frame {
+        std::string function;
+        long line;  // -1 in a native function
+    };
+    bool set = false;
+    std::string text;
+    std::vector<Frame> frames;
+};
+RuntimeError g_runtimeError;
+
+// The VM's handler of run-time errors: the standard report (the error, the call stack with its locals) on
+// the print function, as before; and the error kept for the host, which says on stderr where it was.
+SQInteger RuntimeErrorHandler(HSQUIRRELVM vm) {
+    g_runtimeError = RuntimeError{};
+    g_runtimeError.set = true;
+    const SQChar* text = nullptr;
+    if (sq_gettop(vm) >= 2 && SQ_SUCCEEDED(sq_tostring(vm, 2)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text)
+        g_runtimeError.text = text;
+    else
+        g_runtimeError.text = "unknown";
+    SQStackInfos info;
+    // Level 0 is this handler.
+    for (SQInteger level = 1; SQ_SUCCEEDED(sq_stackinfos(vm, level, &info)); ++level)
+        g_runtimeError.frames.push_back({info.funcname ? info.funcname : "unknown", long(info.line)});
+    if (SQPRINTFUNCTION print = sq_geterrorfunc(vm)) {
+        print(vm, "\nAN ERROR HAS OCCURRED [%s]\n", g_runtimeError.text.c_str());
+        sqstd_printcallstack(vm);
+    }
+    return 0;
+}
+
+// The names that follow the keyword "function" in a script's text ("function Page(", "function A::B(").
+std::vector<std::string> DefinedFunctions(const std::string& text) {
+    std::vector<std::string> names;
+    const std::string keyword = "function";
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = text.find(keyword); at != std::string::npos; at = text.find(keyword, at + keyword.size())) {
+        if (at > 0 && isName(text[at - 1])) continue;
+        size_t p = at + keyword.size();
+        if (p >= text.size() || !std::isspace(static_cast<unsigned char>(text[p]))) continue;
+        while (p < text.size() && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+        size_t end = p;
+        while (end < text.size() && (isName(text[end]) || text[end] == ':')) ++end;
+        std::string name = text.substr(p, end - p);
+        if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+        if (!name.empty()) names.push_back(name);
+    }
+    return names;
 }
 
 // The line of the last compile error (1-based; 0 when none was reported). The report itself is the standard
@@ -113,6 +170,8 @@ int CSquirrel::Init() {
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
     sq_setcompilererrorhandler(vm, &CompileErrorHandler);
+    sq_newclosure(vm, &RuntimeErrorHandler, 0);
+    sq_seterrorhandler(vm);
     sq_pushroottable(vm);
     sq_pushstring(vm, "CallScript", -1);
     sq_newclosure(vm, &CallScriptNative, 0);
@@ -131,6 +190,9 @@ void CSquirrel::Term() {
     // The closures are released while their VM is still current.
     scripts_.clear();
     states_.clear();
+    sources_.clear();
+    definedIn_.clear();
+    failed_.clear();
     if (!vm) return;
     sq_collectgarbage(vm);
     SquirrelContext::Release();
@@ -162,7 +224,8 @@ void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& l
     };
     auto depthAt = [&spans](size_t at) {
         int depth = 0;
-        for (const IncludeSpan& span : spans) depth += (at >= span.begin && at < span.end) ? 1 : 0;
+        for (const IncludeSpan& span : spans)
+            depth += (span.kind == SpanKind::kInclude && at >= span.begin && at < span.end) ? 1 : 0;
         return depth;
     };
     CApp* app = GetApp();
@@ -180,6 +243,7 @@ void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& l
         text.replace(at, includeLength, kIncludeDisabled);
         shift(at + 1, disabledLength - includeLength);
         at += disabledLength;  // where the rest of the line, `("name");`, now starts
+        spans.push_back({at - 1, at, "", SpanKind::kBreak});
         if (commented) continue;
 
         if (text.compare(at, 2, "(\"") != 0) {
@@ -242,9 +306,10 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
     // An include whose own text holds the error is left out, as one that cannot be read is, and the script
     // compiled again without it; an error anywhere else (or in an include already left out) fails the script.
     std::set<std::string> leftOut;
+    std::string source;
+    std::vector<IncludeSpan> spans;
     for (;;) {
-        std::string source = text;
-        std::vector<IncludeSpan> spans;
+        source = text;
         Preprocess(source, leftOut, spans);
         BlankDottedPrefixes(source);
         g_compileErrorLine = 0;
@@ -257,7 +322,9 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
         const size_t at = g_compileErrorLine > 0 ? LineOffset(source, g_compileErrorLine) : std::string::npos;
         const IncludeSpan* culprit = nullptr;
         for (const IncludeSpan& span : spans)
-            if (at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin)) culprit = &span;
+            if (span.kind == SpanKind::kInclude && at >= span.begin && at < span.end &&
+                (!culprit || span.begin >= culprit->begin))
+                culprit = &span;
         if (!culprit || !leftOut.insert(culprit->name).second) return -1;
         const long line = 1 + std::count(source.begin() + std::ptrdiff_t(culprit->begin), source.begin() + std::ptrdiff_t(at), '\n');
         std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (the error is on standard "
@@ -265,6 +332,7 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
+    MapSource(name, source, spans);
     sq_collectgarbage(vm);
     return 0;
 }
@@ -277,18 +345,21 @@ void CSquirrel::EndScript(const std::string& name) {
 
 int CSquirrel::Run(const std::string& name) {
     if (CApp* app = GetApp()) app->SetCurrentScriptName(name);
+    failed_.clear();
     auto script = scripts_.find(name);
     auto state = states_.find(name);
     if (script == scripts_.end() || state == states_.end()) return 0;
     HSQUIRRELVM vm = GetVM();
+    g_runtimeError = RuntimeError{};
     if (state->second == kNotStarted) {
         try {
             state->second = kRunning;
             const SquirrelBind::SquirrelObject closure = script->second.closure;
             SquirrelContext::Run(closure);
         } catch (const SquirrelError&) {
-            // Reported by the VM's error handler. Run again, the script would repeat what it did before the
-            // error, and its report, in every frame: it ends here instead, as after an error on wake-up.
+            // Run again, the script would repeat what it did before the error, and its report, in every
+            // frame: it ends here instead, as after an error on wake-up.
+            ReportRuntimeError(name);
             EndScript(name);
             return -2;
         }
@@ -297,7 +368,8 @@ int CSquirrel::Run(const std::string& name) {
             state->second = kRunning;
             SquirrelContext::WakeUp();
         } catch (const SquirrelError&) {
-            // Reported by the VM's error handler; the VM is idle and the script has ended.
+            // The VM is idle and the script has ended.
+            ReportRuntimeError(name);
         }
     } else {
         return 0;
@@ -308,6 +380,84 @@ int CSquirrel::Run(const std::string& name) {
     if (now != kFinished) return 0;
     EndScript(name);
     return 0;
+}
+
+void CSquirrel::MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans) {
+    SourceMap map;
+    map.files.push_back(name);
+    // The texts put in, outer before inner; the breaks of our own, which are no line of any file.
+    std::vector<const IncludeSpan*> texts;
+    std::set<size_t> breaks;
+    for (const IncludeSpan& span : spans) {
+        if (span.kind == SpanKind::kBreak) breaks.insert(span.begin);
+        else if (span.end > span.begin) texts.push_back(&span);
+    }
+    std::sort(texts.begin(), texts.end(), [](const IncludeSpan* a, const IncludeSpan* b) {
+        return a->begin != b->begin ? a->begin < b->begin : a->end > b->end;
+    });
+    struct Open {
+        int file, line;
+        size_t end;
+    };
+    std::vector<Open> open = {{0, 1, std::string::npos}};
+    size_t next = 0;
+    bool lineStart = true;
+    for (size_t at = 0; at < source.size(); ++at) {
+        while (open.size() > 1 && at >= open.back().end) open.pop_back();
+        for (; next < texts.size() && texts[next]->begin <= at; ++next) {
+            if (texts[next]->end <= at) continue;
+            map.files.push_back(texts[next]->name);
+            open.push_back({int(map.files.size()) - 1, 1, texts[next]->end});
+        }
+        if (lineStart) map.lines.emplace_back(open.back().file, open.back().line);
+        lineStart = source[at] == '\n';
+        if (lineStart && !breaks.count(at)) ++open.back().line;
+    }
+    sources_[name] = std::move(map);
+    for (const std::string& function : DefinedFunctions(source)) definedIn_[function] = name;
+}
+
+std::string CSquirrel::PlaceOf(const std::string& name, long line) const {
+    auto it = sources_.find(name);
+    if (it != sources_.end() && line >= 1 && size_t(line) <= it->second.lines.size()) {
+        const auto& [file, fileLine] = it->second.lines[size_t(line) - 1];
+        return it->second.files[size_t(file)] + " line " + std::to_string(fileLine);
+    }
+    return name + " line " + std::to_string(line);
+}
+
+void CSquirrel::ReportRuntimeError(const std::string& name) {
+    failed_ = name;
+    const RuntimeError error = g_runtimeError;
+    g_runtimeError = RuntimeError{};
+    if (!error.set) {
+        std::fprintf(stderr, "tavimora: script error in %s (no place known); %s ends there\n", name.c_str(), name.c_str());
+        return;
+    }
+    // The outermost frame is the script's own body ("main"): the statement the error came through.
+    std::string where = name;
+    const RuntimeError::Frame* body = nullptr;
+    if (!error.frames.empty() && error.frames.back().line > 0) {
+        body = &error.frames.back();
+        where = PlaceOf(name, body->line);
+    }
+    // The innermost function of the scripts the error came from, with its own place when its script is
+    // known, and the native it was calling, if any.
+    std::string inside, calling;
+    for (const RuntimeError::Frame& frame : error.frames) {
+        if (&frame == body) break;
+        if (frame.line < 0) {
+            if (calling.empty() && frame.function != "unknown") calling = "calling " + frame.function;
+            continue;
+        }
+        inside = "in " + frame.function;
+        auto defined = definedIn_.find(frame.function);
+        if (defined != definedIn_.end()) inside += " (" + PlaceOf(defined->second, frame.line) + ")";
+        break;
+    }
+    if (!calling.empty()) inside += (inside.empty() ? "" : ", ") + calling;
+    std::fprintf(stderr, "tavimora: script error in %s%s%s: %s; %s ends there\n", where.c_str(),
+                 inside.empty() ? "" : ", ", inside.c_str(), error.text.c_str(), name.c_str());
 }
 
 bool CSquirrel::IsFinished(const std::string& name) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/object.h"
@@ -52,6 +53,9 @@ public:
     int DefineFloatVariable(const std::string& name, float value);
 
     HSQUIRRELVM GetVM() const;
+    // 1 when the last Run of the name ended the script by a script error (reported on stderr, with the
+    // script, function and line, besides the VM's own report on standard output).
+    int HasFailed(const std::string& name) const { return failed_ == name ? 1 : 0; }
     // The state of a name (kFinished when unknown), without the bookkeeping of IsFinished.
     int GetState(const std::string& name) const;
     int IsLoaded(const std::string& name) const { return scripts_.count(name) ? 1 : 0; }
@@ -62,18 +66,37 @@ private:
         SquirrelBind::SquirrelObject closure;
     };
 
-    // Where an include's text stands in the preprocessed source.
+    // Where an include's text stands in the preprocessed source; also where the pack texts stand and where
+    // a line break of our own was put (in a disabled include), so that a line of the source can be traced
+    // back to the file and line it came from.
+    enum class SpanKind { kInclude, kPackText, kBreak };
     struct IncludeSpan {
         size_t begin, end;
         std::string name;
+        SpanKind kind = SpanKind::kInclude;
+    };
+    // The file and line each line of a compiled script came from (index 0 is the script's line 1).
+    struct SourceMap {
+        std::vector<std::string> files;
+        std::vector<std::pair<int, int>> lines;  // file index, line in that file
     };
     // Expands the includes other than those in `leftOut`; `spans` receives where each one landed.
     void ExpandIncludes(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
     void Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
     void EndScript(const std::string& name);
+    // Keeps where the lines and the functions of a compiled script came from.
+    void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
+    // "lib.nut line 62" for a line of the compiled script `name`; the bare line when it is not known.
+    std::string PlaceOf(const std::string& name, long line) const;
+    // Says on stderr where and why the script `name` stopped, from what the VM's error handler recorded.
+    void ReportRuntimeError(const std::string& name);
 
     std::map<std::string, int> states_;
     std::map<std::string, ScriptEntry> scripts_;
+    // Kept while the VM lives: functions outlive the script that defined them.
+    std::map<std::string, SourceMap> sources_;
+    std::map<std::string, std::string> definedIn_;  // function name -> the script whose text defines it
+    std::string failed_;
 };
 
 }  // namespace Tavimora

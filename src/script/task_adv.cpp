@@ -235,11 +235,9 @@ bool CTaskAdv::RunScriptStep() {
             return false;
         }
     }
+    // A script error ends the script (the host names the script, function and line on stderr); the story
+    // goes on with the next script it named before the error, as after its normal end.
     const int result = host->Run(currentScript_);
-    if (result < 0) {
-        std::fprintf(stderr, "tavimora: the script %s failed in its first run and was ended (report on standard output)\n",
-                     currentScript_.c_str());
-    }
     return result < 0 || !app->GetNextTaskName().empty();
 }
 

@@ -1,10 +1,13 @@
 #include "ui/ui_resource.h"
 #include "korvo/input.h"
 
+#include <cstdio>
 #include <set>
 
 #include "app/app.h"
 #include "app/task.h"
+#include "korvo/core.h"
+#include "korvo/files.h"
 #include "gamelib/sound.h"
 
 namespace Tavimora {
@@ -48,6 +51,39 @@ void CUiResource::NoteLoaded(const std::string& key) {
     if (app && app->FindTexture(key)) loadedTextures_.push_back(key);
 }
 
+bool CUiResource::Exists(const std::string& path) const {
+    // A path on disk ("/..."; the save folder's pictures) is not the loader's: its load says what is wrong.
+    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
+    Korvo::ICore* core = app ? app->GetCore() : nullptr;
+    Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
+    Korvo::IFileData* head = loader ? loader->Open(path.c_str(), Korvo::IFileLoader::kOpenHead) : nullptr;
+    if (!head) return false;
+    head->Release();
+    return true;
+}
+
+bool CUiResource::LoadFirst(const std::string& key, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (Exists(path)) return TryLoad(key, path);
+    }
+    if (missing_.insert(key).second) {
+        std::string tried;
+        for (const std::string& path : paths) tried += (tried.empty() ? "" : ", ") + path;
+        std::fprintf(stderr, "tavimora: the picture %s is missing (looked for %s)\n", key.c_str(), tried.c_str());
+    }
+    return false;
+}
+
+std::vector<std::string> CUiResource::FileCandidates(const std::string& name) const {
+    std::vector<std::string> paths = {name, name + ".png"};
+    for (int i = 0; i <= highestFolder_; ++i) {
+        if (folders_[i].empty()) continue;
+        paths.push_back(folders_[i] + name);
+        paths.push_back(folders_[i] + name + ".png");
+    }
+    return paths;
+}
+
 Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* rect) {
     Korvo::ITexture* texture = nullptr;
     auto row = atlas_.find(name);
@@ -56,9 +92,9 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
         const std::string& key = r.file;
         texture = app ? app->FindTexture(key) : nullptr;
         if (!texture) {
-            for (int i = 0; i <= highestFolder_; ++i) {
-                if (TryLoad(key, folders_[i] + key)) break;
-            }
+            std::vector<std::string> paths;
+            for (int i = 0; i <= highestFolder_; ++i) paths.push_back(folders_[i] + key);
+            LoadFirst(key, paths);
             texture = app ? app->FindTexture(key) : nullptr;
             if (texture) loadedTextures_.push_back(key);
         }
@@ -67,11 +103,7 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
     }
     texture = app ? app->FindTexture(name) : nullptr;
     if (!texture) {
-        if (!TryLoad(name, name)) {
-            for (int i = 0; i <= highestFolder_; ++i) {
-                if (TryLoad(name, folders_[i] + name) || TryLoad(name, folders_[i] + name + ".png")) break;
-            }
-        }
+        LoadFirst(name, FileCandidates(name));
         texture = app ? app->FindTexture(name) : nullptr;
         if (texture) loadedTextures_.push_back(name);
     }
@@ -88,11 +120,7 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
 
 void CUiResource::PreloadTexture(const std::string& name) {
     if (!app || app->FindTexture(name)) return;
-    if (!TryLoad(name, name) && !TryLoad(name, name + ".png")) {
-        for (int i = 0; i <= highestFolder_; ++i) {
-            if (TryLoad(name, folders_[i] + name) || TryLoad(name, folders_[i] + name + ".png")) break;
-        }
-    }
+    LoadFirst(name, FileCandidates(name));
     NoteLoaded(name);
 }
 
@@ -101,6 +129,7 @@ void CUiResource::ReleaseTextures() {
         if (app) app->ReleaseTexture(key);
     }
     loadedTextures_.clear();
+    missing_.clear();
 }
 
 Gamelib::CSound* CUiResource::LoadSound(const std::string& name, int voices, int type) {

@@ -4,7 +4,9 @@
 
 #include <list>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "ui/atlas_row.h"
 #include "value_types.h"
@@ -67,6 +69,12 @@ public:
 private:
     // Loads key from path into the registry; true on success.
     bool TryLoad(const std::string& key, const std::string& path);
+    // Whether a file of that path exists, asked without a report (only its head is read).
+    bool Exists(const std::string& path) const;
+    // Loads key from the first of the paths that names a file; when none does, says so once a visit.
+    bool LoadFirst(const std::string& key, const std::vector<std::string>& paths);
+    // Where a picture that is no atlas row may be: the name, the name + ".png", and both below each folder.
+    std::vector<std::string> FileCandidates(const std::string& name) const;
     void NoteLoaded(const std::string& key);
 
     int highestFolder_ = 0;
@@ -74,6 +82,8 @@ private:
     std::map<std::string, const AtlasRow*> atlas_;
     std::map<std::string, Gamelib::CSound*> sounds_;
     std::list<std::string> loadedTextures_;
+    // Pictures reported missing since the textures were last released.
+    std::set<std::string> missing_;
 };
 
 }  // namespace Tavimora

@@ -183,6 +183,56 @@ TEST_F(ScriptHostTest, ErrorsAreReportedOnStandardOutput) {
     EXPECT_TRUE(Host()->IsFinished("late"));
 }
 
+// A run-time error is named on stderr by the file and line it came from, through includes, and by the
+// function it was in; the script ends there.
+TEST_F(ScriptHostTest, RuntimeErrorsNameTheirScriptFunctionAndLine) {
+    WriteScript("helpers.nut", "// helpers\nfunction Helper(v) {\n    return v.missing;\n}\n");
+    // Functions defined by one script and called from another: their place comes from the script that defined them.
+    ASSERT_EQ(LoadAndRun("dofile(\"media/script/helpers.nut\");\nhelpersLoaded <- 1;\n", "defs.nut"), 0);
+    ASSERT_EQ(Int("helpersLoaded"), 1);
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string script;
+        int wakeUps;  // runs after the first
+        const char* report;
+    };
+    const Case cases[] = {
+        {"at the top level", "top.nut", "x <- 1;\nnothing();\n", 0,
+         "script error in top.nut line 2: the index 'nothing' does not exist; top.nut ends there"},
+        {"after an include, which moves the text's lines", "after.nut",
+         "dofile(\"media/script/middle.nut\");\n// dofile(\"media/script/none.nut\");\n\nnothing();\n", 0,
+         "script error in after.nut line 4: the index 'nothing' does not exist"},
+        {"inside an included file", "inner.nut", "dofile(\"media/script/helpers.nut\");\nHelper({});\n", 0,
+         "script error in inner.nut line 2, in Helper (media/script/helpers.nut line 3): the index 'missing' does not exist"},
+        {"in a function of another script, after a wake-up", "later.nut", "suspend();\n\nHelper({});\nafter <- 1;\n", 1,
+         "script error in later.nut line 3, in Helper (media/script/helpers.nut line 3): the index 'missing' does not exist; "
+         "later.nut ends there"},
+        {"a value thrown by the script", "thrown.nut", "function Fail() {\n    throw \"no luck\";\n}\nFail();\n", 0,
+         "script error in thrown.nut line 4, in Fail (thrown.nut line 2): no luck"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        int result = LoadAndRun(c.script, c.name);
+        for (int i = 0; i < c.wakeUps; ++i) result = Host()->Run(c.name);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(result, c.wakeUps ? 0 : -2);
+        EXPECT_THAT(err, HasSubstr(c.report));
+        EXPECT_EQ(err.find("script error"), err.rfind("script error")) << err;
+        // The VM's own report, with the call stack, stays on standard output.
+        EXPECT_THAT(out, HasSubstr("AN ERROR HAS OCCURRED"));
+        EXPECT_EQ(Host()->HasFailed(c.name), 1);
+        EXPECT_TRUE(Host()->IsFinished(c.name));
+    }
+    EXPECT_EQ(Int("after"), -12345);
+    // A script that runs to its end has not failed.
+    ASSERT_EQ(LoadAndRun("fine <- 1;", "fine.nut"), 0);
+    EXPECT_EQ(Host()->HasFailed("fine.nut"), 0);
+}
+
 TEST_F(ScriptHostTest, ThePrinterCutsLongLines) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(LoadAndRun("local s = \"\"; for (local i = 0; i < 5000; ++i) s += \"w\"; print(s);"), 0);

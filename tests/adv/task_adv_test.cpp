@@ -231,6 +231,22 @@ TEST_F(TaskAdvTest, TheEndOfTheChainLeavesTheTaskWaiting) {
     EXPECT_TRUE(app_->GetDialog()->IsOpen());
 }
 
+TEST_F(TaskAdvTest, AScriptErrorEndsTheSceneAndTheStoryGoesOnWithTheNextScript) {
+    WriteScript("next.nut", "second <- 1;");
+    StartWith("sys <- TavimoraSys(\"sys\");\nsys.SetNextScript(\"next.nut\");\nfirst <- 1;\nsuspend();\n"
+              "nothing();\nafter <- 1;\n");
+    ::testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStdout();
+    Frames(5);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Int("first"), 1);
+    EXPECT_EQ(Int("after"), -12345);
+    EXPECT_EQ(Int("second"), 1);
+    EXPECT_THAT(err, HasSubstr("script error in main.nut line 5: the index 'nothing' does not exist; main.nut ends there"));
+    EXPECT_EQ(err.find("script error"), err.rfind("script error")) << err;
+}
+
 TEST_F(TaskAdvTest, AMissingOrBrokenNextScriptStopsTheChainOnce) {
     WriteScript("broken.nut", "x <- ;");
     for (const char* next : {"missing.nut", "broken.nut"}) {

@@ -57,6 +57,7 @@ TEST_F(FilesCrash, AnInterruptedWriteKeepsThePreviousFile) {
 TEST_F(FilesCrash, SaveReportsAFileThatCouldNotBeWritten) {
     Keepers k;
     ASSERT_EQ(k.state.Save(), 0);
+    k.state.AddClearEnding("end_a");  // a file only fails where it is written: one whose bytes changed
     InjectFaults({"CFileWrite:ending.dat.tmp"});
     EXPECT_EQ(k.state.Save(), -1);
     Korvo::SetEngineOptions({});

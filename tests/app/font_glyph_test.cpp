@@ -36,7 +36,9 @@ const GlyphCase kGlyphs[] = {
     {"black28", 0xDF, 14, 28, "last half-width katakana"},
     {"black28", 0x82A0, 28, 28, "hiragana a"},
     {"black28", 0x8142, 28, 28, "ideographic full stop"},
-    {"pink28", 0x889F, 28, 28, "first JIS level-1 kanji (second page)"},
+    {"pink28", 0x889F, 28, 28, "first JIS level-1 kanji"},
+    {"pink28", 0x9872, 28, 28, "last JIS level-1 kanji"},
+    {"pink28", 0x989F, 28, 28, "first JIS level-2 kanji (second page)"},
     {"pink28", 0xEAA4, 28, 28, "last JIS level-2 kanji"},
     {"black28", 0x8740, 28, 28, "NEC special: circled one"},
     {"black28", 0x879C, 28, 28, "NEC special: last of row 13"},
@@ -192,11 +194,13 @@ protected:
 TEST_F(FontFaultTest, APageThatCannotBeDecodedFailsOnlyItsGlyphs) {
     Korvo::ITexture* texture = nullptr;
     Rect<float> source;
-    EXPECT_EQ(font_->HasGlyph("black28", 0x889F), 1);
-    EXPECT_EQ(font_->GetGlyph("black28", 0x889F, &texture, &source), -1);  // kanji: page 1
-    EXPECT_EQ(font_->GetGlyph("black28", 0x889F, &texture, &source), -1);  // asked again, not reloaded
+    EXPECT_EQ(font_->HasGlyph("black28", 0x989F), 1);
+    EXPECT_EQ(font_->GetGlyph("black28", 0x989F, &texture, &source), -1);  // level-2 kanji: page 1
+    EXPECT_EQ(font_->GetGlyph("black28", 0x989F, &texture, &source), -1);  // asked again, not reloaded
     EXPECT_EQ(texture, nullptr);
     ASSERT_EQ(font_->GetGlyph("black28", 0x82A0, &texture, &source), 0);  // kana: page 0
+    texture->Release();
+    ASSERT_EQ(font_->GetGlyph("black28", 0x889F, &texture, &source), 0);  // level-1 kanji: page 0
     texture->Release();
 }
 

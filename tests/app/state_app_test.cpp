@@ -7,6 +7,7 @@
 #include "app/font.h"
 #include "app/game_state.h"
 #include "app/launcher.h"
+#include "app/record_io.h"
 #include "app/system_files_format.h"
 #include "app_fixture.h"
 #include "heroine/costume_database.h"
@@ -112,9 +113,32 @@ TEST_F(StateApp, AFailedSlotSaveIsReportedAndKeepsTheOldEntry) {
     app_->GetSaveIndex(index);
     EXPECT_EQ(index[1].episodePicture, "first.png");
     Game()->SetEpisodeName("third.png");
+    State()->SetBgmVolume(40);  // a file only fails where it is written: one whose bytes changed
     InjectFaults({"CFileWrite:config.dat.tmp"});
     EXPECT_LT(app_->SaveToSlot(2), 0) << "a system file that cannot be written fails the save too";
     InjectFaults({});
+}
+
+int g_folderSyncs = 0;
+bool g_folderSyncFails = false;
+int CountingSync(const char*) {
+    ++g_folderSyncs;
+    return g_folderSyncFails ? -1 : 0;
+}
+
+TEST_F(StateApp, ASlotSaveSyncsItsTwoFoldersOnceAndFailsWhenOneCannotBe) {
+    ASSERT_EQ(Start(), 0);
+    app_->GetCoordinateParameter()->Load();
+    SetRecordFolderSync(&CountingSync);
+    g_folderSyncs = 0;
+    g_folderSyncFails = false;
+    EXPECT_EQ(app_->SaveToSlot(1), 0);
+    EXPECT_EQ(g_folderSyncs, 2) << "the slot's folder and the system folder";
+    g_folderSyncFails = true;
+    Game()->SetEpisodeName("later.png");
+    EXPECT_LT(app_->SaveToSlot(1), 0) << "a save whose folder is not synced is not shown as saved";
+    g_folderSyncFails = false;
+    SetRecordFolderSync(nullptr);
 }
 
 TEST_F(StateApp, ASlotLoadFadesRestartsAndResumes) {

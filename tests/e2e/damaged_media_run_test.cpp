@@ -1,5 +1,5 @@
-// The demo story on a damaged copy of the demo media: an include that does not compile, a missing picture,
-// sound and model, and a screen name misspelt in CallTask. The story must play past its shoot to its end and
+// The demo story on a damaged copy of the demo media: an include that does not compile, a script error at
+// run time, a missing picture, sound and model, and a screen name misspelt in CallTask. The story must play past its shoot to its end and
 // start over, exit normally, and name each fault on stderr, with nothing else there (no sanitizer report, no
 // engine object left alive). Input: tests/e2e/data/damaged_media_run.input.
 #include <filesystem>
@@ -47,8 +47,10 @@ protected:
 
 TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
     const fs::path media = CopyMedia();
-    // The story starts at once, as the input expects.
-    std::ofstream(media / "script/main.nut", std::ios::trunc) << Tavimora::Testing::kStoryFirstMain;
+    // The story starts at once, as the input expects; main.nut fails at its line 8, after it has named the
+    // first episode as the next script, and the story goes on with it.
+    std::ofstream(media / "script/main.nut", std::ios::trunc) << Tavimora::Testing::kStoryFirstMain
+                                                               << "NoSuchHelper();\n";
     // A compile error at the end of an included script (line 24 of the file).
     std::ofstream(media / "script/sys_texture.nut", std::ios::app) << "\nlocal broken = ;\n";
     // The save prompt's screen misspelt.
@@ -74,7 +76,9 @@ TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
     EXPECT_NE(out.find("clip: end"), std::string::npos) << out;
 
     // Each fault named, and every line on stderr about one of them.
-    const std::vector<std::string> faults = {"sys_texture.nut does not compile at its line 24", "SAEV",
+    const std::vector<std::string> faults = {"sys_texture.nut does not compile at its line 24",
+                                             "script error in main.nut line 8: the index 'NoSuchHelper' does not exist",
+                                             "SAEV",
                                              "bg_studio.png", "lumira_ep01_0001.ogg", "lumira_limbs.mdl"};
     const std::string err = Err("damaged");
     for (const std::string& fault : faults) EXPECT_NE(err.find(fault), std::string::npos) << fault << ":\n" << err;

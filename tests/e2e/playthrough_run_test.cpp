@@ -3,16 +3,27 @@
 // first episode with its save into slot 1, the studio scene and the studio shoot (ring, talks, level-ups, bomb,
 // bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
 // tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
-// fresh folders play the same game: the same files and the same last frame. A third run on the first one's
-// folder loads slot 1 from the title and goes on after the save point.
+// fresh folders play the same game: the same files and the same screens, each kept at one frame by the
+// script's "screenshot" lines. A third run on the first one's folder (data/playthrough_after_ending.input)
+// opens the client list and the endings gallery from the title, saves an outfit in the free dress-up, takes a
+// picture in the free shooting mode, and loads slot 1, whose story goes on after the save point.
+//
+// With TAVIMORA_WRITE_SCREENS=1 in the environment the test also writes the screens as PNG files (half size)
+// to docs/screens/, the README's pictures.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include "game_process.h"
 #include "screenshot.h"
@@ -22,41 +33,85 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-const fs::path kInput = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data" / "playthrough.input";
+const fs::path kData = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data";
+const fs::path kInput = kData / "playthrough.input";
+const fs::path kAfterEnding = kData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
 constexpr int kPlayFrames = 8400;
+// The last frame of the third run: the studio scene of the loaded game.
+constexpr int kAfterEndingFrames = 2060;
 
 // Messages a playthrough may leave on stderr (a line holding one of these is expected): the second take's
 // stage has no camera motion set.
 const std::vector<std::string> kExpectedErrors = {"FPS: camera motion set 0 is empty; the camera stays"};
-// Pictures the dress-up screen asks for that the demo media do not have; each is reported twice, by the
-// graphics layer ("graphics: cannot load the texture NAME: not found") and by the game ("tavimora: cannot load
-// the texture NAME"). Two names are Shift-JIS.
-const std::vector<std::string> kMissingTextures = {
-    "answer/", "answer/schedule_base", "answer/schedule_start", "back/back_base.png", "backname/beach",
-    "client/client001.png", "client/request001.png", "media/cg/sys/cos/answer/", "media/cg/sys/cos/answer/.png",
-    "media/cg/sys/cos/answer/schedule_base", "media/cg/sys/cos/answer/schedule_start",
-    "media/cg/sys/cos/backname/beach", "posi_00.png", "posi_00.png.png",
-    // 解説_スケジュール_ベース and 背景名_イベント会場, alone and under media/cg/sys/cos/
-    "\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
-    "\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
-    "media/cg/sys/cos/\x89\xF0\x90\xE0_\x83X\x83P\x83W\x83\x85\x81[\x83\x8B_\x83x\x81[\x83X",
-    "media/cg/sys/cos/\x94w\x8Ci\x96\xBC_\x83" "C\x83x\x83\x93\x83g\x89\xEF\x8F\xEA",
+// Pictures the screens ask for that the demo media do not have: none, every picture the screens name is
+// generated.
+const std::vector<std::string> kMissingTextures = {};
+
+// The free dress-up of the third run asks for more pictures the demo media do not have yet, reported the same
+// way, alone and under media/cg/sys/cos/. Two names are Shift-JIS: free/bt_タイトルへ戻る_off, free/ベース_free.
+const std::vector<std::string> kMissingFreeDressUpTextures = {
+    "answer/dress_base",
+    "answer/dress_coordinate_ok",
+    "answer/dress_icon_tops",
+    "answer/dress_mark_lumira",
+    "answer/schedule_coordinate",
+    "backname/studio",
+    "free/bt_\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9_off",
+    "free/\x83x\x81[\x83X_free",
 };
 
-// Chosen pixels of the screens' last frames, 0xRRGGBB. The demo pictures are generated; when they are restyled
-// this table is the one place to update (the runs keep their frames in build/screenshots/playthrough-*.bmp).
-struct PixelCheck {
-    const char* frame;  // "rank": the playthrough's last frame; "loaded": the third run's last frame
+// The screens the runs keep ("screenshot NAME.bmp" lines of their input scripts; "last" is the run's last
+// frame), with chosen pixels, 0xRRGGBB. The demo pictures are generated; when they are restyled this table is
+// the one place to update (the runs keep their frames in build/screenshots/playthrough-*.bmp). The README shows
+// the screens marked `readme`.
+struct ScreenCheck {
+    const char* run;     // "play": runs 1 and 2; "after": run 3
+    const char* screen;  // the screenshot's name
+    bool readme;
     int x, y;
     std::uint32_t colour;
     const char* what;
 };
-const PixelCheck kPixels[] = {
-    {"rank", 512, 150, 0x000000, "the story's black behind the title menu (no background picture)"},
-    {"rank", 430, 230, 0x4F6DB6, "the title's \"game\" button"},
-    {"rank", 590, 230, 0x4F6DB6, "the title's \"list\" button, open after the story"},
-    {"loaded", 512, 150, 0xC8CEDC,
+const ScreenCheck kScreens[] = {
+    {"play", "title", true, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
+    {"play", "title", true, 510, 230, 0xAAAAB1, "\"free\", closed before the story is cleared"},
+    {"play", "naming", true, 500, 220, 0xE8E1F2, "the naming panel"},
+    {"play", "naming", true, 680, 334, 0xDBBC76, "its confirmation button, hovered"},
+    {"play", "story", true, 293, 412, 0xE3E3E3, "the ruby over 写真 on page 105"},
+    {"play", "story", true, 380, 552, 0x4F6DB6, "the text window's \"skip\" button"},
+    {"play", "choice", true, 130, 110, 0x4C66A0, "the three-way choice's first answer sliding in"},
+    {"play", "saveprompt", false, 512, 285, 0xD95972, "the save prompt's strip"},
+    {"play", "saveprompt", false, 456, 322, 0x5975BA, "its save button, hovered"},
+    {"play", "save", true, 440, 308, 0xF9CC68, "the save screen's row under the pointer"},
+    {"play", "interaction", true, 120, 150, 0xE898A6, "the first talk command of the interaction mode"},
+    {"play", "shoot", true, 60, 40, 0xF5EDDA, "the shoot's level panel"},
+    {"play", "shoot", true, 600, 530, 0xD6E2EB, "the HUD's bottom bar"},
+    {"play", "result", true, 512, 288, 0xE7DFCD, "the result's score panel"},
+    {"play", "menu", true, 260, 290, 0xEDE5D2, "the right-click menu's \"back to the title\" button"},
+    {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
+    {"play", "history", true, 818, 96, 0xA2B2D9, "its scroll-up button"},
+    {"play", "position", true, 400, 150, 0xE8E1F2, "the position chart's panel"},
+    {"play", "settings", true, 960, 190, 0x516FB8, "the settings' \"next\" button"},
+    {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},
+    {"play", "order", true, 800, 110, 0xF5D776, "the order sheet's episode strip"},
+    {"play", "order", true, 300, 250, 0xF4ECD9, "the order sheet's paper"},
+    {"play", "tutorial", true, 260, 250, 0xDAD7D3, "the tutorial book's page"},
+    {"play", "dressup", true, 110, 150, 0x5B7BC3, "take 1's location button in planning"},
+    {"play", "dressup", true, 300, 540, 0x4F6DB6, "the start button"},
+    {"play", "ending", true, 627, 413, 0xEDEDED, "the ruby over 海辺 on page 301"},
+    {"play", "last", false, 512, 150, 0x000000, "the story's black behind the title menu (no background picture)"},
+    {"play", "last", false, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
+    {"play", "last", false, 590, 258, 0x435FA9, "the title's \"list\" button, open after the story, below its label"},
+    {"after", "clientlist", true, 850, 60, 0xE4DCED, "the portrait of the first client served"},
+    {"after", "clientlist", true, 500, 556, 0x4F6DB6, "the client list's close button"},
+    {"after", "endinglist", true, 170, 130, 0xE6DFF0, "the icon of the ending seen"},
+    {"after", "endinglist", true, 20, 300, 0x9C1B2D, "the gallery's stage curtain"},
+    {"after", "mycoordinate", true, 150, 124, 0xB6495F, "slot 1 of the saved outfits, chosen to save into"},
+    {"after", "mycoordinate", true, 520, 484, 0x506EB7, "the saved outfits' save button"},
+    {"after", "freeshoot", true, 60, 60, 0x282F44, "the free shooting mode's action icon"},
+    {"after", "freeshoot", true, 800, 540, 0xC2CFDE, "its pose caption"},
+    {"after", "last", false, 512, 150, 0xC8CEDC,
      "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };
 
@@ -77,25 +132,48 @@ std::uint32_t Word(const std::string& bytes, std::size_t at) {
            (std::uint32_t(std::uint8_t(bytes[at + 3])) << 24);
 }
 
+// The picture as a PNG of half its size (each pixel the mean of four), for the README.
+bool WriteHalfPng(const Screenshot& shot, const fs::path& path) {
+    const int w = shot.width / 2, h = shot.height / 2;
+    std::vector<std::uint8_t> rgb(std::size_t(w) * std::size_t(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    int r, g, b;
+                    shot.At(2 * x + dx, 2 * y + dy, r, g, b);
+                    sum[0] += r, sum[1] += g, sum[2] += b;
+                }
+            }
+            for (int c = 0; c < 3; ++c) rgb[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3 + std::size_t(c)] = std::uint8_t((sum[c] + 2) / 4);
+        }
+    }
+    return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
+}
+
 class PlaythroughRunTest : public tavimora_e2e::GameProcessTest {
 protected:
     void SetUp() override {
         GameProcessTest::SetUp();
         UseGameMedia();
     }
+    // A run keeps its screens in the folder named by its tag, the last frame as last.bmp.
     std::vector<std::string> Options(const std::string& tag, const fs::path& input, int frames) const {
+        fs::create_directories(root_ / tag);
         return {"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                (root_ / (tag + ".bmp")).string(), "--local-time", "20260401100000"};
+                (root_ / tag / "last.bmp").string(), "--local-time", "20260401100000"};
     }
     fs::path ProductOf(const std::string& data) const { return root_ / data / "Quendrath" / "TAVIMORA" / "product"; }
-    Screenshot Shot(const std::string& tag) const {
+    Screenshot Shot(const std::string& tag, const std::string& screen) const {
         Screenshot shot;
-        EXPECT_TRUE(tavimora_e2e::ReadBmp(root_ / (tag + ".bmp"), shot)) << tag;
+        const fs::path file = root_ / tag / (screen + ".bmp");
+        EXPECT_TRUE(tavimora_e2e::ReadBmp(file, shot)) << file;
         std::error_code ec;
         const fs::path kept = fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots";
         fs::create_directories(kept, ec);
-        fs::copy_file(root_ / (tag + ".bmp"), kept / ("playthrough-" + tag + ".bmp"),
-                      fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(file, kept / ("playthrough-" + tag + "-" + screen + ".bmp"), fs::copy_options::overwrite_existing,
+                      ec);
         return shot;
     }
     // Exit 0, no engine object left, nothing unexpected on stderr.
@@ -103,21 +181,44 @@ protected:
         EXPECT_EQ(status, 0) << tag << ": " << Err(tag);
         std::istringstream lines(Err(tag));
         for (std::string line; std::getline(lines, line);) {
+            auto reports = [&line](const std::string& name) {
+                return line.rfind("tavimora: the picture " + name + " is missing (looked for ", 0) == 0;
+            };
             const bool missing =
-                std::any_of(kMissingTextures.begin(), kMissingTextures.end(), [&](const std::string& name) {
-                    return line == "tavimora: cannot load the texture " + name ||
-                           line == "graphics: cannot load the texture " + name + ": not found";
-                });
+                std::any_of(kMissingTextures.begin(), kMissingTextures.end(), reports) ||
+                std::any_of(kMissingFreeDressUpTextures.begin(), kMissingFreeDressUpTextures.end(),
+                            [&](const std::string& name) {
+                                return reports(name) || reports("media/cg/sys/cos/" + name);
+                            });
             const bool expected =
                 missing || std::any_of(kExpectedErrors.begin(), kExpectedErrors.end(),
                                        [&](const std::string& e) { return line.find(e) != std::string::npos; });
             EXPECT_TRUE(expected) << tag << " wrote on stderr: " << line;
         }
     }
-    static void ExpectPixels(const Screenshot& shot, const std::string& frame) {
-        for (const PixelCheck& p : kPixels) {
-            if (frame != p.frame) continue;
-            EXPECT_EQ(shot.At(p.x, p.y), p.colour) << frame << " (" << p.x << ", " << p.y << "): " << p.what;
+    // The chosen pixels of every screen of `run` in the screenshots of run `tag`; with TAVIMORA_WRITE_SCREENS
+    // set, the README's screens go to docs/screens/ as well.
+    void ExpectScreens(const std::string& run, const std::string& tag) {
+        const char* write = std::getenv("TAVIMORA_WRITE_SCREENS");
+        const fs::path readme = fs::path(TAVIMORA_SOURCE_DIR) / "docs" / "screens";
+        std::string previous;
+        Screenshot shot;
+        for (const ScreenCheck& c : kScreens) {
+            if (run != c.run) continue;
+            if (c.screen != previous) {
+                previous = c.screen;
+                shot = Shot(tag, c.screen);
+                if (shot.width != 1024 || shot.height != 576) {
+                    ADD_FAILURE() << c.screen << ": no 1024 x 576 screenshot";
+                    continue;
+                }
+                if (write && *write && c.readme) {
+                    fs::create_directories(readme);
+                    EXPECT_TRUE(WriteHalfPng(shot, readme / (std::string(c.screen) + ".png"))) << c.screen;
+                }
+            }
+            if (shot.width != 1024) continue;
+            EXPECT_EQ(shot.At(c.x, c.y), c.colour) << c.screen << " (" << c.x << ", " << c.y << "): " << c.what;
         }
     }
 };
@@ -165,22 +266,52 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     for (const char* file : kComparedFiles)
         EXPECT_EQ(ReadBytes(product / file), ReadBytes(ProductOf("data2") / file)) << file << " differs between runs";
 
-    const Screenshot rank = Shot("first"), again = Shot("second");
-    ASSERT_EQ(rank.width, 1024);
-    EXPECT_TRUE(rank.bgr == again.bgr) << "the two runs' last frames differ";
-    ExpectPixels(rank, "rank");
+    // Every screen of run 1 at its chosen pixels, and run 2's screens the same pictures.
+    ExpectScreens("play", "first");
+    std::size_t screens = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(root_ / "first")) {
+        ++screens;
+        const std::string name = e.path().filename().string();
+        EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(root_ / "second" / name)) << name << " differs between runs";
+    }
+    EXPECT_EQ(screens, std::size_t(18)) << "the screens of the playthrough and its last frame";
 
-    // Run 3 on run 1's folder: the title's "game", then "game_latest" loads slot 1 and the story goes on with
-    // the page after the save point (103); a click turns it and the studio scene starts.
-    const fs::path load = root_ / "load.input";
-    std::ofstream(load) << "50 move 431 230\n60 down left\n61 up left\n110 move 431 275\n120 down left\n121 up left\n"
-                           "300 move 1000 300\n300 down left\n301 up left\n340 down left\n341 up left\n";
-    ExpectCleanRun("loaded", Run(Options("loaded", load, 420), "loaded"));
-    const std::string loaded = Out("loaded");
-    EXPECT_EQ(loaded.find("title: "), std::string::npos) << "the menu went on to a new game:\n" << loaded;
-    EXPECT_EQ(loaded.find("choice3"), std::string::npos) << "the story started again:\n" << loaded;
-    EXPECT_NE(loaded.find("studio: start"), std::string::npos) << loaded;
-    ExpectPixels(Shot("loaded"), "loaded");
+    // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
+    // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads
+    // slot 1 and the story goes on with the page after the save point (103); two clicks turn it and the
+    // studio scene starts.
+    ExpectCleanRun("after", Run(Options("after", kAfterEnding, kAfterEndingFrames), "after"));
+    const std::string after = Out("after");
+    EXPECT_NE(after.find("title: 3"), std::string::npos) << "the free dress-up from the title:\n" << after;
+    EXPECT_EQ(after.find("title: 2"), std::string::npos) << "the menu went on to a new game:\n" << after;
+    EXPECT_EQ(after.find("choice3"), std::string::npos) << "the story started again:\n" << after;
+    EXPECT_NE(after.find("studio: start"), std::string::npos) << after;
+    ExpectScreens("after", "after");
+
+    // The outfit saved: one saved outfit, in slot 1, the heroine's T-shirt, hot pants and normal hair.
+    const std::string outfits = ReadBytes(product / "mycoordinate.dat");
+    ASSERT_GE(outfits.size(), 12u);
+    EXPECT_EQ(Word(outfits, 0), 1u) << "one saved outfit";
+    EXPECT_EQ(Word(outfits, 4), 1u) << "in slot 1";
+    for (const char* part : {"coordinate/in_tshirt/in_tshirt.mdl", "coordinate/bo_pantshot/bo_pantshot.mdl",
+                             "coordinate/hair_normal/hair_normal.mdl"})
+        EXPECT_NE(outfits.find(part), std::string::npos) << part;
+    // The picture: one 560 x 420 BMP named by the fixed local time and the clock (frame 1501 is 25 s in),
+    // the viewfinder's area with the heroine in it.
+    std::vector<fs::path> pictures;
+    for (const fs::directory_entry& e : fs::directory_iterator(product / "image")) pictures.push_back(e.path());
+    ASSERT_EQ(pictures.size(), 1u);
+    const std::string name = pictures[0].filename().string();
+    EXPECT_TRUE(std::regex_match(name, std::regex("20260401100\\d{3}_0\\.bmp"))) << name;
+    EXPECT_EQ(fs::file_size(pictures[0]), 54u + 560u * 420u * 3u);
+    Screenshot picture;
+    ASSERT_TRUE(tavimora_e2e::ReadBmp(pictures[0], picture)) << name;
+    EXPECT_EQ(picture.width, 560);
+    EXPECT_EQ(picture.height, 420);
+    int lit = 0;
+    for (int y = 0; y < 420; y += 4)
+        for (int x = 0; x < 560; x += 4) lit += picture.At(x, y) != 0;
+    EXPECT_GT(lit, 1000) << "a blank picture";
 }
 
 }  // namespace

@@ -69,8 +69,9 @@ TEST_F(ScriptRunTest, AFirstRunErrorIsReportedOnceAndTheGameCanStillBeQuit) {
     EXPECT_NE(out.find("AN ERROR HAS OCCURRED"), std::string::npos) << out;
     EXPECT_EQ(out.find("AN ERROR HAS OCCURRED"), out.rfind("AN ERROR HAS OCCURRED")) << out;
     const std::string err = Err("broken");
-    EXPECT_NE(err.find("failed in its first run"), std::string::npos) << err;
-    EXPECT_EQ(err.find("failed in its first run"), err.rfind("failed in its first run")) << err;
+    const std::string report = "script error in main.nut line 2: the index 'nothing' does not exist; main.nut ends there";
+    EXPECT_NE(err.find(report), std::string::npos) << err;
+    EXPECT_EQ(err.find(report), err.rfind(report)) << err;
     EXPECT_EQ(err.find("still alive"), std::string::npos) << err;
 }
 

@@ -1,9 +1,11 @@
-// The soak: a new game from its first screen to the first shoot and back to the title, twenty times in one
-// process (the application runs in the test's own process, as the entry point runs it: Run until it asks to
-// restart, Reset, Run again). Every return to the title must leave the engine's live-object count where the
-// first return left it, and the peak resident memory of the last cycle must stay within 5 % of the second's.
-// The first cycle loads what the application keeps for the whole run once it is used (the heroine's model
-// and textures, font pages): the count after it is the start count plus those, printed with the cycles.
+// The soak: from the title a new game, the naming screen, the first episode to the first shoot and back to the
+// title, twenty times in one process (the application runs in the test's own process, as the entry point runs
+// it: Run until it asks to restart, Reset, Run again). Every return to the title must leave the engine's
+// live-object count where the first return left it, and the peak resident memory of the last cycle must stay
+// within 5 % of the second's. The first cycle loads what the application keeps for the whole run once it is
+// used (the heroine's model and textures, font pages): the count after it is the start count plus those,
+// printed with the cycles. The player's names are cleared at every return, so that every cycle passes the
+// naming screen as a new player's first game does.
 //
 // The cycle's input is tests/e2e/data/soak_cycle.input, frame numbers counted from the cycle's first frame;
 // the test repeats it every kCycleFrames frames, the frame of the cycle's return to the title, so that every
@@ -22,12 +24,16 @@
 #include "app/app_state.h"
 #include "game_process.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kCycles = 20;
-constexpr int kCycleFrames = 851;
+constexpr int kCycleFrames = 792;
 
 struct InputLine {
     long frame;
@@ -66,11 +72,24 @@ long StatusKb(const std::string& field) {
     return -1;
 }
 
-// Starts a new peak: the kernel sets the high-water mark to the resident size now.
-void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+// Starts a new peak: the kernel sets the high-water mark to the resident size now. Under AddressSanitizer the
+// memory freed so far is first taken out of its quarantine, which otherwise keeps growing over the first cycles
+// (up to its fixed size) and would read as growth of the game's own memory.
+void ResetPeak() {
+#if defined(__SANITIZE_ADDRESS__)
+    __sanitizer_purge_allocator();
+#endif
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
-// The fixture's media start the story at once, where the cycle starts.
-using SoakRunTest = Tavimora::Testing::AppFixture;
+// The demo media as they are: the game opens on the title menu.
+class SoakRunTest : public Tavimora::Testing::AppFixture {
+protected:
+    void SetUp() override {
+        AppFixture::SetUp();
+        ASSERT_EQ(chdir(TAVIMORA_MEDIA_ROOT), 0);
+    }
+};
 
 TEST_F(SoakRunTest, TwentyReturnsToTheTitleLeaveNoObjectAndNoGrowingMemory) {
     const std::vector<InputLine> cycle = ReadCycle(fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/soak_cycle.input");
@@ -100,6 +119,8 @@ TEST_F(SoakRunTest, TwentyReturnsToTheTitleLeaveNoObjectAndNoGrowingMemory) {
         EXPECT_TRUE(app_->IsTaskOnStack("FPS")) << "the cycle went back to the title before its shoot";
         peakKb.push_back(StatusKb("VmHWM"));
         ASSERT_EQ(app_->Reset(), 0);
+        app_->GetAppState()->SetFirstName("");
+        app_->GetAppState()->SetLastName("");
         if (afterFirst < 0) afterFirst = Korvo::GetLiveObjectCount();
         EXPECT_EQ(Korvo::GetLiveObjectCount(), afterFirst) << "engine objects left over by the cycle";
         // The next cycle's input starts on the frame after this one.

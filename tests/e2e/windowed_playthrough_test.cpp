@@ -1,7 +1,8 @@
-// The playthrough in a window: the same input script played headless and then windowed under a virtual X
-// display (through the start-up settings window, whose Return starts the game; sound on SDL's dummy driver)
-// on the same data folder path. Both runs exit normally, print the same lines and leave the same files, byte
-// for byte: an input script steps the engine clock in a window as it does headless, and its pointer is the
+// The playthrough in a window: the playthrough's input script from the title through the naming, the first
+// episode and its save to the studio shoot, played headless and then windowed under a virtual X display
+// (through the start-up settings window, whose Return starts the game; sound on SDL's dummy driver) on the
+// same data folder path. Both runs exit normally, print the same lines and leave the same files, byte for
+// byte: an input script steps the engine clock in a window as it does headless, and its pointer is the
 // script's alone. Skipped when xvfb-run is not installed.
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -18,9 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The playthrough and the frames it takes.
-const fs::path kPlaythrough = fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/story_to_shoot.input";
+// The playthrough, up to the studio shoot (on top from frame 2117).
+const fs::path kPlaythrough = fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/playthrough.input";
 constexpr int kFrames = 2300;
+// The save's date in the slot index comes from the local time, fixed for both runs.
+constexpr const char* kLocalTime = "20260401100000";
 
 // Every file below `folder`, by its path relative to it, with its bytes.
 std::map<std::string, std::string> Files(const fs::path& folder) {
@@ -37,6 +40,7 @@ class WindowedPlaythroughTest : public tavimora_e2e::GameProcessTest {
 protected:
     void SetUp() override {
         GameProcessTest::SetUp();
+        UseGameMedia();
         if (std::system("command -v xvfb-run > /dev/null 2>&1 && command -v Xvfb > /dev/null 2>&1") != 0)
             GTEST_SKIP() << "xvfb-run and Xvfb are not installed: no virtual display for the windowed run";
     }
@@ -48,7 +52,7 @@ protected:
                                     " XDG_RUNTIME_DIR=" + (root_ / "runtime").string() +
                                     " SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 "
                                     "1280x800x24' " TAVIMORA_EXE " --media " + media_.string() + " --frames " +
-                                    std::to_string(kFrames) + " --input " + input.string() + " > " +
+                                    std::to_string(kFrames) + " --input " + input.string() + " --local-time " + kLocalTime + " > " +
                                     (root_ / (tag + ".out")).string() + " 2> " + (root_ / (tag + ".err")).string();
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -57,7 +61,10 @@ protected:
 
 TEST_F(WindowedPlaythroughTest, AWindowedRunLeavesTheFilesOfTheHeadlessOne) {
     ASSERT_TRUE(fs::exists(kPlaythrough));
-    ASSERT_EQ(Run({"--headless", "--frames", std::to_string(kFrames), "--input", kPlaythrough.string()}, "headless"), 0)
+    ASSERT_EQ(Run({"--headless", "--frames", std::to_string(kFrames), "--input", kPlaythrough.string(), "--local-time",
+                   kLocalTime},
+                  "headless"),
+              0)
         << Err("headless");
     const std::map<std::string, std::string> headless = Files(Product());
     ASSERT_FALSE(headless.empty());
@@ -73,6 +80,7 @@ TEST_F(WindowedPlaythroughTest, AWindowedRunLeavesTheFilesOfTheHeadlessOne) {
     ASSERT_EQ(RunWindowed(input, "windowed"), 0) << Err("windowed");
     EXPECT_EQ(Err("windowed").find("still alive"), std::string::npos) << Err("windowed");
     EXPECT_EQ(Out("windowed"), Out("headless"));
+    EXPECT_NE(Out("headless").find("title: 2"), std::string::npos) << Out("headless");
 
     const std::map<std::string, std::string> windowed = Files(Product());
     for (const auto& [name, bytes] : headless) {

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/faults.h"
 #include "core/core.h"
 #include "korvo/core.h"
+#include "korvo/graphics.h"
 
 namespace {
 
@@ -261,6 +263,47 @@ TEST_F(HeadlessCoreTest, ScreenshotOfTheLastFrameWhenTheRunEnds) {
     EXPECT_EQ(shot->h, 576);
     SDL_FreeSurface(shot);
     std::filesystem::remove(path);
+}
+
+TEST_F(HeadlessCoreTest, ScriptScreenshotsSaveTheFrameTheyName) {
+    // Frame N draws a white square at (10 N, 0); the script names frames 1 and 3, and frame 4, the last one:
+    // they are saved beside the last frame's screenshot.
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("core_script_shots_" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string script = (folder / "shots.input").string();
+    std::ofstream(script) << "3 screenshot three.bmp\n1 screenshot one.bmp\n4 screenshot four.bmp\n";
+    options_.frames = 4;
+    options_.inputScript = script;
+    options_.screenshot = (folder / "last.bmp").string();
+    Korvo::ICore* core = Start();
+    Korvo::IGraphics* graphics = core->GetGraphics();
+    Korvo::ITexture* white = graphics->CreateTexture(4, 4);
+    ASSERT_EQ(graphics->FillTexture(white, Tavimora::Color(255, 255, 255, 255)), 0);
+    while (core->ProcessMessages()) {
+        graphics->BeginFrame();
+        Korvo::ISprite* sprite = graphics->CreateSprite(white, 6, 1, 1, 0, 0);
+        sprite->Begin();
+        sprite->SetPosition(Korvo::Point2D<int>(int(core->GetFrameCount()) * 10, 0), Tavimora::Rect<float>(0, 0, 4, 4),
+                            Tavimora::Color(255, 255, 255, 255));
+        sprite->End();
+        sprite->Render();
+        sprite->Release();
+        graphics->EndFrame();
+    }
+    white->Release();
+    graphics->Release();
+    for (const auto& [name, frame] : {std::pair{"one.bmp", 1}, {"three.bmp", 3}, {"four.bmp", 4}}) {
+        SDL_Surface* shot = SDL_LoadBMP((folder / name).c_str());
+        ASSERT_NE(shot, nullptr) << name << ": " << SDL_GetError();
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB888, 0);
+        const auto* pixels = static_cast<const std::uint32_t*>(rgb->pixels);
+        for (int f = 1; f <= 4; ++f)
+            EXPECT_EQ(pixels[f * 10 + 1] & 0xFFFFFF, f == frame ? 0xFFFFFFu : 0u) << name << ": square of frame " << f;
+        SDL_FreeSurface(rgb);
+        SDL_FreeSurface(shot);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(HeadlessCoreTest, DisplayQueriesAnswerFromTheOptions) {

@@ -1,6 +1,7 @@
 // The CPU blends must give bit for bit what SDL's software renderer gives, since a frame is drawn partly on
 // the CPU and partly by SDL: every blend mode and modulation against SDL itself, on random pixels (opaque,
-// transparent and in between), in rows whose lengths exercise the vector loops and their remainders.
+// transparent and in between), in rows whose lengths and starts exercise the vector loops and their
+// remainders, with every vector width the processor has.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 namespace {
 
 using Korvo::Engine::BlendRow;
+using Korvo::Engine::BlendVectors;
 using Korvo::Engine::FillRow;
 using Korvo::Engine::Modulation;
 
@@ -28,8 +30,16 @@ protected:
         ASSERT_NE(renderer_, nullptr);
     }
     void TearDown() override {
+        Korvo::Engine::UseBlendVectors(widest_);
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (canvas_) SDL_FreeSurface(canvas_);
+    }
+
+    // Every vector width this processor runs.
+    std::vector<BlendVectors> Widths() const {
+        std::vector<BlendVectors> widths{BlendVectors::kSse2};
+        if (widest_ != BlendVectors::kSse2) widths.push_back(widest_);
+        return widths;
     }
 
     std::vector<std::uint32_t> RandomPixels(bool someTransparent) {
@@ -54,6 +64,7 @@ protected:
         return pixels;
     }
 
+    const BlendVectors widest_ = Korvo::Engine::UsedBlendVectors();
     std::mt19937 rng_{20261214};
     SDL_Surface* canvas_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -87,16 +98,19 @@ TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
             const std::vector<std::uint32_t> expected = Canvas();
             SDL_DestroyTexture(texture);
 
-            std::vector<std::uint32_t> mine = target;
-            // Rows cut in two at different places, so both the vector loop and its tail are compared.
-            for (int y = 0; y < kH; ++y) {
-                const int cut = y % 9;
-                BlendRow(&mine[y * kW], &source[y * kW], cut, c.additive, c.mod);
-                BlendRow(&mine[y * kW + cut], &source[y * kW + cut], kW - cut, c.additive, c.mod);
-            }
-            for (int i = 0; i < kW * kH; ++i) {
-                ASSERT_EQ(mine[i], expected[i]) << c.what << ": source " << std::hex << source[i] << " onto "
-                                                << target[i];
+            for (const BlendVectors width : Widths()) {
+                ASSERT_TRUE(Korvo::Engine::UseBlendVectors(width));
+                std::vector<std::uint32_t> mine = target;
+                // Rows cut in two at different places, so both the vector loop and its tail are compared.
+                for (int y = 0; y < kH; ++y) {
+                    const int cut = y % 9;
+                    BlendRow(&mine[y * kW], &source[y * kW], cut, c.additive, c.mod);
+                    BlendRow(&mine[y * kW + cut], &source[y * kW + cut], kW - cut, c.additive, c.mod);
+                }
+                for (int i = 0; i < kW * kH; ++i) {
+                    ASSERT_EQ(mine[i], expected[i]) << c.what << ", vector width " << int(width) << ": source "
+                                                    << std::hex << source[i] << " onto " << target[i];
+                }
             }
         }
     }
@@ -113,10 +127,14 @@ TEST_F(PixelBlendTest, FilledRowsMatchTheSoftwareRenderersFill) {
         SDL_RenderFillRect(renderer_, nullptr);
         const std::vector<std::uint32_t> expected = Canvas();
 
-        std::vector<std::uint32_t> mine = target;
-        for (int y = 0; y < kH; ++y) FillRow(&mine[y * kW], kW, colour, additive);
-        for (int i = 0; i < kW * kH; ++i)
-            ASSERT_EQ(mine[i], expected[i]) << "colour " << std::hex << colour << " onto " << target[i];
+        for (const BlendVectors width : Widths()) {
+            ASSERT_TRUE(Korvo::Engine::UseBlendVectors(width));
+            std::vector<std::uint32_t> mine = target;
+            for (int y = 0; y < kH; ++y) FillRow(&mine[y * kW], kW, colour, additive);
+            for (int i = 0; i < kW * kH; ++i)
+                ASSERT_EQ(mine[i], expected[i])
+                    << "vector width " << int(width) << ": colour " << std::hex << colour << " onto " << target[i];
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // Model triangles are drawn on the CPU straight into a surface canvas, and must give bit for bit what SDL's
 // software renderer gives for the same SDL_RenderGeometry call: random textured triangles (both windings,
 // tiny and large, partly off the canvas, uniform and per-vertex colours, translucent texels and vertices)
-// against SDL itself, and the lists the CPU must leave to the renderer.
+// against SDL itself, untextured ones by each draw blend mode, lists drawn in bands by several threads against
+// one thread, and the lists the CPU must leave to the renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -77,6 +78,10 @@ protected:
                 SDL_Vertex v;
                 v.position = {cx + Coordinate(-size, size), cy + Coordinate(-size, size)};
                 v.color = colours == 2 ? Colour(false) : uniform;
+                if (colours == 3) {
+                    const Uint8 grey = Uint8(rng_());
+                    v.color = {grey, grey, grey, Uint8(rng_() % 2 ? 255 : rng_())};
+                }
                 v.tex_coord = {Coordinate(0.0f, 1.0f), Coordinate(0.0f, 1.0f)};
                 if (rng_() % 8 == 0) v.tex_coord.x = 1.0f;
                 if (rng_() % 8 == 0) v.tex_coord.y = 0.0f;
@@ -97,8 +102,9 @@ TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
     const struct {
         const char* what;
         float size;
-        int colours;  // 0 white, 1 one colour a triangle, 2 a colour a vertex
+        int colours;  // 0 white, 1 one colour a triangle, 2 a colour a vertex, 3 a grey a vertex
     } cases[] = {
+        {"small, lit grey per vertex", 10.0f, 3}, {"large, lit grey per vertex", 70.0f, 3},
         {"tiny, white", 2.5f, 0},        {"tiny, lit per vertex", 3.0f, 2}, {"small, one colour", 12.0f, 1},
         {"small, lit per vertex", 15.0f, 2}, {"large, lit per vertex", 90.0f, 2}, {"large, white", 120.0f, 0},
     };
@@ -122,6 +128,72 @@ TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
             EXPECT_NE(expected, before) << c.what << ": the triangles drew something";
         }
     }
+}
+
+TEST_F(TriangleRasterTest, PlainTrianglesMatchTheSoftwareRenderersFill) {
+    const struct {
+        SDL_BlendMode blend;
+        float size;
+        int colours;  // 1 one colour a triangle, 2 a colour a vertex
+    } cases[] = {
+        {SDL_BLENDMODE_NONE, 3.0f, 2},   {SDL_BLENDMODE_NONE, 15.0f, 1}, {SDL_BLENDMODE_NONE, 90.0f, 2},
+        {SDL_BLENDMODE_BLEND, 12.0f, 1}, {SDL_BLENDMODE_BLEND, 60.0f, 2}, {SDL_BLENDMODE_ADD, 12.0f, 1},
+        {SDL_BLENDMODE_ADD, 60.0f, 2},
+    };
+    // The draw colour is not the fill's.
+    SDL_SetRenderDrawColor(renderer_, 10, 200, 30, 77);
+    for (const auto& c : cases) {
+        const std::vector<SDL_Vertex> triangles = RandomTriangles(40, c.size, c.colours);
+        ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(triangles.data(), int(triangles.size()), c.blend));
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        SDL_SetRenderDrawBlendMode(renderer_, c.blend);
+        ASSERT_EQ(SDL_RenderGeometry(renderer_, nullptr, triangles.data(), int(triangles.size()), nullptr, 0), 0);
+        const std::vector<std::uint32_t> expected = Canvas();
+        std::vector<std::uint32_t> drawn = before;
+        Korvo::Engine::FillTriangles({drawn.data(), kW, kW, kH}, triangles.data(), int(triangles.size()), c.blend);
+        int wrong = 0, first = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << "blend " << c.blend << ", size " << c.size << ": first at (" << first % kW << ", "
+                            << first / kW << ") " << std::hex << drawn[first] << " instead of " << expected[first];
+        EXPECT_NE(expected, before);
+    }
+    const std::vector<SDL_Vertex> fine = RandomTriangles(2, 10.0f, 2);
+    EXPECT_FALSE(Korvo::Engine::CanFillOnCpu(fine.data(), 6, SDL_BLENDMODE_MOD)) << "a blend mode left to SDL";
+}
+
+TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
+    // Lists long enough to be drawn in bands, of triangles of every size (many crossing band edges, some off
+    // the canvas), textured and plain, with a flat one and one wholly off the canvas among them.
+    const TriangleTexels texels{texels_.data(), kTexW, kTexH};
+    std::vector<SDL_Vertex> lists[4] = {RandomTriangles(300, 8.0f, 2), RandomTriangles(300, 40.0f, 1),
+                                        RandomTriangles(200, 90.0f, 2), RandomTriangles(150, 20.0f, 2)};
+    for (int k = 3; k < 6; ++k) lists[0][k].position = {50.0f, 50.0f};
+    for (int k = 0; k < 3; ++k) lists[1][k].position.y = -500.0f - float(k);
+    const Korvo::Engine::RasterJob jobs[] = {
+        {lists[0].data(), int(lists[0].size()), texels, SDL_BLENDMODE_BLEND},
+        {lists[1].data(), int(lists[1].size()), {}, SDL_BLENDMODE_NONE},
+        {lists[2].data(), int(lists[2].size()), texels, SDL_BLENDMODE_BLEND},
+        {lists[3].data(), int(lists[3].size()), {}, SDL_BLENDMODE_BLEND},
+    };
+    const std::vector<std::uint32_t> before = RandomCanvas();
+    std::vector<std::uint32_t> one = before, banded = before;
+    const RenderContext::Pixels onePixels{one.data(), kW, kW, kH}, bandedPixels{banded.data(), kW, kW, kH};
+    for (const auto& job : jobs) {
+        if (job.texels.data)
+            RasterTriangles(onePixels, job.texels, job.vertices, job.count);
+        else
+            Korvo::Engine::FillTriangles(onePixels, job.vertices, job.count, job.blend);
+    }
+    const int threads = Korvo::Engine::RasterBands();
+    Korvo::Engine::SetRasterBands(4);  // a headless core asks for one
+    Korvo::Engine::DrawJobs(bandedPixels, jobs, 4);
+    Korvo::Engine::SetRasterBands(threads);
+    int wrong = 0;
+    for (int i = 0; i < kW * kH; ++i) wrong += banded[i] != one[i];
+    EXPECT_EQ(wrong, 0) << Korvo::Engine::RasterBands() << " bands";
+    EXPECT_NE(one, before);
 }
 
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {

@@ -52,10 +52,11 @@ TEST(InputScriptTest, EventsAreFedOnTheirFrameInFileOrder) {
         "141 wheel down\n"
         "150 text konnichiha world\n"
         "160 close\n"
+        "160 screenshot title-01_a.bmp\n"
         "100 move 1 2\n");
     InputScript script;
     script.Parse(text, "test.txt");
-    EXPECT_EQ(script.Events().size(), 11u);
+    EXPECT_EQ(script.Events().size(), 12u);
     struct Case {
         unsigned frame;
         std::vector<std::string> calls;
@@ -74,6 +75,9 @@ TEST(InputScriptTest, EventsAreFedOnTheirFrameInFileOrder) {
         {160, {"close"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Replay(script, c.frame), c.calls) << "frame " << c.frame;
+    // A screenshot is no input: the core asks for the frame's file names.
+    EXPECT_EQ(script.Screenshots(160), std::vector<std::string>{"title-01_a.bmp"});
+    EXPECT_TRUE(script.Screenshots(150).empty());
 }
 
 TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
@@ -90,6 +94,12 @@ TEST(InputScriptTest, BadLinesAreReportedWithTheirNumberAndSkipped) {
         {"10 key down 256", "outside 1..255"},
         {"10 close now", "unexpected words"},
         {"10 text", "text needs"},
+        {"10 screenshot", "screenshot needs a file name"},
+        {"10 screenshot ../up.bmp", "ending in .bmp"},
+        {"10 screenshot /tmp/x.bmp", "ending in .bmp"},
+        {"10 screenshot .bmp", "ending in .bmp"},
+        {"10 screenshot shot.png", "ending in .bmp"},
+        {"10 screenshot a.bmp b.bmp", "unexpected words"},
         {"4294967296 close", "at most 4294967295"},
         {"99999999999999999999999 close", "at most 4294967295"},
         {"0x10 close", "frame number"},

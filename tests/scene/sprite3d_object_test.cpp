@@ -79,7 +79,9 @@ TEST_F(Sprite3DObjectTest, TweensNeverHoldTheScriptAndSkipModeShortensThem) {
         star->Scale(c.ms, 3.0f, 3.0f, 3.0f, 0, 1);
         EXPECT_EQ(star->IsBusy(), 0);
         EXPECT_EQ(star->GetPositionTween().GetDuration(), c.duration);
-        if (c.ms == 0) EXPECT_EQ(star->GetPositionTween().GetCurrent()->z, 30.0f);
+        if (c.ms == 0) {
+            EXPECT_EQ(star->GetPositionTween().GetCurrent()->z, 30.0f);
+        }
         Wait(c.duration + 20);
         EXPECT_EQ(*star->GetPositionTween().GetCurrent(), (Korvo::Point3D<float>(10, 20, 30)));
         EXPECT_EQ(*star->GetScaleTween().GetCurrent(), (Korvo::Point3D<float>(3, 3, 3)));

@@ -115,7 +115,9 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
         yaw.SetTo(c.from);
         HoldKey(task, kKeyEnd);
         EXPECT_EQ(yaw.IsPlaying(), c.by != 0) << c.from;
-        if (c.by != 0) EXPECT_FLOAT_EQ(*yaw.GetTo(), c.from + c.by) << c.from;
+        if (c.by != 0) {
+            EXPECT_FLOAT_EQ(*yaw.GetTo(), c.from + c.by) << c.from;
+        }
     }
     EXPECT_EQ(p.zoom, 100);
 
@@ -205,7 +207,9 @@ TEST_F(DressupPlanningTest, TheLocationPanelShowsEachKindOfPlaceAndItsTimes) {
         ASSERT_NE(button, nullptr) << c.key;
         EXPECT_EQ(button->IsVisible() != 0, c.visible) << c.key;
         EXPECT_EQ(button->GetDisable() == 0, c.enabled) << c.key;
-        if (c.visible) EXPECT_EQ(button->GetSpriteCount() > 1, c.isNew) << c.key;
+        if (c.visible) {
+            EXPECT_EQ(button->GetSpriteCount() > 1, c.isNew) << c.key;
+        }
         if (!c.enabled) {
             EXPECT_EQ(button->GetBaseSprite()->GetStateName(SPRITE_STATE_NO), std::string("backico/bt_") + c.key + "_no");
         }

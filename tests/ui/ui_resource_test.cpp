@@ -88,6 +88,25 @@ TEST_F(UiResourceTest, FoldersAreTriedInOrderUpToTheHighestSet) {
     EXPECT_EQ(app_->FindTexture("media/cg/demo/checker"), nullptr);
 }
 
+// The places a picture may be are asked quietly: a picture found at the last of them says nothing, one found
+// nowhere is named once, with the places looked at, until the screen lets its textures go.
+TEST_F(UiResourceTest, PlacesAreAskedQuietlyAndAMissingPictureIsNamedOnce) {
+    resource_.SetFolder(0, "media/cg/demo/");
+    Rect<float> rect;
+    ::testing::internal::CaptureStderr();
+    EXPECT_NE(resource_.FindTexture("checker", &rect), nullptr);
+    EXPECT_EQ(resource_.FindTexture("answer/", &rect), nullptr);
+    EXPECT_EQ(resource_.FindTexture("answer/", &rect), nullptr);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tavimora: the picture answer/ is missing (looked for answer/, answer/.png, media/cg/demo/answer/, "
+                   "media/cg/demo/answer/.png)\n");
+    resource_.ReleaseTextures();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(resource_.FindTexture("answer/", &rect), nullptr);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the picture answer/ is missing"), std::string::npos) << "named again on the next visit";
+}
+
 TEST_F(UiResourceTest, SoundsAreCachedByNameWithIdsOfTheirOwn) {
     Gamelib::CSound* click = resource_.LoadSound(kClick, 10, Gamelib::kSoundEffect);
     ASSERT_NE(click, nullptr);

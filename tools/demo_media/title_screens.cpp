@@ -4,6 +4,7 @@
 #include <fstream>
 #include <string>
 
+#include "demo_look.h"
 #include "screens/title/clientlist_atlas.h"
 #include "screens/title/endinglist_atlas.h"
 #include "screens/title/title_sheet.h"
@@ -22,10 +23,41 @@ std::string Numbered(const char* format, int n) {
     return text;
 }
 
+// What the title's buttons say, by the row names of the sheet (without their state): the demo's own words for
+// each item's role. The guides show the name of the group they stand for.
+struct TitleLabel {
+    const char* row;
+    const char* label;
+};
+const TitleLabel kTitleLabels[] = {
+    {"game", "ゲーム"},         {"free", "フリー"},         {"list", "リスト"},
+    {"name", "名前"},           {"config", "設定"},         {"exit", "おわる"},
+    {"game_latest", "つづきから"}, {"game_load", "ロード"},    {"game_new", "はじめから"},
+    {"free_coord", "着せ替え"}, {"free_start", "撮影"},     {"list_client", "依頼人"},
+    {"list_ending", "エンディング"}, {"guide_game", "ゲーム"}, {"guide_free", "フリー"},
+    {"guide_list", "リスト"},   {"linernotes", "ライナーノーツ"},
+};
+
+// The title sheet's rows, each button named by its label so that the drawing shows the label in the colour of
+// the row's state ("game_off" -> "ゲーム_off"); the texels each row covers stay those of the game's table.
+std::vector<Tavimora::AtlasRow> LabelledTitleRows() {
+    std::vector<Tavimora::AtlasRow> rows = Tavimora::TitleSheetRows();
+    for (Tavimora::AtlasRow& row : rows) {
+        std::string stem;
+        DemoLook::StateOf(row.name, &stem);
+        for (const TitleLabel& l : kTitleLabels) {
+            if (stem != l.row) continue;
+            row.name = l.label + row.name.substr(stem.size());
+            break;
+        }
+    }
+    return rows;
+}
+
 std::vector<SystemPicture> BuildPictures() {
     std::vector<SystemPicture> out;
     out.push_back({"cg/sys/title/title_00.png", Tavimora::kTitleSheetSize, Tavimora::kTitleSheetSize,
-                   Tavimora::TitleSheetRows()});
+                   LabelledTitleRows()});
     // The client list's two sheets, each with the rows cut from it.
     for (const char* sheet : {Tavimora::kClientSheet0, Tavimora::kClientSheet1}) {
         SystemPicture p{std::string("cg/sys/extra/cliant/") + sheet, Tavimora::kClientSheetSize,

@@ -52,10 +52,14 @@ constexpr GlyphStyle kBlockStyle{28, kInk, kWhite, 2};
 int CellWidth(const CharCode& c, int pixelSize) { return c.doubleByte ? pixelSize : pixelSize / 2; }
 
 // The game loads a page when a text first needs a glyph on it, so a font of two pages keeps what nearly every
-// text uses (single bytes, punctuation, kana, the alphabets: leads up to 0x87) on page 0 and the kanji on page 1.
+// text uses on page 0: single bytes, punctuation, kana, the alphabets (leads up to 0x87) and the level-1 kanji
+// of JIS X 0208 (0x889F to 0x9872, the commonly used ones); page 1 holds the rarer level-2 kanji and the
+// extensions. A story text then needs one page of about half the texels of both.
+constexpr std::uint16_t kFirstLevel2Kanji = 0x989F;
+
 int PageOf(const CharCode& c, int pageCount) {
     if (pageCount < 2 || !c.doubleByte) return 0;
-    return (c.code >> 8) <= 0x87 ? 0 : 1;
+    return c.code < kFirstLevel2Kanji ? 0 : 1;
 }
 
 bool BakeFont(GlyphRasterizer& face, const FontDesc& font, const std::vector<CharCode>& chars,

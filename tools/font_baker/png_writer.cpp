@@ -1,7 +1,6 @@
-// stb_image_write is compiled here, once for the whole tool, with zlib writing the image data as stored
-// (uncompressed) blocks. A full glyph page is 20 MB of pixels; inflating a compressed one took the game a
-// quarter of a second or more the first time a text needed it, a stored one is read at memory speed. The pages
-// are larger on disk (the demo's fonts about 120 MB), which is the cheaper side of the trade.
+// stb_image_write is compiled here, once for the whole tool, with zlib compressing the image data (stb's own
+// deflater is slower and writes larger files). The engine inflates the pages with zlib as well; a glyph page is a
+// quarter of its stored size on the disk, and reading it costs less than inflating it does.
 #include <zlib.h>
 
 #include <cstdlib>
@@ -12,7 +11,7 @@ unsigned char* ZlibCompress(unsigned char* data, int length, int* outLength, int
     uLongf size = compressBound(uLong(length));
     auto* out = static_cast<unsigned char*>(std::malloc(size));
     if (out == nullptr) return nullptr;
-    if (compress2(out, &size, data, uLong(length), Z_NO_COMPRESSION) != Z_OK) {
+    if (compress2(out, &size, data, uLong(length), Z_DEFAULT_COMPRESSION) != Z_OK) {
         std::free(out);
         return nullptr;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "common/faults.h"
 #include "core/device_info.h"
@@ -12,6 +13,7 @@
 #include "core/icon.h"
 #include "core/renderer_choice.h"
 #include "engine_parts.h"
+#include "graphics/triangle_raster.h"
 #include "input/key_table.h"
 #include "os/os.h"
 
@@ -140,6 +142,9 @@ int Core::Initialize() {
     if (attempted_) return -1;
     attempted_ = true;
     window_.SetScreenSize(virtualWidth_, virtualHeight_);
+    // A window shows its frames to someone waiting on them: its model triangles are drawn by several threads.
+    // A headless run draws them on one, since the CPU time of the whole run is what counts there.
+    if (Headless()) SetRasterBands(1);
     if (!(Headless() ? OpenCanvas() : OpenWindow()) || !OpenDevices()) return -1;
     if (!options_.inputScript.empty()) script_.Load(options_.inputScript);
     initialized_ = true;
@@ -240,6 +245,7 @@ bool Core::OpenDevices() {
 
 int Core::ProcessMessages() {
     if (finished_) return 0;
+    SaveScriptScreenshots();
     if (options_.frames > 0 && frameCount_ >= static_cast<std::uint32_t>(options_.frames)) return Finish();
     // A quit signal ends the run like a quit message: no dialog is asked, the game shuts down and saves.
     if (Os::QuitSignalReceived() != 0) window_.PostQuitMessage(0);
@@ -267,6 +273,20 @@ void Core::DeliverMessages() {
     for (const WindowMessage& m : window_.TakeMessages()) {
         if (proc_) proc_(&window_, m.message, m.wparam, m.lparam);
         else if (m.message == WM_CLOSE) window_.PostQuitMessage(0);  // nobody to ask: closing ends the run
+    }
+}
+
+void Core::SaveScriptScreenshots() {
+    // The frame the last pass began is drawn now: its screenshots are the ones of frame N, as a run of N
+    // frames saves its last one.
+    if (frameCount_ == 0) return;
+    if (options_.screenshot.empty()) return;
+    const std::string folder = std::filesystem::path(options_.screenshot).parent_path().string();
+    for (const std::string& name : script_.Screenshots(frameCount_)) {
+        const std::string path = folder + "/" + name;
+        const Point2D<int> size(virtualWidth_, virtualHeight_);
+        if (!graphics_ || graphics_->SaveScreenshot(path.c_str(), size, 0, nullptr) < 0)
+            std::fprintf(stderr, "core: frame %u could not be saved to %s\n", frameCount_, path.c_str());
     }
 }
 

@@ -76,6 +76,8 @@ private:
     bool OpenCanvas();
     bool OpenDevices();
     void DeliverMessages();
+    // Saves the screenshots the input script names for the frame just drawn, beside the last frame's.
+    void SaveScriptScreenshots();
     int Finish();
 
     EngineOptions options_;

@@ -641,6 +641,7 @@ void Dialog::PostStartupInput() {
             case Kind::Wheel: Post({DialogInput::Kind::Wheel, e.a, 0}); break;
             case Kind::Close: Post({DialogInput::Kind::Close, 0, 0}); break;
             case Kind::Text: break;  // the dialogs take no typed text
+            case Kind::Screenshot: break;  // the game's frames only
         }
     }
 }

@@ -20,6 +20,11 @@ void SetColor(SDL_Renderer* r, SDL_Color c) { SDL_SetRenderDrawColor(r, c.r, c.g
 DialogPainter::DialogPainter(SDL_Window* window, int width, int height)
     : window_(window), width_(width), height_(height) {
     if (window_) {
+        // The dialog draws in software onto the window's surface. That surface must stay a plain X image:
+        // SDL would otherwise back it with an OpenGL texture, and on a machine without a graphics card that
+        // loads the whole software GL rasterizer (about 100 MB and a second of start-up) for a small dialog.
+        // SDL_FRAMEBUFFER_ACCELERATION in the environment still overrides this.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     } else {
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);

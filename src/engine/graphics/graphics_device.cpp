@@ -39,7 +39,7 @@ void GraphicsDevice::BeginFrame() {
     SDL_SetRenderTarget(renderer, context_->Canvas());
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    if (!context_->ClearLater(0xFF000000u)) SDL_RenderClear(renderer);
     inFrame_ = true;
 }
 
@@ -164,9 +164,13 @@ Texture* GraphicsDevice::Load(const std::string& path) {
         std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
         return nullptr;
     }
-    // The texture's own copy: it may be changed through Lock.
-    Texture* texture = Texture::CreatePicture(context_, picture->width, picture->height,
-                                              spareTexels_->Copy(picture->bgra.data(), picture->bgra.size()));
+    // The texture's own texels: it may change them through Lock. A picture the cache did not keep (a glyph
+    // page, larger than it keeps) has no other owner: its texels are taken rather than copied, so a page is
+    // decoded into the buffer the texture keeps. (It was made non-const, in Picture, so it may be changed.)
+    std::vector<std::uint8_t> texels =
+        picture.use_count() == 1 ? std::move(const_cast<DecodedImage&>(*picture).bgra)
+                                 : spareTexels_->Copy(picture->bgra.data(), picture->bgra.size());
+    Texture* texture = Texture::CreatePicture(context_, picture->width, picture->height, std::move(texels));
     if (texture != nullptr) texture->ReturnTexelsTo(spareTexels_);
     return texture;
 }

@@ -77,9 +77,10 @@ private:
     std::shared_ptr<RenderContext> context_;
     TextRenderer text_;
     Scene* scene_ = nullptr;
-    // Decoded pictures, up to this many bytes (a dozen 1024 x 1024 sheets), and the texel buffers of
-    // picture textures that went away.
-    static constexpr std::size_t kPictureCacheBytes = 48u << 20;
+    // Decoded pictures, up to this many bytes (ten 1024 x 1024 sheets), and the texel buffers of picture
+    // textures that went away. A quarter of it, the largest picture kept, takes 2048 x 1024 sheets but no
+    // glyph page (2048 x 1260 and more): a font keeps its pages itself, a cached copy would only be a third one.
+    static constexpr std::size_t kPictureCacheBytes = 40u << 20;
     static constexpr std::size_t kSpareTexelBytes = 16u << 20;
     PictureCache pictures_{kPictureCacheBytes};
     std::shared_ptr<TexelPool> spareTexels_ = std::make_shared<TexelPool>(kSpareTexelBytes);

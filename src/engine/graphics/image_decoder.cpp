@@ -1,13 +1,17 @@
 #include "graphics/image_decoder.h"
 
+#include <png.h>
+
 #include <climits>
+#include <csetjmp>
+#include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 // stb_image is compiled here, with private linkage, for the engine alone.
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
 #define STBI_ONLY_JPEG
 #define STBI_ONLY_TGA
@@ -33,11 +37,108 @@ inline void* CopyBytes(void* to, const void* from, std::size_t count) {
 
 namespace Korvo::Engine {
 
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+std::string TooLarge(long long width, long long height) {
+    return "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large (at most " +
+           std::to_string(kMaxImageSide) + " pixels a side and " + std::to_string(kMaxImagePixels / (1024 * 1024)) +
+           " Mpixels)";
+}
+
+bool WithinLimits(long long width, long long height) {
+    return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&
+           width * height <= kMaxImagePixels;
+}
+
+// What libpng reads from and where it leaves its complaint.
+struct PngSource {
+    const std::uint8_t* bytes;
+    std::size_t size;
+    std::size_t at;
+    std::string error;
+};
+
+void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
+    auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
+    if (count > source->size - source->at) png_error(png, "the file ends inside the picture");
+    std::memcpy(out, source->bytes + source->at, count);
+    source->at += count;
+}
+
+void PngError(png_structp png, png_const_charp message) {
+    static_cast<PngSource*>(png_get_error_ptr(png))->error = message;
+    png_longjmp(png, 1);
+}
+
+void PngWarning(png_structp, png_const_charp) {}
+
+// The decoding proper. libpng reports errors by jumping back to the setjmp here, so this function makes
+// nothing with a destructor and keeps no local it changes: what it fills lives in `source` and `image`.
+bool ReadPng(png_structp png, png_infop info, PngSource& source, DecodedImage& image, std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    png_set_read_fn(png, &source, &ReadPngBytes);
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_read_info(png, info);
+    const long long width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    if (!WithinLimits(width, height)) {
+        source.error = TooLarge(width, height);
+        png_longjmp(png, 1);
+    }
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row size");
+    const std::size_t pitch = static_cast<std::size_t>(width) * 4;
+    image.bgra.resize(pitch * static_cast<std::size_t>(height));
+    rows.resize(static_cast<std::size_t>(height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.bgra.data() + y * pitch;
+    png_read_image(png, rows.data());
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    return true;
+}
+
+// PNG through libpng: zlib inflates several times faster than stb_image's own inflater, and the rows land as
+// B, G, R, A straight in the image's buffer, with no second pass or copy. Every colour type and depth comes out
+// as 8-bit B, G, R, A (16-bit samples keep their high byte, as stb_image gives them); a damaged chunk checksum
+// is passed over, as stb_image does.
+bool DecodePng(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error) {
+    // The size is taken from the header chunk, which comes first, before libpng reads on.
+    auto bigEndian = [bytes](std::size_t at) -> long long {
+        return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
+    };
+    if (size >= 24 && std::memcmp(bytes + 12, "IHDR", 4) == 0 && !WithinLimits(bigEndian(16), bigEndian(20))) {
+        error = TooLarge(bigEndian(16), bigEndian(20));
+        return false;
+    }
+    PngSource source{bytes, size, 0, {}};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    const bool ok = info != nullptr && ReadPng(png, info, source, image, rows);
+    png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    if (!ok) {
+        image = DecodedImage{};
+        error = source.error.empty() ? std::string(info ? "not a picture" : "out of memory") : source.error;
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error) {
     if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error = "empty file";
         return false;
     }
+    if (size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0)
+        return DecodePng(bytes, size, image, error);
     int width = 0, height = 0, channels = 0;
     // The size is read from the header first: a small file may claim a picture that would take gigabytes and
     // many seconds to decode.
@@ -46,11 +147,8 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& imag
         error = reason != nullptr ? reason : "not a picture";
         return false;
     }
-    if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide ||
-        static_cast<long long>(width) * height > kMaxImagePixels) {
-        error = "a picture of " + std::to_string(width) + " x " + std::to_string(height) + " pixels is too large (at most " +
-                std::to_string(kMaxImageSide) + " pixels a side and " +
-                std::to_string(kMaxImagePixels / (1024 * 1024)) + " Mpixels)";
+    if (!WithinLimits(width, height)) {
+        error = TooLarge(width, height);
         return false;
     }
     stbi_uc* rgba = stbi_load_from_memory(bytes, static_cast<int>(size), &width, &height, &channels, 4);

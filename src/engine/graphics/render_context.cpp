@@ -103,6 +103,7 @@ void RenderContext::FinishFrame() {
     if (renderer_ == nullptr) return;
     if (surface_ != nullptr) {
         // Both surfaces were made alike (size, format, pitch, allocation), so their pixels can change places.
+        if (clearPending_) CarryOutClear();
         SDL_RenderFlush(renderer_);
         std::swap(surface_->pixels, lastFrameSurface_->pixels);
         return;
@@ -144,8 +145,10 @@ bool RenderContext::ReadLastFrame(const SDL_Rect& area, void* pixels) {
     return true;
 }
 
-bool RenderContext::CanvasPixels(Pixels& out) {
+bool RenderContext::CanvasPixels(Pixels& out, bool overwriteAll) {
     if (renderer_ == nullptr || surface_ == nullptr || SDL_GetRenderTarget(renderer_) != nullptr) return false;
+    if (clearPending_ && overwriteAll) clearPending_ = false;
+    if (clearPending_) CarryOutClear();
     SDL_RenderFlush(renderer_);
     out.data = static_cast<std::uint32_t*>(surface_->pixels);
     out.stride = surface_->pitch / 4;
@@ -156,16 +159,42 @@ bool RenderContext::CanvasPixels(Pixels& out) {
 
 bool RenderContext::FillOnCpu(const SDL_FRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b,
                               std::uint8_t a, bool additive) {
-    Pixels canvas;
-    if (!CanvasPixels(canvas)) return false;
+    if (renderer_ == nullptr || surface_ == nullptr) return false;
     // The renderer's own rounding: each field truncated, at least one pixel wide and high.
     const SDL_Rect wanted{int(rect.x), int(rect.y), std::max(int(rect.w), 1), std::max(int(rect.h), 1)};
-    const SDL_Rect whole{0, 0, canvas.width, canvas.height};
+    const SDL_Rect whole{0, 0, width_, height_};
     SDL_Rect area;
-    if (!SDL_IntersectRect(&wanted, &whole, &area)) return true;
+    if (!SDL_IntersectRect(&wanted, &whole, &area)) return SDL_GetRenderTarget(renderer_) == nullptr;
+    // An opaque colour blended over the whole canvas does not depend on what was there.
+    const bool overwriteAll = a == 255 && !additive && SDL_RectEquals(&area, &whole);
+    Pixels canvas;
+    if (!CanvasPixels(canvas, overwriteAll)) return false;
     const std::uint32_t colour = (std::uint32_t(a) << 24) | (std::uint32_t(r) << 16) | (std::uint32_t(g) << 8) | b;
     for (int y = area.y; y < area.y + area.h; ++y) FillRow(canvas.Row(y) + area.x, area.w, colour, additive);
     return true;
+}
+
+bool RenderContext::ClearLater(std::uint32_t argb) {
+    if (renderer_ == nullptr || surface_ == nullptr) return false;
+    clearPending_ = true;
+    clearColour_ = argb;
+    return true;
+}
+
+void RenderContext::CarryOutClear() {
+    clearPending_ = false;
+    // Whatever the renderer queued was queued before the frame began (everything since asked for the renderer
+    // or the pixels, which carries the clear out first).
+    SDL_RenderFlush(renderer_);
+    auto* pixels = static_cast<std::uint8_t*>(surface_->pixels);
+    if (surface_->pitch == width_ * 4) {
+        SetPixels(reinterpret_cast<std::uint32_t*>(pixels),
+                  static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), clearColour_);
+        return;
+    }
+    for (int y = 0; y < height_; ++y)
+        SetPixels(reinterpret_cast<std::uint32_t*>(pixels + static_cast<std::size_t>(y) * surface_->pitch),
+                  static_cast<std::size_t>(width_), clearColour_);
 }
 
 bool RenderContext::Read(SDL_Texture* source, const SDL_Rect& area, void* pixels) {

@@ -34,7 +34,11 @@ public:
     void Close();
     bool IsOpen() const { return renderer_ != nullptr; }
 
-    SDL_Renderer* Renderer() const { return renderer_; }
+    // The renderer, for drawing with it: a clear left pending is carried out first.
+    SDL_Renderer* Renderer() {
+        if (clearPending_) CarryOutClear();
+        return renderer_;
+    }
     // The canvas as a render target (null on a surface canvas: the renderer's own target).
     SDL_Texture* Canvas() const { return canvas_; }
     // The frame just drawn becomes the last finished frame; the old one is the next frame's canvas.
@@ -55,11 +59,18 @@ public:
         int width = 0, height = 0;
         std::uint32_t* Row(int y) const { return data + static_cast<std::ptrdiff_t>(y) * stride; }
     };
-    bool CanvasPixels(Pixels& out);
+    // `overwriteAll`: the caller sets every pixel of the canvas without reading it, so a pending clear is moot.
+    bool CanvasPixels(Pixels& out, bool overwriteAll = false);
     // Fills a rectangle of the canvas with a colour, blended (or added when `additive`), on the CPU exactly as
     // the renderer would; false when the canvas is not drawable on the CPU and the renderer must fill it.
     bool FillOnCpu(const SDL_FRect& rect, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a,
                    bool additive);
+    // Clears the canvas to `argb` as the renderer's clear would (the clip rectangle ignored), on a surface
+    // canvas only when something first needs its pixels: a frame that begins with an opaque picture over the
+    // whole canvas is never cleared. The clear uses the processor's string stores (the renderer's own streams
+    // past the caches, so the frame drawn next reads its target back from memory). False when the canvas is not
+    // a surface and the renderer must clear it.
+    bool ClearLater(std::uint32_t argb);
     int Width() const { return width_; }
     int Height() const { return height_; }
 
@@ -83,6 +94,10 @@ private:
     SDL_Texture* canvas_ = nullptr;
     SDL_Texture* lastFrame_ = nullptr;
     std::set<Texture*> textures_;
+    bool clearPending_ = false;
+    std::uint32_t clearColour_ = 0;
+
+    void CarryOutClear();
 };
 
 // A target texture of the size, ARGB8888, alpha blended when drawn; null with a message on failure.

@@ -137,11 +137,11 @@ SDL_BlendMode BlendFor(int mode) { return mode == 2 ? SDL_BLENDMODE_ADD : SDL_BL
 }  // namespace
 
 void Sprite::DrawCopy(const Quad& corners) {
-    SDL_Renderer* renderer = context_->Renderer();
     const SDL_FRect dst{corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y};
     const Color& c = state_.colour;
     if (texture_ == nullptr) {
         if (context_->FillOnCpu(dst, c.r, c.g, c.b, c.a, blendMode_ == 2)) return;
+        SDL_Renderer* renderer = context_->Renderer();
         SDL_SetRenderDrawBlendMode(renderer, BlendFor(blendMode_));
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer, &dst);
@@ -150,6 +150,7 @@ void Sprite::DrawCopy(const Quad& corners) {
     SDL_Texture* handle = texture_->Handle();
     const SDL_Rect src{int(state_.src.x), int(state_.src.y), int(state_.src.w), int(state_.src.h)};
     if (CopyOnCpu(src, dst)) return;
+    SDL_Renderer* renderer = context_->Renderer();
     SDL_SetTextureBlendMode(handle, BlendFor(blendMode_));
     SDL_SetTextureScaleMode(handle, state_.filter != 0 ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
@@ -166,21 +167,45 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
     if (src.x < 0 || src.y < 0 || src.w <= 0 || src.h <= 0 || src.x + src.w > size.x || src.y + src.h > size.y)
         return false;
     const bool scaled = int(dst.w) != src.w || int(dst.h) != src.h;
-    if (scaled && (state_.filter != 0 || int(dst.w) <= 0 || int(dst.h) <= 0)) return false;
-    RenderContext::Pixels canvas;
-    if (!context_->CanvasPixels(canvas)) return false;
+    if (scaled && (int(dst.w) <= 0 || int(dst.h) <= 0)) return false;
     const Color& c = state_.colour;
     const Modulation mod{c.r, c.g, c.b, c.a};
     const bool additive = blendMode_ == 2;
     const auto* texels = reinterpret_cast<const std::uint32_t*>(bits);
+    RenderContext::Pixels canvas;
     if (scaled) {
-        // Point sampling as the renderer steps it: 16.16 fixed point from the middle of the first step.
+        if (!context_->CanvasPixels(canvas)) return false;
         // Only when the whole quad is on the screen (the renderer's clipping of a scaled copy is its own).
         const int x = int(dst.x), y = int(dst.y), w = int(dst.w), h = int(dst.h);
         if (x < 0 || y < 0 || x + w > canvas.width || y + h > canvas.height) return false;
-        const int stepX = (src.w << 16) / w, stepY = (src.h << 16) / h;
+        if (state_.filter != 0) {
+            // Linear filtering: the renderer stretches the picture into one of the target's size, then blends
+            // that like an unscaled copy.
+            const std::uint64_t version = texture_->TexelsVersion();
+            const auto matches = [&](const Stretched& kept) {
+                return !kept.pixels.empty() && kept.version == version && SDL_RectEquals(&kept.src, &src) &&
+                       kept.w == w && kept.h == h;
+            };
+            if (!matches(stretched_[std::size_t(lastStretched_)])) lastStretched_ = 1 - lastStretched_;
+            Stretched& kept = stretched_[std::size_t(lastStretched_)];
+            if (!matches(kept)) {
+                static thread_local LinearStretch stretch;
+                if (!stretch.Prepare(src.w, src.h, w, h)) return false;
+                kept.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+                const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(src.y) * size.x + src.x;
+                for (int line = 0; line < h; ++line)
+                    stretch.Row(from, size.x, line, kept.pixels.data() + static_cast<std::ptrdiff_t>(line) * w);
+                kept.version = version, kept.src = src, kept.w = w, kept.h = h;
+            }
+            for (int line = 0; line < h; ++line)
+                BlendRow(canvas.Row(y + line) + x, kept.pixels.data() + static_cast<std::ptrdiff_t>(line) * w, w,
+                         additive, mod);
+            return true;
+        }
         static thread_local std::vector<std::uint32_t> row;
         row.resize(static_cast<std::size_t>(w));
+        // Point sampling as the renderer steps it: 16.16 fixed point from the middle of the first step.
+        const int stepX = (src.w << 16) / w, stepY = (src.h << 16) / h;
         std::uint32_t posY = std::uint32_t(stepY / 2);
         for (int line = 0; line < h; ++line, posY += std::uint32_t(stepY)) {
             const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(src.y + int(posY >> 16)) * size.x + src.x;
@@ -190,8 +215,9 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         }
         return true;
     }
-    const SDL_FRect screen{0.0f, 0.0f, float(canvas.width), float(canvas.height)};
-    if (!SDL_HasIntersectionF(&dst, &screen)) return true;
+    const int width = context_->Width(), height = context_->Height();
+    const SDL_FRect screen{0.0f, 0.0f, float(width), float(height)};
+    if (!SDL_HasIntersectionF(&dst, &screen)) return context_->CanvasPixels(canvas);
     int x = int(dst.x), y = int(dst.y), sx = src.x, sy = src.y, w = src.w, h = src.h;
     if (x < 0) {
         sx -= x;
@@ -203,8 +229,12 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         h += y;
         y = 0;
     }
-    w = std::min(w, canvas.width - x);
-    h = std::min(h, canvas.height - y);
+    w = std::min(w, width - x);
+    h = std::min(h, height - y);
+    // An opaque picture, not faded and not added, over the whole canvas does not depend on what was there.
+    const bool overwriteAll =
+        x == 0 && y == 0 && w == width && h == height && !additive && mod.a == 255 && texture_->IsOpaque();
+    if (!context_->CanvasPixels(canvas, overwriteAll)) return false;
     if (w <= 0 || h <= 0) return true;
     for (int row = 0; row < h; ++row)
         BlendRow(canvas.Row(y + row) + x, texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + sx, w, additive, mod);

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 #include "common/ref_counted.h"
 #include "graphics/mask_sprite.h"
@@ -75,6 +76,17 @@ private:
     Point2D<float> origin_{0.5f, 0.5f};
     // One reference; a masked sprite is drawn through DrawMasked.
     MaskSprite* mask_ = nullptr;
+    // The last two linearly filtered stretches of the picture, kept while the texels, the source rectangle and
+    // the size stay the same: a sprite scaled once is stretched once, even when moving makes its truncated
+    // size alternate between two.
+    struct Stretched {
+        std::uint64_t version = 0;
+        SDL_Rect src{};
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> pixels;
+    };
+    std::array<Stretched, 2> stretched_;
+    int lastStretched_ = 0;
 };
 
 }  // namespace Korvo::Engine

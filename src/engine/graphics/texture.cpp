@@ -43,6 +43,7 @@ Texture* Texture::CreatePicture(const std::shared_ptr<RenderContext>& context, i
     SDL_UpdateTexture(handle, nullptr, bgra.data(), width * 4);
     auto* texture = new Texture(context, handle, width, height, false);
     texture->texels_ = std::move(bgra);
+    texture->NoteTexelsChanged();
     return texture;
 }
 
@@ -67,16 +68,28 @@ const std::uint8_t* Texture::Texels() {
     return texels_.empty() ? nullptr : texels_.data();
 }
 
+bool Texture::IsOpaque() {
+    if (target_ || texels_.empty()) return false;
+    if (opacity_ == Opacity::kUnknown) {
+        std::uint8_t all = 255;
+        for (std::size_t i = 3; i < texels_.size(); i += 4) all &= texels_[i];
+        opacity_ = all == 255 ? Opacity::kOpaque : Opacity::kNot;
+    }
+    return opacity_ == Opacity::kOpaque;
+}
+
 int Texture::Lock(int level, int /*flags*/, int /*area*/) {
     if (level != 0 || handle_ == nullptr) return -1;
     if (target_ && Texels() == nullptr) return -1;
     locked_ = true;
+    NoteTexelsChanged();
     return 0;
 }
 
 void Texture::Unlock() {
     if (!locked_) return;
     locked_ = false;
+    NoteTexelsChanged();
     if (handle_ != nullptr && !texels_.empty()) SDL_UpdateTexture(handle_, nullptr, texels_.data(), width_ * 4);
 }
 
@@ -97,6 +110,7 @@ bool Texture::Fill(const Color& colour) {
         texels_[i + 2] = colour.r;
         texels_[i + 3] = colour.a;
     }
+    NoteTexelsChanged();
     return SDL_UpdateTexture(handle_, nullptr, texels_.data(), width_ * 4) == 0;
 }
 

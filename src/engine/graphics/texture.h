@@ -46,6 +46,11 @@ public:
     RenderContext* Context() const { return context_.get(); }
     // Fills every texel with the colour (alpha included).
     bool Fill(const Color& colour);
+    // A picture whose every texel has alpha 255 (looked at once after each change of the texels).
+    bool IsOpaque();
+    // Counts the changes of a picture's texels (made, locked, filled), so that what is made from them can be
+    // kept until they change.
+    std::uint64_t TexelsVersion() const { return texelsVersion_; }
     // A picture's texels go back to `pool` when the texture goes away.
     void ReturnTexelsTo(std::shared_ptr<TexelPool> pool) { pool_ = std::move(pool); }
     // The renderer is going away: the SDL texture is freed and the object draws nothing from now on.
@@ -54,6 +59,10 @@ public:
 private:
     Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* handle, int width, int height, bool target);
     ~Texture() override;
+    void NoteTexelsChanged() {
+        opacity_ = Opacity::kUnknown;
+        ++texelsVersion_;
+    }
 
     std::shared_ptr<RenderContext> context_;
     SDL_Texture* handle_;
@@ -63,6 +72,8 @@ private:
     bool locked_ = false;
     // A render target's texels_ hold what the renderer holds.
     bool readBack_ = false;
+    enum class Opacity { kUnknown, kOpaque, kNot } opacity_ = Opacity::kUnknown;
+    std::uint64_t texelsVersion_ = 0;
     std::vector<std::uint8_t> texels_;
     std::shared_ptr<TexelPool> pool_;
 };

@@ -1,7 +1,16 @@
 #include "graphics/triangle_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "graphics/pixel_blend.h"
 
 namespace Korvo::Engine {
 
@@ -74,14 +83,22 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     return true;
 }
 
-void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
-                     int count) {
+namespace {
+
+// One walk for both kinds of triangle: textured ones blended as a texture (`kTextured`), plain ones filled
+// with their interpolated colour by the renderer's draw blend mode (`blend`).
+// Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
+// whole drawing, every row being worked out from the triangle alone.
+template <bool kTextured>
+void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices, int count,
+          SDL_BlendMode blend, int rowBegin, int rowEnd) {
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
-        Fixed d[3], s[3];
+        Fixed d[3], s[3] = {};
         for (int k = 0; k < 3; ++k) {
-            s[k] = {static_cast<int>(v[k].tex_coord.x * float(texels.width)),
-                    static_cast<int>(v[k].tex_coord.y * float(texels.height))};
+            if constexpr (kTextured)
+                s[k] = {static_cast<int>(v[k].tex_coord.x * float(texels.width)),
+                        static_cast<int>(v[k].tex_coord.y * float(texels.height))};
             d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
         }
         int area = Cross(d[0], d[1], d[2].x, d[2].y);
@@ -92,13 +109,13 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
         int boxX = minX >> 1, boxY = minY >> 1;
         const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
         if (boxW <= 0 || boxH <= 0) continue;
-        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min(boxY + boxH, canvas.height);
+        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min({boxY + boxH, canvas.height, rowEnd});
         boxX = std::max(boxX, 0);
-        boxY = std::max(boxY, 0);
+        boxY = std::max({boxY, 0, rowBegin});
         const int width = x1 - boxX, height = y1 - boxY;
         if (width <= 0 || height <= 0) continue;
         // Texel coordinates reach the largest one only up to one less.
-        {
+        if constexpr (kTextured) {
             const int sMaxX = std::max({s[0].x, s[1].x, s[2].x}), sMinX = std::min({s[0].x, s[1].x, s[2].x});
             const int sMaxY = std::max({s[0].y, s[1].y, s[2].y}), sMinY = std::min({s[0].y, s[1].y, s[2].y});
             for (Fixed& p : s) {
@@ -115,8 +132,12 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
                                c2.g != 255 || c0.b != 255 || c1.b != 255 || c2.b != 255;
         const bool modAlpha = c0.a != 255 || c1.a != 255 || c2.a != 255;
         // Interpolated factors are needed only where they vary and modulate: a factor of 255 at every vertex
-        // is 255 everywhere inside.
-        const bool trackColour = !uniform && modColour, trackAlpha = !uniform && modAlpha;
+        // is 255 everywhere inside. A plain triangle takes every channel from its vertices.
+        const bool trackColour = !uniform && (modColour || !kTextured);
+        const bool trackAlpha = !uniform && (modAlpha || !kTextured);
+        // Grey vertices (a lit white material) give one factor for all three colours.
+        const bool grey = kTextured && c0.r == c0.g && c0.g == c0.b && c1.r == c1.g && c1.g == c1.b &&
+                          c2.r == c2.g && c2.g == c2.b;
 
         const bool clockwise = area > 0;
         area = std::abs(area);
@@ -180,7 +201,11 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
         const auto stepColour = [&](int a, int b, int c) {
             return std::int64_t(stepX0) * a + std::int64_t(stepX1) * b + std::int64_t(stepX2) * c;
         };
-        const Step sx = step(stepSx), sy = step(stepSy);
+        Step sx, sy;
+        if constexpr (kTextured) {
+            sx = step(stepSx);
+            sy = step(stepSy);
+        }
         Step sr, sg, sb, sa;
         if (!uniform) {
             sr = step(stepColour(c0.r, c1.r, c2.r));
@@ -210,21 +235,52 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
             const std::int64_t w0 = row0 + std::int64_t(first) * stepX0, w1 = row1 + std::int64_t(first) * stepX1;
             const std::int64_t w2 = row2 + std::int64_t(first) * stepX2;
             Track tx, ty, tr, tg, tb, ta;
-            divide(w0 * s20x + w1 * s21x + s2AreaX, tx.q, tx.r);
-            divide(w0 * s20y + w1 * s21y + s2AreaY, ty.q, ty.r);
+            if constexpr (kTextured) {
+                divide(w0 * s20x + w1 * s21x + s2AreaX, tx.q, tx.r);
+                divide(w0 * s20y + w1 * s21y + s2AreaY, ty.q, ty.r);
+            }
             if (trackColour) {
                 divide(w0 * c0.r + w1 * c1.r + w2 * c2.r, tr.q, tr.r);
-                divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
-                divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
+                if (!grey) {
+                    divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
+                    divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
+                }
             }
             if (trackAlpha) divide(w0 * c0.a + w1 * c1.a + w2 * c2.a, ta.q, ta.r);
+            if constexpr (!kTextured) {
+                // The renderer fills the triangle into a scratch picture of the colour and, unless the blend
+                // mode is none, blits it onto the target by that mode.
+                const std::uint32_t flat = (std::uint32_t(c0.a) << 24) | (std::uint32_t(c0.r) << 16) |
+                                           (std::uint32_t(c0.g) << 8) | c0.b;
+                if (uniform && blend == SDL_BLENDMODE_NONE) {
+                    std::fill(out + first, out + end, flat);
+                    continue;
+                }
+                for (int x = first; x < end; ++x) {
+                    std::uint32_t colour = flat;
+                    if (!uniform) {
+                        colour = (std::uint32_t(ta.q) << 24) | (std::uint32_t(tr.q) << 16) |
+                                 (std::uint32_t(tg.q) << 8) | std::uint32_t(tb.q);
+                        tr.Next(sr, area64);
+                        tg.Next(sg, area64);
+                        tb.Next(sb, area64);
+                        ta.Next(sa, area64);
+                    }
+                    out[x] = blend == SDL_BLENDMODE_NONE ? colour
+                                                         : BlendPixel(out[x], colour, blend == SDL_BLENDMODE_ADD, {});
+                }
+                continue;
+            }
             for (int x = first; x < end; ++x) {
                 const std::uint32_t sp = texels.data[static_cast<std::ptrdiff_t>(ty.q) * texels.width + tx.q];
                 tx.Next(sx, area64);
                 ty.Next(sy, area64);
                 std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
                 std::uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
-                if (trackColour) {
+                if (trackColour && grey) {
+                    mr = mg = mb = std::uint32_t(tr.q);
+                    tr.Next(sr, area64);
+                } else if (trackColour) {
                     mr = std::uint32_t(tr.q);
                     mg = std::uint32_t(tg.q);
                     mb = std::uint32_t(tb.q);
@@ -243,11 +299,13 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
                 }
                 if (modAlpha) alpha = alpha * ma / 255;
                 if (alpha == 0) continue;  // leaves the target as it is
-                if (alpha < 255) {
-                    red = red * alpha / 255;
-                    green = green * alpha / 255;
-                    blue = blue * alpha / 255;
+                if (alpha == 255) {       // covers it
+                    out[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+                    continue;
                 }
+                red = red * alpha / 255;
+                green = green * alpha / 255;
+                blue = blue * alpha / 255;
                 const std::uint32_t dp = out[x];
                 const std::uint32_t rest = 255 - alpha;
                 const std::uint32_t da = alpha + rest * (dp >> 24) / 255;
@@ -258,6 +316,145 @@ void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& 
             }
         }
     }
+}
+
+}  // namespace
+
+void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
+                     int count) {
+    Draw<true>(canvas, texels, vertices, count, SDL_BLENDMODE_BLEND, 0, canvas.height);
+}
+
+bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
+    if (count % 3 != 0 ||
+        (blend != SDL_BLENDMODE_NONE && blend != SDL_BLENDMODE_BLEND && blend != SDL_BLENDMODE_ADD))
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!InRange(vertices[i].position.x, -kLimit, kLimit) || !InRange(vertices[i].position.y, -kLimit, kLimit))
+            return false;
+    for (int t = 0; t + 6 <= count; t += 3)
+        if (RectanglePair(vertices + t)) return false;
+    return true;
+}
+
+void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
+    Draw<false>(canvas, TriangleTexels{}, vertices, count, blend, 0, canvas.height);
+}
+
+namespace {
+
+void DrawBand(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count, int rowBegin, int rowEnd) {
+    for (int j = 0; j < count; ++j) {
+        const RasterJob& job = jobs[j];
+        if (job.texels.data)
+            Draw<true>(canvas, job.texels, job.vertices, job.count, SDL_BLENDMODE_BLEND, rowBegin, rowEnd);
+        else
+            Draw<false>(canvas, job.texels, job.vertices, job.count, job.blend, rowBegin, rowEnd);
+    }
+}
+
+// Worker threads that each draw one horizontal band of the canvas while the calling thread draws the first.
+class BandWorkers {
+public:
+    explicit BandWorkers(int threads) {
+        for (int i = 1; i < threads; ++i) workers_.emplace_back([this, i] { Work(i); });
+    }
+    ~BandWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        start_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+    int Bands() const { return int(workers_.size()) + 1; }
+
+    void Run(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count) {
+        {
+            std::lock_guard lock(mutex_);
+            canvas_ = canvas;
+            jobs_ = jobs;
+            count_ = count;
+            busy_ = int(workers_.size());
+            ++generation_;
+        }
+        start_.notify_all();
+        DrawBand(canvas, jobs, count, 0, BandEnd(0));
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return busy_ == 0; });
+    }
+
+private:
+    int BandEnd(int band) const { return int(std::int64_t(canvas_.height) * (band + 1) / Bands()); }
+
+    void Work(int band) {
+        unsigned seen = 0;
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            start_.wait(lock, [&] { return stop_ || generation_ != seen; });
+            if (stop_) return;
+            seen = generation_;
+            lock.unlock();
+            DrawBand(canvas_, jobs_, count_, BandEnd(band - 1), BandEnd(band));
+            lock.lock();
+            if (--busy_ == 0) done_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable start_, done_;
+    unsigned generation_ = 0;
+    int busy_ = 0;
+    bool stop_ = false;
+    RenderContext::Pixels canvas_;
+    const RasterJob* jobs_ = nullptr;
+    int count_ = 0;
+};
+
+int ForcedBandThreads() {
+    if (const char* forced = std::getenv("KORVO_RASTER_THREADS"); forced && *forced)
+        return std::clamp(std::atoi(forced), 1, 16);
+    return 0;
+}
+
+int DefaultBandThreads() {
+    if (const int forced = ForcedBandThreads()) return forced;
+    return std::clamp(int(std::thread::hardware_concurrency()), 1, 4);
+}
+
+std::atomic<int> g_bandThreads{0};
+
+// Below this many triangles a list is drawn on the calling thread: waking the workers would cost more.
+constexpr int kBandedTriangles = 512;
+
+}  // namespace
+
+int RasterBands() {
+    int threads = g_bandThreads.load(std::memory_order_relaxed);
+    if (threads == 0) {
+        threads = DefaultBandThreads();
+        g_bandThreads.store(threads, std::memory_order_relaxed);
+    }
+    return threads;
+}
+
+void SetRasterBands(int threads) {
+    if (ForcedBandThreads() == 0) g_bandThreads.store(std::clamp(threads, 1, 16), std::memory_order_relaxed);
+}
+
+void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count) {
+    int triangles = 0;
+    for (int j = 0; j < count; ++j) triangles += jobs[j].count / 3;
+    const int bands = RasterBands();
+    if (bands <= 1 || triangles < kBandedTriangles || canvas.height < 2 * bands) {
+        DrawBand(canvas, jobs, count, 0, canvas.height);
+        return;
+    }
+    // Drawing happens on the render thread only; the pool follows a change of the thread count.
+    static std::unique_ptr<BandWorkers> workers;
+    if (!workers || workers->Bands() != bands) workers = std::make_unique<BandWorkers>(bands);
+    workers->Run(canvas, jobs, count);
 }
 
 }  // namespace Korvo::Engine

@@ -1,9 +1,9 @@
-// Textured triangles drawn on the CPU straight into a surface canvas, giving bit for bit what SDL's software
-// renderer gives for SDL_RenderGeometry of the same vertices with an alpha-blended ARGB8888 texture: vertex
-// positions truncated to whole pixels, texel coordinates truncated, the top-left rule on a half-pixel grid,
-// texel and colour interpolated by integer barycentric weights, then modulation, premultiplication and
-// blending with divisions by 255. Only the arithmetic is the renderer's; the loop is ours and allocates
-// nothing.
+// Triangles drawn on the CPU straight into a surface canvas, giving bit for bit what SDL's software renderer
+// gives for SDL_RenderGeometry of the same vertices with an alpha-blended ARGB8888 texture, or with none (the
+// vertex colours filled by the renderer's draw blend mode): vertex positions truncated to whole pixels, texel
+// coordinates truncated, the top-left rule on a half-pixel grid, texel and colour interpolated by integer
+// barycentric weights, then modulation, premultiplication and blending with divisions by 255. Only the
+// arithmetic is the renderer's; the loop is ours and allocates nothing.
 #pragma once
 
 #include <SDL.h>
@@ -26,11 +26,37 @@ struct TriangleTexels {
 // triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count);
 
+// Whether the CPU can fill this list of untextured triangles exactly as the renderer would with the draw blend
+// mode `blend` (none, blend or add): the same limits as above, without the texture's.
+bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend);
+
 // Whether the renderer draws geometry plainly: no clip rectangle, scale 1, the viewport the whole canvas.
 bool PlainGeometry(SDL_Renderer* renderer, int width, int height);
 
 // Draws the triangles into the canvas (its viewport the whole canvas, no clip rectangle, scale 1).
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count);
+
+// Fills untextured triangles with their interpolated vertex colours by the draw blend mode `blend`.
+void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend);
+
+// One list of triangles for DrawJobs: textured when `texels` has data, else filled by `blend`.
+struct RasterJob {
+    const SDL_Vertex* vertices = nullptr;
+    int count = 0;
+    TriangleTexels texels;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+};
+
+// Draws the lists in order, as RasterTriangles and FillTriangles would one after the other. A long one is
+// split into horizontal bands of the canvas drawn at once by the engine's raster threads, each band walking
+// every triangle in order: the same pixels as one thread gives.
+void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count);
+// The number of threads DrawJobs draws a long list with: KORVO_RASTER_THREADS when it is set (1: all on the
+// calling thread), else the last SetRasterBands, else the processor's, at most 4.
+int RasterBands();
+// Sets the number of raster threads unless KORVO_RASTER_THREADS does. The core asks for one in a headless run,
+// where nobody waits on a frame and the CPU time of the whole run is what counts.
+void SetRasterBands(int threads);
 
 }  // namespace Korvo::Engine

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <span>
 
 #include "input/key_table.h"
 
@@ -89,6 +90,15 @@ std::string ParseEvent(const std::string& line, InputScriptEvent& event) {
         if (event.a < 1 || event.a >= kKeyCount) return "key code outside 1..255";
     } else if (verb == "close") {
         event.kind = Kind::Close;
+    } else if (verb == "screenshot") {
+        // A plain file name: the run's screenshot folder holds it, whatever the script says.
+        event.kind = Kind::Screenshot;
+        if (!(in >> event.text)) return "screenshot needs a file name";
+        const bool plain = event.text.size() <= 100 && event.text[0] != '.' &&
+                           event.text.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                        "0123456789._-") == std::string::npos;
+        if (!plain || event.text.size() < 5 || event.text.compare(event.text.size() - 4, 4, ".bmp") != 0)
+            return "screenshot needs a file name of letters, digits, \".\", \"-\" and \"_\" ending in .bmp";
     } else if (verb == "text") {
         event.kind = Kind::Text;
         std::getline(in >> std::ws, event.text);
@@ -175,19 +185,33 @@ bool InputScript::Load(const std::string& path) {
     return true;
 }
 
+std::span<const InputScriptEvent> InputScript::FrameEvents(unsigned frame) const {
+    const auto [first, last] = std::equal_range(events_.begin(), events_.end(), InputScriptEvent{.frame = frame},
+                                                [](const InputScriptEvent& l, const InputScriptEvent& r) {
+                                                    return l.frame < r.frame;
+                                                });
+    return {first, last};
+}
+
 void InputScript::Apply(unsigned frame, IInputInjector& injector) const {
-    auto it = std::lower_bound(events_.begin(), events_.end(), frame,
-                               [](const InputScriptEvent& e, unsigned f) { return e.frame < f; });
-    for (; it != events_.end() && it->frame == frame; ++it) {
-        switch (it->kind) {
-            case Kind::Move: injector.MoveMouse(it->a, it->b); break;
-            case Kind::Button: injector.SetMouseButton(it->a, it->b != 0); break;
-            case Kind::Wheel: injector.TurnWheel(it->a); break;
-            case Kind::Key: injector.SetKey(it->a, it->b != 0); break;
+    for (const InputScriptEvent& e : FrameEvents(frame)) {
+        switch (e.kind) {
+            case Kind::Move: injector.MoveMouse(e.a, e.b); break;
+            case Kind::Button: injector.SetMouseButton(e.a, e.b != 0); break;
+            case Kind::Wheel: injector.TurnWheel(e.a); break;
+            case Kind::Key: injector.SetKey(e.a, e.b != 0); break;
             case Kind::Close: injector.RequestClose(); break;
-            case Kind::Text: injector.TypeText(it->text.c_str()); break;
+            case Kind::Text: injector.TypeText(e.text.c_str()); break;
+            case Kind::Screenshot: break;
         }
     }
+}
+
+std::vector<std::string> InputScript::Screenshots(unsigned frame) const {
+    std::vector<std::string> names;
+    for (const InputScriptEvent& e : FrameEvents(frame))
+        if (e.kind == Kind::Screenshot) names.push_back(e.text);
+    return names;
 }
 
 }  // namespace Korvo::Engine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <istream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,11 @@
 namespace Korvo::Engine {
 
 struct InputScriptEvent {
-    enum class Kind { Move, Button, Wheel, Key, Close, Text };
+    enum class Kind { Move, Button, Wheel, Key, Close, Text, Screenshot };
     unsigned frame = 0;
     Kind kind = Kind::Move;
     int a = 0, b = 0;  // Move: x, y. Button: button, down. Wheel: state. Key: code, down.
-    std::string text;  // Text: UTF-8
+    std::string text;  // Text: UTF-8. Screenshot: the file name
 };
 
 class InputScript {
@@ -28,9 +29,13 @@ public:
 
     // Feeds the events of `frame` to the injector, in file order.
     void Apply(unsigned frame, IInputInjector& injector) const;
+    // The file names of the screenshots of `frame`, in file order.
+    std::vector<std::string> Screenshots(unsigned frame) const;
     const std::vector<InputScriptEvent>& Events() const { return events_; }
 
 private:
+    std::span<const InputScriptEvent> FrameEvents(unsigned frame) const;
+
     std::vector<InputScriptEvent> events_;  // sorted by frame, file order within a frame
 };
 

@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <cmath>
 
 #include "graphics/texture.h"
@@ -50,18 +53,55 @@ TriangleTexels TexelsOf(Texture* texture) {
 
 }  // namespace
 
+// A vertex of the primitive being collected, on the canvas.
+struct ScreenVertex {
+    SDL_Vertex vertex;
+    float depth;             // z / w
+    bool inFront;            // in front of the camera (nothing else is set otherwise)
+    std::uint8_t outside;    // the sides of the view it lies past
+};
+constexpr std::uint8_t kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8;
+
 // What one Render works in, kept from frame to frame so that drawing allocates nothing once warmed up.
 struct ModelQueue::Buffers {
     std::vector<Triangle> triangles;
-    std::vector<Clip> clip;
-    std::vector<float> light;
+    std::vector<ScreenVertex> screen;
     std::vector<std::pair<Texture*, float>> overlays;
-    // Far to near: depth and the triangle's place in the order it was made (ties keep that order).
-    std::vector<std::pair<float, std::uint32_t>> order;
+    // Far to near: a key of the depth above the triangle's place in the order it was made.
+    std::vector<std::uint64_t> order, scratch;
     std::vector<SDL_Vertex> batch;
+    std::vector<SDL_Vertex> cpuVertices;
+    std::vector<RasterJob> pending;
+    std::vector<size_t> pendingStart;  // where each pending list's vertices start
 };
 
 namespace {
+
+std::uint32_t Index(std::uint64_t key) { return std::uint32_t(key); }
+
+// Orders the triangles far to near, equal depths (0 and -0 alike) in the order they were made: a stable radix
+// sort of 32-bit keys that grow as the depth falls, over the places in the order made.
+void SortFarToNear(const std::vector<Triangle>& triangles, std::vector<std::uint64_t>& order,
+                   std::vector<std::uint64_t>& scratch) {
+    const size_t n = triangles.size();
+    order.resize(n);
+    scratch.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(triangles[i].depth + 0.0f);
+        // Ascending with the float, then turned round.
+        const std::uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+        order[i] = (std::uint64_t(~ascending) << 32) | i;
+    }
+    for (int shift = 32; shift < 64; shift += 8) {
+        std::array<std::uint32_t, 256> counts{};
+        for (const std::uint64_t key : order) ++counts[(key >> shift) & 0xFF];
+        if (counts[(order.empty() ? 0 : order[0] >> shift) & 0xFF] == n) continue;  // one bucket: nothing moves
+        std::uint32_t sum = 0;
+        for (std::uint32_t& count : counts) sum += std::exchange(count, sum);
+        for (const std::uint64_t key : order) scratch[counts[(key >> shift) & 0xFF]++] = key;
+        order.swap(scratch);
+    }
+}
 
 // Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
 void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
@@ -84,44 +124,45 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
             if (weight > 0.0f && Handle(layer.texture)) overlays.emplace_back(AsTexture(layer.texture), weight);
         }
 
+    // Each vertex projected, lit and placed on the canvas once, however many triangles share it.
     const size_t n = posed.positions.size();
-    std::vector<Clip>& clip = buffers.clip;
-    std::vector<float>& light = buffers.light;
-    clip.resize(n);
-    light.resize(n);
+    std::vector<ScreenVertex>& screen = buffers.screen;
+    screen.resize(n);
+    const float alpha = std::clamp(diffuse.a * tint.a, 0.0f, 1.0f);
+    const Uint8 vertexAlpha = Channel(alpha);
     for (size_t i = 0; i < n; ++i) {
-        clip[i] = Project(posed.positions[i], viewProjection);
+        const Clip c = Project(posed.positions[i], viewProjection);
         const float length = posed.normals[i].Length();
         const float facing = length > 0.0f ? std::fabs(posed.normals[i].Dot(cameraFront)) / length : 1.0f;
-        light[i] = 0.45f + 0.55f * facing;
+        const float light = 0.45f + 0.55f * facing;
+        ScreenVertex& placed = screen[i];
+        // Near clipping by whole triangles: the camera never sits inside a model in this game.
+        placed.inFront = !(c.w < 1e-3f || c.z < 0.0f);
+        if (!placed.inFront) continue;
+        const float x = c.x / c.w, y = c.y / c.w;
+        placed.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
+                      (y > 1.0f ? kAbove : 0);
+        placed.depth = c.z / c.w;
+        SDL_Vertex& v = placed.vertex;
+        v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
+        v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
+                   Channel(diffuse.b * tint.b * light), vertexAlpha};
+        v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
     }
-    const float alpha = std::clamp(diffuse.a * tint.a, 0.0f, 1.0f);
     for (size_t t = 0; t + 2 < primitive.indices.size(); t += 3) {
+        const ScreenVertex& a = screen[primitive.indices[t]];
+        const ScreenVertex& b = screen[primitive.indices[t + 1]];
+        const ScreenVertex& c = screen[primitive.indices[t + 2]];
+        // Off the canvas when all three lie past the same side of it.
+        if (!a.inFront || !b.inFront || !c.inFront || (a.outside & b.outside & c.outside) != 0) continue;
         Triangle tri;
-        bool visible = true;
+        tri.v[0] = a.vertex;
+        tri.v[1] = b.vertex;
+        tri.v[2] = c.vertex;
         float depth = 0.0f;
-        bool allLeft = true, allRight = true, allAbove = true, allBelow = true;
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t i = primitive.indices[t + size_t(k)];
-            const Clip& c = clip[i];
-            // Near clipping by whole triangles: the camera never sits inside a model in this game.
-            if (c.w < 1e-3f || c.z < 0.0f) {
-                visible = false;
-                break;
-            }
-            const float x = c.x / c.w, y = c.y / c.w;
-            allLeft = allLeft && x < -1.0f;
-            allRight = allRight && x > 1.0f;
-            allBelow = allBelow && y < -1.0f;
-            allAbove = allAbove && y > 1.0f;
-            depth += c.z / c.w;
-            SDL_Vertex& v = tri.v[k];
-            v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
-            v.color = {Channel(diffuse.r * tint.r * light[i]), Channel(diffuse.g * tint.g * light[i]),
-                       Channel(diffuse.b * tint.b * light[i]), Channel(alpha)};
-            v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
-        }
-        if (!visible || allLeft || allRight || allAbove || allBelow) continue;
+        depth += a.depth;
+        depth += b.depth;
+        depth += c.depth;
         tri.depth = depth / 3.0f;
         tri.texture = texture;
         tri.source = source;
@@ -177,44 +218,70 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     }
     Clear();
     // Far to near; equal depths keep the order they were made in, so a triangle's overlays keep their place
-    // right after it. Sorting the small keys rather than the triangles; the order of the last frame is the
-    // starting point, which for a model that moved a little is nearly sorted already.
+    // right after it.
     const std::vector<Triangle>& triangles = b.triangles;
-    const auto farther = [](const std::pair<float, std::uint32_t>& x, const std::pair<float, std::uint32_t>& y) {
-        return x.first > y.first || (x.first == y.first && x.second < y.second);
-    };
-    if (b.order.size() != triangles.size()) {
-        b.order.resize(triangles.size());
-        for (std::uint32_t i = 0; i < b.order.size(); ++i) b.order[i].second = i;
-    }
-    for (auto& key : b.order) key.first = triangles[key.second].depth;
-    if (!std::is_sorted(b.order.begin(), b.order.end(), farther)) std::sort(b.order.begin(), b.order.end(), farther);
+    SortFarToNear(triangles, b.order, b.scratch);
     SDL_Renderer* renderer = render->Renderer();
     const bool cpu = PlainGeometry(renderer, render->Width(), render->Height());
+    // Untextured triangles are filled by the renderer's draw blend mode.
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+    // The canvas's pixels, fetched again after the renderer drew.
+    RenderContext::Pixels canvas;
+    bool canvasReady = false;
+    const auto cpuCanvas = [&] {
+        if (!canvasReady) canvasReady = render->CanvasPixels(canvas);
+        return canvasReady;
+    };
+    // Lists for the CPU wait in `pending` (their vertices in `cpuVertices`) until the renderer must draw or
+    // the frame ends, and are then drawn together.
+    b.pending.clear();
+    b.pendingStart.clear();
+    b.cpuVertices.clear();
+    const auto drawPending = [&] {
+        if (b.pending.empty()) return;
+        for (size_t j = 0; j < b.pending.size(); ++j) b.pending[j].vertices = b.cpuVertices.data() + b.pendingStart[j];
+        DrawJobs(canvas, b.pending.data(), int(b.pending.size()));
+        b.pending.clear();
+        b.pendingStart.clear();
+        b.cpuVertices.clear();
+    };
     size_t i = 0;
     while (i < b.order.size()) {
-        SDL_Texture* texture = triangles[b.order[i].second].texture;
-        const bool additive = triangles[b.order[i].second].additive;
-        Texture* source = triangles[b.order[i].second].source;
+        const Triangle& lead = triangles[Index(b.order[i])];
+        SDL_Texture* texture = lead.texture;
+        const bool additive = lead.additive;
+        Texture* source = lead.source;
         b.batch.clear();
-        for (; i < b.order.size() && triangles[b.order[i].second].texture == texture &&
-               triangles[b.order[i].second].additive == additive;
-             ++i) {
-            const Triangle& t = triangles[b.order[i].second];
+        for (; i < b.order.size(); ++i) {
+            const Triangle& t = triangles[Index(b.order[i])];
+            if (t.texture != texture || t.additive != additive) break;
             b.batch.insert(b.batch.end(), t.v, t.v + 3);
         }
-        // Alpha-blended pictures on a surface canvas are drawn here, exactly as the renderer would draw them;
-        // additive ones (scene sprites) go to the renderer.
-        const TriangleTexels texels = additive ? TriangleTexels{} : TexelsOf(source);
-        RenderContext::Pixels canvas;
-        if (texture && !additive && cpu && CanRasterOnCpu(texels, b.batch.data(), int(b.batch.size())) &&
-            render->CanvasPixels(canvas)) {
-            RasterTriangles(canvas, texels, b.batch.data(), int(b.batch.size()));
+        const int count = int(b.batch.size());
+        // Alpha-blended pictures and plain colours on a surface canvas are drawn here, exactly as the renderer
+        // would draw them; additive ones (scene sprites) go to the renderer.
+        RasterJob job;
+        if (cpu && texture && !additive) {
+            job.texels = TexelsOf(source);
+            if (!CanRasterOnCpu(job.texels, b.batch.data(), count)) job.count = -1;
+        } else if (!(cpu && !texture && CanFillOnCpu(b.batch.data(), count, drawBlend))) {
+            job.count = -1;
+        }
+        job.blend = drawBlend;
+        if (job.count == 0 && cpuCanvas()) {
+            job.count = count;
+            b.pendingStart.push_back(b.cpuVertices.size());
+            b.cpuVertices.insert(b.cpuVertices.end(), b.batch.begin(), b.batch.end());
+            b.pending.push_back(job);
             continue;
         }
+        drawPending();
         if (texture) SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_RenderGeometry(renderer, texture, b.batch.data(), int(b.batch.size()), nullptr, 0);
+        SDL_RenderGeometry(renderer, texture, b.batch.data(), count, nullptr, 0);
+        canvasReady = false;
     }
+    drawPending();
     return int(triangles.size());
 }
 

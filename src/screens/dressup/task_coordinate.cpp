@@ -184,7 +184,9 @@ void CTaskCoordinate::ShowHelp(int helpIndex) {
         }
     }
     if (index == lastHelp_ || !helpControl_) return;
-    helpControl_->SetImage(std::string("answer/") + GetHelpKey(index), -1);
+    // Index 0 (the start dialog is open) has no key: the help shows nothing, and there is no file to ask for.
+    const std::string key = GetHelpKey(index);
+    helpControl_->SetImage(key.empty() ? std::string() : "answer/" + key, -1);
     lastHelp_ = index;
 }
 
