@@ -245,8 +245,9 @@ function SummerShoot(take) {
     StoryPace();
     local caption = "media/cg/sys/fps/caption/";
     sys.SetFpsParameterEpisode(caption + "episode_summer.png");
-    if (GetLocationPlace(take) == 2)
-        sys.SetFpsParameterPlaceTime(caption + (GetLocationTime(take) == 4 ? "place_beach_evening.png" : "place_beach_day.png"));
+    // Place 1 is the beach; time 3 the evening.
+    if (GetLocationPlace(take) == 1)
+        sys.SetFpsParameterPlaceTime(caption + (GetLocationTime(take) == 3 ? "place_beach_evening.png" : "place_beach_day.png"));
     sys.SetFpsParameterReadyTime(500);
     sys.ClearFpsCameraOpeningMotion();
     sys.SetFpsBonusEnabled(0);
