@@ -58,8 +58,6 @@ struct Sheet {
 const Sheet kSheets[] = {
     {"cg/sys/dialog/dialog_00.png", Tavimora::kDialogSheetSize, Tavimora::kDialogAtlas,
      std::size(Tavimora::kDialogAtlas)},
-    {"cg/sys/adv/advparts00.png", Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysAtlas,
-     std::size(Tavimora::kAdvsysAtlas)},
 };
 
 struct Tone {
@@ -98,13 +96,14 @@ bool WritePicture(const fs::path& file, const Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
 }
 
-// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
-constexpr int kChoicePlate[4] = {12, 12, 292, 124};
+// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive. A band across the
+// middle around the answer's line, so that the menu's cells, 64 pixels apart, show plates that never touch.
+constexpr int kChoicePlate[4] = {12, Tavimora::kChoicePlateTop, 312, Tavimora::kChoicePlateBottom};
 
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
 // What a piece of a sheet or a picture of its own looks like: a focus ring only round its edge; a story choice
-// a plate inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
+// a plate inside its cell, clear around it (the pointer finds a choice by its pixels, docs/formats.md,
 // demo timelines); a mask a plain white shape; a whole-screen picture a scene with its title on a plate; a base
 // a quiet plate; every other piece a plate with its label (buttons in the colour of their state).
 void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
@@ -262,6 +261,16 @@ int main(int argc, char** argv) {
         const fs::path file = media / sheet.path;
         fs::create_directories(file.parent_path());
         if (!WriteSheet(file, sheet)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    {
+        // The text window's sheet, its system buttons labelled in the story's words.
+        const std::vector<Tavimora::AtlasRow> rows = StoryMedia::LabelledAdvsysRows();
+        const fs::path file = media / "cg/sys/adv/advparts00.png";
+        fs::create_directories(file.parent_path());
+        if (!WritePieces(file, Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysSheetSize, rows.data(), rows.size())) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
