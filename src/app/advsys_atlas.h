@@ -11,11 +11,6 @@ inline constexpr const char* kAdvsysSheetKey = "advsys";
 inline constexpr const char* kAdvsysSheetPath = "media/cg/sys/adv/advparts00.png";
 inline constexpr int kAdvsysSheetSize = 1024;
 
-// The band of a choice cell (325 x 155) that shows its plate, rows top to bottom inclusive: the answer's line
-// sits in it, the keys put the cursor in its middle, and the demo sheet draws its plate there.
-inline constexpr int kChoicePlateTop = 44;
-inline constexpr int kChoicePlateBottom = 98;
-
 inline const AtlasRow kAdvsysAtlas[] = {
     // System buttons: back to the title, skip, auto, hide window, menu (off, over, on; labels as the on image).
     {"title_off", 93, 47, 325, 0, kAdvsysSheetKey},

@@ -152,13 +152,13 @@ TEST_F(StoryPictureTest, TheChoiceWithOneButtonHovered) {
     sys_->NormalChoiceCreate("二", 2);
     sys_->NormalChoiceCreate("三", 3);
     sys_->NormalChoiceStart();
-    Injector()->MoveMouse(430, 250);  // on button 1's plate, the bottom one
+    Injector()->MoveMouse(430, 250);  // on button 1's plate alone
     Frames(50);
     ASSERT_EQ(sys_->GetChoice()->GetHoverKey(), "1_OVER");
     Grab();
-    // Button 1 over (the "choice_over" cell, its corner at (350, 160)), full; buttons 2 and 3 off at 80 %.
-    EXPECT_EQ(At({430, 250}), Sheet(80, 310 + 90));
-    const Rgb off = Sheet(261, 60);
+    // Button 1 over (the "choice_over" cell), full; buttons 2 and 3 off at 80 %.
+    EXPECT_EQ(At({430, 250}), Sheet(275, 310 + 108));
+    const Rgb off = Sheet(261, 19);
     EXPECT_TRUE(Near(At({400, 140}), {off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000})) << At({400, 140});
     EXPECT_EQ(At({60, 60}), kBlack) << "outside every plate";
 }

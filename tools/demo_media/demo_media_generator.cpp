@@ -96,14 +96,13 @@ bool WritePicture(const fs::path& file, const Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
 }
 
-// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive. A band across the
-// middle around the answer's line, so that the menu's cells, 64 pixels apart, show plates that never touch.
-constexpr int kChoicePlate[4] = {12, Tavimora::kChoicePlateTop, 312, Tavimora::kChoicePlateBottom};
+// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
+constexpr int kChoicePlate[4] = {12, 12, 292, 124};
 
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
 // What a piece of a sheet or a picture of its own looks like: a focus ring only round its edge; a story choice
-// a plate inside its cell, clear around it (the pointer finds a choice by its pixels, docs/formats.md,
+// a plate inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
 // demo timelines); a mask a plain white shape; a whole-screen picture a scene with its title on a plate; a base
 // a quiet plate; every other piece a plate with its label (buttons in the colour of their state).
 void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {

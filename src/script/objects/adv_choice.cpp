@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "app/advsys_atlas.h"
 #include "app/app.h"
 #include "app/task.h"
 #include "gamelib/sound.h"
@@ -23,11 +22,8 @@ constexpr int kButtonHeight = 155;
 // Source rectangles of the three states on the sheet: off, over, on.
 constexpr Rect<float> kStateSource[3] = {
     {0, 0, kButtonWidth, kButtonHeight}, {0, 310, kButtonWidth, kButtonHeight}, {0, 155, kButtonWidth, kButtonHeight}};
-// Top-left corners of buttons 1 to 3: one column in the middle of the screen above the text window, answer 1
-// at the bottom and answer 3 on top. Each cell shows a plate across its middle (the rows kChoicePlateTop to
-// kChoicePlateBottom, the answer's line between them); 70 pixels apart, the plates never touch, so every answer
-// reads whole and a point of the screen hovers at most one.
-constexpr Point2D<int> kCorner[3] = {{350, 160}, {350, 90}, {350, 20}};
+// Top-left corners of buttons 1 to 3.
+constexpr Point2D<int> kCorner[3] = {{155, 142}, {127, 109}, {70, 79}};
 constexpr int kTextBoxWidth = 277;
 constexpr int kTextBoxHeight = 155;
 constexpr int kTextInterval = -2;
@@ -44,30 +40,18 @@ constexpr unsigned kSoundVoices = 10;
 // Keys that move the pointer between the buttons.
 constexpr int kKeyRight = 205, kKeyTab = 15, kKeyDown = 208, kKeyLeft = 203, kKeyUp = 200;
 
-// The middle of button b's plate, where the keys put the cursor.
-Point2D<int> PlateCentre(int b) {
-    return {kCorner[b - 1].x + kButtonWidth / 2, kCorner[b - 1].y + (kChoicePlateTop + kChoicePlateBottom) / 2};
-}
-
-// The button the hover key names (1 to 3), 0 for none.
-int HoveredButton(const std::string& hover) {
-    for (int b = 1; b <= 3; ++b) {
-        if (hover.find(std::to_string(b) + "_") != std::string::npos) return b;
-    }
-    return 0;
-}
-
-// Where the cursor goes for a menu of n buttons: next is the one below (after the bottom one, the top one),
-// previous the one above (before the top one, the bottom one); with none hovered both go to button 1.
+// Where the cursor goes from the hovered button for a menu of n buttons.
 Point2D<int> NextTarget(const std::string& hover, int n) {
-    const int b = HoveredButton(hover);
-    if (b == 0) return PlateCentre(1);
-    return PlateCentre(b == 1 ? (n > 1 ? n : 1) : b - 1);
+    if (hover.find("1_") != std::string::npos) return n == 3 ? Point2D<int>(130, 109) : Point2D<int>(187, 139);
+    if (hover.find("2_") != std::string::npos) return {395, 252};
+    if (hover.find("3_") != std::string::npos) return {367, 219};
+    return {395, 252};
 }
 
 Point2D<int> PreviousTarget(const std::string& hover, int n) {
-    const int b = HoveredButton(hover);
-    return PlateCentre(b == 0 || b >= n ? 1 : b + 1);
+    if (hover.find("1_") != std::string::npos) return {387, 139};
+    if (hover.find("2_") != std::string::npos) return n == 3 ? Point2D<int>(130, 109) : Point2D<int>(395, 252);
+    return {395, 252};
 }
 
 }  // namespace
