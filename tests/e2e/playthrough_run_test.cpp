@@ -90,7 +90,7 @@ const ScreenCheck kScreens[] = {
     {"play", "last", false, 512, 150, 0x000000, "the story's black behind the title menu (no background picture)"},
     {"play", "last", false, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "last", false, 590, 258, 0x435FA9, "the title's \"list\" button, open after the story, below its label"},
-    {"after", "clientlist", true, 850, 60, 0xE4DCED, "the portrait of the first client served"},
+    {"after", "clientlist", true, 853, 80, 0xF6D2B4, "the face on the portrait of the first client served"},
     {"after", "clientlist", true, 500, 556, 0x4F6DB6, "the client list's close button"},
     {"after", "endinglist", true, 170, 130, 0xE6DFF0, "the icon of the ending seen"},
     {"after", "endinglist", true, 20, 300, 0x9C1B2D, "the gallery's stage curtain"},

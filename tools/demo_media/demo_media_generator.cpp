@@ -128,6 +128,12 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
             for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
         return;
     }
+    // A client's portrait ("client011"): a person of their own, picked by the client's number.
+    if (name.size() == 9 && StartsWith(name, "client") &&
+        std::all_of(name.begin() + 6, name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        Portrait(s, r.x, r.y, r.w, r.h, std::uint32_t(std::stoul(name.substr(6))));
+        return;
+    }
     if (r.w >= 1024 && r.h >= 576) {
         DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
         if (IsBase(name)) return;

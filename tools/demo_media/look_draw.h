@@ -37,6 +37,10 @@ int TextWidth(const std::string& text, float px);
 // A button or plate the way the sheets show them: its plate, and its label centred in its text colour.
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label);
 
+// A head-and-shoulders portrait on a tinted plate: hair, skin, eyes and clothes picked from the seed, so that
+// each seed gives a person of their own and the same seed always the same one.
+void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
+
 enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
 enum class TimeOfDay { kDay, kEvening, kNight };
 // A whole picture of the scene.
