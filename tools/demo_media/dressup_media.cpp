@@ -261,11 +261,12 @@ int WriteDressupPictures(const fs::path& media) {
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
     for (const HelpLine& line : kHelpLines)
         failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text);
-    failures += !WritePicture(cos / "client" / "request001.png", 200, 180, {240, 230, 200, 255}, "request001");
     {
-        Canvas portrait(120, 80);
-        DemoLook::Surface surface = portrait.Surface();
-        DemoLook::Portrait(surface, 0, 0, 120, 80, 1);
+        Canvas card(200, 180), portrait(120, 80);
+        DemoLook::Surface cardSurface = card.Surface(), portraitSurface = portrait.Surface();
+        DemoLook::RequestCard(cardSurface, 0, 0, 200, 180, 1);
+        DemoLook::Portrait(portraitSurface, 0, 0, 120, 80, 1);
+        failures += !card.Write(cos / "client" / "request001.png");
         failures += !portrait.Write(cos / "client" / "client001.png");
     }
     for (const char* state : {"off", "on", "over", "no"}) {

@@ -460,6 +460,20 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
         }
 }
 
+void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
+    Plate(s, x, y, w, h, kPaper, RadiusFor(w, h));
+    const int head = std::max(12, h / 6);
+    const Style band{{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite};
+    Plate(s, x + 4, y + 4, w - 8, head, band, RadiusFor(w - 8, head));
+    char title[32];
+    std::snprintf(title, sizeof title, "ご依頼 No.%03u", client % 1000u);
+    Text(s, x + 4, y + 4, w - 8, head, title, kWhite, float(head) * 0.7f);
+    const int side = std::min(w / 3, h - head - 16);
+    if (side >= 16) Portrait(s, x + 8, y + head + 10, side, side, client);
+    for (int line = y + head + 18; line < y + h - 10; line += 14)
+        FillRect(s, x + side + 18, line, w - side - 28, 1, Shade(kPaper.outline, 120), 160);
+}
+
 Scene SceneOf(const std::string& place) {
     struct Key {
         const char* key;

@@ -41,6 +41,10 @@ void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& na
 // each seed gives a person of their own and the same seed always the same one.
 void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
 
+// A client's request card: a paper plate headed "ご依頼" with the client's number, a small portrait of the
+// client (the same person Portrait draws for that seed) and ruled lines for the order's text.
+void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client);
+
 enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
 enum class TimeOfDay { kDay, kEvening, kNight };
 // A whole picture of the scene.
