@@ -111,9 +111,11 @@ bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count,
             DemoLook::Text(surface, r.x, r.y, r.w, r.h, special.label, style.text, float(r.h) * 0.7f);
             mark = true;
         }
+        // The screen's masks ("上マスク") are bands other pieces stand on: a plate without a label.
+        const bool band = r.name.find("マスク") != std::string::npos;
         if (!mark)
             DemoLook::LabelledPlate(surface, r.x, r.y, r.w, r.h, r.name,
-                                    DemoLook::IsBase(r.name) ? "" : DemoLook::LabelOf(r.name));
+                                    band || DemoLook::IsBase(r.name) ? "" : DemoLook::LabelOf(r.name));
     }
     return canvas.Write(file);
 }
