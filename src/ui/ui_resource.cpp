@@ -24,6 +24,9 @@ std::set<int>& IdsInUse() {
     return ids;
 }
 
+// A path on disk ("/..."; the save folder's pictures) rather than one of the media's.
+bool IsOnDisk(const std::string& path) { return !path.empty() && (path.front() == '/' || path.front() == '\\'); }
+
 bool IsEnterKey(int key) { return key == Korvo::Key::Return || key == Korvo::Key::NumpadEnter; }
 
 }  // namespace
@@ -37,6 +40,7 @@ void CUiResource::SetFolder(int index, const std::string& path) {
     if (index < 0 || index >= kFolderCount) return;
     folders_[index] = path;
     if (highestFolder_ < index) highestFolder_ = index;
+    absent_.clear();
 }
 
 void CUiResource::RegisterAtlas(const AtlasRow* table, int count) {
@@ -52,8 +56,8 @@ void CUiResource::NoteLoaded(const std::string& key) {
 }
 
 bool CUiResource::Exists(const std::string& path) const {
-    // A path on disk ("/..."; the save folder's pictures) is not the loader's: its load says what is wrong.
-    if (!path.empty() && (path.front() == '/' || path.front() == '\\')) return true;
+    // A path on disk is not the loader's: its load says what is wrong.
+    if (IsOnDisk(path)) return true;
     Korvo::ICore* core = app ? app->GetCore() : nullptr;
     Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
     Korvo::IFileData* head = loader ? loader->Open(path.c_str(), Korvo::IFileLoader::kOpenHead) : nullptr;
@@ -64,8 +68,14 @@ bool CUiResource::Exists(const std::string& path) const {
 
 bool CUiResource::LoadFirst(const std::string& key, const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        if (Exists(path)) return TryLoad(key, path);
+        if (!Exists(path)) continue;
+        if (TryLoad(key, path)) return true;
+        // The loader said what is wrong with the file. A file on disk outside the media (a saved picture) may
+        // be written later in the visit, so only the media's own are remembered.
+        if (!IsOnDisk(path)) absent_.insert(key);
+        return false;
     }
+    absent_.insert(key);
     if (missing_.insert(key).second) {
         std::string tried;
         for (const std::string& path : paths) tried += (tried.empty() ? "" : ", ") + path;
@@ -91,7 +101,7 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
         const AtlasRow& r = *row->second;
         const std::string& key = r.file;
         texture = app ? app->FindTexture(key) : nullptr;
-        if (!texture) {
+        if (!texture && !absent_.count(key)) {
             std::vector<std::string> paths;
             for (int i = 0; i <= highestFolder_; ++i) paths.push_back(folders_[i] + key);
             LoadFirst(key, paths);
@@ -102,7 +112,7 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
         return texture;
     }
     texture = app ? app->FindTexture(name) : nullptr;
-    if (!texture) {
+    if (!texture && !absent_.count(name)) {
         LoadFirst(name, FileCandidates(name));
         texture = app ? app->FindTexture(name) : nullptr;
         if (texture) loadedTextures_.push_back(name);
@@ -119,7 +129,7 @@ Korvo::ITexture* CUiResource::FindTexture(const std::string& name, Rect<float>* 
 }
 
 void CUiResource::PreloadTexture(const std::string& name) {
-    if (!app || app->FindTexture(name)) return;
+    if (!app || app->FindTexture(name) || absent_.count(name)) return;
     LoadFirst(name, FileCandidates(name));
     NoteLoaded(name);
 }
@@ -130,6 +140,7 @@ void CUiResource::ReleaseTextures() {
     }
     loadedTextures_.clear();
     missing_.clear();
+    absent_.clear();
 }
 
 Gamelib::CSound* CUiResource::LoadSound(const std::string& name, int voices, int type) {

@@ -46,7 +46,8 @@ public:
     CUiResource(const CUiResource&) = delete;
     CUiResource& operator=(const CUiResource&) = delete;
 
-    // index 0..7; a folder is a prefix joined directly to a file name ("media/cg/sys/save/").
+    // index 0..7; a folder is a prefix joined directly to a file name ("media/cg/sys/save/"). Pictures found
+    // nowhere are looked for again after a folder is set.
     void SetFolder(int index, const std::string& path);
     // The rows stay in the caller's table, which outlives the resource; a name registered before keeps its row.
     void RegisterAtlas(const AtlasRow* table, int count);
@@ -71,7 +72,8 @@ private:
     bool TryLoad(const std::string& key, const std::string& path);
     // Whether a file of that path exists, asked without a report (only its head is read).
     bool Exists(const std::string& path) const;
-    // Loads key from the first of the paths that names a file; when none does, says so once a visit.
+    // Loads key from the first of the paths that names a file; when none does, says so once a visit and
+    // remembers the key as absent.
     bool LoadFirst(const std::string& key, const std::vector<std::string>& paths);
     // Where a picture that is no atlas row may be: the name, the name + ".png", and both below each folder.
     std::vector<std::string> FileCandidates(const std::string& name) const;
@@ -84,6 +86,9 @@ private:
     std::list<std::string> loadedTextures_;
     // Pictures reported missing since the textures were last released.
     std::set<std::string> missing_;
+    // Keys found nowhere (or whose file would not load) since a folder was last set or the textures were
+    // released: not looked for on disk again at every request.
+    std::set<std::string> absent_;
 };
 
 }  // namespace Tavimora

@@ -48,19 +48,6 @@ const std::vector<std::string> kExpectedErrors = {"FPS: camera motion set 0 is e
 // generated.
 const std::vector<std::string> kMissingTextures = {};
 
-// The free dress-up of the third run asks for more pictures the demo media do not have yet, reported the same
-// way, alone and under media/cg/sys/cos/. Two names are Shift-JIS: free/bt_タイトルへ戻る_off, free/ベース_free.
-const std::vector<std::string> kMissingFreeDressUpTextures = {
-    "answer/dress_base",
-    "answer/dress_coordinate_ok",
-    "answer/dress_icon_tops",
-    "answer/dress_mark_lumira",
-    "answer/schedule_coordinate",
-    "backname/studio",
-    "free/bt_\x83^\x83" "C\x83g\x83\x8B\x82\xD6\x96\xDF\x82\xE9_off",
-    "free/\x83x\x81[\x83X_free",
-};
-
 // The screens the runs keep ("screenshot NAME.bmp" lines of their input scripts; "last" is the run's last
 // frame), with chosen pixels, 0xRRGGBB. The demo pictures are generated; when they are restyled this table is
 // the one place to update (the runs keep their frames in build/screenshots/playthrough-*.bmp). The README shows
@@ -107,7 +94,7 @@ const ScreenCheck kScreens[] = {
     {"play", "last", false, 512, 480, 0x000000, "nor the text window's base"},
     {"play", "last", false, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "last", false, 590, 258, 0x435FA9, "the title's \"list\" button, open after the story, below its label"},
-    {"after", "clientlist", true, 850, 60, 0xE4DCED, "the portrait of the first client served"},
+    {"after", "clientlist", true, 853, 80, 0xF6D2B4, "the face on the portrait of the first client served"},
     {"after", "clientlist", true, 500, 556, 0x4F6DB6, "the client list's close button"},
     {"after", "endinglist", true, 170, 130, 0xE6DFF0, "the icon of the ending seen"},
     {"after", "endinglist", true, 20, 300, 0x9C1B2D, "the gallery's stage curtain"},
@@ -188,12 +175,7 @@ protected:
             auto reports = [&line](const std::string& name) {
                 return line.rfind("tavimora: the picture " + name + " is missing (looked for ", 0) == 0;
             };
-            const bool missing =
-                std::any_of(kMissingTextures.begin(), kMissingTextures.end(), reports) ||
-                std::any_of(kMissingFreeDressUpTextures.begin(), kMissingFreeDressUpTextures.end(),
-                            [&](const std::string& name) {
-                                return reports(name) || reports("media/cg/sys/cos/" + name);
-                            });
+            const bool missing = std::any_of(kMissingTextures.begin(), kMissingTextures.end(), reports);
             const bool expected =
                 missing || std::any_of(kExpectedErrors.begin(), kExpectedErrors.end(),
                                        [&](const std::string& e) { return line.find(e) != std::string::npos; });

@@ -1,5 +1,8 @@
 // UI resources on the headless application: atlas rows before files, search folders, textures this resource
 // loaded against those it found, the sound cache and its ids, and the input snapshot.
+#include <algorithm>
+#include <filesystem>
+
 #include "app/app_fixture.h"
 #include "app/dialog.h"
 #include "gamelib/sound.h"
@@ -105,6 +108,41 @@ TEST_F(UiResourceTest, PlacesAreAskedQuietlyAndAMissingPictureIsNamedOnce) {
     EXPECT_EQ(resource_.FindTexture("answer/", &rect), nullptr);
     err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("the picture answer/ is missing"), std::string::npos) << "named again on the next visit";
+}
+
+// A picture found nowhere is not looked for on disk again at every request: one put in place afterwards is
+// seen only once a folder is set (or on the next visit), and it is named once a visit, a folder set or not.
+TEST_F(UiResourceTest, AMissingPictureIsRememberedUntilAFolderIsSet) {
+    const AtlasRow rows[] = {{"late sheet row", 8, 8, 0, 0, "late/sheet.png"}};
+    resource_.RegisterAtlas(rows, 1);
+    const std::filesystem::path checker = std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media/cg/demo/checker.png";
+    const struct {
+        const char* name;  // asked for
+        const char* file;  // put in place after the first request
+    } cases[] = {
+        {"late/checker", "late/checker.png"},  // a file picture
+        {"late sheet row", "late/sheet.png"},  // an atlas row whose sheet is missing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resource_.SetFolder(0, "");
+        Rect<float> rect;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(resource_.FindTexture(c.name, &rect), nullptr);
+        std::filesystem::create_directories("late");
+        std::filesystem::copy_file(checker, c.file, std::filesystem::copy_options::overwrite_existing);
+        EXPECT_EQ(resource_.FindTexture(c.name, &rect), nullptr) << "remembered as missing";
+        resource_.SetFolder(1, "media/cg/demo/");
+        EXPECT_NE(resource_.FindTexture(c.name, &rect), nullptr) << "looked for again after a folder was set";
+        std::filesystem::remove(c.file);
+        EXPECT_EQ(resource_.FindTexture("still/absent", &rect), nullptr);
+        resource_.SetFolder(1, "media/cg/");
+        EXPECT_EQ(resource_.FindTexture("still/absent", &rect), nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+        EXPECT_NE(err.find("the picture still/absent is missing"), std::string::npos) << err;
+        resource_.ReleaseTextures();
+    }
 }
 
 TEST_F(UiResourceTest, SoundsAreCachedByNameWithIdsOfTheirOwn) {

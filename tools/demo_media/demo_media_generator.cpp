@@ -126,6 +126,17 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
             for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
         return;
     }
+    // A client's portrait ("client011") and request card ("request011"), picked by the client's number.
+    for (const char* kind : {"client", "request"}) {
+        const std::size_t n = std::string(kind).size();
+        if (name.size() != n + 3 || !StartsWith(name, kind) ||
+            !std::all_of(name.begin() + std::ptrdiff_t(n), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const auto client = std::uint32_t(std::stoul(name.substr(n)));
+        if (n == 6) Portrait(s, r.x, r.y, r.w, r.h, client);
+        else RequestCard(s, r.x, r.y, r.w, r.h, client);
+        return;
+    }
     if (r.w >= 1024 && r.h >= 576) {
         DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
         if (IsBase(name)) return;

@@ -111,9 +111,11 @@ bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count,
             DemoLook::Text(surface, r.x, r.y, r.w, r.h, special.label, style.text, float(r.h) * 0.7f);
             mark = true;
         }
+        // The screen's masks ("上マスク") are bands other pieces stand on: a plate without a label.
+        const bool band = r.name.find("マスク") != std::string::npos;
         if (!mark)
             DemoLook::LabelledPlate(surface, r.x, r.y, r.w, r.h, r.name,
-                                    DemoLook::IsBase(r.name) ? "" : DemoLook::LabelOf(r.name));
+                                    band || DemoLook::IsBase(r.name) ? "" : DemoLook::LabelOf(r.name));
     }
     return canvas.Write(file);
 }
@@ -148,18 +150,56 @@ Rgba SwatchColour(const std::string& texture) {
     return {std::uint8_t(40 + (h & 0xBF)), std::uint8_t(40 + ((h >> 8) & 0xBF)), std::uint8_t(40 + ((h >> 16) & 0xBF)), 255};
 }
 
-const char* const kHelpKeys[] = {
-    "schedule_coordinate", "schedule_preview", "schedule_base", "schedule_location", "schedule_start",
-    "dress_icon_outer", "dress_icon_tops", "dress_icon_bottoms", "dress_icon_leg", "dress_icon_shoes",
-    "dress_icon_head", "dress_icon_face", "dress_icon_neck", "dress_icon_wrist", "dress_icon_other",
-    "dress_ok", "dress_coordinate_look", "dress_icon_set", "dress_preview", "dress_base",
-    "dress_mark_lumira", "dress_mark_heart", "dress_mark_dress", "dress_purge", "dress_coordinate_ok",
-    "dress_select_color", "dress_select_drsign", "common_request", "check_back", "check_preview",
-    "check_base", "schedule_title", "location_base", "location_decide",
+// The help line of each help key, as the help window shows it over the dress-up screen.
+struct HelpLine {
+    const char* key;
+    const char* text;
+};
+const HelpLine kHelpLines[] = {
+    {"schedule_coordinate", "このテイクで着る衣装を選びます"},
+    {"schedule_preview", "ヒロインの姿を確かめます"},
+    {"schedule_base", "テイクごとに衣装と場所を決めましょう"},
+    {"schedule_location", "撮影する場所と時間帯を選びます"},
+    {"schedule_start", "この予定で撮影を始めます"},
+    {"dress_icon_outer", "アウターを選びます"},
+    {"dress_icon_tops", "トップスを選びます"},
+    {"dress_icon_bottoms", "ボトムスを選びます"},
+    {"dress_icon_leg", "レッグウェアを選びます"},
+    {"dress_icon_shoes", "シューズを選びます"},
+    {"dress_icon_head", "頭のアクセサリーを選びます"},
+    {"dress_icon_face", "顔のアクセサリーを選びます"},
+    {"dress_icon_neck", "首のアクセサリーを選びます"},
+    {"dress_icon_wrist", "手首のアクセサリーを選びます"},
+    {"dress_icon_other", "そのほかのアクセサリーを選びます"},
+    {"dress_ok", "この衣装に決めます"},
+    {"dress_coordinate_look", "いまのコーディネートを確かめます"},
+    {"dress_icon_set", "セットの衣装を選びます"},
+    {"dress_preview", "着せた姿を確かめます"},
+    {"dress_base", "分類を選んで衣装を着せましょう"},
+    {"dress_mark_lumira", "ヒロインのお気に入りの衣装です"},
+    {"dress_mark_heart", "依頼人の好みに合う衣装です"},
+    {"dress_mark_dress", "いま着ている衣装です"},
+    {"dress_purge", "着ている衣装を外します"},
+    {"dress_coordinate_ok", "このコーディネートに決めます"},
+    {"dress_select_color", "色を選びます"},
+    {"dress_select_drsign", "デザインを選びます"},
+    {"common_request", "依頼の内容を確かめます"},
+    {"check_back", "前の画面に戻ります"},
+    {"check_preview", "撮影の前に姿を確かめます"},
+    {"check_base", "撮影の準備を確かめましょう"},
+    {"schedule_title", "タイトル画面に戻ります"},
+    {"location_base", "撮影する場所と時間帯を選びましょう"},
+    {"location_decide", "この場所に決めます"},
 };
 
 // Places in picture names, and how the backgrounds of day, evening and night differ.
-const char* const kPlaceKeys[] = {"studio", "beach", "school", "cafe", "park", "event", "room", "stage", "town"};
+struct Place {
+    const char* key;
+    const char* name;  // as the place's name plate shows it
+};
+const Place kPlaces[] = {{"studio", "スタジオ"}, {"beach", "海辺"}, {"school", "学校"},
+                         {"cafe", "カフェ"},     {"park", "公園"},  {"event", "イベント会場"},
+                         {"room", "部屋"},       {"stage", "ステージ"}, {"town", "街"}};
 const struct {
     const char* suffix;
     DemoLook::TimeOfDay time;
@@ -176,8 +216,8 @@ bool WriteMask(const fs::path& file, int w, int h) {
 int WritePlanningPictures(const fs::path& media) {
     const fs::path cos = media / "cg" / "sys" / "cos";
     int failures = 0;
-    for (const char* key : kPlaceKeys) {
-        const std::string place = key;
+    for (const Place& p : kPlaces) {
+        const std::string place = p.key;
         for (const char* state : {"off", "on", "over", "no"}) {
             const std::string name = "bt_" + place + "_" + state;
             failures += !WriteNamed(cos / "backico" / (name + ".png"), 94, 58, name, place);
@@ -186,10 +226,10 @@ int WritePlanningPictures(const fs::path& media) {
             failures += !WriteScene(cos / "back" / ("back_" + place + time.suffix + ".png"), DemoLook::SceneOf(place), time.time);
         failures += !WritePicture(cos / "backtext" / ("txt_" + place + ".png"), 330, 120, {250, 250, 235, 255},
                                   place);
-        failures += !WritePicture(cos / "backname" / (place + ".png"), 220, 30, {245, 240, 250, 255}, place);
+        failures += !WriteStyled(cos / "backname" / (place + ".png"), 220, 30, DemoLook::kPaper, p.name);
     }
     failures += !WritePicture(cos / "txt_event.png", 330, 120, {250, 250, 235, 255}, "event");
-    failures += !WritePicture(cos / "背景名_イベント会場.png", 220, 30, {245, 240, 250, 255}, "イベント会場");
+    failures += !WriteStyled(cos / "背景名_イベント会場.png", 220, 30, DemoLook::kPaper, "イベント会場");
     failures += !WritePicture(cos / "enter" / "txt_enter01.png", 739, 40, {250, 245, 230, 255}, "手伝いは必要？");
     failures += !WritePicture(cos / "enter" / "txt_enter02.png", 739, 40, {250, 245, 230, 255}, "撮影を飛ばす？");
     failures += !WriteStyled(cos / "free" / "ベース_free.png", 515, 102, DemoLook::StyleOf("ベース_free"), "");
@@ -221,10 +261,16 @@ int WriteDressupPictures(const fs::path& media) {
 
     failures += !WriteScene(cos / "back" / "back_base.png", DemoLook::Scene::kRoom, DemoLook::TimeOfDay::kDay);
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
-    for (const char* key : kHelpKeys)
-        failures += !WritePicture(cos / "answer" / (std::string(key) + ".png"), 483, 22, {250, 245, 230, 255}, key);
-    failures += !WritePicture(cos / "client" / "request001.png", 200, 180, {240, 230, 200, 255}, "request001");
-    failures += !WritePicture(cos / "client" / "client001.png", 120, 80, {200, 220, 240, 255}, "client001");
+    for (const HelpLine& line : kHelpLines)
+        failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text);
+    {
+        Canvas card(200, 180), portrait(120, 80);
+        DemoLook::Surface cardSurface = card.Surface(), portraitSurface = portrait.Surface();
+        DemoLook::RequestCard(cardSurface, 0, 0, 200, 180, 1);
+        DemoLook::Portrait(portraitSurface, 0, 0, 120, 80, 1);
+        failures += !card.Write(cos / "client" / "request001.png");
+        failures += !portrait.Write(cos / "client" / "client001.png");
+    }
     for (const char* state : {"off", "on", "over", "no"}) {
         const std::string name = std::string("bt_タイトルへ戻る_") + state;
         failures += !WriteNamed(cos / "free" / (name + ".png"), 220, 40, name, "タイトルへ戻る");

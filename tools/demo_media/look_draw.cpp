@@ -387,6 +387,93 @@ void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& na
     Text(s, x + 2, y + 1, w - 4, h - 2, label, style.text, std::clamp(float(h) * 0.6f, 8.0f, 22.0f));
 }
 
+namespace {
+
+// A filled ellipse with a one-pixel soft edge, clipped to the rows below clipTop.
+void Ellipse(Surface& s, float cx, float cy, float rx, float ry, Rgb c, int a, float clipTop = -1e9f) {
+    const float rmin = std::min(rx, ry);
+    for (int y = std::max(0, int(cy - ry) - 1); y < std::min(s.h, int(cy + ry) + 2); ++y) {
+        if (float(y) + 0.5f < clipTop) continue;
+        for (int x = std::max(0, int(cx - rx) - 1); x < std::min(s.w, int(cx + rx) + 2); ++x) {
+            const float dx = (float(x) + 0.5f - cx) / rx, dy = (float(y) + 0.5f - cy) / ry;
+            const float edge = (1.0f - std::sqrt(dx * dx + dy * dy)) * rmin + 0.5f;
+            if (edge > 0.0f) s.Blend(x, y, c, int(float(a) * std::min(edge, 1.0f)));
+        }
+    }
+}
+
+}  // namespace
+
+void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
+    static constexpr Rgb kHair[] = {{58, 44, 40}, {112, 72, 44}, {196, 150, 90}, {40, 40, 56}, {150, 62, 54}, {92, 88, 96}};
+    static constexpr Rgb kSkin[] = {{255, 226, 204}, {246, 210, 180}, {226, 180, 146}};
+    static constexpr Rgb kClothes[] = {{84, 112, 176}, {200, 92, 112}, {90, 150, 120}, {230, 180, 80},
+                                       {120, 96, 160}, {236, 236, 240}, {70, 70, 84}};
+    Lcg rng{seed * 2654435761u + 1u};
+    const Rgb tint = kTints[rng.Below(int(std::size(kTints)))];
+    const Rgb hair = kHair[rng.Below(int(std::size(kHair)))];
+    const Rgb skin = kSkin[rng.Below(int(std::size(kSkin)))];
+    const Rgb clothes = kClothes[rng.Below(int(std::size(kClothes)))];
+    const bool longHair = rng.Below(2) == 0;
+    const bool glasses = rng.Below(4) == 0;
+
+    // Whatever is drawn stays inside the plate: a surface over the cell alone.
+    std::vector<std::uint8_t> cell(std::size_t(w) * std::size_t(h) * 4);
+    Surface c(cell, w, h);
+    Plate(c, 0, 0, w, h, {tint, Shade(tint, 84), Shade(tint, 55), kInk}, RadiusFor(w, h));
+    std::vector<std::uint8_t> plate(std::size_t(w) * std::size_t(h));
+    for (std::size_t i = 0; i < plate.size(); ++i) plate[i] = cell[i * 4 + 3];
+    const float u = float(std::min(w, h)) / 76.0f;
+    const float cx = float(w) / 2.0f, headY = float(h) * 0.44f, hr = 15.0f * u;
+    if (longHair) Ellipse(c, cx, headY + 8.0f * u, hr * 1.3f, hr * 1.7f, hair, 255);
+    Ellipse(c, cx, float(h) + 4.0f * u, 27.0f * u, 20.0f * u, clothes, 255);               // shoulders
+    Ellipse(c, cx, float(h) - 14.0f * u, 7.0f * u, 5.0f * u, Shade(skin, 92), 255);       // the collar's opening
+    Ellipse(c, cx, headY + hr, 5.0f * u, hr * 0.8f, Shade(skin, 94), 255);                 // neck
+    Ellipse(c, cx, headY, hr, hr * 1.12f, skin, 255);                                      // face
+    Ellipse(c, cx, headY - hr * 0.45f, hr * 1.12f, hr * 0.78f, hair, 255);                // hair over the brow
+    Ellipse(c, cx - hr * 0.9f, headY - hr * 0.1f, hr * 0.3f, hr * 0.6f, hair, 255);
+    Ellipse(c, cx + hr * 0.9f, headY - hr * 0.1f, hr * 0.3f, hr * 0.6f, hair, 255);
+    // A face drawn over it again below the fringe's line, so that the fringe ends in a curve.
+    Ellipse(c, cx, headY + hr * 0.2f, hr * 0.86f, hr * 0.9f, skin, 255, headY - hr * 0.05f);
+    const float eyeY = headY + hr * 0.2f;
+    for (int side = -1; side <= 1; side += 2) {
+        const float ex = cx + float(side) * hr * 0.42f;
+        Ellipse(c, ex, eyeY, 1.8f * u, 2.4f * u, kInk, 255);
+        Ellipse(c, ex + float(side) * hr * 0.35f, eyeY + hr * 0.45f, 3.0f * u, 1.6f * u, {240, 150, 150}, 110);
+        if (glasses) {
+            for (int k = 0; k < 24; ++k) {
+                const float t = float(k) * 6.2831853f / 24.0f;
+                c.Blend(int(ex + std::cos(t) * 4.6f * u), int(eyeY + std::sin(t) * 3.8f * u), kInk, 200);
+            }
+        }
+    }
+    Ellipse(c, cx, headY + hr * 0.68f, 3.2f * u, 1.2f * u, {196, 90, 96}, 220);
+    // The cell laid on the surface in the plate's shape, its outline over the picture.
+    const int radius = RadiusFor(w, h);
+    for (int yy = 0; yy < h; ++yy)
+        for (int xx = 0; xx < w; ++xx) {
+            const std::uint8_t* p = &cell[(std::size_t(yy) * std::size_t(w) + std::size_t(xx)) * 4];
+            const bool corner = (xx < radius || xx >= w - radius) && (yy < radius || yy >= h - radius);
+            const bool edge = xx == 0 || yy == 0 || xx == w - 1 || yy == h - 1;
+            const Rgb colour = edge && !corner ? Shade(tint, 55) : Rgb{p[0], p[1], p[2]};
+            s.Set(x + xx, y + yy, colour, std::min<int>(p[3], plate[std::size_t(yy) * std::size_t(w) + std::size_t(xx)]));
+        }
+}
+
+void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
+    Plate(s, x, y, w, h, kPaper, RadiusFor(w, h));
+    const int head = std::max(12, h / 6);
+    const Style band{{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite};
+    Plate(s, x + 4, y + 4, w - 8, head, band, RadiusFor(w - 8, head));
+    char title[32];
+    std::snprintf(title, sizeof title, "ご依頼 No.%03u", client % 1000u);
+    Text(s, x + 4, y + 4, w - 8, head, title, kWhite, float(head) * 0.7f);
+    const int side = std::min(w / 3, h - head - 16);
+    if (side >= 16) Portrait(s, x + 8, y + head + 10, side, side, client);
+    for (int line = y + head + 18; line < y + h - 10; line += 14)
+        FillRect(s, x + side + 18, line, w - side - 28, 1, Shade(kPaper.outline, 120), 160);
+}
+
 Scene SceneOf(const std::string& place) {
     struct Key {
         const char* key;

@@ -37,6 +37,14 @@ int TextWidth(const std::string& text, float px);
 // A button or plate the way the sheets show them: its plate, and its label centred in its text colour.
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label);
 
+// A head-and-shoulders portrait on a tinted plate: hair, skin, eyes and clothes picked from the seed, so that
+// each seed gives a person of their own and the same seed always the same one.
+void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
+
+// A client's request card: a paper plate headed "ご依頼" with the client's number, a small portrait of the
+// client (the same person Portrait draws for that seed) and ruled lines for the order's text.
+void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client);
+
 enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
 enum class TimeOfDay { kDay, kEvening, kNight };
 // A whole picture of the scene.
