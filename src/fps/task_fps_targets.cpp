@@ -248,7 +248,7 @@ void CTaskFPS::UpdateTargetGroups() {
         for (int i : picked) group.live.push_back(group.targets[size_t(i)]);
     }
     for (size_t j = 0; j < group.live.size(); ++j)
-        group.live[j]->SetAppearDelay(j < group.delays.size() ? group.delays[j] : 0);
+        group.live[j]->SetAppearDelay(group.Delay(j));
     for (CFpsTarget* target : group.live) target->Start(now);
 }
 
