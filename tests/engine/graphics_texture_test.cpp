@@ -162,9 +162,9 @@ TEST_F(TextureTest, EachLoadOfAPictureIsItsOwnCopyOfTheFileAsItIsNow) {
     EXPECT_EQ(graphics_->LoadTexture(path.c_str(), 0, 0), nullptr) << "a removed file is gone";
 }
 
-TEST_F(TextureTest, TheFirstLoadsAndTheCachedOnesGiveTheSameTexels) {
-    // A picture is decoded straight into its first texture, into the picture cache at its second load, and
-    // copied from there at the later ones: every texture holds the file's texels, as a copy of its own.
+TEST_F(TextureTest, TheFirstLoadAndTheCachedOnesGiveTheSameTexels) {
+    // A picture is decoded into the picture cache at its first load and copied from there at the later ones:
+    // every texture holds the file's texels, as a copy of its own.
     for (const auto& [name, format] : {std::pair{"sheet.png", Format::kPng}, std::pair{"sheet.bmp", Format::kBmp}}) {
         SCOPED_TRACE(name);
         const std::string path = WriteMedia(name, Encode(format, 12, 5, Gradient(12, 5)));

@@ -183,13 +183,12 @@ Texture* GraphicsDevice::Load(const std::string& path) {
             if (cached) {
                 if (const std::shared_ptr<const DecodedImage> picture = pictures_.Find(path, file)) return copy(*picture);
             }
-            // A picture the cache keeps (one loaded before) is decoded into a buffer of its own and copied into
-            // the texture; any other straight into the texture, so that it is held once.
-            const bool again = cached && pictures_.SeenBefore(path);
+            // A picture the cache keeps is decoded into a buffer of its own and copied into the texture; a larger
+            // one (a glyph page) straight into the texture, so that it is held once.
             auto image = std::make_shared<DecodedImage>();
             const bool decoded = DecodeImageInto(bytes, size, [&](int width, int height) -> std::uint8_t* {
                 const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-                if (again && pictures_.Keeps(count)) {
+                if (cached && pictures_.Keeps(count)) {
                     image->bgra.resize(count);
                     image->width = width;
                     image->height = height;

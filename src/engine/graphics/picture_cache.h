@@ -4,9 +4,7 @@
 // is decoded again. Past the byte budget the least recently used entries go, except the pinned ones
 // (preloaded on request), which stay until unpinned. A picture larger than a quarter of the budget (a glyph
 // page, loaded once and kept by its font) is not kept unless pinned. The cache holds pixel buffers only, never a
-// texture: each texture gets its own copy, which it may change through Lock. A picture is kept from its second
-// load on (SeenBefore): most pictures are loaded once and held for the whole run (the start-up's sheets), and a
-// copy of them here would only double their memory; a screen opened again is the one that gains.
+// texture: each texture gets its own copy, which it may change through Lock.
 //
 // Also kept here: the texel buffers of picture textures that went away, handed to the next picture of the
 // same size, so that opening a screen again fills buffers already mapped rather than fresh ones.
@@ -18,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "graphics/image_decoder.h"
@@ -47,8 +44,6 @@ public:
     // Pinned entries stay past the budget until unpinned; false when the path was not pinned.
     bool Unpin(const std::string& path);
 
-    // Whether `path` was asked for before (since the cache was made); the path is noted as asked for.
-    bool SeenBefore(const std::string& path) { return !seen_.insert(path).second; }
     // Whether a picture of this many bytes is kept unpinned.
     bool Keeps(std::size_t bytes) const { return bytes <= budget_ / 4; }
     void SetBudget(std::size_t budget);
@@ -73,7 +68,6 @@ private:
     std::size_t bytes_ = 0;
     List entries_;  // most recently used first
     std::unordered_map<std::string, List::iterator> byPath_;
-    std::unordered_set<std::string> seen_;
 };
 
 // Spare texel buffers, up to a byte budget.
