@@ -45,7 +45,11 @@ public:
     struct TargetGroup {
         std::vector<CFpsTarget*> targets;
         std::vector<CFpsTarget*> live;
-        std::array<unsigned, kDelaySlots> delays{};
+        // The appear delays of the group's first targets, grown to a set slot (most groups set none: a
+        // fixed array of them in each of the 6,000 groups took 5 MB of every start).
+        std::vector<unsigned> delays;
+        // The delay of a slot: 0 for one never set.
+        unsigned Delay(std::size_t slot) const { return slot < delays.size() ? delays[slot] : 0u; }
         int pick = 0;
         unsigned pickCount = 0;
     };

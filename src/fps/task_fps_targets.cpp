@@ -126,7 +126,9 @@ void CTaskFPS::AddTargetGroup(int level, int pose, unsigned group, const std::st
 
 void CTaskFPS::SetTargetGroupDelayTime(int level, int pose, unsigned group, unsigned slot, unsigned delay) {
     TargetGroup* g = GetGroup(level, pose, group);
-    if (g && slot < unsigned(kDelaySlots)) g->delays[slot] = delay;
+    if (!g || slot >= unsigned(kDelaySlots)) return;
+    if (slot >= g->delays.size()) g->delays.resize(size_t(slot) + 1, 0);
+    g->delays[slot] = delay;
 }
 
 void CTaskFPS::SetRandomAppearGroup(int level, int pose, unsigned group, int flag, unsigned count) {
@@ -146,7 +148,7 @@ void CTaskFPS::ClearTargetGroup(int level, int pose) {
         }
         g.targets.clear();
         g.live.clear();
-        g.delays.fill(0);
+        g.delays.clear();
         g.pick = 0;
     }
 }
@@ -246,7 +248,7 @@ void CTaskFPS::UpdateTargetGroups() {
         for (int i : picked) group.live.push_back(group.targets[size_t(i)]);
     }
     for (size_t j = 0; j < group.live.size(); ++j)
-        group.live[j]->SetAppearDelay(j < group.delays.size() ? group.delays[j] : 0);
+        group.live[j]->SetAppearDelay(group.Delay(j));
     for (CFpsTarget* target : group.live) target->Start(now);
 }
 

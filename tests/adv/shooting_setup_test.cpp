@@ -171,7 +171,7 @@ TEST_F(ShootingSetupTest, RowsHandTheirValuesToTheTask) {
              EXPECT_EQ(g.targets.size(), 1u);
              EXPECT_EQ(g.pick, 1);
              EXPECT_EQ(g.pickCount, 2u);
-             EXPECT_EQ(g.delays[0], 700u);
+             EXPECT_EQ(g.Delay(0), 700u);
              EXPECT_EQ(b.t.Cell(1, 1).groups.size(), 500u);
          }},
         {"stage collision and the move limit",
@@ -353,7 +353,7 @@ TEST_F(ShootingSetupTest, LevelAndPoseRowsReachOnlyTheirCell) {
         {"sys.AddTargetGroup(%d, %d, 7, \"t\");", [](auto& s) { return !s.groups[7].targets.empty(); }},
         {"sys.SetRandomAppear(%d, %d, 1);", [](auto& s) { return s.randomOrder == 1; }},
         {"sys.SetRandomAppearGroup(%d, %d, 7, 1, 3);", [](auto& s) { return s.groups[7].pickCount == 3u; }},
-        {"sys.SetTargetGroupDelayTime(%d, %d, 7, 0, 800);", [](auto& s) { return s.groups[7].delays[0] == 800u; }},
+        {"sys.SetTargetGroupDelayTime(%d, %d, 7, 0, 800);", [](auto& s) { return s.groups[7].Delay(0) == 800u; }},
         {"sys.AddFpsCollision(%d, %d, \"in_shirt\", 50);", [](auto& s) { return s.hitParts.count("in_shirt") == 1; }},
         {"sys.SetFpsStageExclusiveCollision(%d, %d, \"c.mdl\");", [](auto& s) { return s.collisionFile == "c.mdl"; }},
         {"sys.AddFpsMotion(%d, %d, \"stand\", \"a.anm\", \"b.anm\", 1);",
@@ -447,8 +447,8 @@ std::string Describe(CTaskFPS& fps) {
             for (unsigned g = 0; g < 4; ++g) {
                 const CTaskFPS::TargetGroup& group = c.groups[g];
                 if (group.targets.empty()) continue;
-                s << " group " << g << " " << group.pick << " " << group.pickCount << " " << group.delays[0] << " "
-                  << group.delays[1];
+                s << " group " << g << " " << group.pick << " " << group.pickCount << " " << group.Delay(0) << " "
+                  << group.Delay(1);
                 for (CFpsTarget* t : group.targets) {
                     s << " (" << t->GetNullName() << " " << t->GetPoint() << " " << t->GetAliveTime();
                     for (int i = 0; i < 5; ++i) s << " " << t->GetThreshold(i);

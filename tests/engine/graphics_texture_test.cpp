@@ -162,6 +162,31 @@ TEST_F(TextureTest, EachLoadOfAPictureIsItsOwnCopyOfTheFileAsItIsNow) {
     EXPECT_EQ(graphics_->LoadTexture(path.c_str(), 0, 0), nullptr) << "a removed file is gone";
 }
 
+TEST_F(TextureTest, TheFirstLoadAndTheCachedOnesGiveTheSameTexels) {
+    // A picture is decoded into the picture cache at its first load and copied from there at the later ones:
+    // every texture holds the file's texels, as a copy of its own.
+    for (const auto& [name, format] : {std::pair{"sheet.png", Format::kPng}, std::pair{"sheet.bmp", Format::kBmp}}) {
+        SCOPED_TRACE(name);
+        const std::string path = WriteMedia(name, Encode(format, 12, 5, Gradient(12, 5)));
+        std::vector<ITexture*> loads;
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            ITexture* texture = graphics_->LoadTexture(path.c_str(), 0, 1);
+            ASSERT_NE(texture, nullptr);
+            ASSERT_GE(texture->Lock(0, 0, 0), 0);
+            const std::uint8_t* texel = texture->GetBits() + 4 * texture->GetPitch() + 11 * 4;  // (11, 4)
+            EXPECT_EQ(std::vector<std::uint8_t>(texel, texel + 4), (std::vector<std::uint8_t>{7, 40, 110, 200}));
+            texture->GetBits()[0] = std::uint8_t(90 + i);
+            texture->Unlock();
+            loads.push_back(texture);
+        }
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(FirstTexel(loads[std::size_t(i)])[0], 90 + i);
+            loads[std::size_t(i)]->Release();
+        }
+    }
+}
+
 TEST_F(TextureTest, TextureCachePreloadsThePictureWithoutAnEngineObject) {
     const std::string path = WriteMedia("cache.png", Encode(Format::kPng, 2, 2, Gradient(2, 2)));
     EXPECT_LT(graphics_->AddTextureCache("media/test/absent.png", 0, 0), 0);

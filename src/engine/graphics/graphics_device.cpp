@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -13,6 +14,7 @@
 #include "graphics/screenshot.h"
 #include "graphics/sprite.h"
 #include "graphics/texture.h"
+#include "model/model_data.h"
 #include "scene/scene.h"
 
 namespace Korvo::Engine {
@@ -22,6 +24,8 @@ GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
       context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height, config.surface)) {}
 
 GraphicsDevice::~GraphicsDevice() {
+    // Models may outlive the device: their later loads decode on their own.
+    if (models_) models_->loadPicture = nullptr;
     if (scene_ != nullptr) scene_->Release();
     context_->Close();
     if (view_ != nullptr) SDL_FreeSurface(view_);
@@ -159,20 +163,57 @@ std::shared_ptr<const DecodedImage> GraphicsDevice::Picture(const std::string& p
 
 Texture* GraphicsDevice::Load(const std::string& path) {
     std::string error;
-    const std::shared_ptr<const DecodedImage> picture = Picture(path, false, error);
-    if (!picture) {
-        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
-        return nullptr;
+    Texture* texture = nullptr;
+    // Each texture has texels of its own: it may change them through Lock.
+    auto copy = [&](const DecodedImage& picture) {
+        texture = Texture::CreateBlankPicture(context_, picture.width, picture.height, spareTexels_.get());
+        if (texture == nullptr || texture->Lock(0, 0, 0) != 0) return false;
+        std::memcpy(texture->GetBits(), picture.bgra.data(), picture.bgra.size());
+        texture->Unlock();
+        return true;
+    };
+    bool loaded = false;
+    if (ShouldFail("LoadTexture", path)) {
+        error = "injected fault";
+    } else {
+        loaded = ReadFile(path, [&](const std::uint8_t* bytes, std::size_t size) {
+            // A file this large decodes to more than the cache keeps: it is not even looked for.
+            const bool cached = pictures_.Keeps(size);
+            const FileFingerprint file = cached ? Fingerprint(bytes, size) : FileFingerprint{};
+            if (cached) {
+                if (const std::shared_ptr<const DecodedImage> picture = pictures_.Find(path, file)) return copy(*picture);
+            }
+            // A picture the cache keeps is decoded into a buffer of its own and copied into the texture; a larger
+            // one (a glyph page) straight into the texture, so that it is held once.
+            auto image = std::make_shared<DecodedImage>();
+            const bool decoded = DecodeImageInto(bytes, size, [&](int width, int height) -> std::uint8_t* {
+                const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+                if (cached && pictures_.Keeps(count)) {
+                    image->bgra.resize(count);
+                    image->width = width;
+                    image->height = height;
+                    return image->bgra.data();
+                }
+                texture = Texture::CreateBlankPicture(context_, width, height, spareTexels_.get());
+                return texture != nullptr && texture->Lock(0, 0, 0) == 0 ? texture->GetBits() : nullptr;
+            }, error);
+            if (texture != nullptr) {
+                texture->Unlock();
+                return decoded;
+            }
+            if (!decoded) return false;
+            pictures_.Keep(path, file, image);
+            return copy(*image);
+        }, error);
     }
-    // The texture's own texels: it may change them through Lock. A picture the cache did not keep (a glyph
-    // page, larger than it keeps) has no other owner: its texels are taken rather than copied, so a page is
-    // decoded into the buffer the texture keeps. (It was made non-const, in Picture, so it may be changed.)
-    std::vector<std::uint8_t> texels =
-        picture.use_count() == 1 ? std::move(const_cast<DecodedImage&>(*picture).bgra)
-                                 : spareTexels_->Copy(picture->bgra.data(), picture->bgra.size());
-    Texture* texture = Texture::CreatePicture(context_, picture->width, picture->height, std::move(texels));
-    if (texture != nullptr) texture->ReturnTexelsTo(spareTexels_);
-    return texture;
+    if (loaded && texture != nullptr) {
+        texture->ReturnTexelsTo(spareTexels_);
+        return texture;
+    }
+    if (texture != nullptr) texture->Release();
+    std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(),
+                 error.empty() ? "no texture can be made" : error.c_str());
+    return nullptr;
 }
 
 ITexture* GraphicsDevice::LoadTexture(const char* path, int /*flagA*/, int /*flagB*/) {

@@ -68,6 +68,7 @@ private:
     // The decoded picture of the file as it is now: from the picture cache while the file holds the bytes it
     // was decoded from, decoded (and kept) otherwise. Null with the reason in `error`.
     std::shared_ptr<const DecodedImage> Picture(const std::string& path, bool pin, std::string& error);
+    // A picture texture of the file (models' textures too); null with a message.
     Texture* Load(const std::string& path);
     void Present();
     // Software window: the last frame scaled into the window surface.
@@ -79,7 +80,8 @@ private:
     Scene* scene_ = nullptr;
     // Decoded pictures, up to this many bytes (ten 1024 x 1024 sheets), and the texel buffers of picture
     // textures that went away. A quarter of it, the largest picture kept, takes 2048 x 1024 sheets but no
-    // glyph page (2048 x 1260 and more): a font keeps its pages itself, a cached copy would only be a third one.
+    // glyph page (2048 x 1260 and more): a font keeps its pages itself, a cached copy would only be a second
+    // one, so a page is decoded straight into its texture.
     static constexpr std::size_t kPictureCacheBytes = 40u << 20;
     static constexpr std::size_t kSpareTexelBytes = 16u << 20;
     PictureCache pictures_{kPictureCacheBytes};

@@ -60,6 +60,8 @@ struct PngSource {
     std::string error;
 };
 
+constexpr const char* kNoDestination = "no memory for the picture";
+
 void ReadPngBytes(png_structp png, png_bytep out, png_size_t count) {
     auto* source = static_cast<PngSource*>(png_get_io_ptr(png));
     if (count > source->size - source->at) png_error(png, "the file ends inside the picture");
@@ -75,8 +77,10 @@ void PngError(png_structp png, png_const_charp message) {
 void PngWarning(png_structp, png_const_charp) {}
 
 // The decoding proper. libpng reports errors by jumping back to the setjmp here, so this function makes
-// nothing with a destructor and keeps no local it changes: what it fills lives in `source` and `image`.
-bool ReadPng(png_structp png, png_infop info, PngSource& source, DecodedImage& image, std::vector<png_bytep>& rows) {
+// nothing with a destructor and keeps no local it changes: what it fills lives in `source`, `rows` and the
+// destination's memory.
+bool ReadPng(png_structp png, png_infop info, PngSource& source, const TexelDestination& destination,
+             std::vector<png_bytep>& rows) {
     if (setjmp(png_jmpbuf(png)) != 0) return false;
     png_set_read_fn(png, &source, &ReadPngBytes);
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
@@ -95,12 +99,14 @@ bool ReadPng(png_structp png, png_infop info, PngSource& source, DecodedImage& i
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row size");
     const std::size_t pitch = static_cast<std::size_t>(width) * 4;
-    image.bgra.resize(pitch * static_cast<std::size_t>(height));
+    std::uint8_t* texels = destination(static_cast<int>(width), static_cast<int>(height));
+    if (texels == nullptr) {
+        source.error = kNoDestination;
+        png_longjmp(png, 1);
+    }
     rows.resize(static_cast<std::size_t>(height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image.bgra.data() + y * pitch;
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = texels + y * pitch;
     png_read_image(png, rows.data());
-    image.width = static_cast<int>(width);
-    image.height = static_cast<int>(height);
     return true;
 }
 
@@ -108,7 +114,7 @@ bool ReadPng(png_structp png, png_infop info, PngSource& source, DecodedImage& i
 // B, G, R, A straight in the image's buffer, with no second pass or copy. Every colour type and depth comes out
 // as 8-bit B, G, R, A (16-bit samples keep their high byte, as stb_image gives them); a damaged chunk checksum
 // is passed over, as stb_image does.
-bool DecodePng(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error) {
+bool DecodePng(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination, std::string& error) {
     // The size is taken from the header chunk, which comes first, before libpng reads on.
     auto bigEndian = [bytes](std::size_t at) -> long long {
         return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
@@ -121,24 +127,22 @@ bool DecodePng(const std::uint8_t* bytes, std::size_t size, DecodedImage& image,
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     std::vector<png_bytep> rows;
-    const bool ok = info != nullptr && ReadPng(png, info, source, image, rows);
+    const bool ok = info != nullptr && ReadPng(png, info, source, destination, rows);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
-    if (!ok) {
-        image = DecodedImage{};
-        error = source.error.empty() ? std::string(info ? "not a picture" : "out of memory") : source.error;
-    }
+    if (!ok) error = source.error.empty() ? std::string(info ? "not a picture" : "out of memory") : source.error;
     return ok;
 }
 
 }  // namespace
 
-bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error) {
+bool DecodeImageInto(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination,
+                     std::string& error) {
     if (bytes == nullptr || size == 0 || size > static_cast<std::size_t>(INT_MAX)) {
         error = "empty file";
         return false;
     }
     if (size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0)
-        return DecodePng(bytes, size, image, error);
+        return DecodePng(bytes, size, destination, error);
     int width = 0, height = 0, channels = 0;
     // The size is read from the header first: a small file may claim a picture that would take gigabytes and
     // many seconds to decode.
@@ -157,14 +161,34 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& imag
         error = reason != nullptr ? reason : "not a picture";
         return false;
     }
-    image.width = width;
-    image.height = height;
+    std::uint8_t* texels = destination(width, height);
+    if (texels == nullptr) {
+        stbi_image_free(rgba);
+        error = kNoDestination;
+        return false;
+    }
+    // Red and blue change places on the way.
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    // Red and blue change places in the decoder's buffer, which is then copied once (a glyph page is 20 MB).
-    for (std::size_t i = 0; i < count * 4; i += 4) std::swap(rgba[i], rgba[i + 2]);
-    image.bgra.assign(rgba, rgba + count * 4);
+    for (std::size_t i = 0; i < count * 4; i += 4) {
+        texels[i] = rgba[i + 2];
+        texels[i + 1] = rgba[i + 1];
+        texels[i + 2] = rgba[i];
+        texels[i + 3] = rgba[i + 3];
+    }
     stbi_image_free(rgba);
     return true;
+}
+
+bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error) {
+    image = DecodedImage{};
+    const bool ok = DecodeImageInto(bytes, size, [&image](int width, int height) {
+        image.bgra.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        image.width = width;
+        image.height = height;
+        return image.bgra.data();
+    }, error);
+    if (!ok) image = DecodedImage{};
+    return ok;
 }
 
 }  // namespace Korvo::Engine

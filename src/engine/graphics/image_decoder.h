@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,13 @@ inline constexpr long long kMaxImagePixels = 64LL * 1024 * 1024;
 
 // False with `error` set when the bytes are no picture of a known format, or one larger than the limits.
 bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& image, std::string& error);
+
+// Where a picture's texels go: called once with its size, before the first texel is written, it gives the memory
+// for width * height texels (rows of width * 4 bytes, one after another), or null to give up the decoding.
+using TexelDestination = std::function<std::uint8_t*(int width, int height)>;
+// As DecodeImage, into the memory `destination` gives, so that a large picture lands where it is kept without
+// a second copy. On failure the memory may hold part of the picture.
+bool DecodeImageInto(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination,
+                     std::string& error);
 
 }  // namespace Korvo::Engine

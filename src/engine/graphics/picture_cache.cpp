@@ -46,7 +46,7 @@ void PictureCache::Keep(const std::string& path, const FileFingerprint& file, st
         Erase(found->second);
     }
     Entry entry{path, file, std::move(picture), pinned};
-    if (!pinned && entry.Cost() > budget_ / 4) return;
+    if (!pinned && !Keeps(entry.Cost())) return;
     bytes_ += entry.Cost();
     entries_.push_front(std::move(entry));
     byPath_[path] = entries_.begin();
@@ -84,7 +84,7 @@ void PictureCache::Trim() {
     }
 }
 
-std::vector<std::uint8_t> TexelPool::Copy(const std::uint8_t* from, std::size_t count) {
+bool TexelPool::TakeSpare(std::size_t count, std::vector<std::uint8_t>& buffer) {
     // The smallest spare buffer that holds `count` bytes without wasting more than a quarter of itself.
     auto best = spare_.end();
     for (auto it = spare_.begin(); it != spare_.end(); ++it) {
@@ -93,10 +93,23 @@ std::vector<std::uint8_t> TexelPool::Copy(const std::uint8_t* from, std::size_t 
             (best == spare_.end() || capacity < best->capacity()))
             best = it;
     }
-    if (best == spare_.end()) return std::vector<std::uint8_t>(from, from + count);
-    std::vector<std::uint8_t> buffer = std::move(*best);
+    if (best == spare_.end()) return false;
+    buffer = std::move(*best);
     spare_.erase(best);
     bytes_ -= buffer.capacity();
+    return true;
+}
+
+std::vector<std::uint8_t> TexelPool::Take(std::size_t count) {
+    std::vector<std::uint8_t> buffer;
+    if (!TakeSpare(count, buffer)) return std::vector<std::uint8_t>(count);
+    buffer.resize(count);
+    return buffer;
+}
+
+std::vector<std::uint8_t> TexelPool::Copy(const std::uint8_t* from, std::size_t count) {
+    std::vector<std::uint8_t> buffer;
+    if (!TakeSpare(count, buffer)) return std::vector<std::uint8_t>(from, from + count);
     buffer.assign(from, from + count);
     return buffer;
 }

@@ -3,8 +3,8 @@
 // holds the bytes it was decoded from (same size and same 128-bit fingerprint): a changed or replaced picture
 // is decoded again. Past the byte budget the least recently used entries go, except the pinned ones
 // (preloaded on request), which stay until unpinned. A picture larger than a quarter of the budget (a glyph
-// page, loaded once and kept by its font) is not kept unless pinned. The cache holds pixel buffers only, never a texture: each texture gets its own copy, which it may
-// change through Lock.
+// page, loaded once and kept by its font) is not kept unless pinned. The cache holds pixel buffers only, never a
+// texture: each texture gets its own copy, which it may change through Lock.
 //
 // Also kept here: the texel buffers of picture textures that went away, handed to the next picture of the
 // same size, so that opening a screen again fills buffers already mapped rather than fresh ones.
@@ -44,6 +44,8 @@ public:
     // Pinned entries stay past the budget until unpinned; false when the path was not pinned.
     bool Unpin(const std::string& path);
 
+    // Whether a picture of this many bytes is kept unpinned.
+    bool Keeps(std::size_t bytes) const { return bytes <= budget_ / 4; }
     void SetBudget(std::size_t budget);
     std::size_t Budget() const { return budget_; }
     std::size_t Bytes() const { return bytes_; }
@@ -75,11 +77,16 @@ public:
     // A buffer holding a copy of `count` bytes from `from`, made from a spare buffer of a close size when
     // there is one.
     std::vector<std::uint8_t> Copy(const std::uint8_t* from, std::size_t count);
+    // A buffer of `count` bytes, a spare one of a close size (holding what it held) when there is one.
+    std::vector<std::uint8_t> Take(std::size_t count);
     // Takes a buffer that is no longer needed (dropped when the pool is full).
     void Give(std::vector<std::uint8_t> buffer);
     std::size_t Bytes() const { return bytes_; }
 
 private:
+    // Moves the best spare buffer for `count` bytes into `buffer`; false when there is none.
+    bool TakeSpare(std::size_t count, std::vector<std::uint8_t>& buffer);
+
     std::size_t budget_;
     std::size_t bytes_ = 0;
     std::vector<std::vector<std::uint8_t>> spare_;

@@ -1,5 +1,7 @@
-// A texture of the graphics device: an SDL texture plus, for pictures, the CPU copy of its texels
-// (B, G, R, A) that per-pixel hit tests read through Lock.
+// A texture of the graphics device: an SDL texture plus, for pictures, the texels (B, G, R, A) that per-pixel
+// hit tests and the CPU drawing paths read. On a software renderer a picture's texels are the renderer's own
+// copy of the texture (a streaming texture, whose lock gives its pixels in place), so a picture is held once;
+// on an accelerated renderer they are a CPU copy beside the GPU's.
 #pragma once
 
 #include <SDL.h>
@@ -22,6 +24,12 @@ public:
     // A picture from decoded B, G, R, A texels (width * height * 4 bytes); null with a message on failure.
     static Texture* CreatePicture(const std::shared_ptr<RenderContext>& context, int width, int height,
                                   std::vector<std::uint8_t> bgra);
+    // A picture whose texels the caller writes (rows of width * 4 bytes, one after another) between Lock and
+    // Unlock, which hands them to the renderer; its texels start transparent black on a software renderer and
+    // unspecified otherwise. An accelerated renderer's CPU copy is taken from `pool` when it has a buffer of
+    // a close size. Null with a message on failure.
+    static Texture* CreateBlankPicture(const std::shared_ptr<RenderContext>& context, int width, int height,
+                                       TexelPool* pool = nullptr);
     // A render target, cleared to transparent black.
     static Texture* CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height);
 
@@ -29,7 +37,7 @@ public:
     int GetFormat() override { return 1; }
     // A render target's texels are read back from the renderer at each Lock.
     int Lock(int level, int flags, int area) override;
-    std::uint8_t* GetBits() override { return texels_.empty() ? nullptr : texels_.data(); }
+    std::uint8_t* GetBits() override { return bits_; }
     int GetPitch() override { return width_ * 4; }
     // Writes the (possibly changed) texels back to the renderer.
     void Unlock() override;
@@ -51,6 +59,8 @@ public:
     // Counts the changes of a picture's texels (made, locked, filled), so that what is made from them can be
     // kept until they change.
     std::uint64_t TexelsVersion() const { return texelsVersion_; }
+    // The texels are the renderer's own (software renderer): nothing is copied on Unlock.
+    bool SharesTexels() const { return shared_; }
     // A picture's texels go back to `pool` when the texture goes away.
     void ReturnTexelsTo(std::shared_ptr<TexelPool> pool) { pool_ = std::move(pool); }
     // The renderer is going away: the SDL texture is freed and the object draws nothing from now on.
@@ -58,6 +68,8 @@ public:
 
 private:
     Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* handle, int width, int height, bool target);
+    static Texture* MakePicture(const std::shared_ptr<RenderContext>& context, int width, int height);
+    std::size_t TexelBytes() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
     ~Texture() override;
     void NoteTexelsChanged() {
         opacity_ = Opacity::kUnknown;
@@ -74,6 +86,9 @@ private:
     bool readBack_ = false;
     enum class Opacity { kUnknown, kOpaque, kNot } opacity_ = Opacity::kUnknown;
     std::uint64_t texelsVersion_ = 0;
+    // The texels: texels_'s, or the SDL texture's own pixels when shared_; null when there are none.
+    std::uint8_t* bits_ = nullptr;
+    bool shared_ = false;
     std::vector<std::uint8_t> texels_;
     std::shared_ptr<TexelPool> pool_;
 };

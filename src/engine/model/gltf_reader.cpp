@@ -628,6 +628,7 @@ bool ModelContext::ReadFile(const std::string& path, std::string& bytes, std::st
 }
 
 ITexture* ModelContext::LoadTexture(const std::string& path) const {
+    if (loadPicture) return loadPicture(path);
     std::string bytes, error;
     DecodedImage image;
     if (!ReadFile(path, bytes, error) ||

@@ -1,6 +1,7 @@
 // The graphics device's model operations: model files are read through the device's loader, and their
 // textures made in its renderer.
 #include "graphics/graphics_device.h"
+#include "graphics/texture.h"
 #include "model/model_resource.h"
 #include "model/scene_model.h"
 #include "model/spring_chains.h"
@@ -13,6 +14,7 @@ IModel* GraphicsDevice::LoadModel(const char* path) {
         models_->render = context_;
         models_->loader = config_.loader;
         models_->clock = config_.clock;
+        models_->loadPicture = [this](const std::string& path) -> ITexture* { return Load(path); };
     }
     return LoadModelFile(models_, path);
 }

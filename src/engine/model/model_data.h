@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +25,8 @@ struct ModelContext {
     std::shared_ptr<RenderContext> render;
     IFileLoader* loader = nullptr;
     ClockFn clock;
+    // The device's own picture loading (its picture cache, the texels held once), when it is there.
+    std::function<ITexture*(const std::string& path)> loadPicture;
 
     bool ReadFile(const std::string& path, std::string& bytes, std::string& error) const;
     // A picture as an engine texture (one reference for the caller); null with a message on failure.
