@@ -42,15 +42,20 @@ protected:
     // Runs the game headless for `frames` frames with the input script and reads its last frame back; the
     // picture is kept as build/screenshots/<keepPrefix><tag>.bmp.
     Screenshot RunTo(const std::string& tag, const std::string& script, int frames, const std::string& keepPrefix) {
-        namespace fs = std::filesystem;
-        const fs::path shot = root_ / (tag + ".bmp");
         EXPECT_EQ(Play(tag, script, frames), 0) << Err(tag);
+        return Kept(tag, keepPrefix);
+    }
+    // A frame a run kept as <name>.bmp (its last frame, or one its script's "N screenshot NAME.bmp" line
+    // named), read back; kept as build/screenshots/<keepPrefix><name>.bmp.
+    Screenshot Kept(const std::string& name, const std::string& keepPrefix) {
+        namespace fs = std::filesystem;
+        const fs::path shot = root_ / (name + ".bmp");
         Screenshot picture;
         EXPECT_TRUE(ReadBmp(shot, picture)) << shot;
         std::error_code ec;
         const fs::path kept = fs::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots";
         fs::create_directories(kept, ec);
-        fs::copy_file(shot, kept / (keepPrefix + tag + ".bmp"), fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(shot, kept / (keepPrefix + name + ".bmp"), fs::copy_options::overwrite_existing, ec);
         return picture;
     }
 };

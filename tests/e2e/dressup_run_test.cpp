@@ -49,9 +49,11 @@ TEST_F(DressupRunTest, TheIndexOpensPlanningAndTheTankTopGoesOn) {
     const int tops = f + 60, tank = f + 80, colour = f + 110, decide = f + 140;
     script += ClickAt(tops, 70, 180) + ClickAt(tank, 227, 172) + ClickAt(colour, 869, 323) + ClickAt(decide, 574, 440);
 
-    const Frame opened = RunTo("opened", script, tops);
-    const Frame rollers = RunTo("rollers", script, colour + 20);
+    // One run keeps the earlier frames by its script's screenshot lines.
+    script += std::to_string(tops) + " screenshot opened.bmp\n" + std::to_string(colour + 20) + " screenshot rollers.bmp\n";
     const Frame dressed = RunTo("dressed", script, decide + 40);
+    const Frame opened = Kept("opened", "dressup-");
+    const Frame rollers = Kept("rollers", "dressup-");
     ASSERT_FALSE(dressed.bgr.empty());
 
     // The category board at (40, 69), right of the item list and its bar.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo_index_run.h"
@@ -47,10 +48,13 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
               std::to_string(click + 2) + " up left\n";
     script += std::to_string(f + 1760) + " key down 28\n" + std::to_string(f + 2150) + " key up 28\n";
 
-    const Picture opening = RunTo("opening", script, f + 60);
-    const Picture alive = RunTo("ring", script, ring);
-    const Picture after = RunTo("hit", script, gone);
+    // One run to the end keeps the earlier frames by its script's screenshot lines.
+    for (const auto& [frame, name] : {std::pair(f + 60, "opening"), std::pair(ring, "ring"), std::pair(gone, "hit")})
+        script += std::to_string(frame) + " screenshot " + name + ".bmp\n";
     RunTo("end", script, end);
+    const Picture opening = Kept("opening", "fps-");
+    const Picture alive = Kept("ring", "fps-");
+    const Picture after = Kept("hit", "fps-");
     ASSERT_FALSE(after.bgr.empty());
     // The opening shows the studio: not the black of a fade, not one flat colour.
     int r, g, b, r2, g2, b2;
@@ -94,10 +98,11 @@ TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
     const std::string script = open + shot + ring;
 
     const Picture opened = RunTo("hud-noshot", open + ring, f + 660);  // the ring open, nothing shot
-    const Picture talk = RunTo("hud-talk", script, f + 720);
+    // The pose changes under the dissolve from F + 1144; the next target appears about F + 1170. The talk is
+    // kept by a screenshot line of the same run.
+    const Picture sitting = RunTo("hud-sit", script + at(720, "screenshot hud-talk.bmp"), f + 1166);
+    const Picture talk = Kept("hud-talk", "fps-");
     const Picture& noShot = opened;
-    // The pose changes under the dissolve from F + 1144; the next target appears about F + 1170.
-    const Picture sitting = RunTo("hud-sit", script, f + 1166);
     ASSERT_FALSE(sitting.bgr.empty());
     // The open ring: its talk highlight right of the sight; gone once the talk is decided.
     EXPECT_NE(opened.At(593 + 66, 144 + 72), talk.At(593 + 66, 144 + 72));

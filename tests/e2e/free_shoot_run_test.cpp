@@ -79,8 +79,9 @@ protected:
 TEST_F(FreeShootRunTest, ALeftClickSavesTheViewfinderAreaOfItsFrame) {
     // The click's frame hides the crosshair, the next one saves that frame's area.
     const int click = ShotFrame();
+    // The run keeps the click's frame by a screenshot line: the picture a run stopped there ends on.
     const std::string script = opening_ + At(click - 5, "move 700 400") + At(click, "down left") +
-                               At(click + 1, "up left");
+                               At(click + 1, "up left") + At(click, "screenshot frame.bmp");
     Run("shot", script, click + 20, "20120305090407");
     const std::vector<std::string> names = Pictures();
     ASSERT_EQ(names.size(), 1u);
@@ -90,8 +91,8 @@ TEST_F(FreeShootRunTest, ALeftClickSavesTheViewfinderAreaOfItsFrame) {
     ASSERT_TRUE(tavimora_e2e::ReadBmp(saved, picture));
     ASSERT_EQ(picture.width, 560);
     ASSERT_EQ(picture.height, 420);
-    // The same run stopped at the click's frame.
-    const Picture frame = Run("frame", script, click, "20120305090407");
+    Picture frame;
+    ASSERT_TRUE(tavimora_e2e::ReadBmp(root_ / "frame.bmp", frame));
     int differing = 0;
     for (int y = 0; y < 420; ++y)
         for (int x = 0; x < 560; ++x) differing += picture.At(x, y) != frame.At(232 + x, 78 + y);

@@ -1,7 +1,8 @@
 // The demo story in whole headless runs (timeline in docs/formats.md, "Demo story timeline"): click through
 // the pages and pick answer 2 of the three-way choice by mouse; the same by Return, Down and Return; then,
 // on the first run's data folder, a Ctrl tap skips the read pages up to the choice, answer 1 is picked and
-// the run stops on its page, the first one never read.
+// the run stops on its page, the first one never read. And a script error in the middle of the first
+// episode: the story goes on with the second.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -66,11 +67,22 @@ protected:
         }
         return row;
     }
-    static bool AllBlack(const std::vector<std::uint32_t>& pixels) {
+    // Whether the row shows a line: the text is white over the window's dark base.
+    static bool ShowsText(const std::vector<std::uint32_t>& pixels) {
         for (std::uint32_t p : pixels) {
-            if (p != 0) return false;
+            if ((p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0) return true;
         }
-        return true;
+        return false;
+    }
+    // Replaces a script of the run's media (linked to the build's) with its own copy holding `text`.
+    void WriteScript(const std::string& name, const std::string& text) const {
+        const fs::path file = media_ / "media" / "script" / name;
+        fs::remove(file);
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::string Script(const std::string& name) const {
+        std::ifstream in(media_ / "media" / "script" / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -79,7 +91,7 @@ TEST_F(StoryRunTest, MouseAndKeysPickTheSameAnswerAndSkipStopsAtTheFirstUnreadPa
     EXPECT_NE(Out("mouse").find("choice3 2\n"), std::string::npos) << Out("mouse");
     const std::vector<std::uint32_t> mouse = TextRow("mouse");
     ASSERT_FALSE(mouse.empty());
-    EXPECT_FALSE(AllBlack(mouse)) << "page 112 is on screen";
+    EXPECT_TRUE(ShowsText(mouse)) << "page 112 is on screen";
     ASSERT_TRUE(fs::exists(Product() / "read.dat"));
 
     // Same page by the keys, on a data folder of its own.
@@ -97,8 +109,28 @@ TEST_F(StoryRunTest, MouseAndKeysPickTheSameAnswerAndSkipStopsAtTheFirstUnreadPa
     ASSERT_EQ(Play("skip", kSkipRun, 300), 0) << Err("skip");
     EXPECT_NE(Out("skip").find("choice3 1\n"), std::string::npos) << Out("skip");
     const std::vector<std::uint32_t> skip = TextRow("skip");
-    EXPECT_FALSE(AllBlack(skip));
+    EXPECT_TRUE(ShowsText(skip));
     EXPECT_NE(skip, mouse);
+}
+
+// ep01 fails at run time after page 102: Squirrel ends the whole script there, and the story goes on with
+// ep02, which ep01 names at its top; ep02 counts its parts from 10 whatever ep01 had reached.
+TEST_F(StoryRunTest, AScriptErrorMidEpisodeGoesOnWithTheNextEpisode) {
+    std::string episode = Script("ep01.nut");
+    const std::size_t error = episode.find("    Page(105,");
+    ASSERT_NE(error, std::string::npos);
+    WriteScript("ep01.nut", episode.insert(error, "    NoSuchHelper();\n"));
+    std::string next = Script("ep02.nut");
+    const std::size_t marker = next.find("if (scene < 11)");
+    ASSERT_NE(marker, std::string::npos);
+    WriteScript("ep02.nut", next.insert(marker, "print(\"ep02: scene \" + scene);\n"));
+
+    std::ostringstream clicks;
+    for (int f = 60; f <= 220; f += 40) clicks << f << " down left\n" << f + 1 << " up left\n";
+    ASSERT_EQ(Play("error", "1 move 400 140\n" + clicks.str(), 300), 0) << Err("error");
+    EXPECT_NE(Err("error").find("script error in ep01.nut"), std::string::npos) << Err("error");
+    EXPECT_NE(Out("error").find("ep02: scene 10\n"), std::string::npos) << Out("error");
+    EXPECT_EQ(Err("error").find("names no next script"), std::string::npos) << Err("error");
 }
 
 }  // namespace

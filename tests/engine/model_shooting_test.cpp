@@ -1,5 +1,6 @@
-// The scene-model operations of the shooting mode: opacity as drawn, the never-drawn model flag, the motion
-// offset, hit boxes of "collision" objects, a model file's own animation as its motion, and the camera matrix.
+// The scene-model operations of the shooting mode: opacity as drawn (a plain-coloured model blended by it),
+// the never-drawn model flag, the motion offset, hit boxes of "collision" objects, a model file's own
+// animation as its motion, and the camera matrix.
 #include <gtest/gtest.h>
 
 #include "model_fixture.h"
@@ -45,6 +46,37 @@ TEST_F(ModelShootingTest, OpacityAndTheModelFlagDecideWhatIsDrawn) {
         if (c.flagged) her->SetModelFlags(0, 0);
         DrawFrame({her});
         EXPECT_EQ(Screenshot().At(int(waist.x), int(waist.y)) != kBackground, c.drawn);
+    }
+}
+
+TEST_F(ModelShootingTest, AnUntexturedModelBlendsByItsOpacity) {
+    // A target disc (a plain colour, no texture) straight in front of the camera, over the grey background.
+    Korvo::ISceneModel* disc = Load("media/3d/fps/target/if_target_1.mdl");
+    ASSERT_NE(disc, nullptr);
+    LookAt({0, 0, -100}, {0, 0, 0});
+    disc->Animate(1);
+    const Korvo::Point2D<float> centre = ScreenOf(camera_, {0, 0, 0});
+    const int x = int(centre.x), y = int(centre.y);
+    DrawFrame({disc});
+    const std::uint32_t opaque = Screenshot().At(x, y);
+    ASSERT_NE(opaque, kBackground);
+    // The renderer's draw blend mode left at "none" by whatever drew before changes nothing.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    for (const float alpha : {0.75f, 0.7f, 0.3f, 0.0f}) {
+        disc->SetAlpha(nullptr, nullptr, alpha);
+        DrawFrame({disc});
+        // The disc's back and then its front (the same colour, lit alike) blend over the background.
+        const std::uint32_t a = std::uint32_t(alpha * 255.0f + 0.5f);
+        std::uint32_t expected = kBackground;
+        for (int layer = 0; layer < 2 && a > 0; ++layer) {
+            std::uint32_t blended = 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const std::uint32_t s = (opaque >> shift) & 0xFF, d = (expected >> shift) & 0xFF;
+                blended |= (((s * a) >> 8) + ((d * (255 - a)) >> 8)) << shift;
+            }
+            expected = blended;
+        }
+        EXPECT_EQ(Screenshot().At(x, y), expected) << "opacity " << alpha;
     }
 }
 

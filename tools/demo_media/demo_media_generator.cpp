@@ -58,8 +58,6 @@ struct Sheet {
 const Sheet kSheets[] = {
     {"cg/sys/dialog/dialog_00.png", Tavimora::kDialogSheetSize, Tavimora::kDialogAtlas,
      std::size(Tavimora::kDialogAtlas)},
-    {"cg/sys/adv/advparts00.png", Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysAtlas,
-     std::size(Tavimora::kAdvsysAtlas)},
 };
 
 struct Tone {
@@ -262,6 +260,16 @@ int main(int argc, char** argv) {
         const fs::path file = media / sheet.path;
         fs::create_directories(file.parent_path());
         if (!WriteSheet(file, sheet)) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
+    }
+    {
+        // The text window's sheet, its system buttons labelled in the story's words.
+        const std::vector<Tavimora::AtlasRow> rows = StoryMedia::LabelledAdvsysRows();
+        const fs::path file = media / "cg/sys/adv/advparts00.png";
+        fs::create_directories(file.parent_path());
+        if (!WritePieces(file, Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysSheetSize, rows.data(), rows.size())) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "app/advsys_atlas.h"
+#include "fps/demo/fps_demo_media.h"
 #include "look_draw.h"
 
 namespace fs = std::filesystem;
@@ -77,11 +79,11 @@ bool WriteTalkSheet(const fs::path& file) {
     return sheet.Write(file);
 }
 
-// The studio: a paper backdrop, its softboxes and a floor.
-bool WriteBackground(const fs::path& file) {
+// A whole-screen background of the scene by day.
+bool WriteBackground(const fs::path& file, DemoLook::Scene scene) {
     std::vector<std::uint8_t> pixels(std::size_t(1024) * 576 * 4);
     DemoLook::Surface surface(pixels, 1024, 576);
-    DemoLook::DrawScene(surface, DemoLook::Scene::kStudio, DemoLook::TimeOfDay::kDay);
+    DemoLook::DrawScene(surface, scene, DemoLook::TimeOfDay::kDay);
     fs::create_directories(file.parent_path());
     return stbi_write_png(file.c_str(), 1024, 576, 4, pixels.data(), 1024 * 4) != 0;
 }
@@ -177,6 +179,26 @@ bool WriteClip(const fs::path& file) {
 
 }  // namespace
 
+std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
+    // The right-click menu's words where it has an item of the same role; short words of the title's kind else.
+    static const struct {
+        const char* row;
+        const char* label;
+    } kLabels[] = {{"title", "タイトルに戻る"}, {"skip", "スキップ"}, {"auto", "オート"},
+                   {"hide", "文字を隠す"},     {"menu", "メニュー"}};
+    std::vector<Tavimora::AtlasRow> rows(std::begin(Tavimora::kAdvsysAtlas), std::end(Tavimora::kAdvsysAtlas));
+    for (Tavimora::AtlasRow& row : rows) {
+        std::string stem;
+        DemoLook::StateOf(row.name, &stem);
+        for (const auto& l : kLabels) {
+            if (stem != l.row) continue;
+            row.name = l.label + row.name.substr(stem.size());
+            break;
+        }
+    }
+    return rows;
+}
+
 int WriteStoryPictures(const fs::path& media) {
     int failures = 0;
     auto check = [&](bool ok, const fs::path& file) {
@@ -195,7 +217,23 @@ int WriteStoryPictures(const fs::path& media) {
         check(WriteIcon(file, icons[i].colour, i), file);
     }
     check(WriteTalkSheet(media / kTalkSheet), media / kTalkSheet);
-    check(WriteBackground(media / kBackground), media / kBackground);
+    const struct {
+        const char* path;
+        DemoLook::Scene scene;
+    } backgrounds[] = {{kBackground, DemoLook::Scene::kStudio},
+                       {kRoomBackground, DemoLook::Scene::kRoom},
+                       {kSkyBackground, DemoLook::Scene::kSky}};
+    for (const auto& b : backgrounds) check(WriteBackground(media / b.path, b.scene), media / b.path);
+    // The summer shoot's captions, the size of the studio's: its episode, and its place at the time planned.
+    for (const SummerCaption& caption : kSummerCaptions) {
+        const int w = Tavimora::kStudioCaptionSize[0], h = Tavimora::kStudioCaptionSize[1];
+        std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4, 0);
+        DemoLook::Surface surface(pixels, w, h);
+        DemoLook::LabelledPlate(surface, 0, 0, w, h, caption.text, caption.text);
+        const fs::path file = media / caption.path;
+        fs::create_directories(file.parent_path());
+        check(stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) != 0, file);
+    }
     check(WriteMask(media / kMask), media / kMask);
     check(WriteStar(media / kStar), media / kStar);
     check(WriteClip(media / kClip), media / kClip);

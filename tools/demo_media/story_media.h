@@ -1,13 +1,19 @@
 // The demo media of the story scene: the four cursor icons and the two sounds of the interaction mode, the
-// talk-command sheet, a background, a round mask, a picture placed in 3-D, the heroine's voiced line and a
-// short Theora clip.
+// talk-command sheet, the story's backgrounds, a round mask, a picture placed in 3-D, the heroine's voiced
+// line, a short Theora clip, and the rows of the text window's system sheet with the labels they show.
 #pragma once
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ui/atlas_row.h"
+
 namespace StoryMedia {
+
+// The rows of the "advsys" sheet with each system button named by its label, so that the drawing shows the
+// label in the colour of the row's state ("skip_off" -> "スキップ_off"); the texels stay the game's.
+std::vector<Tavimora::AtlasRow> LabelledAdvsysRows();
 
 // Writes the pictures and the clip below the media folder; the number of files that could not be written.
 int WriteStoryPictures(const std::filesystem::path& media);
@@ -22,10 +28,23 @@ std::vector<Tone> StoryTones();
 
 // Where the game finds them.
 inline constexpr const char* kTalkSheet = "cg/adv/talk_commands.png";
+// The story's backgrounds: the studio, the office and a sky.
 inline constexpr const char* kBackground = "cg/bg/bg_studio.png";
+inline constexpr const char* kRoomBackground = "cg/bg/bg_room.png";
+inline constexpr const char* kSkyBackground = "cg/bg/bg_sky.png";
 inline constexpr const char* kMask = "cg/adv/mask_round.png";
 inline constexpr const char* kStar = "cg/adv/star3d.png";
 inline constexpr const char* kClip = "cg/movie/ep01_clip.ogv";
+// The captions of the second client's summer shoot: its episode, and the place planned for a take.
+struct SummerCaption {
+    const char* path;  // below the media folder
+    const char* text;
+};
+inline constexpr SummerCaption kSummerCaptions[] = {
+    {"cg/sys/fps/caption/episode_summer.png", "Episode 夏の広告"},
+    {"cg/sys/fps/caption/place_beach_day.png", "海辺 昼"},
+    {"cg/sys/fps/caption/place_beach_evening.png", "海辺 夕方"},
+};
 // The clip: 256 x 144, 30 frames a second, 90 frames.
 inline constexpr int kClipWidth = 256;
 inline constexpr int kClipHeight = 144;

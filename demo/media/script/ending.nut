@@ -1,15 +1,21 @@
 // エンディング: 海辺の帰り道。
 // Not to be skipped; once read, the ending is kept and the game goes back to the title.
+sys.SetNextScript("title.nut");
+ShowStoryFrame();
 sys.SkipLock(1);
 if (HasGlobal("lumira")) ::lumira = null;
+// The way home by the sea.
+Background("media/cg/bg/bg_sky.png");
 Page(301, "二つの撮影を終えた帰り道、ふたりは@{うみべ}海辺@に寄った。");
 Page(302, "「@first_nameさん、また撮ってくださいね」\n" + @"――おしまい。");
 // A turned page stays in the window until the next one: the window fades out before the title comes back
-// (the next story page brings it back).
+// (the next story page brings it back); the sky goes with it.
+if (HasGlobal("bg") && bg != null) bg.Fade(300, 0, 0, 0);
+if (HasGlobal("winbase") && winbase != null) winbase.Fade(300, 0, 0, 0);
 if (HasGlobal("win")) {
     win.Fade(300, 0, 0, 1);
     suspend();
 }
+Background(null);
 sys.SkipLock(0);
 AddClearEnding("a01");
-sys.SetNextScript("title.nut");

@@ -1,5 +1,8 @@
 // 第一話: 撮影の依頼。
-// ContinueGame starts a saved script from its top again, so each part checks `scene` first.
+// ContinueGame starts a saved script from its top again, so each part checks `scene` first. The next episode
+// is named first of all: a script error ends this script at once, and the story then goes on with it.
+sys.SetNextScript("ep02.nut");
+ShowStoryFrame();
 
 dofile("media/script/shoot_studio.nut");
 
@@ -8,6 +11,7 @@ dofile("media/script/shoot_studio.nut");
 function StudioScene() {
     print("studio: start");
     adv.MoveCamera(0, 0, 120000, -330000, 0, 0);
+    Background(null);
     ::bg <- Sprite("bg");
     bg.Create(0, 0, "media/cg/bg/bg_studio.png");
     bg.SetPriority(-100);
@@ -86,6 +90,9 @@ function StudioScene() {
     ::bg = null;
 }
 
+// The office, where the story starts (and where a game saved at the prompt goes on).
+if (scene < 5) Background("media/cg/bg/bg_room.png");
+
 if (scene < 1) {
     Page(101, "春の朝、事務所の電話が鳴った。\n「新しい撮影をお願いしたいのですが」");
     Page(102, "依頼主は小さな雑誌の編集者だった。\n撮影の場所は、まだ決まっていない。");
@@ -119,6 +126,8 @@ if (scene < 3) {
 
 if (scene < 4) {
     if (choice == 2) {
+        // The park is only talked of: its sky behind the line.
+        Background("media/cg/bg/bg_sky.png");
         Page(104, "公園の木々は、やわらかな光に包まれていた。\nいい写真が撮れそうだ。");
     } else {
         Page(103, "スタジオの照明が、白い壁を明るく照らした。\nいい写真が撮れそうだ。");
@@ -145,9 +154,9 @@ if (scene < 6) {
 if (scene < 7) {
     // The editor's best result is kept for the client list.
     AddAchievedCliant(kStudioClient);
+    Background("media/cg/bg/bg_studio.png");
     Page(130, "撮影の評価は「" + GetFpsLatest_TotalEvaluation() + "」。\n@first_nameさん、おつかれさまでした。");
     scene = 7;
 }
 
-scene = 0;
-sys.SetNextScript("ep02.nut");
+Background(null);

@@ -1,10 +1,16 @@
 // 第二話: 夏の広告。
 // The order sheet, the tutorial book, the planning of two takes and their places, the two takes, the result.
-// As in ep01, each part checks `scene` first, so a loaded game goes on where it was saved.
+// As in ep01, each part checks `scene` first, so a loaded game goes on where it was saved; this episode counts
+// its parts from 10, so that it starts at its top also after ep01 ended early on a script error.
+sys.SetNextScript("ending.nut");
+ShowStoryFrame();
 
 dofile("media/script/shoot_studio.nut");
 
-if (scene < 1) {
+if (scene < 10) scene = 10;
+Background("media/cg/bg/bg_room.png");
+
+if (scene < 11) {
     Page(201, "数日後、@first_name @last_nameさんのもとに二つ目の依頼が届いた。");
     SetClient(kBeachClient);
     SetOrderEpisodeTexture("media/cg/sys/cos/order/episode_demo.png");
@@ -13,16 +19,16 @@ if (scene < 1) {
     // The sheet lies over the story as it stands now.
     sys.SaveGameScreen();
     CallScreen("ORDER");
-    scene = 1;
+    scene = 11;
 }
 
-if (scene < 2) {
+if (scene < 12) {
     // The tutorial book before the first plan of her own.
     CallScreen("HELP");
-    scene = 2;
+    scene = 12;
 }
 
-if (scene < 3) {
+if (scene < 13) {
     // The places open this time: the studio (no time of day) and the beach by day and in the evening.
     sys.ClearLocationPlaceTime();
     sys.SetLocationPlaceTime("studio", 1, 0, 0, 0);
@@ -35,12 +41,12 @@ if (scene < 3) {
     // The dress-up screen locks the system menu; the story opens it again.
     LockMenu(false);
     CommitPublicLocation();
-    scene = 3;
+    scene = 13;
 }
 
 // The two takes at the places she planned.
-while (scene < 5) {
-    local take = scene - 2;
+while (scene < 15) {
+    local take = scene - 12;
     print("take " + take + ": place " + GetLocationPlace(take) + ", time " + GetLocationTime(take));
     SummerShoot(take);
     CallScreen("FPS");
@@ -48,12 +54,11 @@ while (scene < 5) {
     if (IsLumiraDownFPS()) break;
 }
 
-if (scene < 6) {
+if (scene < 16) {
     CommitCostumeCoordinateParameter();
     AddAchievedCliant(kBeachClient);
+    // The beach of the advertisement: its sky.
+    Background("media/cg/bg/bg_sky.png");
     Page(210, "夏の広告の評価は「" + GetFpsLatest_TotalEvaluation() + "」。");
-    scene = 6;
+    scene = 16;
 }
-
-scene = 0;
-sys.SetNextScript("ending.nut");

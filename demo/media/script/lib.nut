@@ -11,7 +11,6 @@ function MakeSystemObjects() {
     if (HasGlobal("AdvSys")) {
         ::adv <- AdvSys("AdvSys");
         adv.Init();
-        adv.MoveSystemButton(500, 529, 0);
     }
     if (HasGlobal("AdvTextSystem")) {
         ::win <- AdvTextSystem("AdvText");
@@ -22,6 +21,39 @@ function MakeSystemObjects() {
         // Lines read before are drawn pale blue.
         win.SetReadTextColor(0.7, 0.85, 1.0, 1.0);
     }
+}
+
+// The text window's base and system buttons: shown under the story, gone for the title and the free modes
+// (the adventure task starts the buttons below the screen). The base is a band of ink the lines stand on over
+// any background; it hides with the window.
+function ShowStoryFrame() {
+    if (!HasGlobal("adv")) return;
+    adv.MoveSystemButton(500, 529, 0);
+    if (!HasGlobal("winbase") || winbase == null) {
+        ::winbase <- Sprite("winbase");
+        winbase.CreateColorRGB(0, 400, 1024, 176, 46, 42, 64);
+        winbase.SetHidable(1);
+        winbase.SetPriority(90);
+    }
+    winbase.Fade(300, 650, 0, 0);
+}
+function HideStoryFrame() {
+    if (!HasGlobal("adv")) return;
+    adv.MoveSystemButton(0, 576, 0);
+    if (HasGlobal("winbase")) ::winbase = null;
+}
+
+// The picture behind the story (media/cg/bg/): it fades in over 500 ms while the story goes on, in place of
+// the one before. Background(null) takes it away.
+function Background(path) {
+    if (path == null) {
+        if (HasGlobal("bg")) ::bg = null;
+        return;
+    }
+    ::bg <- Sprite("bg");
+    bg.Create(0, 0, path);
+    bg.SetPriority(-100);
+    bg.Fade(500, 1000, 0, 0);
 }
 
 // Shows one page and waits until the player turns it.

@@ -237,11 +237,17 @@ function StoryPace() {
     sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
 }
 
-// The travel agency's summer shoot, on the same set: `take` of two, 4 s of play each, no opening flight and a
-// short ready phase; no bonus and no bird.
+// The travel agency's summer shoot: `take` of two, 4 s of play each, no opening flight and a short ready phase;
+// no bonus and no bird. Its captions name its own episode and the place planned for the take (the beach by
+// day or in the evening, else the studio); the set is the studio's, the only one the demo's models build.
 function SummerShoot(take) {
     StudioShoot(take, 4000);
     StoryPace();
+    local caption = "media/cg/sys/fps/caption/";
+    sys.SetFpsParameterEpisode(caption + "episode_summer.png");
+    // Place 1 is the beach; time 3 the evening.
+    if (GetLocationPlace(take) == 1)
+        sys.SetFpsParameterPlaceTime(caption + (GetLocationTime(take) == 3 ? "place_beach_evening.png" : "place_beach_day.png"));
     sys.SetFpsParameterReadyTime(500);
     sys.ClearFpsCameraOpeningMotion();
     sys.SetFpsBonusEnabled(0);

@@ -4,6 +4,8 @@
 // open over it and come back to it.
 // No system menu over the title.
 LockMenu(true);
+// Nor the text window's buttons (they come back with the story).
+HideStoryFrame();
 CallScreen("TITLE");
 local item = GetSelectTitleItem();
 print("title: " + item);

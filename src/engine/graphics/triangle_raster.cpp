@@ -85,6 +85,143 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
 
 namespace {
 
+// n / d rounded down, with n - q * d in [0, d), for d > 0 and |n| < 2^53: a multiplication by the reciprocal
+// and a correction (the double product is within one of the quotient but for the largest n).
+struct Divider {
+    std::int64_t d;
+    double inverse;
+    explicit Divider(std::int64_t divisor) : d(divisor), inverse(1.0 / double(divisor)) {}
+    void operator()(std::int64_t n, std::int64_t& q, std::int64_t& r) const {
+        q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);
+        r = n - q * d;
+        while (r < 0) {
+            --q;
+            r += d;
+        }
+        while (r >= d) {
+            ++q;
+            r -= d;
+        }
+    }
+};
+
+// A quantity n / area interpolated along a row: its quotient and remainder, growing by a constant step. Inside a
+// triangle every such quotient lies between its vertex values (a texel coordinate, a colour), the remainder
+// below the area (under 2^30 for coordinates within +-8192 half-pixels), so 32 bits hold both.
+struct Step {
+    std::int32_t dq = 0, dr = 0;
+};
+struct Track {
+    std::int32_t q = 0, r = 0;
+    // Without a branch: the carry is as likely as not.
+    void Next(const Step& s, std::int32_t area) {
+        r += s.dr;
+        const std::int32_t carry = -std::int32_t(r >= area);
+        q += s.dq - carry;
+        r -= area & carry;
+    }
+};
+
+Step SplitStep(const Divider& divide, std::int64_t n) {
+    std::int64_t q, r;
+    divide(n, q, r);
+    // A step this large leaves the triangle after one pixel; the value it leads to is never read.
+    constexpr std::int64_t kHuge = std::int64_t(1) << 30;
+    return {std::int32_t(std::clamp(q, -kHuge, kHuge)), std::int32_t(r)};
+}
+
+// n / d rounded down, for d > 0 (a division the compiler does not make a floor).
+std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d;
+    return n % d < 0 ? q - 1 : q;
+}
+
+// One edge's bound on the pixels of each row, stepped row by row without a division. With the edge value
+// a = w + bias at the row's first column and the step s along the row, the pixels inside are those with
+// x >= ceil(-a / s) = floor((s - 1 - a) / s) for s > 0 (a lower bound), and those with x <= floor(a / -s) for
+// s < 0 (an upper bound). An edge with s = 0 admits whole rows or none: it limits the rows walked instead.
+struct EdgeBound {
+    std::int32_t q = 0, r = 0, dq = 0, dr = 0, divisor = 1;
+
+    // The bound of the first row, its change a row.
+    void Start(std::int64_t n, std::int64_t dn, std::int32_t d) {
+        divisor = d;
+        q = std::int32_t(FloorDiv(n, d));
+        r = std::int32_t(n - std::int64_t(q) * d);
+        dq = std::int32_t(FloorDiv(dn, d));
+        dr = std::int32_t(dn - std::int64_t(dq) * d);
+    }
+    // A bound that never moves.
+    void Hold(std::int32_t value) { *this = {value, 0, 0, 0, 1}; }
+    void Next() {
+        r += dr;
+        const std::int32_t carry = -std::int32_t(r >= divisor);
+        q += dq - carry;
+        r -= divisor & carry;
+    }
+};
+
+// How the vertex colours modulate the texels of a span: not interpolated (one colour for the triangle),
+// interpolated as one grey, or as three colours.
+enum class Shade { kFlat, kGrey, kColour };
+
+struct SpanFactors {
+    Track x, y, r, g, b, a;
+};
+struct SpanSteps {
+    Step x, y, r, g, b, a;
+};
+
+template <Shade kShade, bool kAlpha>
+inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& texels, SpanFactors& f,
+                         const SpanSteps& s, std::int32_t area, SDL_Color flat, bool modColour, bool modAlpha) {
+    const std::uint32_t* data = texels.data;
+    const std::ptrdiff_t width = texels.width;
+    for (int x = 0; x < count; ++x) {
+        const std::uint32_t sp = data[std::ptrdiff_t(f.y.q) * width + f.x.q];
+        f.x.Next(s.x, area);
+        f.y.Next(s.y, area);
+        std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
+        std::uint32_t mr = flat.r, mg = flat.g, mb = flat.b, ma = flat.a;
+        if constexpr (kShade == Shade::kGrey) {
+            mr = mg = mb = std::uint32_t(f.r.q);
+            f.r.Next(s.r, area);
+        } else if constexpr (kShade == Shade::kColour) {
+            mr = std::uint32_t(f.r.q);
+            mg = std::uint32_t(f.g.q);
+            mb = std::uint32_t(f.b.q);
+            f.r.Next(s.r, area);
+            f.g.Next(s.g, area);
+            f.b.Next(s.b, area);
+        }
+        if constexpr (kAlpha) {
+            ma = std::uint32_t(f.a.q);
+            f.a.Next(s.a, area);
+        }
+        if (modColour) {
+            red = red * mr / 255;
+            green = green * mg / 255;
+            blue = blue * mb / 255;
+        }
+        if (modAlpha) alpha = alpha * ma / 255;
+        if (alpha == 0) continue;  // leaves the target as it is
+        if (alpha == 255) {       // covers it
+            out[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
+            continue;
+        }
+        red = red * alpha / 255;
+        green = green * alpha / 255;
+        blue = blue * alpha / 255;
+        const std::uint32_t dp = out[x];
+        const std::uint32_t rest = 255 - alpha;
+        const std::uint32_t da = alpha + rest * (dp >> 24) / 255;
+        const std::uint32_t dr = red + rest * ((dp >> 16) & 0xFF) / 255;
+        const std::uint32_t dg = green + rest * ((dp >> 8) & 0xFF) / 255;
+        const std::uint32_t db = blue + rest * (dp & 0xFF) / 255;
+        out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+    }
+}
+
 // One walk for both kinds of triangle: textured ones blended as a texture (`kTextured`), plain ones filled
 // with their interpolated colour by the renderer's draw blend mode (`blend`).
 // Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
@@ -92,6 +229,13 @@ namespace {
 template <bool kTextured>
 void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices, int count,
           SDL_BlendMode blend, int rowBegin, int rowEnd) {
+    // A plain triangle's colours of one row before they are blended (kept by each drawing thread).
+    static thread_local std::vector<std::uint32_t> scratch;
+    std::uint32_t* row = nullptr;
+    if constexpr (!kTextured) {
+        if (scratch.size() < size_t(std::max(canvas.width, 0))) scratch.resize(size_t(canvas.width));
+        row = scratch.data();
+    }
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
         Fixed d[3], s[3] = {};
@@ -131,6 +275,9 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         const bool modColour = c0.r != 255 || c1.r != 255 || c2.r != 255 || c0.g != 255 || c1.g != 255 ||
                                c2.g != 255 || c0.b != 255 || c1.b != 255 || c2.b != 255;
         const bool modAlpha = c0.a != 255 || c1.a != 255 || c2.a != 255;
+        // An opaque colour blended covers the target as it would unblended.
+        const SDL_BlendMode fillBlend =
+            !kTextured && blend == SDL_BLENDMODE_BLEND && !modAlpha ? SDL_BLENDMODE_NONE : blend;
         // Interpolated factors are needed only where they vary and modulate: a factor of 255 at every vertex
         // is 255 everywhere inside. A plain triangle takes every channel from its vertices.
         const bool trackColour = !uniform && (modColour || !kTextured);
@@ -146,174 +293,156 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         const int stepX1 = sign * ((d[2].y - d[0].y) * 2), stepY1 = sign * ((d[0].x - d[2].x) * 2);
         const int stepX2 = sign * ((d[0].y - d[1].y) * 2), stepY2 = sign * ((d[1].x - d[0].x) * 2);
         const int px = boxX * 2 + 1, py = boxY * 2 + 1;
-        int row0 = sign * Cross(d[1], d[2], px, py);
-        int row1 = sign * Cross(d[2], d[0], px, py);
-        int row2 = sign * Cross(d[0], d[1], px, py);
-        const int bias0 = TopLeft(d[1], d[2], clockwise) ? 0 : -1;
-        const int bias1 = TopLeft(d[2], d[0], clockwise) ? 0 : -1;
-        const int bias2 = TopLeft(d[0], d[1], clockwise) ? 0 : -1;
-        const std::int64_t s20x = s[0].x - s[2].x, s21x = s[1].x - s[2].x;
-        const std::int64_t s20y = s[0].y - s[2].y, s21y = s[1].y - s[2].y;
-        const std::int64_t s2AreaX = std::int64_t(s[2].x) * area, s2AreaY = std::int64_t(s[2].y) * area;
+        const int row0 = sign * Cross(d[1], d[2], px, py);
+        const int row1 = sign * Cross(d[2], d[0], px, py);
+        const int row2 = sign * Cross(d[0], d[1], px, py);
+        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step. The three steps
+        // along a row add up to 0, so at most two edges bound a row from the left and two from the right.
+        const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
+                              row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
+                              row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
+        const int stepXOf[3] = {stepX0, stepX1, stepX2}, stepYOf[3] = {stepY0, stepY1, stepY2};
+        // The rows walked: those a flat edge admits.
+        int yBegin = 0, yEnd = height;
+        for (int e = 0; e < 3; ++e) {
+            if (stepXOf[e] != 0) continue;
+            const std::int64_t a = rowOf[e], t = stepYOf[e];
+            if (t > 0 && a < 0) {
+                yBegin = int(std::max<std::int64_t>(yBegin, FloorDiv(-a + t - 1, t)));
+            } else if (t < 0) {
+                yEnd = a < 0 ? 0 : int(std::min<std::int64_t>(yEnd, FloorDiv(a, -t) + 1));
+            } else if (t == 0 && a < 0) {
+                yEnd = 0;
+            }
+        }
+        if (yBegin >= yEnd) continue;
+        EdgeBound lower[2], upper[2];
+        lower[0].Hold(0);
+        lower[1].Hold(0);
+        upper[0].Hold(width - 1);
+        upper[1].Hold(width - 1);
+        int lowers = 0, uppers = 0;
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t a = rowOf[e] + std::int64_t(yBegin) * stepYOf[e];
+            if (stepXOf[e] > 0)
+                lower[lowers++].Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
+            else if (stepXOf[e] < 0)
+                upper[uppers++].Start(a, stepYOf[e], -stepXOf[e]);
+        }
 
-        // Along a row every interpolated quantity n(x) / area grows by a constant n step, so it is carried as a
-        // quotient and a remainder from the first pixel inside (n >= 0 inside, where truncation is floor).
-        // n / area and n % area for 0 <= n < 2^53, by a multiplication and a correction (the double product
-        // is within one of the quotient).
-        const std::int64_t area64 = area;
-        const double inverse = 1.0 / double(area);
-        const auto divide = [area64, inverse](std::int64_t n, std::int64_t& q, std::int64_t& r) {
-            q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);
-            r = n - q * area64;
-            if (r < 0) {
-                --q;
-                r += area64;
-            } else if (r >= area64) {
-                ++q;
-                r -= area64;
+        // Every interpolated quantity is n(x, y) / area with n linear in the edge values: n at the row's first
+        // column grows by a constant a row, n along a row by a constant a pixel, carried as a quotient and a
+        // remainder from the span's first pixel (n >= 0 inside, where truncation is floor).
+        const Divider divide(area);
+        const std::int32_t area32 = area;
+        struct Linear {
+            std::int64_t row = 0, stepRow = 0, stepX = 0;
+            Step step;
+            Track At(const Divider& divide, int x) const {
+                std::int64_t q, r;
+                divide(row + std::int64_t(x) * stepX, q, r);
+                return {std::int32_t(q), std::int32_t(r)};
             }
         };
-        // A step of n as a whole part and a remainder in [0, area), for any sign.
-        struct Step {
-            std::int64_t dq = 0, dr = 0;
+        const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
+            Linear l;
+            l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
+            l.row = row0 * a0 + row1 * a1 + row2 * a2 + base + yBegin * l.stepRow;
+            l.stepX = stepX0 * a0 + stepX1 * a1 + stepX2 * a2;
+            l.step = SplitStep(divide, l.stepX);
+            return l;
         };
-        const auto step = [area64](std::int64_t n) {
-            Step out{n / area64, n % area64};
-            if (out.dr < 0) {
-                out.dr += area64;
-                --out.dq;
-            }
-            return out;
-        };
-        struct Track {
-            std::int64_t q = 0, r = 0;
-            void Next(const Step& s, std::int64_t area) {
-                q += s.dq;
-                r += s.dr;
-                if (r >= area) {
-                    r -= area;
-                    ++q;
-                }
-            }
-        };
-        const std::int64_t stepSx = std::int64_t(stepX0) * s20x + std::int64_t(stepX1) * s21x;
-        const std::int64_t stepSy = std::int64_t(stepX0) * s20y + std::int64_t(stepX1) * s21y;
-        const auto stepColour = [&](int a, int b, int c) {
-            return std::int64_t(stepX0) * a + std::int64_t(stepX1) * b + std::int64_t(stepX2) * c;
-        };
-        Step sx, sy;
+        // Texel coordinates: s2 + w0 (s0 - s2) / area + w1 (s1 - s2) / area.
+        Linear lx, ly, lr, lg, lb, la;
         if constexpr (kTextured) {
-            sx = step(stepSx);
-            sy = step(stepSy);
+            lx = linear(s[0].x - s[2].x, s[1].x - s[2].x, 0, std::int64_t(s[2].x) * area);
+            ly = linear(s[0].y - s[2].y, s[1].y - s[2].y, 0, std::int64_t(s[2].y) * area);
         }
-        Step sr, sg, sb, sa;
-        if (!uniform) {
-            sr = step(stepColour(c0.r, c1.r, c2.r));
-            sg = step(stepColour(c0.g, c1.g, c2.g));
-            sb = step(stepColour(c0.b, c1.b, c2.b));
-            sa = step(stepColour(c0.a, c1.a, c2.a));
+        if (trackColour) {
+            lr = linear(c0.r, c1.r, c2.r, 0);
+            if (!grey) {
+                lg = linear(c0.g, c1.g, c2.g, 0);
+                lb = linear(c0.b, c1.b, c2.b, 0);
+            }
         }
-        for (int y = 0; y < height; ++y, row0 += stepY0, row1 += stepY1, row2 += stepY2) {
-            // The pixels of this row inside all three edges: w + bias >= 0 with w = row + x * step.
-            int first = 0, end = width;
-            // (Edge values and steps stay far inside 32 bits: coordinates are within +-8192 half-pixels.)
-            const auto edge = [&](int row, int bias, int step) {
-                const int a = row + bias;
-                if (step > 0) {
-                    if (a < 0) first = std::max(first, (-a + step - 1) / step);
-                } else if (step < 0) {
-                    end = a < 0 ? 0 : std::min(end, a / -step + 1);
-                } else if (a < 0) {
-                    end = 0;
-                }
-            };
-            edge(row0, bias0, stepX0);
-            edge(row1, bias1, stepX1);
-            edge(row2, bias2, stepX2);
-            if (first >= end) continue;
-            std::uint32_t* out = canvas.Row(boxY + y) + boxX;
-            const std::int64_t w0 = row0 + std::int64_t(first) * stepX0, w1 = row1 + std::int64_t(first) * stepX1;
-            const std::int64_t w2 = row2 + std::int64_t(first) * stepX2;
-            Track tx, ty, tr, tg, tb, ta;
-            if constexpr (kTextured) {
-                divide(w0 * s20x + w1 * s21x + s2AreaX, tx.q, tx.r);
-                divide(w0 * s20y + w1 * s21y + s2AreaY, ty.q, ty.r);
-            }
-            if (trackColour) {
-                divide(w0 * c0.r + w1 * c1.r + w2 * c2.r, tr.q, tr.r);
-                if (!grey) {
-                    divide(w0 * c0.g + w1 * c1.g + w2 * c2.g, tg.q, tg.r);
-                    divide(w0 * c0.b + w1 * c1.b + w2 * c2.b, tb.q, tb.r);
-                }
-            }
-            if (trackAlpha) divide(w0 * c0.a + w1 * c1.a + w2 * c2.a, ta.q, ta.r);
-            if constexpr (!kTextured) {
-                // The renderer fills the triangle into a scratch picture of the colour and, unless the blend
-                // mode is none, blits it onto the target by that mode.
-                const std::uint32_t flat = (std::uint32_t(c0.a) << 24) | (std::uint32_t(c0.r) << 16) |
-                                           (std::uint32_t(c0.g) << 8) | c0.b;
-                if (uniform && blend == SDL_BLENDMODE_NONE) {
-                    std::fill(out + first, out + end, flat);
-                    continue;
-                }
-                for (int x = first; x < end; ++x) {
-                    std::uint32_t colour = flat;
-                    if (!uniform) {
-                        colour = (std::uint32_t(ta.q) << 24) | (std::uint32_t(tr.q) << 16) |
-                                 (std::uint32_t(tg.q) << 8) | std::uint32_t(tb.q);
-                        tr.Next(sr, area64);
-                        tg.Next(sg, area64);
-                        tb.Next(sb, area64);
-                        ta.Next(sa, area64);
+        if (trackAlpha) la = linear(c0.a, c1.a, c2.a, 0);
+        const SpanSteps steps{lx.step, ly.step, lr.step, lg.step, lb.step, la.step};
+        const Shade shade = !trackColour ? Shade::kFlat : grey ? Shade::kGrey : Shade::kColour;
+        const std::uint32_t flat = (std::uint32_t(c0.a) << 24) | (std::uint32_t(c0.r) << 16) |
+                                   (std::uint32_t(c0.g) << 8) | c0.b;
+
+        // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
+        const auto walk = [&]<Shade kShade, bool kAlpha>() {
+            for (int y = yBegin; y < yEnd; ++y) {
+                const int first = std::max({lower[0].q, lower[1].q, 0});
+                const int end = std::min({upper[0].q, upper[1].q, width - 1}) + 1;
+                if (first < end) {
+                    std::uint32_t* out = canvas.Row(boxY + y) + boxX;
+                    if constexpr (kTextured) {
+                        SpanFactors f;
+                        f.x = lx.At(divide, first);
+                        f.y = ly.At(divide, first);
+                        if constexpr (kShade != Shade::kFlat) f.r = lr.At(divide, first);
+                        if constexpr (kShade == Shade::kColour) {
+                            f.g = lg.At(divide, first);
+                            f.b = lb.At(divide, first);
+                        }
+                        if constexpr (kAlpha) f.a = la.At(divide, first);
+                        TexturedSpan<kShade, kAlpha>(out + first, end - first, texels, f, steps, area32, c0,
+                                                     modColour, modAlpha);
+                    } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {
+                        std::fill(out + first, out + end, flat);
+                    } else {
+                        // The renderer fills the triangle into a scratch picture of the colour and, unless the
+                        // blend mode is none, blits it onto the target by that mode.
+                        std::uint32_t* colours = fillBlend == SDL_BLENDMODE_NONE ? out + first : row;
+                        const int n = end - first;
+                        if (uniform) {
+                            std::fill(colours, colours + n, flat);
+                        } else {
+                            Track tr = lr.At(divide, first), tg = lg.At(divide, first);
+                            Track tb = lb.At(divide, first), ta = la.At(divide, first);
+                            for (int x = 0; x < n; ++x) {
+                                colours[x] = (std::uint32_t(ta.q) << 24) | (std::uint32_t(tr.q) << 16) |
+                                             (std::uint32_t(tg.q) << 8) | std::uint32_t(tb.q);
+                                tr.Next(steps.r, area32);
+                                tg.Next(steps.g, area32);
+                                tb.Next(steps.b, area32);
+                                ta.Next(steps.a, area32);
+                            }
+                        }
+                        if (fillBlend != SDL_BLENDMODE_NONE)
+                            BlendRow(out + first, colours, n, fillBlend == SDL_BLENDMODE_ADD, {});
                     }
-                    out[x] = blend == SDL_BLENDMODE_NONE ? colour
-                                                         : BlendPixel(out[x], colour, blend == SDL_BLENDMODE_ADD, {});
                 }
-                continue;
+                lower[0].Next();
+                lower[1].Next();
+                upper[0].Next();
+                upper[1].Next();
+                lx.row += lx.stepRow;
+                ly.row += ly.stepRow;
+                lr.row += lr.stepRow;
+                lg.row += lg.stepRow;
+                lb.row += lb.stepRow;
+                la.row += la.stepRow;
             }
-            for (int x = first; x < end; ++x) {
-                const std::uint32_t sp = texels.data[static_cast<std::ptrdiff_t>(ty.q) * texels.width + tx.q];
-                tx.Next(sx, area64);
-                ty.Next(sy, area64);
-                std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
-                std::uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
-                if (trackColour && grey) {
-                    mr = mg = mb = std::uint32_t(tr.q);
-                    tr.Next(sr, area64);
-                } else if (trackColour) {
-                    mr = std::uint32_t(tr.q);
-                    mg = std::uint32_t(tg.q);
-                    mb = std::uint32_t(tb.q);
-                    tr.Next(sr, area64);
-                    tg.Next(sg, area64);
-                    tb.Next(sb, area64);
-                }
-                if (trackAlpha) {
-                    ma = std::uint32_t(ta.q);
-                    ta.Next(sa, area64);
-                }
-                if (modColour) {
-                    red = red * mr / 255;
-                    green = green * mg / 255;
-                    blue = blue * mb / 255;
-                }
-                if (modAlpha) alpha = alpha * ma / 255;
-                if (alpha == 0) continue;  // leaves the target as it is
-                if (alpha == 255) {       // covers it
-                    out[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
-                    continue;
-                }
-                red = red * alpha / 255;
-                green = green * alpha / 255;
-                blue = blue * alpha / 255;
-                const std::uint32_t dp = out[x];
-                const std::uint32_t rest = 255 - alpha;
-                const std::uint32_t da = alpha + rest * (dp >> 24) / 255;
-                const std::uint32_t dr = red + rest * ((dp >> 16) & 0xFF) / 255;
-                const std::uint32_t dg = green + rest * ((dp >> 8) & 0xFF) / 255;
-                const std::uint32_t db = blue + rest * (dp & 0xFF) / 255;
-                out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
-            }
+        };
+        if constexpr (!kTextured) {
+            walk.template operator()<Shade::kColour, true>();
+        } else if (shade == Shade::kGrey) {
+            if (trackAlpha)
+                walk.template operator()<Shade::kGrey, true>();
+            else
+                walk.template operator()<Shade::kGrey, false>();
+        } else if (shade == Shade::kFlat) {
+            if (trackAlpha)
+                walk.template operator()<Shade::kFlat, true>();
+            else
+                walk.template operator()<Shade::kFlat, false>();
+        } else if (trackAlpha) {
+            walk.template operator()<Shade::kColour, true>();
+        } else {
+            walk.template operator()<Shade::kColour, false>();
         }
     }
 }

@@ -223,9 +223,9 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     SortFarToNear(triangles, b.order, b.scratch);
     SDL_Renderer* renderer = render->Renderer();
     const bool cpu = PlainGeometry(renderer, render->Width(), render->Height());
-    // Untextured triangles are filled by the renderer's draw blend mode.
-    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
-    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+    // Untextured triangles blend their vertex colour (an opaque one covers), whatever draw blend mode the
+    // renderer was last left in.
+    constexpr SDL_BlendMode kFillBlend = SDL_BLENDMODE_BLEND;
     // The canvas's pixels, fetched again after the renderer drew.
     RenderContext::Pixels canvas;
     bool canvasReady = false;
@@ -252,33 +252,43 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         SDL_Texture* texture = lead.texture;
         const bool additive = lead.additive;
         Texture* source = lead.source;
-        b.batch.clear();
+        // The batch is gathered where a list for the CPU waits, and moved out when the renderer draws it.
+        const size_t start = b.cpuVertices.size();
         for (; i < b.order.size(); ++i) {
             const Triangle& t = triangles[Index(b.order[i])];
             if (t.texture != texture || t.additive != additive) break;
-            b.batch.insert(b.batch.end(), t.v, t.v + 3);
+            b.cpuVertices.insert(b.cpuVertices.end(), t.v, t.v + 3);
         }
-        const int count = int(b.batch.size());
+        const SDL_Vertex* batch = b.cpuVertices.data() + start;
+        const int count = int(b.cpuVertices.size() - start);
         // Alpha-blended pictures and plain colours on a surface canvas are drawn here, exactly as the renderer
         // would draw them; additive ones (scene sprites) go to the renderer.
         RasterJob job;
         if (cpu && texture && !additive) {
             job.texels = TexelsOf(source);
-            if (!CanRasterOnCpu(job.texels, b.batch.data(), count)) job.count = -1;
-        } else if (!(cpu && !texture && CanFillOnCpu(b.batch.data(), count, drawBlend))) {
+            if (!CanRasterOnCpu(job.texels, batch, count)) job.count = -1;
+        } else if (!(cpu && !texture && CanFillOnCpu(batch, count, kFillBlend))) {
             job.count = -1;
         }
-        job.blend = drawBlend;
+        job.blend = kFillBlend;
         if (job.count == 0 && cpuCanvas()) {
             job.count = count;
-            b.pendingStart.push_back(b.cpuVertices.size());
-            b.cpuVertices.insert(b.cpuVertices.end(), b.batch.begin(), b.batch.end());
+            b.pendingStart.push_back(start);
             b.pending.push_back(job);
             continue;
         }
+        b.batch.assign(batch, batch + count);
+        b.cpuVertices.resize(start);
         drawPending();
-        if (texture) SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_BlendMode drawBlend = kFillBlend;
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+            SDL_SetRenderDrawBlendMode(renderer, kFillBlend);
+        }
         SDL_RenderGeometry(renderer, texture, b.batch.data(), count, nullptr, 0);
+        if (!texture) SDL_SetRenderDrawBlendMode(renderer, drawBlend);
         canvasReady = false;
     }
     drawPending();
