@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -160,6 +161,72 @@ TEST_F(WindowedCoreTest, ChoosesTheRendererByTheRule) {
     ASSERT_EQ(initialized, 0);
     EXPECT_EQ(rendererLine(core_).rfind("Renderer: opengl", 0), 0u) << rendererLine(core_);
     presentOneFrame(core_);
+}
+
+// Without a GPU the frame is copied into the window surface: a frame the same as the one before is not presented
+// again, one that changed only in a band presents that band, and a window shown again is drawn whole.
+TEST_F(WindowedCoreTest, PresentsOnlyWhatChanged) {
+    if (std::getenv("SDL_RENDER_DRIVER") != nullptr) GTEST_SKIP() << "SDL_RENDER_DRIVER is set for the run";
+    core_->SetVirtualScreenSize(1024, 576);
+    core_->SetDisplayMode(1024, 576, 0, 1);
+    ASSERT_EQ(core_->Initialize(), 0);
+    char line[256] = {};
+    core_->GetDeviceInfo(5, line, sizeof line);
+    if (std::string(line) != "Renderer: software (software)") GTEST_SKIP() << "a GPU presents: " << line;
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    Korvo::IGraphics* graphics = core_->GetGraphics();
+    ASSERT_NE(graphics, nullptr);
+    Korvo::IColorRect* rect = graphics->CreateColorRect(6, 0);
+    // A grey frame, with a blue bar across rows 290..309 when `bar`.
+    const auto frame = [&](bool bar) {
+        core_->ProcessMessages();
+        graphics->BeginFrame();
+        rect->SetRect(Tavimora::Rect<int>(0, 0, 1024, 576), Tavimora::Color(100, 100, 100, 255));
+        rect->Render(0);
+        if (bar) {
+            rect->SetRect(Tavimora::Rect<int>(0, 290, 1024, 20), Tavimora::Color(0, 0, 255, 255));
+            rect->Render(0);
+        }
+        graphics->EndFrame();
+    };
+    const auto pixel = [&](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        return *reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                        y * surface->pitch + x * 4) & 0xFFFFFFu;
+    };
+    const auto poke = [&](int x, int y) {
+        SDL_Surface* surface = SDL_GetWindowSurface(window);
+        *reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) + y * surface->pitch + x * 4) =
+            0xFFFF00FFu;
+    };
+    constexpr std::uint32_t kGrey = 0x646464u, kBlue = 0x0000FFu, kMarked = 0xFF00FFu;
+    ASSERT_EQ(SDL_GetWindowSurface(window)->w, 1024);
+    frame(false);
+    EXPECT_EQ(pixel(10, 10), kGrey);
+    EXPECT_EQ(pixel(500, 300), kGrey);
+    // Marks in the window surface stay through a frame like the one before: nothing was presented.
+    poke(10, 10);
+    poke(500, 300);
+    frame(false);
+    EXPECT_EQ(pixel(10, 10), kMarked);
+    EXPECT_EQ(pixel(500, 300), kMarked);
+    // The bar's rows are presented, the rest not.
+    frame(true);
+    EXPECT_EQ(pixel(500, 300), kBlue);
+    EXPECT_EQ(pixel(10, 10), kMarked);
+    // Shown again, the window is drawn whole.
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(window);
+    SDL_PushEvent(&exposed);
+    frame(true);
+    EXPECT_EQ(pixel(10, 10), kGrey);
+    EXPECT_EQ(pixel(500, 300), kBlue);
+    rect->Release();
+    graphics->Release();
 }
 
 }  // namespace

@@ -42,11 +42,15 @@ protected:
         return widths;
     }
 
+    // Opaque, transparent and partly transparent pixels, in runs of up to 20 of a kind (so that whole vectors
+    // of opaque or transparent pixels come up as well as mixed ones).
     std::vector<std::uint32_t> RandomPixels(bool someTransparent) {
         std::vector<std::uint32_t> pixels(kW * kH);
+        unsigned kind = 0, run = 0;
         for (std::uint32_t& p : pixels) {
+            if (run == 0) kind = rng_() % 4, run = 1 + rng_() % 20;
+            --run;
             p = rng_();
-            const unsigned kind = rng_() % 4;
             if (kind == 0) p |= 0xFF000000u;
             if (kind == 1 && someTransparent) p &= 0x00FFFFFFu;
         }
@@ -78,6 +82,7 @@ TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
     } cases[] = {
         {"alpha blend", false, {}},
         {"alpha blend, faded", false, {255, 255, 255, 128}},
+        {"alpha blend, faded a little", false, {255, 255, 255, 254}},
         {"alpha blend, tinted", false, {200, 90, 17, 255}},
         {"alpha blend, tinted and faded", false, {0, 255, 64, 1}},
         {"additive", true, {}},
@@ -119,7 +124,8 @@ TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
 TEST_F(PixelBlendTest, FilledRowsMatchTheSoftwareRenderersFill) {
     for (int round = 0; round < 24; ++round) {
         const bool additive = round % 2 == 1;
-        const std::uint32_t colour = round % 3 == 0 ? (rng_() | 0xFF000000u) : rng_();
+        std::uint32_t colour = round % 3 == 0 ? (rng_() | 0xFF000000u) : rng_();
+        if (round % 8 == 4) colour &= 0x00FFFFFFu;  // draws nothing
         const std::vector<std::uint32_t> target = RandomPixels(false);
         SetCanvas(target);
         SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);

@@ -1,8 +1,10 @@
 // Masks and colour rectangles: what a mask lets through, weighted by its alpha, nested masks, and the
 // references sprites hold on their masks.
 #include <cstring>
+#include <random>
 
 #include "graphics/mask_sprite.h"
+#include "graphics/pixel_blend.h"
 #include "graphics_fixture.h"
 
 namespace graphics_test {
@@ -148,8 +150,10 @@ TEST_F(MaskTest, CoverageOfARowIsTheCoverageOfEachPoint) {
                                          Matrix4x4::Translation(98.5f, 97, 0),
                                      Rect<float>(0, 0, 20, 10), 255)},
         {"mask of a mask", placed(Matrix4x4::Translation(104.5f, 101.25f, 0), Rect<float>(0, 0, 20, 10), 200)},
+        {"three masks deep", placed(Matrix4x4::Translation(102, 100.5f, 0), Rect<float>(0, 0, 20, 10), 150)},
     };
     cases[3].mask->SetMask(outer);
+    cases[4].mask->SetMask(cases[3].mask);
     for (const auto& c : cases) {
         Korvo::Engine::MaskSprite* mask = Korvo::Engine::AsMaskSprite(c.mask);
         ASSERT_NE(mask, nullptr);
@@ -200,6 +204,132 @@ TEST_F(MaskTest, ColourRectanglePixels) {
     EXPECT_EQ(shot.At(95, 104), kBlack);
     plain->Release();
     masked->Release();
+    maskTexture->Release();
+}
+
+// Masked drawing takes shortcuts by the kind of quad and mask (rows of texel columns worked out once, alpha
+// tables by mask alpha); whatever it takes, each pixel must be what its definition gives at the pixel centre:
+// the texel under it times the tint, its alpha times the mask's coverage there, blended onto the frame.
+TEST_F(MaskTest, EveryPixelIsTheTexelTimesTheCoverageAtItsCentre) {
+    std::mt19937 rng(2026);
+    // Texels and mask texels opaque, transparent and in between (every mask alpha a table of its own).
+    const auto randomTexture = [&](int w, int h, std::vector<std::uint8_t>& copy) {
+        ITexture* texture = graphics_->CreateTexture(w, h);
+        EXPECT_NE(texture, nullptr);
+        EXPECT_GE(texture->Lock(0, 0, 0), 0);
+        copy.assign(static_cast<std::size_t>(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                std::uint8_t* t = texture->GetBits() + y * texture->GetPitch() + x * 4;
+                for (int c = 0; c < 3; ++c) t[c] = std::uint8_t(rng());
+                const unsigned kind = rng() % 4;
+                t[3] = kind == 0 ? 0 : kind == 1 ? 255 : std::uint8_t(rng());
+                std::memcpy(&copy[(static_cast<std::size_t>(y) * w + x) * 4], t, 4);
+            }
+        }
+        texture->Unlock();
+        return texture;
+    };
+    constexpr int kTexW = 23, kTexH = 17;
+    std::vector<std::uint8_t> texels, unused;
+    ITexture* picture = randomTexture(kTexW, kTexH, texels);
+    ITexture* maskTexture = randomTexture(30, 20, unused);
+    const auto placed = [&](const Matrix4x4& world, const Rect<float>& src, int alpha) {
+        IMaskSprite* mask = graphics_->CreateMaskSprite(maskTexture, 6);
+        mask->Begin();
+        mask->SetTransform(world, src, Color(255, 255, 255, alpha));
+        mask->End();
+        return mask;
+    };
+    IMaskSprite* whole = placed(Matrix4x4::Translation(120, 110, 0), Rect<float>(0, 0, 30, 20), 255);
+    IMaskSprite* chained = placed(Matrix4x4::Translation(118.5f, 113.25f, 0), Rect<float>(2.5f, 1, 26, 18), 200);
+    chained->SetMask(whole);
+    const struct {
+        const char* what;
+        IMaskSprite* mask;
+    } masks[] = {
+        {"whole place", whole},
+        {"fractional place, weakened", placed(Matrix4x4::Translation(121.3f, 108.6f, 0), Rect<float>(0.5f, 0, 29, 20), 77)},
+        {"turned and scaled", placed(Matrix4x4::RotationZ(20.0f) * Matrix4x4::Scaling(1.25f, 0.8f, 1) *
+                                         Matrix4x4::Translation(119, 109, 0),
+                                     Rect<float>(0, 0, 30, 20), 255)},
+        {"mask of a mask", chained},
+    };
+    const struct {
+        const char* what;
+        Matrix4x4 world;
+        Rect<float> src;
+        Point2D<float> origin;
+        Color colour;
+        int blend;
+        bool textured = true;
+    } quads[] = {
+        {"whole place", Matrix4x4::Translation(118, 112, 0), {0, 0, 23, 17}, {0, 0}, {255, 255, 255, 255}, 1},
+        {"fractional place, odd pivot", Matrix4x4::Translation(121.7f, 109.4f, 0), {0.5f, 1.25f, 21, 15},
+         {0.5f, 0.5f}, {255, 255, 255, 255}, 1},
+        {"tinted and faded", Matrix4x4::Translation(125, 115, 0), {3, 2, 20, 15}, {0.5f, 0.5f}, {90, 200, 255, 140}, 1},
+        {"added", Matrix4x4::Translation(124, 107, 0), {0, 0, 23, 17}, {0, 0}, {255, 255, 255, 200}, 2},
+        {"past the picture's edge", Matrix4x4::Translation(126, 110, 0), {10, 5, 20, 15}, {0, 0}, {255, 255, 255, 255}, 1},
+        {"turned", Matrix4x4::RotationZ(33.0f) * Matrix4x4::Translation(123, 111, 0), {0, 0, 23, 17}, {0.5f, 0.5f},
+         {255, 255, 255, 230}, 1},
+        {"scaled, mirrored", Matrix4x4::Scaling(-1.5f, 0.75f, 1) * Matrix4x4::Translation(120, 114, 0), {0, 0, 23, 17},
+         {0.5f, 0.5f}, {200, 255, 255, 255}, 1},
+        {"untextured", Matrix4x4::Translation(122, 112, 0), {0, 0, 19, 11}, {0, 0}, {30, 160, 250, 180}, 1, false},
+    };
+    const std::uint32_t background = 0xFF283C50u;
+    const Rect<int> area(100, 90, 80, 60);
+    for (const auto& m : masks) {
+        Korvo::Engine::MaskSprite* mask = Korvo::Engine::AsMaskSprite(m.mask);
+        ASSERT_NE(mask, nullptr);
+        for (const auto& q : quads) {
+            ISprite* sprite = graphics_->CreateSprite(q.textured ? picture : nullptr, 6, 1, 1, 0, 0);
+            sprite->SetOrigin(q.origin);
+            sprite->SetBlendMode(q.blend);
+            sprite->SetTransform(q.world, q.src, q.colour);
+            sprite->SetMask(m.mask);
+            IColorRect* fill = graphics_->CreateColorRect(6, 0);
+            fill->SetRect(Rect<int>(0, 0, 1024, 576), Color(0x28, 0x3C, 0x50, 255));
+            graphics_->BeginFrame();
+            fill->Render(0);
+            sprite->Render();
+            graphics_->EndFrame();
+            fill->Release();
+            sprite->Release();
+            const Picture shot = Screenshot({1024, 576}, &area);
+
+            const auto placement = Korvo::Engine::QuadPlacement::FromMatrix(q.world, q.src.w, q.src.h, q.origin);
+            Korvo::Engine::TexelSource source;
+            if (q.textured) source = {texels.data(), kTexW * 4, kTexW, kTexH, q.src.x, q.src.y};
+            ASSERT_TRUE(mask->BeginSampling());
+            int drawn = 0, differ = 0;
+            for (int y = area.y; y < area.y + area.h; ++y) {
+                for (int x = area.x; x < area.x + area.w; ++x) {
+                    const float sx = float(x) + 0.5f, sy = float(y) + 0.5f;
+                    std::uint32_t expected = background;
+                    float u = 0, v = 0;
+                    const float covered = mask->Coverage(sx, sy);
+                    if (covered > 0.0f && placement.ToLocal(sx, sy, u, v) && u >= 0.0f && v >= 0.0f &&
+                        u < placement.w && v < placement.h) {
+                        std::uint8_t t[4];
+                        source.Sample(u, v, t);
+                        const auto a = std::uint8_t(float(t[3] * q.colour.a) / 255.0f * covered + 0.5f);
+                        const std::uint32_t pixel = std::uint32_t(a) << 24 | std::uint32_t(t[2] * q.colour.r / 255) << 16 |
+                                                    std::uint32_t(t[1] * q.colour.g / 255) << 8 | t[0] * q.colour.b / 255;
+                        expected = Korvo::Engine::BlendPixel(background, pixel, q.blend == 2, {});
+                        drawn += a != 0;
+                    }
+                    const std::uint32_t got = shot.At(x - area.x, y - area.y);
+                    if ((expected | 0xFF000000u) != got && ++differ <= 3)
+                        ADD_FAILURE() << q.what << " under " << m.what << " at " << x << "," << y << ": " << std::hex
+                                      << got << " drawn, " << (expected | 0xFF000000u) << " expected";
+                }
+            }
+            mask->EndSampling();
+            EXPECT_GT(drawn, 20) << q.what << " under " << m.what;
+        }
+    }
+    for (const auto& m : masks) m.mask->Release();
+    picture->Release();
     maskTexture->Release();
 }
 

@@ -24,6 +24,7 @@ GraphicsDevice::GraphicsDevice(const GraphicsConfig& config)
       context_(std::make_shared<RenderContext>(config.renderer, config.width, config.height, config.surface)) {}
 
 GraphicsDevice::~GraphicsDevice() {
+    if (watching_) SDL_DelEventWatch(WatchWindow, this);
     // Models may outlive the device: their later loads decode on their own.
     if (models_) models_->loadPicture = nullptr;
     if (scene_ != nullptr) scene_->Release();
@@ -34,7 +35,26 @@ GraphicsDevice::~GraphicsDevice() {
 bool GraphicsDevice::Open() {
     if (config_.width <= 0 || config_.height <= 0 || !context_->Open()) return false;
     scene_ = new Scene();
+    if (config_.present && config_.window != nullptr && context_->LastFrameSurface() != nullptr) {
+        SDL_AddEventWatch(WatchWindow, this);
+        watching_ = true;
+    }
     return true;
+}
+
+int GraphicsDevice::WatchWindow(void* device, SDL_Event* event) {
+    auto* self = static_cast<GraphicsDevice*>(device);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != SDL_GetWindowID(self->config_.window)) return 0;
+    switch (event->window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED: self->drawWhole_ = true; break;
+        default: break;
+    }
+    return 0;
 }
 
 void GraphicsDevice::BeginFrame() {
@@ -83,23 +103,50 @@ void GraphicsDevice::PresentSurface() {
     SDL_Surface* window = SDL_GetWindowSurface(config_.window);
     SDL_Surface* frame = context_->LastFrameSurface();
     if (window == nullptr || window->w <= 0 || window->h <= 0) return;
-    // Letterboxed as above, in whole pixels.
+    // The window shows the frame before unless it is a new surface or was shown again: then only the rows
+    // that changed are presented, and nothing when none did.
+    const bool whole = drawWhole_.exchange(false) || window != presentedTo_ || window->w != presentedW_ ||
+                       window->h != presentedH_;
+    int first = 0, end = frame->h;
+    if (!whole) {
+        context_->ChangedRows(first, end);
+        if (first >= end) return;
+    }
+    presentedTo_ = window, presentedW_ = window->w, presentedH_ = window->h;
+    const Uint32 format = window->format->format;
+    // ARGB8888 and RGB888 (XRGB8888) share a byte layout.
+    const bool sameLayout = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    if (window->w == frame->w && window->h == frame->h) {
+        const SDL_Rect band{0, first, frame->w, end - first};
+        if (sameLayout && !SDL_MUSTLOCK(window)) {
+            for (int y = first; y < end; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(window->pixels) + static_cast<std::size_t>(y) * window->pitch,
+                            static_cast<const std::uint8_t*>(frame->pixels) + static_cast<std::size_t>(y) * frame->pitch,
+                            static_cast<std::size_t>(frame->w) * 4);
+        } else {
+            SDL_Rect to = band;
+            SDL_BlitSurface(frame, &band, window, &to);
+        }
+        SDL_UpdateWindowSurfaceRects(config_.window, &band, 1);
+        return;
+    }
+    // Letterboxed: the largest rectangle of the canvas's shape that fits, centred, in whole pixels, scaled
+    // whole (a filtered band would blend with rows outside it).
     const float scale = std::min(float(window->w) / float(frame->w), float(window->h) / float(frame->h));
     const int w = std::max(1, int(float(frame->w) * scale + 0.5f)), h = std::max(1, int(float(frame->h) * scale + 0.5f));
     SDL_Rect dst{(window->w - w) / 2, (window->h - h) / 2, w, h};
-    const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
-    const SDL_Rect bars[4] = {{0, 0, window->w, dst.y},
-                              {0, dst.y + h, window->w, window->h - dst.y - h},
-                              {0, dst.y, dst.x, h},
-                              {dst.x + w, dst.y, window->w - dst.x - w, h}};
-    for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    const Uint32 format = window->format->format;
-    if (w == frame->w && h == frame->h) {
-        SDL_BlitSurface(frame, nullptr, window, &dst);
-    } else if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
-        // The same byte layout: stretch with linear filtering straight into the window's pixels.
+    if (whole) {
+        const Uint32 black = SDL_MapRGB(window->format, 0, 0, 0);
+        const SDL_Rect bars[4] = {{0, 0, window->w, dst.y},
+                                  {0, dst.y + h, window->w, window->h - dst.y - h},
+                                  {0, dst.y, dst.x, h},
+                                  {dst.x + w, dst.y, window->w - dst.x - w, h}};
+        for (const SDL_Rect& bar : bars)
+            if (bar.w > 0 && bar.h > 0) SDL_FillRect(window, &bar, black);
+    }
+    if (sameLayout) {
+        // Stretch with linear filtering straight into the window's pixels.
         if (view_ == nullptr || view_->pixels != window->pixels || view_->w != window->w || view_->h != window->h) {
             if (view_ != nullptr) SDL_FreeSurface(view_);
             view_ = SDL_CreateRGBSurfaceWithFormatFrom(window->pixels, window->w, window->h, 32, window->pitch,
@@ -110,7 +157,11 @@ void GraphicsDevice::PresentSurface() {
     } else {
         SDL_BlitScaled(frame, nullptr, window, &dst);
     }
-    SDL_UpdateWindowSurface(config_.window);
+    if (whole) {
+        SDL_UpdateWindowSurface(config_.window);
+    } else {
+        SDL_UpdateWindowSurfaceRects(config_.window, &dst, 1);
+    }
 }
 
 IScene* GraphicsDevice::GetScene() {

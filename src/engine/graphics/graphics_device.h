@@ -2,6 +2,7 @@
 // of it as the last finished frame (for screen copies and screenshots) and, windowed, presents it scaled.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -71,8 +72,11 @@ private:
     // A picture texture of the file (models' textures too); null with a message.
     Texture* Load(const std::string& path);
     void Present();
-    // Software window: the last frame scaled into the window surface.
+    // Software window: the last frame into the window surface, copied when the window is the canvas's size and
+    // scaled otherwise; only what changed since the frame before, unless the window must be drawn again.
     void PresentSurface();
+    // Notes the window events after which the whole window must be drawn again (shown, exposed, resized).
+    static int WatchWindow(void* device, SDL_Event* event);
 
     GraphicsConfig config_;
     std::shared_ptr<RenderContext> context_;
@@ -95,6 +99,11 @@ private:
     int drawState_ = 0;
     // The window surface's pixels seen as ARGB8888, for the linear stretch.
     SDL_Surface* view_ = nullptr;
+    // The window surface the last frame was presented into and its size; whether it must be drawn whole.
+    SDL_Surface* presentedTo_ = nullptr;
+    int presentedW_ = 0, presentedH_ = 0;
+    std::atomic<bool> drawWhole_{true};
+    bool watching_ = false;
 };
 
 }  // namespace Korvo::Engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "graphics/pixel_blend.h"
@@ -189,6 +190,7 @@ bool MaskSprite::BeginSampling() {
     }
     for (int alpha = 0; alpha < 256; ++alpha)
         coverage_[alpha] = float(alpha) / 255.0f * float(state_.colour.a) / 255.0f;
+    columnsCount_ = -1;
     return true;
 }
 
@@ -209,59 +211,129 @@ float MaskSprite::Coverage(float x, float y) const {
     return coverage;
 }
 
-void MaskSprite::CoverageRow(int x0, float y, int count, float* out) const {
-    if (!lock_) {
-        std::fill(out, out + count, 0.0f);
+void MaskSprite::AlphaRow(int x0, float y, int count, std::uint8_t* out) {
+    if (!lock_ || count <= 0) {
+        std::fill(out, out + std::max(count, 0), std::uint8_t{0});
         return;
     }
     const QuadPlacement& q = placement_;
     const TexelSource& source = lock_->Source();
-    const bool plain = q.a == 1.0f && q.b == 0.0f && q.c == 0.0f && q.d == 1.0f;
-    if (plain) {
-        // ToLocal without a turn: v is the row's, u the pixel's.
-        const float v = (y - q.ty - q.oy) + q.oy;
-        if (v < 0.0f || v >= q.h) {
-            std::fill(out, out + count, 0.0f);
-            return;
-        }
-        const std::uint8_t* row = nullptr;
-        if (source.bits != nullptr && source.width > 0 && source.height > 0)
-            row = source.bits + static_cast<std::size_t>(FloorClamp(source.srcY + v, source.height - 1)) * source.pitch;
+    const bool sampled = source.bits != nullptr && source.width > 0 && source.height > 0;
+    if (q.a != 1.0f || q.b != 0.0f || q.c != 0.0f || q.d != 1.0f) {
         for (int i = 0; i < count; ++i) {
-            const float u = ((float(x0 + i) + 0.5f) - q.tx - q.ox) + q.ox;
-            if (u < 0.0f || u >= q.w) {
-                out[i] = 0.0f;
-                continue;
-            }
-            const std::uint8_t alpha =
-                row != nullptr ? row[static_cast<std::size_t>(FloorClamp(source.srcX + u, source.width - 1)) * 4 + 3]
-                               : 255;
-            out[i] = coverage_[alpha];
-        }
-    } else {
-        for (int i = 0; i < count; ++i) {
-            const float x = float(x0 + i) + 0.5f;
             float u = 0, v = 0;
-            if (!q.ToLocal(x, y, u, v) || u < 0.0f || v < 0.0f || u >= q.w || v >= q.h) {
-                out[i] = 0.0f;
+            if (!q.ToLocal(float(x0 + i) + 0.5f, y, u, v) || u < 0.0f || v < 0.0f || u >= q.w || v >= q.h) {
+                out[i] = 0;
                 continue;
             }
             std::uint8_t texel[4];
             source.Sample(u, v, texel);
-            out[i] = coverage_[texel[3]];
+            out[i] = texel[3];
         }
+        return;
     }
+    // Without a turn v is the row's and u the column's (QuadPlacement::ToLocal's arithmetic, hoisted): the
+    // columns are worked out once for all the rows of a drawing.
+    const float v = (y - q.ty - q.oy) + q.oy;
+    if (v < 0.0f || v >= q.h) {
+        std::fill(out, out + count, std::uint8_t{0});
+        return;
+    }
+    if (columnsCount_ != count || columnsX0_ != x0) {
+        columns_.resize(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            const float u = ((float(x0 + i) + 0.5f) - q.tx - q.ox) + q.ox;
+            columns_[static_cast<std::size_t>(i)] =
+                u < 0.0f || u >= q.w ? -1 : sampled ? FloorClamp(source.srcX + u, source.width - 1) * 4 + 3 : 0;
+        }
+        columnsX0_ = x0;
+        columnsCount_ = count;
+    }
+    const std::int32_t* columns = columns_.data();
+    if (!sampled) {
+        for (int i = 0; i < count; ++i) out[i] = columns[i] < 0 ? 0 : 255;
+        return;
+    }
+    const std::uint8_t* row =
+        source.bits + static_cast<std::size_t>(FloorClamp(source.srcY + v, source.height - 1)) * source.pitch;
+    for (int i = 0; i < count; ++i) out[i] = columns[i] < 0 ? 0 : row[columns[i]];
+}
+
+void MaskSprite::CoverageRow(int x0, float y, int count, float* out) {
+    alphas_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    AlphaRow(x0, y, count, alphas_.data());
+    for (int i = 0; i < count; ++i) out[i] = coverage_[alphas_[static_cast<std::size_t>(i)]];
     if (mask_ == nullptr) return;
     // Coverage(x, y) multiplies by the next mask's only where it has some; 0 times a coverage is 0 anyway.
-    static thread_local std::vector<float> next;
-    next.resize(static_cast<std::size_t>(count));
-    mask_->CoverageRow(x0, y, count, next.data());
+    next_.resize(static_cast<std::size_t>(std::max(count, 0)));
+    mask_->CoverageRow(x0, y, count, next_.data());
     for (int i = 0; i < count; ++i)
-        if (out[i] > 0.0f) out[i] *= next[static_cast<std::size_t>(i)];
+        if (out[i] > 0.0f) out[i] *= next_[static_cast<std::size_t>(i)];
 }
 
 namespace {
+
 SDL_BlendMode BlendFor(int mode) { return mode == 2 ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+// The pixel masked drawing makes of a texel: its colour times the tint's, its alpha
+// (texel alpha x tint alpha / 255) x the mask's coverage, rounded. Under a mask without a mask of its own the
+// coverage is one of 256 (by the mask texel's alpha): the alphas for each are a table, made the first time a
+// drawing meets that mask alpha, so that a pixel costs no float arithmetic.
+class MaskedShade {
+public:
+    void Prepare(const Color& tint, const float* coverageOf) {
+        tinted_ = (tint.r & tint.g & tint.b) != 255;
+        for (int t = 0; t < 256; ++t) {
+            r_[t] = static_cast<std::uint8_t>(t * tint.r / 255);
+            g_[t] = static_cast<std::uint8_t>(t * tint.g / 255);
+            b_[t] = static_cast<std::uint8_t>(t * tint.b / 255);
+            alpha_[t] = float(t * tint.a) / 255.0f;
+        }
+        coverageOf_ = coverageOf;
+        std::fill(std::begin(made_), std::end(made_), false);
+    }
+    // The pixel's alpha for a texel alpha under a coverage.
+    std::uint8_t Alpha(std::uint8_t texelAlpha, float covered) const {
+        return static_cast<std::uint8_t>(alpha_[texelAlpha] * covered + 0.5f);
+    }
+    // The pixel's alpha by texel alpha under a mask texel of alpha `maskAlpha` (a mask without a mask).
+    const std::uint8_t* AlphasUnder(std::uint8_t maskAlpha) {
+        std::uint8_t* alphas = alphasUnder_[maskAlpha];
+        if (!made_[maskAlpha]) {
+            const float covered = coverageOf_[maskAlpha];
+            for (int t = 0; t < 256; ++t) alphas[t] = Alpha(static_cast<std::uint8_t>(t), covered);
+            made_[maskAlpha] = true;
+        }
+        return alphas;
+    }
+    // Makes the tables for every mask alpha of a row.
+    void MakeTables(const std::uint8_t* maskAlphas, int count) {
+        for (int i = 0; i < count; ++i)
+            if (!made_[maskAlphas[i]]) AlphasUnder(maskAlphas[i]);
+    }
+    bool Tinted() const { return tinted_; }
+    // The alphas under a mask alpha whose table is made.
+    const std::uint8_t* MadeAlphasUnder(std::uint8_t maskAlpha) const { return alphasUnder_[maskAlpha]; }
+    // The pixel's colour (B, G, R of the texel), without its alpha.
+    std::uint32_t Colour(const std::uint8_t* texel) const { return tinted_ ? TintedColour(texel) : PlainColour(texel); }
+    static std::uint32_t PlainColour(const std::uint8_t* texel) {
+        return std::uint32_t(texel[2]) << 16 | std::uint32_t(texel[1]) << 8 | texel[0];
+    }
+    std::uint32_t TintedColour(const std::uint8_t* texel) const {
+        return std::uint32_t(r_[texel[2]]) << 16 | std::uint32_t(g_[texel[1]]) << 8 | b_[texel[0]];
+    }
+
+private:
+    bool tinted_ = false;
+    std::uint8_t r_[256] = {}, g_[256] = {}, b_[256] = {};
+    float alpha_[256] = {};
+    const float* coverageOf_ = nullptr;
+    bool made_[256] = {};
+    std::uint8_t alphasUnder_[256][256] = {};
+};
+
+constexpr std::uint8_t kWhiteTexel[4] = {255, 255, 255, 255};
+
 }  // namespace
 
 void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSource& texels, const Color& tint,
@@ -286,26 +358,49 @@ void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSo
     static thread_local std::vector<std::uint32_t> buffer;
     buffer.assign(direct ? static_cast<std::size_t>(w) : static_cast<std::size_t>(w) * h, 0u);
     const bool additive = blendMode == 2;
-    // The per-channel products of texel and tint, and texel alpha x tint alpha / 255, by table.
-    std::uint8_t tintR[256], tintG[256], tintB[256];
-    float tintA[256];
-    for (int t = 0; t < 256; ++t) {
-        tintR[t] = static_cast<std::uint8_t>(t * tint.r / 255);
-        tintG[t] = static_cast<std::uint8_t>(t * tint.g / 255);
-        tintB[t] = static_cast<std::uint8_t>(t * tint.b / 255);
-        tintA[t] = float(t * tint.a) / 255.0f;
-    }
-    // The mask's coverage of a row, and the quad's texels: for a quad without a turn, v and the texel row are
-    // the row's (the float arithmetic of QuadPlacement::ToLocal, hoisted).
+    // A mask with a mask of its own gives its coverage as floats, any other the alphas of its texels.
+    const bool chained = mask.HasOwnMask();
+    static thread_local MaskedShade shade;
+    shade.Prepare(tint, mask.CoverageOf());
     static thread_local std::vector<float> coverage;
-    coverage.resize(static_cast<std::size_t>(w));
-    const bool plain = quad.a == 1.0f && quad.b == 0.0f && quad.c == 0.0f && quad.d == 1.0f;
+    static thread_local std::vector<std::uint8_t> maskAlphas;
+    if (chained) {
+        coverage.resize(static_cast<std::size_t>(w));
+    } else {
+        maskAlphas.resize(static_cast<std::size_t>(w));
+    }
     const bool sampled = texels.bits != nullptr && texels.width > 0 && texels.height > 0;
+    // For a quad without a turn, v and the texel row are the row's, u and the texel column the column's (the
+    // float arithmetic of QuadPlacement::ToLocal, hoisted): the columns inside the quad are [first, end) of
+    // the box, each with its texel's offset in a texel row.
+    const bool plain = quad.a == 1.0f && quad.b == 0.0f && quad.c == 0.0f && quad.d == 1.0f;
+    static thread_local std::vector<std::int32_t> columns;
+    int firstColumn = 0, endColumn = w;
+    if (plain) {
+        columns.resize(static_cast<std::size_t>(w));
+        firstColumn = w, endColumn = 0;
+        for (int x = 0; x < w; ++x) {
+            const float u = ((float(x0 + x) + 0.5f) - quad.tx - quad.ox) + quad.ox;
+            if (u < 0.0f || u >= quad.w) continue;
+            firstColumn = std::min(firstColumn, x);
+            endColumn = x + 1;
+            columns[static_cast<std::size_t>(x)] = sampled ? FloorClamp(texels.srcX + u, texels.width - 1) * 4 : 0;
+        }
+    }
+    // For a turned quad, the inverse of its placement (none: nothing is drawn), and the local point under each
+    // pixel of a row (QuadPlacement::ToLocal's arithmetic, in a loop the compiler can run in vectors).
+    const float det = quad.a * quad.d - quad.b * quad.c;
+    if (!plain && det == 0.0f) firstColumn = endColumn = 0;
+    static thread_local std::vector<float> us, vs;
+    if (!plain) {
+        us.resize(static_cast<std::size_t>(w));
+        vs.resize(static_cast<std::size_t>(w));
+    }
     bool any = false;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < h && firstColumn < endColumn; ++y) {
         std::uint32_t* row = direct ? buffer.data() : buffer.data() + static_cast<std::size_t>(y) * w;
         const float sy = float(y0 + y) + 0.5f;
-        const std::uint8_t* texelRow = nullptr;
+        const std::uint8_t* texelRow = kWhiteTexel;
         if (plain) {
             const float v = (sy - quad.ty - quad.oy) + quad.oy;
             if (v < 0.0f || v >= quad.h) continue;
@@ -313,35 +408,86 @@ void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSo
                 texelRow = texels.bits +
                            static_cast<std::size_t>(FloorClamp(texels.srcY + v, texels.height - 1)) * texels.pitch;
         }
-        mask.CoverageRow(x0, sy, w, coverage.data());
+        if (chained) {
+            mask.CoverageRow(x0, sy, w, coverage.data());
+        } else {
+            mask.AlphaRow(x0, sy, w, maskAlphas.data());
+        }
         int first = w, last = -1;
-        for (int x = 0; x < w; ++x) {
-            const float covered = coverage[static_cast<std::size_t>(x)];
-            if (covered <= 0.0f) continue;
-            const float sx = float(x0 + x) + 0.5f;
-            std::uint8_t texel[4];
-            if (plain) {
-                const float u = (sx - quad.tx - quad.ox) + quad.ox;
-                if (u < 0.0f || u >= quad.w) continue;
-                if (texelRow != nullptr) {
-                    const std::uint8_t* t =
-                        texelRow + static_cast<std::size_t>(FloorClamp(texels.srcX + u, texels.width - 1)) * 4;
-                    texel[0] = t[0], texel[1] = t[1], texel[2] = t[2], texel[3] = t[3];
-                } else {
-                    texel[0] = texel[1] = texel[2] = texel[3] = 255;
+        if (plain && !chained) {
+            // Every pixel of the quad's columns, without a branch: where the mask or the texel is transparent
+            // the alpha is 0, which draws nothing.
+            const std::uint8_t* alphaOf = maskAlphas.data();
+            const std::int32_t* columnOf = columns.data();
+            shade.MakeTables(alphaOf + firstColumn, endColumn - firstColumn);
+            std::uint32_t drawn = 0;
+            const auto fill = [&](auto tinted) {
+                for (int x = firstColumn; x < endColumn; ++x) {
+                    const std::uint8_t* texel = texelRow + columnOf[x];
+                    const std::uint32_t alpha = shade.MadeAlphasUnder(alphaOf[x])[texel[3]];
+                    const std::uint32_t colour = tinted ? shade.TintedColour(texel) : MaskedShade::PlainColour(texel);
+                    row[x] = alpha << 24 | colour;
+                    drawn |= alpha;
                 }
+            };
+            if (shade.Tinted()) {
+                fill(std::true_type{});
             } else {
-                float u = 0, v = 0;
-                if (!quad.ToLocal(sx, sy, u, v) || u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
-                texels.Sample(u, v, texel);
+                fill(std::false_type{});
             }
-            if (texel[3] == 0) continue;  // transparent whatever the mask says
-            const auto a = static_cast<std::uint8_t>(tintA[texel[3]] * covered + 0.5f);
-            if (a == 0) continue;  // draws nothing in either blend
-            row[x] = (std::uint32_t(a) << 24) | (std::uint32_t(tintR[texel[2]]) << 16) |
-                     (std::uint32_t(tintG[texel[1]]) << 8) | tintB[texel[0]];
-            first = std::min(first, x);
-            last = x;
+            if (drawn != 0) first = firstColumn, last = endColumn - 1;
+        } else {
+            if (!plain) {
+                const float py = sy - quad.ty - quad.oy;
+                float* u = us.data();
+                float* v = vs.data();
+                for (int x = 0; x < w; ++x) {
+                    const float px = (float(x0 + x) + 0.5f) - quad.tx - quad.ox;
+                    u[x] = (px * quad.d - py * quad.c) / det + quad.ox;
+                    v[x] = (-px * quad.b + py * quad.a) / det + quad.oy;
+                }
+            }
+            int lastMaskAlpha = -1;
+            const std::uint8_t* alphas = nullptr;
+            for (int x = firstColumn; x < endColumn; ++x) {
+                std::uint8_t maskAlpha = 0;
+                float covered = 0.0f;
+                if (chained) {
+                    covered = coverage[static_cast<std::size_t>(x)];
+                    if (covered <= 0.0f) continue;
+                } else {
+                    maskAlpha = maskAlphas[static_cast<std::size_t>(x)];
+                    if (maskAlpha == 0) continue;  // a coverage of 0
+                }
+                const std::uint8_t* texel = texelRow;
+                if (plain) {
+                    texel += columns[static_cast<std::size_t>(x)];
+                } else {
+                    const float u = us[static_cast<std::size_t>(x)], v = vs[static_cast<std::size_t>(x)];
+                    if (u < 0.0f || v < 0.0f || u >= quad.w || v >= quad.h) continue;
+                    if (sampled) {
+                        texel = texels.bits +
+                                static_cast<std::size_t>(FloorClamp(texels.srcY + v, texels.height - 1)) *
+                                    texels.pitch +
+                                static_cast<std::size_t>(FloorClamp(texels.srcX + u, texels.width - 1)) * 4;
+                    }
+                }
+                if (texel[3] == 0) continue;  // transparent whatever the mask says
+                std::uint8_t a = 0;
+                if (chained) {
+                    a = shade.Alpha(texel[3], covered);
+                } else {
+                    if (maskAlpha != lastMaskAlpha) {
+                        alphas = shade.AlphasUnder(maskAlpha);
+                        lastMaskAlpha = maskAlpha;
+                    }
+                    a = alphas[texel[3]];
+                }
+                if (a == 0) continue;  // draws nothing in either blend
+                row[x] = std::uint32_t(a) << 24 | shade.Colour(texel);
+                first = std::min(first, x);
+                last = x;
+            }
         }
         if (last < first) continue;
         any = true;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "common/ref_counted.h"
 #include "graphics/render_context.h"
@@ -77,7 +78,12 @@ public:
     // Coverage 0..1 at a screen point, for the time between BeginSampling and EndSampling.
     float Coverage(float x, float y) const;
     // Coverage(x0 + i + 0.5, y) for i in [0, count), into `out`: the same values, a row at a time.
-    void CoverageRow(int x0, float y, int count, float* out) const;
+    void CoverageRow(int x0, float y, int count, float* out);
+    // For a mask without a mask of its own, whose coverage is CoverageOf()[alpha]: the alpha of its texel under
+    // each pixel centre (x0 + i + 0.5, y), 0 outside it.
+    bool HasOwnMask() const { return mask_ != nullptr; }
+    const float* CoverageOf() const { return coverage_; }
+    void AlphaRow(int x0, float y, int count, std::uint8_t* out);
     // Locks the texels of this mask and of the masks it depends on; false when nothing can cover.
     // A mask that would (through its own masks) clip itself is refused by SetMask.
     bool BeginSampling();
@@ -108,6 +114,14 @@ private:
     int sampling_ = 0;
     // While sampling: the coverage of each texel alpha, texel alpha / 255 x colour alpha / 255.
     float coverage_[256] = {};
+    // While sampling, for a placement without a turn: the alpha's byte in a texel row under each pixel of the
+    // columns from columnsX0_ (-1 outside the mask), made for the first row asked for and kept for the rest.
+    std::vector<std::int32_t> columns_;
+    int columnsX0_ = 0;
+    int columnsCount_ = -1;
+    // A row's texel alphas and the coverage of the next mask (each mask its own, as the rows recurse).
+    std::vector<std::uint8_t> alphas_;
+    std::vector<float> next_;
 };
 
 MaskSprite* AsMaskSprite(IMaskSprite* mask);

@@ -105,40 +105,45 @@ void AlphaRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count) {
     for (; i < count; ++i) dst[i] = AlphaPixel(dst[i], src[i]);
 }
 
-// The generic blend, branch-free: a modulation or premultiplication by 255 changes nothing, and a source
-// alpha of 0 leaves the target as it is in both blends.
+#if defined(__SSE2__)
+// x / 255 in each 16-bit lane, for x <= 255 * 255 (the same floor as Div255, by a multiply).
+inline __m128i Div255Sse2(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
+
+// The generic blend of eight 16-bit lanes (two pixels) of source and target, branch-free: a modulation or
+// premultiplication by 255 changes nothing, and a source alpha of 0 leaves the target as it is in both blends.
+inline __m128i GenericLanesSse2(__m128i s, __m128i d, __m128i factor, bool additive) {
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i alphaFull = _mm_and_si128(alphaLanes, full);
+    s = Div255Sse2(_mm_mullo_epi16(s, factor));
+    __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
+    sa = _mm_shufflehi_epi16(sa, _MM_SHUFFLE(3, 3, 3, 3));
+    // Premultiplied colour; the alpha lane times 255 / 255 stays.
+    s = Div255Sse2(_mm_mullo_epi16(s, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), alphaFull)));
+    if (additive) {
+        const __m128i sum = _mm_min_epi16(_mm_add_epi16(s, d), full);
+        return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(alphaLanes, d));
+    }
+    return _mm_add_epi16(s, Div255Sse2(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa))));
+}
+
+inline __m128i ModulationFactorSse2(const Modulation& mod) {
+    return _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+}
+#endif
+
 void GenericRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count, bool additive, const Modulation& mod) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i full = _mm_set1_epi16(255);
-    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
-    const __m128i alphaFull = _mm_and_si128(alphaLanes, full);
-    const __m128i factor = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m128i factor = ModulationFactorSse2(mod);
     const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
-    // x / 255 in each 16-bit lane, for x <= 255 * 255.
-    const auto div255 = [one](__m128i x) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), one), 8);
-    };
-    const auto blendHalf = [&](__m128i s, __m128i d) {
-        s = div255(_mm_mullo_epi16(s, factor));
-        __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
-        sa = _mm_shufflehi_epi16(sa, _MM_SHUFFLE(3, 3, 3, 3));
-        // Premultiplied colour; the alpha lane times 255 / 255 stays.
-        s = div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), alphaFull)));
-        if (additive) {
-            const __m128i sum = _mm_min_epi16(_mm_add_epi16(s, d), full);
-            return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(alphaLanes, d));
-        }
-        return _mm_add_epi16(s, div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa))));
-    };
     for (; i + 4 <= count; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), zero)) == 0xFFFF) continue;
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = blendHalf(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blendHalf(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+        const __m128i lo = GenericLanesSse2(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), factor, additive);
+        const __m128i hi = GenericLanesSse2(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), factor, additive);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
@@ -147,6 +152,61 @@ void GenericRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count, boo
     }
 }
 
+// The generic blend of a picture only faded (its colour not modulated, not added). An opaque source pixel's
+// alpha becomes the fade F and every channel, alpha included, is c * F / 255 + d * (255 - F) / 255: four
+// pixels of opaque texels take two multiplies and two divisions a lane; any other four the generic blend.
+void FadedRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count, const Modulation& mod) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i factor = ModulationFactorSse2(mod);
+    const __m128i alphaMask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i fade = _mm_set1_epi16(mod.a), keep = _mm_set1_epi16(short(255 - mod.a));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i a = _mm_and_si128(s, alphaMask);
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+        const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+        __m128i lo, hi;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
+            lo = _mm_add_epi16(Div255Sse2(_mm_mullo_epi16(slo, fade)), Div255Sse2(_mm_mullo_epi16(dlo, keep)));
+            hi = _mm_add_epi16(Div255Sse2(_mm_mullo_epi16(shi, fade)), Div255Sse2(_mm_mullo_epi16(dhi, keep)));
+        } else {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
+            lo = GenericLanesSse2(slo, dlo, factor, false);
+            hi = GenericLanesSse2(shi, dhi, factor, false);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) {
+        if ((src[i] >> 24) != 0) dst[i] = GenericPixel(dst[i], src[i], false, mod);
+    }
+}
+
+// A colour blended over `count` pixels by the generic rule, its alpha A neither 0 nor 255: every channel is
+// its premultiplied value (the colour's c * A / 255, A itself for alpha) + d * (255 - A) / 255.
+void FillBlendedSse2(std::uint32_t* dst, int count, std::uint32_t colour) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const std::uint32_t alpha = colour >> 24;
+    const __m128i lanes = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    const __m128i premultiplied =
+        _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255Sse2(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(alpha))))),
+                     _mm_and_si128(alphaLanes, lanes));
+    const __m128i keep = _mm_set1_epi16(short(255 - alpha));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = _mm_add_epi16(premultiplied, Div255Sse2(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)));
+        const __m128i hi = _mm_add_epi16(premultiplied, Div255Sse2(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = GenericPixel(dst[i], colour, false, Modulation{});
+}
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define KORVO_BLEND_AVX2 1
@@ -192,9 +252,9 @@ __attribute__((target("avx2"))) void AlphaRowAvx2(std::uint32_t* dst, const std:
     AlphaRowSse2(dst + i, src + i, count - i);
 }
 
-// x / 255 in each 16-bit lane, for x <= 255 * 255.
+// x / 255 in each 16-bit lane, for x <= 255 * 255 (the same floor as Div255, by a multiply).
 __attribute__((target("avx2"))) inline __m256i Div255Avx2(__m256i x) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_srli_epi16(x, 8)), _mm256_set1_epi16(1)), 8);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(x, _mm256_set1_epi16(short(0x8081))), 7);
 }
 
 // The generic blend of sixteen 16-bit lanes (four pixels) of source and target.
@@ -233,6 +293,57 @@ __attribute__((target("avx2"))) void GenericRowAvx2(std::uint32_t* dst, const st
     }
     GenericRowSse2(dst + i, src + i, count - i, additive, mod);
 }
+
+// FadedRowSse2 eight pixels at a time.
+__attribute__((target("avx2"))) void FadedRowAvx2(std::uint32_t* dst, const std::uint32_t* src, int count,
+                                                  const Modulation& mod) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i factor = _mm256_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a, mod.r,
+                                            mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m256i alphaMask = _mm256_set1_epi32(int(0xFF000000u));
+    const __m256i fade = _mm256_set1_epi16(mod.a), keep = _mm256_set1_epi16(short(255 - mod.a));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i a = _mm256_and_si256(s, alphaMask);
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+        const __m256i dlo = _mm256_unpacklo_epi8(d, zero), dhi = _mm256_unpackhi_epi8(d, zero);
+        __m256i lo, hi;
+        if (unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, alphaMask))) == 0xFFFFFFFFu) {
+            lo = _mm256_add_epi16(Div255Avx2(_mm256_mullo_epi16(slo, fade)), Div255Avx2(_mm256_mullo_epi16(dlo, keep)));
+            hi = _mm256_add_epi16(Div255Avx2(_mm256_mullo_epi16(shi, fade)), Div255Avx2(_mm256_mullo_epi16(dhi, keep)));
+        } else {
+            if (unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, zero))) == 0xFFFFFFFFu) continue;
+            lo = GenericLanesAvx2(slo, dlo, factor, false);
+            hi = GenericLanesAvx2(shi, dhi, factor, false);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    FadedRowSse2(dst + i, src + i, count - i, mod);
+}
+
+// FillBlendedSse2 eight pixels at a time.
+__attribute__((target("avx2"))) void FillBlendedAvx2(std::uint32_t* dst, int count, std::uint32_t colour) {
+    int i = 0;
+    const __m256i zero = _mm256_setzero_si256();
+    const std::uint32_t alpha = colour >> 24;
+    const __m256i lanes = _mm256_unpacklo_epi8(_mm256_set1_epi32(int(colour)), zero);
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    const __m256i premultiplied = _mm256_or_si256(
+        _mm256_andnot_si256(alphaLanes, Div255Avx2(_mm256_mullo_epi16(lanes, _mm256_set1_epi16(short(alpha))))),
+        _mm256_and_si256(alphaLanes, lanes));
+    const __m256i keep = _mm256_set1_epi16(short(255 - alpha));
+    for (; i + 8 <= count; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+        const __m256i lo =
+            _mm256_add_epi16(premultiplied, Div255Avx2(_mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), keep)));
+        const __m256i hi =
+            _mm256_add_epi16(premultiplied, Div255Avx2(_mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), keep)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_packus_epi16(lo, hi));
+    }
+    FillBlendedSse2(dst + i, count - i, colour);
+}
 #endif
 
 // The widest rows the processor runs, chosen once; tests may ask for the SSE2 rows.
@@ -254,9 +365,14 @@ void AlphaRow(std::uint32_t* dst, const std::uint32_t* src, int count) {
 }
 
 void GenericRow(std::uint32_t* dst, const std::uint32_t* src, int count, bool additive, const Modulation& mod) {
+    const bool faded = !additive && (mod.r & mod.g & mod.b) == 255;
 #if defined(KORVO_BLEND_AVX2)
-    if (Vectors() == BlendVectors::kAvx2) return GenericRowAvx2(dst, src, count, additive, mod);
+    if (Vectors() == BlendVectors::kAvx2) {
+        if (faded) return FadedRowAvx2(dst, src, count, mod);
+        return GenericRowAvx2(dst, src, count, additive, mod);
+    }
 #endif
+    if (faded) return FadedRowSse2(dst, src, count, mod);
     GenericRowSse2(dst, src, count, additive, mod);
 }
 
@@ -281,6 +397,19 @@ void BlendRowGeneric(std::uint32_t* dst, const std::uint32_t* src, int count, bo
 }
 
 void FillRow(std::uint32_t* dst, int count, std::uint32_t colour, bool additive) {
+    if (!additive) {
+        // Alpha 0 leaves the target, 255 sets the colour.
+        const std::uint32_t alpha = colour >> 24;
+        if (alpha == 0 || count <= 0) return;
+        if (alpha == 255) {
+            std::fill(dst, dst + count, colour);
+            return;
+        }
+#if defined(KORVO_BLEND_AVX2)
+        if (Vectors() == BlendVectors::kAvx2) return FillBlendedAvx2(dst, count, colour);
+#endif
+        return FillBlendedSse2(dst, count, colour);
+    }
     constexpr int kChunk = 64;
     std::uint32_t source[kChunk];
     std::fill(source, source + kChunk, colour);

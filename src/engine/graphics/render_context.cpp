@@ -112,6 +112,19 @@ void RenderContext::FinishFrame() {
     SDL_SetRenderTarget(renderer_, canvas_);
 }
 
+bool RenderContext::ChangedRows(int& first, int& end) const {
+    if (renderer_ == nullptr || surface_ == nullptr) return false;
+    // The canvas still holds the frame before (it is cleared when the next frame first draws).
+    const auto* now = static_cast<const std::uint8_t*>(lastFrameSurface_->pixels);
+    const auto* before = static_cast<const std::uint8_t*>(surface_->pixels);
+    const std::size_t pitch = static_cast<std::size_t>(surface_->pitch), bytes = static_cast<std::size_t>(width_) * 4;
+    const auto same = [&](int y) { return std::memcmp(now + y * pitch, before + y * pitch, bytes) == 0; };
+    first = 0, end = height_;
+    while (first < end && same(first)) ++first;
+    while (end > first && same(end - 1)) --end;
+    return true;
+}
+
 bool RenderContext::CopyLastFrame(SDL_Texture* target) {
     if (renderer_ == nullptr || target == nullptr) return false;
     if (surface_ == nullptr) return Copy(lastFrame_, target);

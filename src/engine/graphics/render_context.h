@@ -46,6 +46,10 @@ public:
     // The last finished frame, for presenting it: a surface on a surface canvas, a texture otherwise.
     SDL_Surface* LastFrameSurface() const { return lastFrameSurface_; }
     SDL_Texture* LastFrameTexture() const { return lastFrame_; }
+    // On a surface canvas, right after FinishFrame (before the next frame draws): the rows [first, end) outside
+    // which the last finished frame is the frame before it, pixel for pixel (first == end: the same frame).
+    // False on a texture canvas.
+    bool ChangedRows(int& first, int& end) const;
     // The last finished frame over the whole of a target texture, scaled to its size, without blending.
     bool CopyLastFrame(SDL_Texture* target);
     // Reads `area` of the last finished frame as 32-bit ARGB rows of area.w * 4 bytes.
