@@ -142,8 +142,8 @@ TEST_F(FreeShootRunTest, PanelPoseOverlayAndExit) {
     const Picture back = Run("exit", script, pose + 80, "20120305090407");
     back.At(40, 552, r, g, b);
     EXPECT_GT(b, r + 40) << r << " " << g << " " << b;
-    back.At(512, 300, r, g, b);
-    EXPECT_LT(r + g + b, 30);  // no heroine any more
+    // No heroine any more: the story's office wall (media/cg/bg/bg_room.png) shows where she stood.
+    EXPECT_EQ(back.At(512, 300), 0xD6C7B9u);
 }
 
 }  // namespace

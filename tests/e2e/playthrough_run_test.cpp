@@ -68,7 +68,7 @@ const ScreenCheck kScreens[] = {
     {"play", "story", true, 293, 412, 0xEEEEEF, "the ruby over 写真 on page 105"},
     {"play", "story", true, 380, 552, 0x5F7ABD, "the text window's \"スキップ\" button"},
     {"play", "story", true, 300, 200, 0xE4D4C5, "the office's wall (media/cg/bg/bg_room.png) behind the page"},
-    {"play", "choice", true, 130, 110, 0x4C66A0, "the three-way choice's first answer sliding in"},
+    {"play", "choice", true, 130, 110, 0x7990C7, "the three-way choice's first answer sliding in, over the office"},
     {"play", "saveprompt", false, 512, 285, 0xD95972, "the save prompt's strip"},
     {"play", "saveprompt", false, 456, 322, 0x5975BA, "its save button, hovered"},
     {"play", "save", true, 440, 308, 0xF9CC68, "the save screen's row under the pointer"},
