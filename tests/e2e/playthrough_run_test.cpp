@@ -64,7 +64,7 @@ const ScreenCheck kScreens[] = {
     {"play", "title", true, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "title", true, 510, 230, 0xAAAAB1, "\"free\", closed before the story is cleared"},
     {"play", "naming", true, 500, 220, 0xE8E1F2, "the naming panel"},
-    {"play", "naming", true, 680, 334, 0xDBBC76, "its confirmation button, hovered"},
+    {"play", "naming", true, 700, 334, 0xDBBC76, "its confirmation button, hovered, beside its label 決定"},
     {"play", "story", true, 293, 412, 0xEEEEEF, "the ruby over 写真 on page 105"},
     {"play", "story", true, 380, 552, 0x5F7ABD, "the text window's \"スキップ\" button"},
     {"play", "story", true, 300, 200, 0xE4D4C5, "the office's wall (media/cg/bg/bg_room.png) behind the page"},

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace DemoLook {
 
@@ -112,6 +113,22 @@ inline bool IsBase(const std::string& name) {
     for (const char* b : kBases)
         if (label == b || name.rfind("base", 0) == 0) return true;
     return name.find("ベース") != std::string::npos || name.find("枠") != std::string::npos;
+}
+
+// A sheet's rows named by what their buttons say: a row whose name without its state is one of the labels' rows
+// takes that label ("game_off" -> "ゲーム_off"), so that the drawing shows it in the colour of the row's state;
+// the texels each row covers stay those of the game's table. Labels are {row, label} pairs.
+template <typename Row, typename Labels>
+void Relabel(std::vector<Row>& rows, const Labels& labels) {
+    for (Row& row : rows) {
+        std::string stem;
+        StateOf(row.name, &stem);
+        for (const auto& l : labels) {
+            if (stem != l.row) continue;
+            row.name = l.label + row.name.substr(stem.size());
+            break;
+        }
+    }
 }
 
 }  // namespace DemoLook

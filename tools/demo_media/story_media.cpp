@@ -187,15 +187,7 @@ std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
     } kLabels[] = {{"title", "タイトルに戻る"}, {"skip", "スキップ"}, {"auto", "オート"},
                    {"hide", "文字を隠す"},     {"menu", "メニュー"}};
     std::vector<Tavimora::AtlasRow> rows(std::begin(Tavimora::kAdvsysAtlas), std::end(Tavimora::kAdvsysAtlas));
-    for (Tavimora::AtlasRow& row : rows) {
-        std::string stem;
-        DemoLook::StateOf(row.name, &stem);
-        for (const auto& l : kLabels) {
-            if (stem != l.row) continue;
-            row.name = l.label + row.name.substr(stem.size());
-            break;
-        }
-    }
+    DemoLook::Relabel(rows, kLabels);
     return rows;
 }
 

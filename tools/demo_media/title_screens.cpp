@@ -35,22 +35,14 @@ const TitleLabel kTitleLabels[] = {
     {"game_latest", "つづきから"}, {"game_load", "ロード"},    {"game_new", "はじめから"},
     {"free_coord", "着せ替え"}, {"free_start", "撮影"},     {"list_client", "依頼人"},
     {"list_ending", "エンディング"}, {"guide_game", "ゲーム"}, {"guide_free", "フリー"},
-    {"guide_list", "リスト"},   {"linernotes", "ライナーノーツ"},
+    {"guide_list", "リスト"},   {"linernotes", "ライナーノーツ"}, {"naming_confirm", "決定"},
 };
 
 // The title sheet's rows, each button named by its label so that the drawing shows the label in the colour of
 // the row's state ("game_off" -> "ゲーム_off"); the texels each row covers stay those of the game's table.
 std::vector<Tavimora::AtlasRow> LabelledTitleRows() {
     std::vector<Tavimora::AtlasRow> rows = Tavimora::TitleSheetRows();
-    for (Tavimora::AtlasRow& row : rows) {
-        std::string stem;
-        DemoLook::StateOf(row.name, &stem);
-        for (const TitleLabel& l : kTitleLabels) {
-            if (stem != l.row) continue;
-            row.name = l.label + row.name.substr(stem.size());
-            break;
-        }
-    }
+    DemoLook::Relabel(rows, kTitleLabels);
     return rows;
 }
 
