@@ -39,13 +39,16 @@ protected:
         return texture;
     }
 
-    IMaskSprite* PlacedMask(ITexture* texture, int x, int y, const Rect<float>& src, int alpha = 255) {
+    IMaskSprite* PlacedMask(ITexture* texture, const Matrix4x4& world, const Rect<float>& src, int alpha = 255) {
         IMaskSprite* mask = graphics_->CreateMaskSprite(texture, 6);
         EXPECT_NE(mask, nullptr);
         mask->Begin();
-        mask->SetTransform(Matrix4x4::Translation(float(x), float(y), 0), src, Color(255, 255, 255, alpha));
+        mask->SetTransform(world, src, Color(255, 255, 255, alpha));
         mask->End();
         return mask;
+    }
+    IMaskSprite* PlacedMask(ITexture* texture, int x, int y, const Rect<float>& src, int alpha = 255) {
+        return PlacedMask(texture, Matrix4x4::Translation(float(x), float(y), 0), src, alpha);
     }
 
     // Draws one red 40 x 20 sprite at (90, 95) with the mask and answers the frame.
@@ -134,11 +137,7 @@ TEST_F(MaskTest, CoverageOfARowIsTheCoverageOfEachPoint) {
     ITexture* maskTexture = HalfMaskTexture(20, 10);
     IMaskSprite* outer = PlacedMask(maskTexture, 100, 100, Rect<float>(0, 0, 20, 10));
     const auto placed = [&](const Matrix4x4& world, const Rect<float>& src, int alpha) {
-        IMaskSprite* mask = graphics_->CreateMaskSprite(maskTexture, 6);
-        mask->Begin();
-        mask->SetTransform(world, src, Color(255, 255, 255, alpha));
-        mask->End();
-        return mask;
+        return PlacedMask(maskTexture, world, src, alpha);
     };
     const struct {
         const char* what;
@@ -235,11 +234,7 @@ TEST_F(MaskTest, EveryPixelIsTheTexelTimesTheCoverageAtItsCentre) {
     ITexture* picture = randomTexture(kTexW, kTexH, texels);
     ITexture* maskTexture = randomTexture(30, 20, unused);
     const auto placed = [&](const Matrix4x4& world, const Rect<float>& src, int alpha) {
-        IMaskSprite* mask = graphics_->CreateMaskSprite(maskTexture, 6);
-        mask->Begin();
-        mask->SetTransform(world, src, Color(255, 255, 255, alpha));
-        mask->End();
-        return mask;
+        return PlacedMask(maskTexture, world, src, alpha);
     };
     IMaskSprite* whole = placed(Matrix4x4::Translation(120, 110, 0), Rect<float>(0, 0, 30, 20), 255);
     IMaskSprite* chained = placed(Matrix4x4::Translation(118.5f, 113.25f, 0), Rect<float>(2.5f, 1, 26, 18), 200);
