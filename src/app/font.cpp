@@ -7,15 +7,11 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/png_header.h"
 
 namespace Tavimora {
 
 namespace {
-
-struct PageSize {
-    unsigned width = 0;
-    unsigned height = 0;
-};
 
 struct FontTableRow {
     const char* key;
@@ -57,38 +53,6 @@ unsigned DecodeCode(const std::uint8_t* record) {
 
 unsigned ReadU16(const std::uint8_t* p) { return p[0] | (unsigned(p[1]) << 8); }
 
-unsigned ReadBigEndian32(const std::uint8_t* p) {
-    return (unsigned(p[0]) << 24) | (unsigned(p[1]) << 16) | (unsigned(p[2]) << 8) | p[3];
-}
-
-// The CRC-32 of PNG chunks (ISO 3309, as zlib computes it).
-unsigned PngCrc(const std::uint8_t* bytes, std::size_t size) {
-    unsigned crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= bytes[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-// The pictures the engine decodes are at most this many pixels a side.
-constexpr unsigned kMaxPageSide = 8192;
-
-// The size of a page from its PNG header (signature, then the IHDR chunk with its CRC); an empty text, or what
-// is wrong with the header.
-std::string ReadPageSize(const std::uint8_t* head, std::size_t size, PageSize& page) {
-    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    if (size < 33 || std::memcmp(head, kSignature, 8) != 0) return "the page is no PNG picture:";
-    if (ReadBigEndian32(head + 8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0)
-        return "the page's PNG header is damaged:";
-    if (ReadBigEndian32(head + 29) != PngCrc(head + 12, 17)) return "the page's PNG header is damaged:";
-    page.width = ReadBigEndian32(head + 16);
-    page.height = ReadBigEndian32(head + 20);
-    if (page.width == 0 || page.height == 0 || page.width > kMaxPageSide || page.height > kMaxPageSide)
-        return "the page's size is out of range:";
-    return {};
-}
-
 }  // namespace
 
 CFont::CFont(CApp* app) : CAppObject(app) {}
@@ -123,20 +87,12 @@ int CFont::LoadFont(const std::string& key, int pages) {
         return -1;
     }
 
-    std::vector<PageSize> sizes(std::size_t(pages > 0 ? pages : 0));
+    std::vector<PngSize> sizes(std::size_t(pages > 0 ? pages : 0));
     for (int p = 0; p < pages; ++p) {
         char path[256];
         std::snprintf(path, sizeof path, "%s%s%d.png", kFontFolder, key.c_str(), p);
         const std::string pageKey = key + std::to_string(p);
-        std::string fault;
-        Korvo::IFileData* head = loader->Open(path, Korvo::IFileLoader::kOpenHead);
-        if (!head) {
-            fault = "cannot read the page";
-        } else {
-            fault = ReadPageSize(reinterpret_cast<const std::uint8_t*>(head->GetData()),
-                                 std::size_t(std::max(head->GetSize(), 0)), sizes[std::size_t(p)]);
-            head->Release();
-        }
+        const std::string fault = ReadPngFileSize(loader, path, sizes[std::size_t(p)]);
         if (!fault.empty()) {
             std::fprintf(stderr, "font: %s %s; the font %s has no glyphs\n", fault.c_str(), path, key.c_str());
             file->Release();
@@ -157,7 +113,7 @@ int CFont::LoadFont(const std::string& key, int pages) {
         // A page number beyond the font's pages names no page: the glyph is known but cannot be drawn. A glyph on
         // one of its pages must lie inside it, else the table is damaged and the font is refused.
         if (r[8] < pages) {
-            const PageSize& page = sizes[r[8]];
+            const PngSize& page = sizes[r[8]];
             if (x + w > page.width || y + h > page.height) {
                 std::fprintf(stderr,
                              "font: the glyph table %s is damaged: record %d (%u x %u at %u, %u) lies outside its "

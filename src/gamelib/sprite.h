@@ -66,6 +66,8 @@ public:
     virtual void SetOrigin(const Korvo::Point2D<float>& origin);
     virtual void SetCursorChange(int on) { cursorChange_ = on; }
     virtual void SetForceInput(int on) { forceInput_ = on; }
+    // Input as the application gives it, not through the task that was on top when the sprite was made.
+    void DetachFromTask() { ownerTask_ = nullptr; }
     // Left, top, right, bottom (inclusive).
     virtual void SetClipRect(const Rect<int>& rect) { clipRect_ = rect; }
     // alpha in thousandths (1000 = opaque).

@@ -182,6 +182,10 @@ void CSpriteButton::SetForceInput(int on) {
     for (int key : kStateKeys) Image(key)->SetForceInput(on);
 }
 
+void CSpriteButton::DetachFromTask() {
+    for (int key : kStateKeys) Image(key)->DetachFromTask();
+}
+
 void CSpriteButton::ReplaceSound(CSound*& held, CSound* sound) {
     SafeRelease(held);
     if (sound) {

@@ -42,6 +42,8 @@ public:
     virtual int IsClicked() { return clicked_; }
     virtual void SetColor(float r, float g, float b, int mask);
     virtual void SetForceInput(int on);
+    // Each state picture takes input as the application gives it (CSprite::DetachFromTask).
+    void DetachFromTask();
     virtual void SetOverSound(CSound* sound);
     virtual void SetPushSound(CSound* sound);
     virtual void SetClickSound(CSound* sound);

@@ -15,6 +15,9 @@ TEST_F(RestartTest, ThreeRestartsLeaveTheLiveCountUnchanged) {
     ASSERT_GE(Start(), 0);
     ASSERT_EQ(app_->PushTask("ADV"), 0);
     GameFrames(5);
+    // The dialog makes its pictures at its first question and keeps them for the run.
+    ASSERT_EQ(app_->GetDialog()->Open(2), 0);
+    app_->GetDialog()->Reset();
     const int live = Korvo::GetLiveObjectCount();
     for (int restart = 1; restart <= 3; ++restart) {
         SCOPED_TRACE(restart);

@@ -49,6 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"GetMouse", 215}, FailureCase{"GetKeyboard", 216},
                       FailureCase{"GetFileSystem", 217}, FailureCase{"GetScene", 230},
                       FailureCase{"ApplySceneState", 231},
+                      FailureCase{"OpenFile:media/cg/sys/dialog/dialog_00.png", 240},
                       FailureCase{"LoadTexture:media/cg/sys/adv/advparts00.png", 241},
                       FailureCase{"CreateRenderTarget#1", 242},
                       FailureCase{"Load:media/sound/se/se_sys_cos_finish.ogg", 248},
