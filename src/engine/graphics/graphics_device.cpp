@@ -286,11 +286,12 @@ ITexture* GraphicsDevice::CreateRenderTarget(int width, int height) {
         std::fprintf(stderr, "graphics: CreateRenderTarget: %dx%d is no size\n", width, height);
         return nullptr;
     }
-    Texture* texture = Texture::CreateTarget(context_, width, height);
-    // A new target shows the screen as it was last finished, until something draws into it.
+    // A new target shows the screen as it was last finished, until something draws into it (transparent black
+    // when the frame cannot be copied).
+    Texture* texture = Texture::CreateTarget(context_, width, height, false);
     if (texture != nullptr) {
         texture->MarkChanged();
-        context_->CopyLastFrame(texture->Handle());
+        if (!context_->CopyLastFrame(texture->Handle())) texture->Fill(Color(0, 0, 0, 0));
     }
     return texture;
 }

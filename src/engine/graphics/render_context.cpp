@@ -128,6 +128,10 @@ bool RenderContext::ChangedRows(int& first, int& end) const {
 bool RenderContext::CopyLastFrame(SDL_Texture* target) {
     if (renderer_ == nullptr || target == nullptr) return false;
     if (surface_ == nullptr) return Copy(lastFrame_, target);
+    // A target of the frame's size takes the frame's pixels as they are; another size has them scaled.
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(target, nullptr, nullptr, &w, &h) == 0 && w == width_ && h == height_)
+        return SDL_UpdateTexture(target, nullptr, lastFrameSurface_->pixels, lastFrameSurface_->pitch) == 0;
     SDL_Texture* frame = SDL_CreateTextureFromSurface(renderer_, lastFrameSurface_);
     if (frame == nullptr) {
         std::fprintf(stderr, "graphics: cannot copy the last frame: %s\n", SDL_GetError());

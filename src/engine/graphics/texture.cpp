@@ -91,11 +91,11 @@ Texture* Texture::CreateBlankPicture(const std::shared_ptr<RenderContext>& conte
     return texture;
 }
 
-Texture* Texture::CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height) {
+Texture* Texture::CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height, bool clear) {
     if (!context->IsOpen() || width <= 0 || height <= 0) return nullptr;
     SDL_Texture* handle = CreateTargetTexture(context->Renderer(), width, height);
     if (handle == nullptr) return nullptr;
-    context->DrawInto(handle, [&] {
+    if (clear) context->DrawInto(handle, [&] {
         SDL_SetRenderDrawColor(context->Renderer(), 0, 0, 0, 0);
         SDL_RenderClear(context->Renderer());
     });

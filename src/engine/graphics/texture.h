@@ -30,8 +30,9 @@ public:
     // a close size. Null with a message on failure.
     static Texture* CreateBlankPicture(const std::shared_ptr<RenderContext>& context, int width, int height,
                                        TexelPool* pool = nullptr);
-    // A render target, cleared to transparent black.
-    static Texture* CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height);
+    // A render target, cleared to transparent black unless the caller fills every texel at once (`clear` false).
+    static Texture* CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height,
+                                 bool clear = true);
 
     Point2D<int> GetSize() override { return {width_, height_}; }
     int GetFormat() override { return 1; }
