@@ -27,6 +27,7 @@
 #include "app/dialog_atlas.h"
 #include "dressup_media.h"
 #include "look_draw.h"
+#include "screens/title/clientlist_atlas.h"
 #include "story_media.h"
 #include "system_screens.h"
 #include "title_screens.h"
@@ -135,6 +136,12 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
         const auto client = std::uint32_t(std::stoul(name.substr(n)));
         if (n == 6) Portrait(s, r.x, r.y, r.w, r.h, client);
         else RequestCard(s, r.x, r.y, r.w, r.h, client);
+        return;
+    }
+    if (name == "背景ベース" && r.w >= 1024 && r.h >= 576) {
+        std::vector<Cell> cells;
+        for (int k = 0; k < Tavimora::kClientCount; ++k) cells.push_back({Tavimora::ClientCell(k).x, Tavimora::ClientCell(k).y});
+        ClientListBoard(s, cells, 76);
         return;
     }
     if (r.w >= 1024 && r.h >= 576) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace DemoLook {
 
@@ -506,6 +507,115 @@ void DrawScene(Surface& s, Scene scene, TimeOfDay time) {
         case Scene::kStudio: DrawStudio(s, time); break;
         case Scene::kStage: DrawStage(s, time); break;
     }
+}
+
+
+void Lamp(Surface& s, int x, int y, int w, int h, bool lit) {
+    const Style frame{{74, 70, 92}, {46, 42, 64}, {24, 22, 34}, kWhite};
+    Plate(s, x, y, w, h, frame, h / 2);
+    const Style glass = lit ? Style{{255, 240, 150}, {246, 166, 60}, {168, 96, 24}, kInk}
+                            : Style{{112, 112, 124}, {82, 82, 96}, {40, 40, 52}, kWhite};
+    Plate(s, x + 3, y + 3, w - 6, h - 6, glass, (h - 6) / 2);
+    // The glass's shine, and round a lit lamp its glow on the frame.
+    FillRect(s, x + 3 + (h - 6) / 2, y + 4, std::max(0, w - 6 - (h - 6)), std::max(1, (h - 6) / 4), kWhite, lit ? 150 : 60);
+    if (lit)
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx)
+                if (xx < x + 3 || xx >= x + w - 3 || yy < y + 3 || yy >= y + h - 3) s.Blend(xx, yy, {255, 214, 110}, 70);
+}
+
+void TimeMark(Surface& s, int x, int y, int w, int h, TimeOfDay time) {
+    const float cx = float(x) + float(w) / 2, cy = float(y) + float(h) / 2, r = float(std::min(w, h)) / 2;
+    switch (time) {
+        case TimeOfDay::kDay: {
+            Plate(s, x, y, w, h, {{150, 206, 250}, {96, 164, 232}, {52, 96, 160}, kInk}, RadiusFor(w, h));
+            for (int ray = 0; ray < 8; ++ray) {
+                const float a = float(ray) * 3.14159265f / 4;
+                const float dx = std::cos(a), dy = std::sin(a);
+                for (float t = r * 0.52f; t < r * 0.8f; t += 0.5f)
+                    Ellipse(s, cx + dx * t, cy + dy * t, r * 0.07f, r * 0.07f, {255, 196, 60}, 255);
+            }
+            Ellipse(s, cx, cy, r * 0.4f, r * 0.4f, {255, 214, 80}, 255);
+            Ellipse(s, cx - r * 0.1f, cy - r * 0.1f, r * 0.16f, r * 0.16f, {255, 246, 190}, 200);
+            break;
+        }
+        case TimeOfDay::kEvening: {
+            Plate(s, x, y, w, h, {{252, 200, 120}, {232, 110, 80}, {140, 56, 40}, kInk}, RadiusFor(w, h));
+            const float horizon = cy + r * 0.3f;
+            Ellipse(s, cx, horizon, r * 0.5f, r * 0.5f, {255, 236, 150}, 255);
+            // The sea below the horizon hides the lower half of the sun; its light lies on the water.
+            for (int yy = int(horizon); yy < y + h - 1; ++yy)
+                for (int xx = x + 1; xx < x + w - 1; ++xx) {
+                    const int lx = xx - x, ly = yy - y;
+                    const int rr = RadiusFor(w, h);
+                    if ((lx < rr || lx >= w - rr) && ly >= h - rr) continue;
+                    s.Blend(xx, yy, {96, 60, 110}, 255);
+                }
+            for (int band = 0; band < 3; ++band)
+                FillRect(s, int(cx - r * (0.4f - 0.1f * float(band))), int(horizon) + 3 + band * 4,
+                         int(r * (0.8f - 0.2f * float(band))), 1, {255, 200, 120}, 200);
+            break;
+        }
+        case TimeOfDay::kNight: {
+            const Style night{{44, 52, 110}, {18, 20, 56}, {8, 8, 28}, kWhite};
+            Plate(s, x, y, w, h, night, RadiusFor(w, h));
+            Ellipse(s, cx - r * 0.08f, cy, r * 0.46f, r * 0.46f, {250, 240, 180}, 255);
+            Ellipse(s, cx + r * 0.14f, cy - r * 0.12f, r * 0.4f, r * 0.4f, FaceAt(night, h / 2 - int(r * 0.12f), h), 255);
+            for (const auto& star : {std::pair{0.55f, -0.5f}, std::pair{0.62f, 0.25f}, std::pair{-0.6f, -0.55f}})
+                Ellipse(s, cx + r * star.first, cy + r * star.second, r * 0.06f, r * 0.06f, {255, 255, 220}, 230);
+            break;
+        }
+    }
+}
+
+void ControlPad(Surface& s, int x, int y, int w, int h, bool explained) {
+    if (explained) {
+        Plate(s, x, y, w, h, kPaper, RadiusFor(w, h), 240);
+        static const char* const kLines[] = {"ドラッグ：回転", "ホイール：拡大・縮小", "テンキー：移動", "Home：元に戻す"};
+        const int line = (h - 6) / 4;
+        for (int i = 0; i < 4; ++i) Text(s, x + 8, y + 3 + i * line, w - 14, line, kLines[i], kInk, float(line) * 0.8f, false);
+        return;
+    }
+    const Style pad{{72, 68, 96}, {46, 42, 64}, {24, 22, 34}, kWhite};
+    Plate(s, x, y, w, h, pad, RadiusFor(w, h), 215);
+    // The mouse: a rounded body with its wheel, between two arrows that turn the heroine.
+    const int mw = std::max(8, h * 3 / 10), mh = h * 11 / 20, mx = x + 8 + mw * 2 / 3, my = y + (h - mh) / 2;
+    Plate(s, mx, my, mw, mh, {{250, 250, 252}, {214, 214, 222}, {120, 120, 136}, kInk}, mw / 2);
+    FillRect(s, mx + mw / 2, my + 2, 1, mh / 3, {120, 120, 136});
+    Plate(s, mx + mw / 2 - 2, my + mh / 8, 5, mh / 5, kOn, 2);
+    for (int side : {-1, 1}) {
+        const float tip = side < 0 ? float(mx) - 10 : float(mx + mw) + 10, back = tip - float(side) * 6;
+        for (int yy = -5; yy <= 5; ++yy)
+            for (float xx = std::min(tip, back); xx <= std::max(tip, back); xx += 1)
+                if (std::abs(float(yy)) <= 5.0f * (xx - tip) / (back - tip) + 0.01f)
+                    s.Blend(int(xx), my + mh / 2 + yy, kOver.top, 255);
+    }
+    const int tx = mx + mw + 14, half = (h - 8) / 2;
+    Text(s, tx, y + 4, x + w - tx - 6, half, "ドラッグで回転", kWhite, float(half) * 0.62f, false);
+    Text(s, tx, y + 4 + half, x + w - tx - 6, half, "ホイールで拡大", kWhite, float(half) * 0.62f, false);
+}
+
+void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
+    VerticalGradient(s, 0, s.h, {236, 232, 246}, {208, 214, 236});
+    // Soft diagonal stripes, as on a gallery wall.
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (((x + y) / 24) % 2 == 0) s.Blend(x, y, kWhite, 26);
+    Text(s, 24, 2, 300, 26, "依頼人リスト", kInk, 19.0f, false);
+    Plate(s, 40, 26, s.w - 80, 282, {{250, 248, 254}, {232, 230, 244}, {150, 146, 176}, kInk}, 10, 235);
+    const Style slot{{222, 220, 236}, {206, 204, 224}, {172, 168, 196}, kInk};
+    for (const Cell& c : cells) Plate(s, c.x + 5, c.y + 5, side - 10, side - 10, slot, 18);
+    // The details of the client pointed at: the request, the three bests, the grade and the client's words.
+    Plate(s, 4, 312, s.w - 8, 226, kPaper, 10, 240);
+    struct Caption {
+        int x, w;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{222, 94, "コンボ"}, Caption{420, 90, "満足度"}, Caption{596, 92, "スコア"},
+                             Caption{859, 147, "評価"}})
+        Text(s, c.x, 340, c.w, 24, c.text, Shade(kPaper.outline, 80), 16.0f, c.x == 859);
+    for (int line = 404; line < 504; line += 24) FillRect(s, 222, line, 572, 1, kPaper.outline, 90);
+    Text(s, 222, 512, 572, 22, "顔写真にカーソルを合わせると、その依頼の記録が出ます", Shade(kPaper.outline, 80), 14.0f, false);
 }
 
 }  // namespace DemoLook

@@ -45,8 +45,23 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
 // client (the same person Portrait draws for that seed) and ruled lines for the order's text.
 void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client);
 
+// A small lamp on a dark pill: lit, a warm light with a glow; unlit, a dull glass.
+void Lamp(Surface& s, int x, int y, int w, int h, bool lit);
+
 enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
 enum class TimeOfDay { kDay, kEvening, kNight };
+// The mark of a time of day on a small plate: a sun by day, a sun sinking into the horizon in the evening,
+// a crescent moon with stars at night.
+void TimeMark(Surface& s, int x, int y, int w, int h, TimeOfDay time);
+// The 3-D preview's control pad: a mouse with turning arrows and the two main controls; explained, the
+// plate lists every control of the preview.
+void ControlPad(Surface& s, int x, int y, int w, int h, bool explained);
+// The client list's board: the grid of client cells (the cells given as top-left corners of side x side
+// squares) on a soft backdrop, and below it the panel where a client's details show.
+struct Cell {
+    int x, y;
+};
+void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side);
 // A whole picture of the scene.
 void DrawScene(Surface& s, Scene scene, TimeOfDay time);
 // The scene a place's key stands for ("beach", "cafe", ...); the studio for an unknown key.
