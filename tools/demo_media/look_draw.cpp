@@ -592,6 +592,16 @@ bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w
         Text(s, x + 400, y + 102, 270, 28, "撮影の結果で動きます。", label, 16.0f, false);
         Text(s, x + 416, y + 210, 210, 28, "いまの彼女", label, 17.0f, false);
         Plate(s, x + 414, y + 237, 212, 162, {kWhite, kWhite, kPaper.outline, kInk}, 8);
+        // The round close button is drawn before the chart, through a hole left for it at (315, 299), 105 x 105.
+        const float hx = float(x) + 367.5f, hy = float(y) + 351.5f, hr = 46.0f;
+        for (int py = int(hy - hr) - 1; py <= int(hy + hr) + 1; ++py)
+            for (int px = int(hx - hr) - 1; px <= int(hx + hr) + 1; ++px) {
+                if (px < 0 || py < 0 || px >= s.w || py >= s.h) continue;
+                const float d = std::hypot(float(px) + 0.5f - hx, float(py) + 0.5f - hy);
+                if (d >= hr + 0.5f) continue;
+                std::uint8_t* p = &s.rgba[(std::size_t(py) * std::size_t(s.stride) + std::size_t(px)) * 4];
+                p[3] = std::uint8_t(float(p[3]) * std::clamp(d - (hr - 0.5f), 0.0f, 1.0f));
+            }
         return true;
     }
     if (name == "ico_ポジション") {

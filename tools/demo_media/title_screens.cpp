@@ -190,6 +190,22 @@ bool DrawEndingPiece(Surface& s, const AtlasRow& r) {
     return false;
 }
 
+// The gallery's stage (the later backgrounds, for more endings seen, at evening and at night): its name, a
+// quiet empty frame at each place an ending's card can take, and the paper the title line and description of
+// the card pointed at are written on.
+bool DrawEndingBase(Surface& s, int background) {
+    using namespace DemoLook;
+    const TimeOfDay time = background == 1 ? TimeOfDay::kDay : background == 2 ? TimeOfDay::kEvening
+                                                                                : TimeOfDay::kNight;
+    DrawScene(s, Scene::kStage, time);
+    ShadowedText(s, 0, 60, s.w, 44, "エンディングリスト", kWhite, 30.0f);
+    for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces)
+        Plate(s, p.x, p.y, Tavimora::kEndingIconSize, Tavimora::kEndingIconSize,
+              {kWhite, kWhite, {220, 214, 236}, kInk}, 8, 40);
+    Plate(s, 168, 322, 688, 200, kPaper, 14, 150);
+    return true;
+}
+
 // The tutorial book's pages: what each screen of the game is and how it is played, in the order a player
 // meets them.
 struct TutorialPage {
@@ -307,7 +323,11 @@ std::vector<SystemPicture> BuildPictures() {
         out.push_back({"cg/sys/extra/end/end_00.png", Tavimora::kEndingSheetSize, Tavimora::kEndingSheetSize, rows,
                        DrawEndingPiece});
     }
-    for (int n = 1; n <= 3; ++n) out.push_back(Piece(Numbered("cg/sys/extra/end/base/base%d.png", n), 1024, 576, Numbered("base%d", n)));
+    for (int n = 1; n <= 3; ++n) {
+        SystemPicture base = Piece(Numbered("cg/sys/extra/end/base/base%d.png", n), 1024, 576, "base");
+        base.draw = [n](Surface& s, const AtlasRow&) { return DrawEndingBase(s, n); };
+        out.push_back(base);
+    }
     out.push_back(Piece("cg/ev/ev_congratulation.png", 1024, 576, "ありがとうございました"));
     // Request pictures of the clients (the first comes with the dress-up screen's media).
     for (int k = 2; k <= Tavimora::kClientCount; ++k) {
