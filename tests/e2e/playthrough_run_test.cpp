@@ -78,7 +78,7 @@ const ScreenCheck kScreens[] = {
     {"play", "result", true, 512, 288, 0xE7DFCD, "the result's score panel"},
     {"play", "menu", true, 260, 290, 0xEDE5D2, "the right-click menu's \"back to the title\" button"},
     {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
-    {"play", "history", true, 818, 96, 0xA2B2D9, "its scroll-up button"},
+    {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},
     {"play", "position", true, 400, 150, 0xF9F6EE, "the position chart's disc, its upper left quarter"},
     {"play", "settings", true, 940, 212, 0x4460AA, "the settings' \"next\" button, below its arrow"},
     {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},

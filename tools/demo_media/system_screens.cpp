@@ -1,5 +1,6 @@
 #include "system_screens.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
@@ -353,6 +354,25 @@ bool DrawSavePiece(Surface& s, const AtlasRow& r) {
     return false;
 }
 
+// The text history shares the save list's arrows, scroll thumb and round close button (the same row names);
+// its voice button is a speaker.
+bool DrawBacklogPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name == "バックログ_ボイスアイコン") {
+        Plate(s, r.x, r.y, r.w, r.h, kOff, r.h / 2);
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+        Plate(s, int(cx) - 10, int(cy) - 4, 6, 9, {kWhite, kWhite, kWhite, kWhite}, 1);
+        Triangle(s, cx - 7.0f, cy, cx + 2.0f, cy - 9.0f, cx + 2.0f, cy + 9.0f, kWhite);
+        for (int i = -6; i <= 6; ++i) {
+            const float t = float(i) * 0.12f;
+            s.Blend(int(cx + 5.0f + std::cos(t) * 4.0f), int(cy + std::sin(t) * 6.0f), kWhite, 230);
+            s.Blend(int(cx + 5.0f + std::cos(t) * 8.0f), int(cy + std::sin(t) * 10.0f), kWhite, 230);
+        }
+        return true;
+    }
+    return DrawSavePiece(s, r);
+}
+
 // A label of the save list (slot number, episode, save point) drawn as text on its row.
 SystemPicture SaveWords(const std::string& path, int w, int h, const std::string& words, bool badge = false) {
     SystemPicture p = Piece(path, w, h, "words");
@@ -408,7 +428,12 @@ SystemPicture Titled(const std::string& path, const char* words) {
 std::vector<SystemPicture> BuildPictures() {
     std::vector<SystemPicture> out;
     out.push_back(Sheet("cg/sys/menu/menu_00.png", Tavimora::kMenuSheetSize, Tavimora::kMenuAtlas));
-    out.push_back(Sheet("cg/sys/backlog/backlog_00.png", Tavimora::kBacklogSheetSize, Tavimora::kBacklogAtlas));
+    {
+        SystemPicture backlog =
+            Sheet("cg/sys/backlog/backlog_00.png", Tavimora::kBacklogSheetSize, Tavimora::kBacklogAtlas);
+        backlog.draw = DrawBacklogPiece;
+        out.push_back(backlog);
+    }
     {
         SystemPicture save = Sheet("cg/sys/save/sava_00.png", Tavimora::kSaveLoadSheetSize, Tavimora::kSaveLoadAtlas);
         save.draw = DrawSavePiece;
