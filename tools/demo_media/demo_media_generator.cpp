@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -155,14 +156,19 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
     LabelledPlate(s, r.x, r.y, r.w, r.h, name, IsBase(name) ? "" : LabelOf(name));
 }
 
-// A width x height picture of pieces (a sheet, or one piece covering a picture of its own).
-bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count) {
+using PieceDrawer = std::function<bool(DemoLook::Surface&, const Tavimora::AtlasRow&)>;
+
+// A width x height picture of pieces (a sheet, or one piece covering a picture of its own); a piece the
+// picture's own drawer does not draw takes the common look.
+bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
+                 const PieceDrawer& draw = {}) {
     const int n = std::max(width, height);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
     DemoLook::Surface surface(rgba, width, height, n);
     // A bitmap has no transparency: its piece stands in front of a sky.
     if (file.extension() == ".bmp") DemoLook::DrawScene(surface, DemoLook::Scene::kSky, DemoLook::TimeOfDay::kDay);
-    for (std::size_t i = 0; i < count; ++i) DrawPiece(surface, rows[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!draw || !draw(surface, rows[i])) DrawPiece(surface, rows[i]);
     if (file.extension() == ".bmp") {
         // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
         std::vector<std::uint8_t> rgb;
@@ -295,7 +301,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
@@ -303,7 +309,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::TitleScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

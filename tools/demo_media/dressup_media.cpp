@@ -131,6 +131,7 @@ bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count,
     for (int i = 0; i < count; ++i) {
         const AtlasRow& r = rows[i];
         if (r.file != sheet) continue;
+        if (DemoLook::PositionChartPiece(surface, r.name, r.x, r.y, r.w, r.h)) continue;
         Rgba c{};
         if (Special(r.name, c)) {
             canvas.Fill(r.x, r.y, r.w, r.h, c, false);

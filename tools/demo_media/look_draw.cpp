@@ -309,6 +309,12 @@ void Surface::Blend(int x, int y, Rgb c, int a) {
     p[3] = std::uint8_t(out);
 }
 
+Surface Surface::Sub(int x, int y, int width, int height) const {
+    x = std::clamp(x, 0, w), y = std::clamp(y, 0, h);
+    return Surface(rgba + (std::size_t(y) * std::size_t(stride) + std::size_t(x)) * 4, std::min(width, w - x),
+                   std::min(height, h - y), stride);
+}
+
 int RadiusFor(int w, int h) { return std::clamp(std::min(w, h) / 5, 0, 6); }
 
 void Plate(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int alpha) {
@@ -616,6 +622,122 @@ void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
         Text(s, c.x, 340, c.w, 24, c.text, Shade(kPaper.outline, 80), 16.0f, c.x == 859);
     for (int line = 404; line < 504; line += 24) FillRect(s, 222, line, 572, 1, kPaper.outline, 90);
     Text(s, 222, 512, 572, 22, "顔写真にカーソルを合わせると、その依頼の記録が出ます", Shade(kPaper.outline, 80), 14.0f, false);
+void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a) { Ellipse(s, cx, cy, r, r, c, a); }
+
+void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
+    auto side = [](float px, float py, float qx, float qy, float x, float y) {
+        return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
+    const float area = side(ax, ay, bx, by, cx, cy);
+    if (area == 0.0f) return;
+    const int x0 = std::max(0, int(std::min({ax, bx, cx}))), x1 = std::min(s.w - 1, int(std::max({ax, bx, cx})));
+    const int y0 = std::max(0, int(std::min({ay, by, cy}))), y1 = std::min(s.h - 1, int(std::max({ay, by, cy})));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float px = float(x) + 0.25f + 0.5f * float(k % 2), py = float(y) + 0.25f + 0.5f * float(k / 2);
+                const float e0 = side(ax, ay, bx, by, px, py) / area, e1 = side(bx, by, cx, cy, px, py) / area,
+                            e2 = side(cx, cy, ax, ay, px, py) / area;
+                if (e0 >= 0.0f && e1 >= 0.0f && e2 >= 0.0f) ++inside;
+            }
+            if (inside) s.Blend(x, y, c, a * inside / 4);
+        }
+}
+
+void Highlight(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int thickness, int faceAlpha) {
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    const int t = std::clamp(thickness, 1, std::min(w, h) / 2);
+    const int ox0 = x * 8, oy0 = y * 8, ox1 = (x + w) * 8, oy1 = (y + h) * 8;
+    const int ir = std::max(0, radius - t) * 8;
+    for (int py = std::max(0, y); py < std::min(s.h, y + h); ++py) {
+        const Rgb face = FaceAt(style, py - y, h);
+        for (int px = std::max(0, x); px < std::min(s.w, x + w); ++px) {
+            const int outer = Coverage(px, py, ox0, oy0, ox1, oy1, radius * 8);
+            if (outer == 0) continue;
+            const int inner = Coverage(px, py, ox0 + 8 * t, oy0 + 8 * t, ox1 - 8 * t, oy1 - 8 * t, ir);
+            const int ring = outer - inner;
+            const int alpha = (ring * 255 + inner * faceAlpha) / 16;
+            if (alpha <= 0) continue;
+            const int weightRing = ring * 255, weightFace = inner * faceAlpha;
+            s.Blend(px, py, Mix(face, style.outline, weightRing, std::max(1, weightRing + weightFace)), alpha);
+        }
+    }
+}
+
+bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w, int h) {
+    if (name == "ポジションベース") {
+        Plate(s, x, y, w, h, kPaper, 16);
+        // The chart: a disc 151 pixels round its centre (207, 207), its quarters tinted, crossed by its axes;
+        // Active at the top, Passive at the foot, Mainstream to the left, Subculture to the right.
+        const float cx = float(x) + 207.0f, cy = float(y) + 207.0f, r = 151.0f;
+        Disc(s, cx, cy, r + 2.0f, kPaper.outline);
+        Disc(s, cx, cy, r, {250, 246, 238});
+        static constexpr Rgb kQuarters[] = {{248, 214, 220}, {214, 226, 248}, {222, 240, 222}, {250, 236, 206}};
+        for (int py = int(cy - r); py <= int(cy + r); ++py)
+            for (int px = int(cx - r); px <= int(cx + r); ++px) {
+                const float dx = float(px) + 0.5f - cx, dy = float(py) + 0.5f - cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d > r - 1.0f) continue;
+                const int q = (dx >= 0 ? 0 : 1) + (dy >= 0 ? 2 : 0);
+                s.Blend(px, py, kQuarters[q], int(70.0f + 120.0f * d / r));
+            }
+        for (int k = 1; k <= 2; ++k)
+            for (int i = 0; i < 360; ++i) {
+                const float t = float(i) * 6.2831853f / 360.0f, rr = r * float(k) / 3.0f;
+                s.Blend(int(cx + std::cos(t) * rr), int(cy + std::sin(t) * rr), kPaper.outline, 110);
+            }
+        FillRect(s, int(cx - r), int(cy), int(2 * r), 1, Shade(kPaper.outline, 80), 200);
+        FillRect(s, int(cx), int(cy - r), 1, int(2 * r), Shade(kPaper.outline, 80), 200);
+        const Rgb label = Shade(kInk, 120);
+        Text(s, int(cx) - 70, y + 18, 140, 26, "アクティブ", label, 18.0f);
+        Text(s, int(cx) - 70, int(cy + r) + 8, 140, 26, "パッシブ", label, 18.0f);
+        Text(s, x + 8, int(cy) - 40, 60, 30, "メジャー", label, 15.0f);
+        Text(s, int(cx + r) - 52, int(cy) - 40, 60, 30, "サブカル", label, 15.0f);
+        // Beside it the heading and the frame of the picture of her position.
+        Text(s, x + 400, y + 24, 260, 40, "ポジション", kInk, 30.0f, false);
+        Text(s, x + 400, y + 74, 270, 28, "彼女がいま立っている場所です。", label, 16.0f, false);
+        Text(s, x + 400, y + 102, 270, 28, "撮影の結果で動きます。", label, 16.0f, false);
+        Text(s, x + 416, y + 210, 210, 28, "いまの彼女", label, 17.0f, false);
+        Plate(s, x + 414, y + 237, 212, 162, {kWhite, kWhite, kPaper.outline, kInk}, 8);
+        // The round close button is drawn before the chart, through a hole left for it at (315, 299), 105 x 105.
+        const float hx = float(x) + 367.5f, hy = float(y) + 351.5f, hr = 46.0f;
+        for (int py = int(hy - hr) - 1; py <= int(hy + hr) + 1; ++py)
+            for (int px = int(hx - hr) - 1; px <= int(hx + hr) + 1; ++px) {
+                if (px < 0 || py < 0 || px >= s.w || py >= s.h) continue;
+                const float d = std::hypot(float(px) + 0.5f - hx, float(py) + 0.5f - hy);
+                if (d >= hr + 0.5f) continue;
+                std::uint8_t* p = &s.rgba[(std::size_t(py) * std::size_t(s.stride) + std::size_t(px)) * 4];
+                p[3] = std::uint8_t(float(p[3]) * std::clamp(d - (hr - 0.5f), 0.0f, 1.0f));
+            }
+        return true;
+    }
+    if (name == "ico_ポジション") {
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + 15.0f;
+        Triangle(s, cx - 11.0f, cy + 7.0f, cx + 11.0f, cy + 7.0f, cx, float(y + h) - 1.0f, kOn.outline);
+        Disc(s, cx, cy, 14.0f, kOn.outline);
+        Disc(s, cx, cy, 12.5f, kOn.top);
+        Triangle(s, cx - 9.0f, cy + 6.0f, cx + 9.0f, cy + 6.0f, cx, float(y + h) - 3.0f, kOn.top);
+        Disc(s, cx, cy, 5.0f, kWhite);
+        return true;
+    }
+    if (name == "light") {
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f;
+        for (int k = 0; k < 6; ++k) Disc(s, cx, cy, float(w) / 2.0f - float(k) * 2.5f, kOver.top, 60);
+        return true;
+    }
+    std::string stem;
+    if (StateOf(name, &stem) != State::kNone && stem == "bt_閉じる") {
+        const Style style = StyleOf(name);
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f, r = float(std::min(w, h)) * 0.42f;
+        Disc(s, cx, cy, r, style.outline);
+        Disc(s, cx, cy, r - 2.0f, style.top);
+        Disc(s, cx, cy + 3.0f, r - 6.0f, style.bottom, 150);
+        Text(s, x, int(cy) - 30, w, 44, "×", style.text, 40.0f);
+        Text(s, x, int(cy) + 10, w, 20, "閉じる", style.text, 15.0f);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace DemoLook

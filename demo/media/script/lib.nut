@@ -128,8 +128,9 @@ function RegisterWorld() {
     AddCliant(kBeachClient, "旅行会社", "夏の広告", "海辺で、元気な夏の写真を。", "client/client012.png", "",
               "client/request012.png");
     sys.AddClientParameter(kBeachClient, 2, 0, 1, 85);
-    AddEnding(1, "a01", "はじめての撮影を終えて、ふたりは海を見た。");
-    AddEnding(2, "b01", "まだ見ぬ、もうひとつの結末。");
+    // The endings gallery finds each ending by its place in this list: the ids count from 0 in the same order.
+    AddEnding(0, "a01", "はじめての撮影を終えて、ふたりは海を見た。");
+    AddEnding(1, "b01", "まだ見ぬ、もうひとつの結末。");
     foreach (rank in [["SS", 6000], ["S", 4500], ["A", 3000], ["B", 1500], ["C", 500]])
         SetRankParameter(rank[0], rank[1]);
     // Her sip of the break plays without the hair and skirt physics.
