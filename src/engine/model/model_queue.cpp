@@ -126,9 +126,16 @@ void SortFarToNear(const std::vector<float>& depths, std::vector<std::uint64_t>&
         const std::uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
         order[i] = (std::uint64_t(~ascending) << 32) | i;
     }
+    // The four bytes' counts do not depend on the order the keys are in: all taken in one pass.
+    std::array<std::array<std::uint32_t, 256>, 4> histograms{};
+    for (const std::uint64_t key : order) {
+        ++histograms[0][(key >> 32) & 0xFF];
+        ++histograms[1][(key >> 40) & 0xFF];
+        ++histograms[2][(key >> 48) & 0xFF];
+        ++histograms[3][(key >> 56) & 0xFF];
+    }
     for (int shift = 32; shift < 64; shift += 8) {
-        std::array<std::uint32_t, 256> counts{};
-        for (const std::uint64_t key : order) ++counts[(key >> shift) & 0xFF];
+        std::array<std::uint32_t, 256>& counts = histograms[size_t(shift - 32) / 8];
         if (counts[(order.empty() ? 0 : order[0] >> shift) & 0xFF] == n) continue;  // one bucket: nothing moves
         std::uint32_t sum = 0;
         for (std::uint32_t& count : counts) sum += std::exchange(count, sum);
@@ -304,6 +311,8 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         const size_t start = used;
         SDL_Vertex* out = b.cpuVertices.data() + start;
         for (; i < triangles; ++i) {
+            // The faces are visited out of the order they lie in: the ones a little ahead are fetched early.
+            if (i + 16 < triangles) __builtin_prefetch(&faces[Index(order[i + 16])]);
             const Face& face = faces[Index(order[i])];
             const Style& style = styles[face.style];
             if (style.batch != batchNumber) break;
