@@ -622,6 +622,8 @@ void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
         Text(s, c.x, 340, c.w, 24, c.text, Shade(kPaper.outline, 80), 16.0f, c.x == 859);
     for (int line = 404; line < 504; line += 24) FillRect(s, 222, line, 572, 1, kPaper.outline, 90);
     Text(s, 222, 512, 572, 22, "顔写真にカーソルを合わせると、その依頼の記録が出ます", Shade(kPaper.outline, 80), 14.0f, false);
+}
+
 void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a) { Ellipse(s, cx, cy, r, r, c, a); }
 
 void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
