@@ -96,14 +96,22 @@ namespace {
 class Reciprocal {
 public:
     explicit Reciprocal(std::uint64_t d) : shift_(std::bit_width(d - 1) - 1) {
-        const unsigned __int128 top = static_cast<unsigned __int128>(1) << (64 + shift_);
-        multiplier_ = std::uint64_t((top + d - 1) / d);
+        if (d <= kSmall) {
+            // L = 0 will do where every n lies below 256 d (colours; texel coordinates lie lower still):
+            // n < 2^64 / d holds for d <= 2^28, and 2^64 / d rounded up is a 64-bit division.
+            shift_ = 0;
+            multiplier_ = ~std::uint64_t(0) / d + 1;
+        } else {
+            const unsigned __int128 top = static_cast<unsigned __int128>(1) << (64 + shift_);
+            multiplier_ = std::uint64_t((top + d - 1) / d);
+        }
     }
     std::uint32_t operator()(std::uint64_t n) const {
         return std::uint32_t(std::uint64_t((static_cast<unsigned __int128>(n) * multiplier_) >> 64) >> shift_);
     }
 
 private:
+    static constexpr std::uint64_t kSmall = std::uint64_t(1) << 28;
     int shift_;
     std::uint64_t multiplier_ = 0;
 };
