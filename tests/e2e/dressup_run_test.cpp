@@ -114,8 +114,8 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
     EXPECT_EQ(location.At(380, 300), FaceOf("ベース_LOCATION", 300 - 69, 442));
     EXPECT_EQ(location.At(348, 169), FaceOf("bt_school_off", 169 - 115, 58)) << "the school";
     EXPECT_EQ(location.At(244, 234), FaceOf("bt_park_no", 234 - 180, 58)) << "the park, closed this turn";
-    // The chart at (49, 80), 685 x 414.
-    EXPECT_EQ(position.At(60, 470), FaceOf("ポジションベース", 470 - 80, 414));
+    // The chart at (49, 80), 685 x 414: a paper plate.
+    EXPECT_EQ(position.At(60, 470), DemoLook::FaceAt(DemoLook::kPaper, 470 - 80, 414).Packed());
 }
 
 TEST_F(DressupRunTest, TheOrderSheetPlaysInAndShowsItsTitle) {

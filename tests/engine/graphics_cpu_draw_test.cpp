@@ -2,6 +2,7 @@
 // masked drawing are blended on the CPU. The frame must be, pixel for pixel, the frame SDL's software renderer
 // draws on its own into a canvas texture, for every kind of quad: plain, tinted and faded, additive, clipped
 // by the screen, scaled up and down (point sampled and filtered), untextured, masked.
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -260,6 +261,73 @@ TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
     ASSERT_EQ(bySdl.size(), 5u);
     ASSERT_EQ(onCpu.size(), bySdl.size());
     EXPECT_NE(bySdl[0].argb, bySdl[1].argb);
+    for (std::size_t f = 0; f < bySdl.size(); ++f) EXPECT_EQ(onCpu[f].argb, bySdl[f].argb) << "frame " << f;
+}
+
+// A picture copied again and again blends only where it is not fully transparent: frame after frame, clipped
+// by any edge of the screen, faded or added, and after its texels change (the see-through band filled, then
+// cleared again), the frame stays the renderer's own.
+TEST_F(CpuDrawTest, ARepeatedCopySkipsOnlyTransparentTexels) {
+    // Rows 0-5 fully transparent; columns 12-51 transparent (a gap wider than any join); the rest as loaded.
+    const auto carve = [](ITexture* picture, bool fillBand) {
+        EXPECT_EQ(picture->Lock(0, 0, 0), 0);
+        std::uint8_t* bits = picture->GetBits();
+        for (int y = 0; y < 48; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                std::uint8_t* p = bits + (y * 64 + x) * 4;
+                if (y < 6) p[3] = 0;
+                if (x >= 12 && x < 52) p[3] = fillBand && y >= 6 ? std::uint8_t(40 + x) : 0;
+            }
+        }
+        picture->Unlock();
+    };
+    const auto frames = [&](IGraphics* graphics) {
+        std::vector<Picture> shots;
+        ITexture* picture = graphics->LoadTexture(picture_.c_str(), 1, 0);
+        EXPECT_NE(picture, nullptr);
+        if (picture == nullptr) return shots;
+        carve(picture, false);
+        Korvo::ISprite* sprite = graphics->CreateSprite(picture, 6, 1, 1, 0, 0);
+        const auto frame = [&](Korvo::Point2D<int> at, const Rect<float>& src, std::uint8_t alpha, int blend) {
+            sprite->SetBlendMode(blend);
+            sprite->SetPosition(at, src, Color(255, 255, 255, alpha));
+            graphics->BeginFrame();
+            Korvo::IColorRect* backdrop = graphics->CreateColorRect(0, 0);
+            backdrop->SetRect(Rect<int>(0, 0, 1024, 576), Color(40, 60, 80, 255));
+            backdrop->Render(0);
+            backdrop->Release();
+            // Twice at each place: what is kept from one copy serves the next.
+            sprite->Render();
+            sprite->Render();
+            graphics->EndFrame();
+            // The screen around the copy.
+            const int left = std::clamp(at.x - 20, 0, 1024 - 110), top = std::clamp(at.y - 20, 0, 576 - 90);
+            const Tavimora::Rect<int> area(left, top, 110, 90);
+            std::swap(graphics_, graphics);
+            shots.push_back(Screenshot({1024, 576}, &area));
+            std::swap(graphics_, graphics);
+        };
+        const Rect<float> whole(0, 0, 64, 48), part(4, 3, 56, 40);
+        frame({100, 100}, whole, 255, 1);
+        frame({100, 100}, whole, 255, 1);
+        frame({-30, -8}, whole, 255, 1);
+        frame({990, 550}, whole, 160, 1);
+        frame({-20, 200}, part, 255, 2);
+        frame({300, 200}, part, 120, 1);
+        carve(picture, true);
+        frame({300, 200}, part, 120, 1);
+        frame({300, 200}, part, 120, 1);
+        carve(picture, false);
+        frame({300, 200}, part, 255, 1);
+        sprite->Release();
+        picture->Release();
+        return shots;
+    };
+    const std::vector<Picture> bySdl = frames(graphics_);
+    const std::vector<Picture> onCpu = frames(cpu_);
+    ASSERT_EQ(bySdl.size(), 9u);
+    ASSERT_EQ(onCpu.size(), bySdl.size());
+    EXPECT_NE(bySdl[5].argb, bySdl[6].argb);
     for (std::size_t f = 0; f < bySdl.size(); ++f) EXPECT_EQ(onCpu[f].argb, bySdl[f].argb) << "frame " << f;
 }
 

@@ -154,6 +154,36 @@ TEST_F(ModelDrawTest, DrawingHerAgainAllocatesNothing) {
     EXPECT_EQ(gAllocations.load(), 0);
 }
 
+TEST_F(ModelDrawTest, TheDrawingOrderFollowsEveryChangeOfDepth) {
+    // Two of her, half overlapping: the far-to-near order made for one placement is kept while nothing moves,
+    // and made again as soon as they trade places (the same number of triangles, other depths).
+    Korvo::ISceneModel* other = scene_->CreateSceneModel(model_);
+    ASSERT_NE(other, nullptr);
+    other->Animate(1);
+    LookAt({0, 86, -560}, {0, 84, 0});
+    const auto place = [&](float nearZ, float farZ) {
+        instance_->SetWorldMatrix(Korvo::Matrix4x4::Translation(-12, 0, nearZ));
+        other->SetWorldMatrix(Korvo::Matrix4x4::Translation(12, 0, farZ));
+        instance_->Animate(1);
+        other->Animate(1);
+    };
+    const auto shot = [&] {
+        DrawFrame({instance_, other});
+        return Screenshot().argb;
+    };
+    place(40, -40);
+    const auto secondInFront = shot();
+    // A frame of her alone has other triangles: the next order is made afresh.
+    DrawFrame({instance_});
+    place(-40, 40);
+    const auto firstInFront = shot();
+    EXPECT_NE(secondInFront, firstInFront);
+    EXPECT_EQ(shot(), firstInFront);
+    place(40, -40);
+    EXPECT_EQ(shot(), secondInFront);
+    other->Release();
+}
+
 TEST_F(ModelDrawTest, RayFollowsTheMotionPose) {
     // The wave raises her right arm above her shoulder: a ray there misses before and hits after.
     ASSERT_EQ(model_->LoadAnimation(kWave), 0);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "app/dialog_atlas.h"
 #include "dressup_media.h"
 #include "look_draw.h"
+#include "screens/title/clientlist_atlas.h"
 #include "story_media.h"
 #include "system_screens.h"
 #include "title_screens.h"
@@ -137,6 +139,12 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
         else RequestCard(s, r.x, r.y, r.w, r.h, client);
         return;
     }
+    if (name == "背景ベース" && r.w >= 1024 && r.h >= 576) {
+        std::vector<Cell> cells;
+        for (int k = 0; k < Tavimora::kClientCount; ++k) cells.push_back({Tavimora::ClientCell(k).x, Tavimora::ClientCell(k).y});
+        ClientListBoard(s, cells, 76);
+        return;
+    }
     if (r.w >= 1024 && r.h >= 576) {
         DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
         if (IsBase(name)) return;
@@ -148,14 +156,19 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
     LabelledPlate(s, r.x, r.y, r.w, r.h, name, IsBase(name) ? "" : LabelOf(name));
 }
 
-// A width x height picture of pieces (a sheet, or one piece covering a picture of its own).
-bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count) {
+using PieceDrawer = std::function<bool(DemoLook::Surface&, const Tavimora::AtlasRow&)>;
+
+// A width x height picture of pieces (a sheet, or one piece covering a picture of its own); a piece the
+// picture's own drawer does not draw takes the common look.
+bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
+                 const PieceDrawer& draw = {}) {
     const int n = std::max(width, height);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
     DemoLook::Surface surface(rgba, width, height, n);
     // A bitmap has no transparency: its piece stands in front of a sky.
     if (file.extension() == ".bmp") DemoLook::DrawScene(surface, DemoLook::Scene::kSky, DemoLook::TimeOfDay::kDay);
-    for (std::size_t i = 0; i < count; ++i) DrawPiece(surface, rows[i]);
+    for (std::size_t i = 0; i < count; ++i)
+        if (!draw || !draw(surface, rows[i])) DrawPiece(surface, rows[i]);
     if (file.extension() == ".bmp") {
         // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
         std::vector<std::uint8_t> rgb;
@@ -288,7 +301,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }
@@ -296,7 +309,7 @@ int main(int argc, char** argv) {
     for (const DemoMedia::SystemPicture& p : DemoMedia::TitleScreenPictures()) {
         const fs::path file = media / p.path;
         fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size())) {
+        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
             std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
             ++failures;
         }

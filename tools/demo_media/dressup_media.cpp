@@ -9,6 +9,7 @@
 
 #include "heroine/demo/demo_wardrobe.h"
 #include "screens/dressup/dressup_atlas.h"
+#include "screens/title/clientlist_atlas.h"
 #include "look_draw.h"
 #include "ui/atlas_row.h"
 
@@ -80,17 +81,49 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
-// The take rows show code 4 (evening) with the mark named with 夜 and code 8 (night) with the one named with
-// 夕, so the demo sheet labels and colours those two by the time they stand for.
-struct PieceLabel {
-    const char* name;
+// Pieces that are no labelled plate: the time-of-day marks, the preview lamps, the preview's control pad and
+// the name picture of an empty part. The take rows show code 4 (evening) with the mark named with 夜 and code 8
+// (night) with the one named with 夕, so those two marks are drawn as the time they stand for.
+bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
+    using DemoLook::TimeOfDay;
+    const struct {
+        const char* name;
+        TimeOfDay time;
+    } kMarks[] = {{"時間帯マーク_昼", TimeOfDay::kDay}, {"時間帯マーク _夜", TimeOfDay::kEvening},
+                  {"時間帯マーク _夕", TimeOfDay::kNight}};
+    for (const auto& mark : kMarks)
+        if (r.name == mark.name) return DemoLook::TimeMark(s, r.x, r.y, r.w, r.h, mark.time), true;
+    if (r.name.rfind("プレビューランプ", 0) == 0) {
+        DemoLook::Lamp(s, r.x, r.y, r.w, r.h, DemoLook::EndsWith(r.name, "on"));
+        return true;
+    }
+    if (r.name == "コントロール_プレビュー" || r.name == "コントロール_説明") {
+        DemoLook::ControlPad(s, r.x, r.y, r.w, r.h, r.name == "コントロール_説明");
+        return true;
+    }
+    // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit.
+    if (r.name.rfind("code_", 0) == 0) {
+        const std::string digit = r.name.substr(5);
+        if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
+        return true;
+    }
+    if (r.name == "アイテム_使用しない") {
+        const DemoLook::Style none{{246, 244, 248}, {232, 230, 238}, {190, 186, 200}, {150, 146, 160}};
+        DemoLook::Plate(s, r.x, r.y, r.w, r.h, none, DemoLook::RadiusFor(r.w, r.h));
+        DemoLook::Text(s, r.x, r.y, r.w, r.h, "なし", none.text, float(r.h) * 0.6f);
+        return true;
+    }
+    return false;
+}
+
+// What a button says where its row's name is not its label.
+const struct {
+    const char* row;
     const char* label;
-    Rgba colour;
-};
-const PieceLabel kTimeMarkLabels[] = {
-    {"時間帯マーク _夜", "夕", {230, 130, 50, 255}},
-    {"時間帯マーク _夕", "夜", {40, 40, 110, 255}},
-};
+} kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
+                     {"roll_下", "▼"}};
+// Highlights, the zoom bar's track and its handle: plates that show no label.
+const char* const kUnlabelled[] = {"アイテム選択中", "差分選択中", "ハンドル", "バー"};
 
 bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count, const std::string& sheet) {
     Canvas canvas(size, size);
@@ -98,24 +131,22 @@ bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count,
     for (int i = 0; i < count; ++i) {
         const AtlasRow& r = rows[i];
         if (r.file != sheet) continue;
+        if (DemoLook::PositionChartPiece(surface, r.name, r.x, r.y, r.w, r.h)) continue;
         Rgba c{};
         if (Special(r.name, c)) {
             canvas.Fill(r.x, r.y, r.w, r.h, c, false);
             continue;
         }
-        bool mark = false;
-        for (const PieceLabel& special : kTimeMarkLabels) {
-            if (r.name != special.name) continue;
-            const DemoLook::Style style = StyleFrom(special.colour);
-            DemoLook::Plate(surface, r.x, r.y, r.w, r.h, style, DemoLook::RadiusFor(r.w, r.h));
-            DemoLook::Text(surface, r.x, r.y, r.w, r.h, special.label, style.text, float(r.h) * 0.7f);
-            mark = true;
-        }
+        if (DrawDressupPiece(surface, r)) continue;
+        std::string label = DemoLook::LabelOf(r.name), stem;
+        DemoLook::StateOf(r.name, &stem);
+        for (const auto& button : kButtonLabels)
+            if (stem == button.row) label = button.label;
+        for (const char* plain : kUnlabelled)
+            if (stem == plain) label.clear();
         // The screen's masks ("上マスク") are bands other pieces stand on: a plate without a label.
         const bool band = r.name.find("マスク") != std::string::npos;
-        if (!mark)
-            DemoLook::LabelledPlate(surface, r.x, r.y, r.w, r.h, r.name,
-                                    band || DemoLook::IsBase(r.name) ? "" : DemoLook::LabelOf(r.name));
+        DemoLook::LabelledPlate(surface, r.x, r.y, r.w, r.h, r.name, band || DemoLook::IsBase(r.name) ? "" : label);
     }
     return canvas.Write(file);
 }
@@ -263,13 +294,18 @@ int WriteDressupPictures(const fs::path& media) {
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
     for (const HelpLine& line : kHelpLines)
         failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text);
-    {
-        Canvas card(200, 180), portrait(120, 80);
-        DemoLook::Surface cardSurface = card.Surface(), portraitSurface = portrait.Surface();
-        DemoLook::RequestCard(cardSurface, 0, 0, 200, 180, 1);
-        DemoLook::Portrait(portraitSurface, 0, 0, 120, 80, 1);
-        failures += !card.Write(cos / "client" / "request001.png");
-        failures += !portrait.Write(cos / "client" / "client001.png");
+    // The screen falls back to "client/request001.png" and "client/client001.png" when the current client names
+    // no pictures of its own, as in the free dress-up, which has no client: the demo's fallbacks show nothing.
+    // The demo's clients name their own portraits (their request cards come with the client list's media).
+    failures += !Canvas(200, 180).Write(cos / "client" / "request001.png");
+    failures += !Canvas(120, 80).Write(cos / "client" / "client001.png");
+    for (int client = 2; client <= Tavimora::kClientCount; ++client) {
+        Canvas portrait(120, 80);
+        DemoLook::Surface portraitSurface = portrait.Surface();
+        DemoLook::Portrait(portraitSurface, 0, 0, 120, 80, std::uint32_t(client));
+        char name[32];
+        std::snprintf(name, sizeof name, "client%03d.png", client);
+        failures += !portrait.Write(cos / "client" / name);
     }
     for (const char* state : {"off", "on", "over", "no"}) {
         const std::string name = std::string("bt_タイトルへ戻る_") + state;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace DemoLook {
 
@@ -308,6 +309,12 @@ void Surface::Blend(int x, int y, Rgb c, int a) {
     p[3] = std::uint8_t(out);
 }
 
+Surface Surface::Sub(int x, int y, int width, int height) const {
+    x = std::clamp(x, 0, w), y = std::clamp(y, 0, h);
+    return Surface(rgba + (std::size_t(y) * std::size_t(stride) + std::size_t(x)) * 4, std::min(width, w - x),
+                   std::min(height, h - y), stride);
+}
+
 int RadiusFor(int w, int h) { return std::clamp(std::min(w, h) / 5, 0, 6); }
 
 void Plate(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int alpha) {
@@ -506,6 +513,233 @@ void DrawScene(Surface& s, Scene scene, TimeOfDay time) {
         case Scene::kStudio: DrawStudio(s, time); break;
         case Scene::kStage: DrawStage(s, time); break;
     }
+}
+
+
+void Lamp(Surface& s, int x, int y, int w, int h, bool lit) {
+    const Style frame{{74, 70, 92}, {46, 42, 64}, {24, 22, 34}, kWhite};
+    Plate(s, x, y, w, h, frame, h / 2);
+    const Style glass = lit ? Style{{255, 240, 150}, {246, 166, 60}, {168, 96, 24}, kInk}
+                            : Style{{112, 112, 124}, {82, 82, 96}, {40, 40, 52}, kWhite};
+    Plate(s, x + 3, y + 3, w - 6, h - 6, glass, (h - 6) / 2);
+    // The glass's shine, and round a lit lamp its glow on the frame.
+    FillRect(s, x + 3 + (h - 6) / 2, y + 4, std::max(0, w - 6 - (h - 6)), std::max(1, (h - 6) / 4), kWhite, lit ? 150 : 60);
+    if (lit)
+        for (int yy = y; yy < y + h; ++yy)
+            for (int xx = x; xx < x + w; ++xx)
+                if (xx < x + 3 || xx >= x + w - 3 || yy < y + 3 || yy >= y + h - 3) s.Blend(xx, yy, {255, 214, 110}, 70);
+}
+
+void TimeMark(Surface& s, int x, int y, int w, int h, TimeOfDay time) {
+    const float cx = float(x) + float(w) / 2, cy = float(y) + float(h) / 2, r = float(std::min(w, h)) / 2;
+    switch (time) {
+        case TimeOfDay::kDay: {
+            Plate(s, x, y, w, h, {{150, 206, 250}, {96, 164, 232}, {52, 96, 160}, kInk}, RadiusFor(w, h));
+            for (int ray = 0; ray < 8; ++ray) {
+                const float a = float(ray) * 3.14159265f / 4;
+                const float dx = std::cos(a), dy = std::sin(a);
+                for (float t = r * 0.52f; t < r * 0.8f; t += 0.5f)
+                    Ellipse(s, cx + dx * t, cy + dy * t, r * 0.07f, r * 0.07f, {255, 196, 60}, 255);
+            }
+            Ellipse(s, cx, cy, r * 0.4f, r * 0.4f, {255, 214, 80}, 255);
+            Ellipse(s, cx - r * 0.1f, cy - r * 0.1f, r * 0.16f, r * 0.16f, {255, 246, 190}, 200);
+            break;
+        }
+        case TimeOfDay::kEvening: {
+            Plate(s, x, y, w, h, {{252, 200, 120}, {232, 110, 80}, {140, 56, 40}, kInk}, RadiusFor(w, h));
+            const float horizon = cy + r * 0.3f;
+            Ellipse(s, cx, horizon, r * 0.5f, r * 0.5f, {255, 236, 150}, 255);
+            // The sea below the horizon hides the lower half of the sun; its light lies on the water.
+            for (int yy = int(horizon); yy < y + h - 1; ++yy)
+                for (int xx = x + 1; xx < x + w - 1; ++xx) {
+                    const int lx = xx - x, ly = yy - y;
+                    const int rr = RadiusFor(w, h);
+                    if ((lx < rr || lx >= w - rr) && ly >= h - rr) continue;
+                    s.Blend(xx, yy, {96, 60, 110}, 255);
+                }
+            for (int band = 0; band < 3; ++band)
+                FillRect(s, int(cx - r * (0.4f - 0.1f * float(band))), int(horizon) + 3 + band * 4,
+                         int(r * (0.8f - 0.2f * float(band))), 1, {255, 200, 120}, 200);
+            break;
+        }
+        case TimeOfDay::kNight: {
+            const Style night{{44, 52, 110}, {18, 20, 56}, {8, 8, 28}, kWhite};
+            Plate(s, x, y, w, h, night, RadiusFor(w, h));
+            Ellipse(s, cx - r * 0.08f, cy, r * 0.46f, r * 0.46f, {250, 240, 180}, 255);
+            Ellipse(s, cx + r * 0.14f, cy - r * 0.12f, r * 0.4f, r * 0.4f, FaceAt(night, h / 2 - int(r * 0.12f), h), 255);
+            for (const auto& star : {std::pair{0.55f, -0.5f}, std::pair{0.62f, 0.25f}, std::pair{-0.6f, -0.55f}})
+                Ellipse(s, cx + r * star.first, cy + r * star.second, r * 0.06f, r * 0.06f, {255, 255, 220}, 230);
+            break;
+        }
+    }
+}
+
+void ControlPad(Surface& s, int x, int y, int w, int h, bool explained) {
+    if (explained) {
+        Plate(s, x, y, w, h, kPaper, RadiusFor(w, h), 240);
+        static const char* const kLines[] = {"ドラッグ：回転", "ホイール：拡大・縮小", "テンキー：移動", "Home：元に戻す"};
+        const int line = (h - 6) / 4;
+        for (int i = 0; i < 4; ++i) Text(s, x + 8, y + 3 + i * line, w - 14, line, kLines[i], kInk, float(line) * 0.8f, false);
+        return;
+    }
+    const Style pad{{72, 68, 96}, {46, 42, 64}, {24, 22, 34}, kWhite};
+    Plate(s, x, y, w, h, pad, RadiusFor(w, h), 215);
+    // The mouse: a rounded body with its wheel, between two arrows that turn the heroine.
+    const int mw = std::max(8, h * 3 / 10), mh = h * 11 / 20, mx = x + 8 + mw * 2 / 3, my = y + (h - mh) / 2;
+    Plate(s, mx, my, mw, mh, {{250, 250, 252}, {214, 214, 222}, {120, 120, 136}, kInk}, mw / 2);
+    FillRect(s, mx + mw / 2, my + 2, 1, mh / 3, {120, 120, 136});
+    Plate(s, mx + mw / 2 - 2, my + mh / 8, 5, mh / 5, kOn, 2);
+    for (int side : {-1, 1}) {
+        const float tip = side < 0 ? float(mx) - 10 : float(mx + mw) + 10, back = tip - float(side) * 6;
+        for (int yy = -5; yy <= 5; ++yy)
+            for (float xx = std::min(tip, back); xx <= std::max(tip, back); xx += 1)
+                if (std::abs(float(yy)) <= 5.0f * (xx - tip) / (back - tip) + 0.01f)
+                    s.Blend(int(xx), my + mh / 2 + yy, kOver.top, 255);
+    }
+    const int tx = mx + mw + 14, half = (h - 8) / 2;
+    Text(s, tx, y + 4, x + w - tx - 6, half, "ドラッグで回転", kWhite, float(half) * 0.62f, false);
+    Text(s, tx, y + 4 + half, x + w - tx - 6, half, "ホイールで拡大", kWhite, float(half) * 0.62f, false);
+}
+
+void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
+    VerticalGradient(s, 0, s.h, {236, 232, 246}, {208, 214, 236});
+    // Soft diagonal stripes, as on a gallery wall.
+    for (int y = 0; y < s.h; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (((x + y) / 24) % 2 == 0) s.Blend(x, y, kWhite, 26);
+    Text(s, 24, 2, 300, 26, "依頼人リスト", kInk, 19.0f, false);
+    Plate(s, 40, 26, s.w - 80, 282, {{250, 248, 254}, {232, 230, 244}, {150, 146, 176}, kInk}, 10, 235);
+    const Style slot{{222, 220, 236}, {206, 204, 224}, {172, 168, 196}, kInk};
+    for (const Cell& c : cells) Plate(s, c.x + 5, c.y + 5, side - 10, side - 10, slot, 18);
+    // The details of the client pointed at: the request, the three bests, the grade and the client's words.
+    Plate(s, 4, 312, s.w - 8, 226, kPaper, 10, 240);
+    struct Caption {
+        int x, w;
+        const char* text;
+    };
+    for (const Caption& c : {Caption{222, 94, "コンボ"}, Caption{420, 90, "満足度"}, Caption{596, 92, "スコア"},
+                             Caption{859, 147, "評価"}})
+        Text(s, c.x, 340, c.w, 24, c.text, Shade(kPaper.outline, 80), 16.0f, c.x == 859);
+    for (int line = 404; line < 504; line += 24) FillRect(s, 222, line, 572, 1, kPaper.outline, 90);
+    Text(s, 222, 512, 572, 22, "顔写真にカーソルを合わせると、その依頼の記録が出ます", Shade(kPaper.outline, 80), 14.0f, false);
+}
+
+void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a) { Ellipse(s, cx, cy, r, r, c, a); }
+
+void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
+    auto side = [](float px, float py, float qx, float qy, float x, float y) {
+        return (qx - px) * (y - py) - (qy - py) * (x - px);
+    };
+    const float area = side(ax, ay, bx, by, cx, cy);
+    if (area == 0.0f) return;
+    const int x0 = std::max(0, int(std::min({ax, bx, cx}))), x1 = std::min(s.w - 1, int(std::max({ax, bx, cx})));
+    const int y0 = std::max(0, int(std::min({ay, by, cy}))), y1 = std::min(s.h - 1, int(std::max({ay, by, cy})));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
+            int inside = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float px = float(x) + 0.25f + 0.5f * float(k % 2), py = float(y) + 0.25f + 0.5f * float(k / 2);
+                const float e0 = side(ax, ay, bx, by, px, py) / area, e1 = side(bx, by, cx, cy, px, py) / area,
+                            e2 = side(cx, cy, ax, ay, px, py) / area;
+                if (e0 >= 0.0f && e1 >= 0.0f && e2 >= 0.0f) ++inside;
+            }
+            if (inside) s.Blend(x, y, c, a * inside / 4);
+        }
+}
+
+void Highlight(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int thickness, int faceAlpha) {
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    const int t = std::clamp(thickness, 1, std::min(w, h) / 2);
+    const int ox0 = x * 8, oy0 = y * 8, ox1 = (x + w) * 8, oy1 = (y + h) * 8;
+    const int ir = std::max(0, radius - t) * 8;
+    for (int py = std::max(0, y); py < std::min(s.h, y + h); ++py) {
+        const Rgb face = FaceAt(style, py - y, h);
+        for (int px = std::max(0, x); px < std::min(s.w, x + w); ++px) {
+            const int outer = Coverage(px, py, ox0, oy0, ox1, oy1, radius * 8);
+            if (outer == 0) continue;
+            const int inner = Coverage(px, py, ox0 + 8 * t, oy0 + 8 * t, ox1 - 8 * t, oy1 - 8 * t, ir);
+            const int ring = outer - inner;
+            const int alpha = (ring * 255 + inner * faceAlpha) / 16;
+            if (alpha <= 0) continue;
+            const int weightRing = ring * 255, weightFace = inner * faceAlpha;
+            s.Blend(px, py, Mix(face, style.outline, weightRing, std::max(1, weightRing + weightFace)), alpha);
+        }
+    }
+}
+
+bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w, int h) {
+    if (name == "ポジションベース") {
+        Plate(s, x, y, w, h, kPaper, 16);
+        // The chart: a disc 151 pixels round its centre (207, 207), its quarters tinted, crossed by its axes;
+        // Active at the top, Passive at the foot, Mainstream to the left, Subculture to the right.
+        const float cx = float(x) + 207.0f, cy = float(y) + 207.0f, r = 151.0f;
+        Disc(s, cx, cy, r + 2.0f, kPaper.outline);
+        Disc(s, cx, cy, r, {250, 246, 238});
+        static constexpr Rgb kQuarters[] = {{248, 214, 220}, {214, 226, 248}, {222, 240, 222}, {250, 236, 206}};
+        for (int py = int(cy - r); py <= int(cy + r); ++py)
+            for (int px = int(cx - r); px <= int(cx + r); ++px) {
+                const float dx = float(px) + 0.5f - cx, dy = float(py) + 0.5f - cy;
+                const float d = std::sqrt(dx * dx + dy * dy);
+                if (d > r - 1.0f) continue;
+                const int q = (dx >= 0 ? 0 : 1) + (dy >= 0 ? 2 : 0);
+                s.Blend(px, py, kQuarters[q], int(70.0f + 120.0f * d / r));
+            }
+        for (int k = 1; k <= 2; ++k)
+            for (int i = 0; i < 360; ++i) {
+                const float t = float(i) * 6.2831853f / 360.0f, rr = r * float(k) / 3.0f;
+                s.Blend(int(cx + std::cos(t) * rr), int(cy + std::sin(t) * rr), kPaper.outline, 110);
+            }
+        FillRect(s, int(cx - r), int(cy), int(2 * r), 1, Shade(kPaper.outline, 80), 200);
+        FillRect(s, int(cx), int(cy - r), 1, int(2 * r), Shade(kPaper.outline, 80), 200);
+        const Rgb label = Shade(kInk, 120);
+        Text(s, int(cx) - 70, y + 18, 140, 26, "アクティブ", label, 18.0f);
+        Text(s, int(cx) - 70, int(cy + r) + 8, 140, 26, "パッシブ", label, 18.0f);
+        Text(s, x + 8, int(cy) - 40, 60, 30, "メジャー", label, 15.0f);
+        Text(s, int(cx + r) - 52, int(cy) - 40, 60, 30, "サブカル", label, 15.0f);
+        // Beside it the heading and the frame of the picture of her position.
+        Text(s, x + 400, y + 24, 260, 40, "ポジション", kInk, 30.0f, false);
+        Text(s, x + 400, y + 74, 270, 28, "彼女がいま立っている場所です。", label, 16.0f, false);
+        Text(s, x + 400, y + 102, 270, 28, "撮影の結果で動きます。", label, 16.0f, false);
+        Text(s, x + 416, y + 210, 210, 28, "いまの彼女", label, 17.0f, false);
+        Plate(s, x + 414, y + 237, 212, 162, {kWhite, kWhite, kPaper.outline, kInk}, 8);
+        // The round close button is drawn before the chart, through a hole left for it at (315, 299), 105 x 105.
+        const float hx = float(x) + 367.5f, hy = float(y) + 351.5f, hr = 46.0f;
+        for (int py = int(hy - hr) - 1; py <= int(hy + hr) + 1; ++py)
+            for (int px = int(hx - hr) - 1; px <= int(hx + hr) + 1; ++px) {
+                if (px < 0 || py < 0 || px >= s.w || py >= s.h) continue;
+                const float d = std::hypot(float(px) + 0.5f - hx, float(py) + 0.5f - hy);
+                if (d >= hr + 0.5f) continue;
+                std::uint8_t* p = &s.rgba[(std::size_t(py) * std::size_t(s.stride) + std::size_t(px)) * 4];
+                p[3] = std::uint8_t(float(p[3]) * std::clamp(d - (hr - 0.5f), 0.0f, 1.0f));
+            }
+        return true;
+    }
+    if (name == "ico_ポジション") {
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + 15.0f;
+        Triangle(s, cx - 11.0f, cy + 7.0f, cx + 11.0f, cy + 7.0f, cx, float(y + h) - 1.0f, kOn.outline);
+        Disc(s, cx, cy, 14.0f, kOn.outline);
+        Disc(s, cx, cy, 12.5f, kOn.top);
+        Triangle(s, cx - 9.0f, cy + 6.0f, cx + 9.0f, cy + 6.0f, cx, float(y + h) - 3.0f, kOn.top);
+        Disc(s, cx, cy, 5.0f, kWhite);
+        return true;
+    }
+    if (name == "light") {
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f;
+        for (int k = 0; k < 6; ++k) Disc(s, cx, cy, float(w) / 2.0f - float(k) * 2.5f, kOver.top, 60);
+        return true;
+    }
+    std::string stem;
+    if (StateOf(name, &stem) != State::kNone && stem == "bt_閉じる") {
+        const Style style = StyleOf(name);
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f, r = float(std::min(w, h)) * 0.42f;
+        Disc(s, cx, cy, r, style.outline);
+        Disc(s, cx, cy, r - 2.0f, style.top);
+        Disc(s, cx, cy + 3.0f, r - 6.0f, style.bottom, 150);
+        Text(s, x, int(cy) - 30, w, 44, "×", style.text, 40.0f);
+        Text(s, x, int(cy) + 10, w, 20, "閉じる", style.text, 15.0f);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace DemoLook

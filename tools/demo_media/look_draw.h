@@ -17,6 +17,11 @@ struct Surface {
     int w, h, stride;
     Surface(std::vector<std::uint8_t>& pixels, int width, int height, int strideInPixels = 0)
         : rgba(pixels.data()), w(width), h(height), stride(strideInPixels ? strideInPixels : width) {}
+    Surface(std::uint8_t* pixels, int width, int height, int strideInPixels)
+        : rgba(pixels), w(width), h(height), stride(strideInPixels) {}
+    // The part of this surface at (x, y), width x height (clipped to this one): scenes drawn into it fill
+    // only that rectangle.
+    Surface Sub(int x, int y, int width, int height) const;
     // Lays colour over the pixel at alpha a (0..255), as a painter would.
     void Blend(int x, int y, Rgb c, int a);
     void Set(int x, int y, Rgb c, int a);
@@ -45,8 +50,35 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
 // client (the same person Portrait draws for that seed) and ruled lines for the order's text.
 void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client);
 
+// A small lamp on a dark pill: lit, a warm light with a glow; unlit, a dull glass.
+void Lamp(Surface& s, int x, int y, int w, int h, bool lit);
+// A filled disc with a soft edge one pixel wide.
+void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a = 255);
+// A filled triangle (arrows, play marks), its edges smoothed over four samples a pixel.
+void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a = 255);
+// A highlight laid over another picture: the style's outline, thickness pixels wide, round a face of the
+// style at faceAlpha (0..255), so that what lies under it still shows.
+void Highlight(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int thickness, int faceAlpha);
+
+// The position chart's pieces, by their row names ("ポジションベース" the chart, "ico_ポジション" the pin,
+// "light" the marker's glow, "bt_閉じる" + state the round close button): the dress-up screen and the
+// position chart cut them from the same sheet. False for any other name (nothing drawn).
+bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w, int h);
+
 enum class Scene { kSky, kBeach, kPark, kTown, kEvent, kRoom, kCafe, kSchool, kStudio, kStage };
 enum class TimeOfDay { kDay, kEvening, kNight };
+// The mark of a time of day on a small plate: a sun by day, a sun sinking into the horizon in the evening,
+// a crescent moon with stars at night.
+void TimeMark(Surface& s, int x, int y, int w, int h, TimeOfDay time);
+// The 3-D preview's control pad: a mouse with turning arrows and the two main controls; explained, the
+// plate lists every control of the preview.
+void ControlPad(Surface& s, int x, int y, int w, int h, bool explained);
+// The client list's board: the grid of client cells (the cells given as top-left corners of side x side
+// squares) on a soft backdrop, and below it the panel where a client's details show.
+struct Cell {
+    int x, y;
+};
+void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side);
 // A whole picture of the scene.
 void DrawScene(Surface& s, Scene scene, TimeOfDay time);
 // The scene a place's key stands for ("beach", "cafe", ...); the studio for an unknown key.

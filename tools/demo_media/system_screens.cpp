@@ -1,6 +1,9 @@
 #include "system_screens.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "screens/dressup/dressup_atlas.h"
@@ -24,66 +27,493 @@ SystemPicture Piece(const std::string& path, int w, int h, const std::string& la
     return {path, w, h, {Tavimora::AtlasRow{label, w, h, 0, 0, ""}}};
 }
 
+using DemoLook::Rgb;
+using DemoLook::Surface;
+using Tavimora::AtlasRow;
+
+bool StartsWith(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+// An arrow pointing left (-1) or right (1) in the rectangle.
+void Arrow(Surface& s, int x, int y, int w, int h, int direction, Rgb colour) {
+    const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f;
+    const float half = float(std::min(w, h)) * 0.28f;
+    const float tip = cx + float(direction) * half, back = cx - float(direction) * half;
+    DemoLook::Triangle(s, back, cy - half, back, cy + half, tip, cy, colour);
+}
+
+// ---- The settings screen ----
+
+// What the settings' tabs, arrows and buttons say, by row name without its state.
+struct ConfigWord {
+    const char* row;
+    const char* word;
+};
+const ConfigWord kConfigWords[] = {
+    {"bt_default", "初期値"}, {"bt_text", "テキスト"}, {"bt_sound", "サウンド"}, {"bt_screen", "画面"},
+    {"bt_graphic", "画質"},   {"bt_operation", "操作"}, {"bt_cos", "衣装"},     {"bt_close", "閉じる"},
+};
+
+// What the value icons say ("ico_on" -> "ON").
+const ConfigWord kIconWords[] = {
+    {"ico_on", "ON"},       {"ico_off", "OFF"},     {"ico_class00", "－"},  {"ico_class01", "低"},
+    {"ico_class02", "中"},  {"ico_class03", "高"},  {"ico_class04", "最高"}, {"ico_count30", "30"},
+    {"ico_count60", "60"},  {"ico_1.5", "×1.5"},   {"ico_2", "×2"},        {"ico_4", "×4"},
+    {"ico_8", "×8"},        {"ico_custom", "カスタム"}, {"ico_display01", "互換"}, {"ico_display02", "標準"},
+};
+
+const char* WordOf(const ConfigWord* words, std::size_t count, const std::string& key) {
+    for (std::size_t i = 0; i < count; ++i)
+        if (key == words[i].row) return words[i].word;
+    return nullptr;
+}
+
+// The config sheet's pieces: tabs and buttons in Japanese, arrows as shapes, digits and values as glyphs, the
+// item highlight and the option highlights laid over the panels' own words.
+bool DrawConfigPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    std::string stem;
+    const State state = StateOf(name, &stem);
+    const Style style = StyleOf(name);
+    if (name == "base") {
+        // The stage, drawn in the piece alone: the sheet's other pieces lie on clear ground below it.
+        Surface stage = s.Sub(r.x, r.y, r.w, r.h);
+        DrawScene(stage, Scene::kStage, TimeOfDay::kDay);
+        return true;
+    }
+    if (name == "time_head") {
+        const Style band{{60, 56, 86}, {40, 36, 60}, {24, 22, 38}, kWhite};
+        Plate(s, r.x, r.y, r.w, r.h, band, 0);
+        Text(s, r.x + 24, r.y + 10, 300, 40, "環境設定", kWhite, 26.0f, false);
+        Text(s, r.x + 760, r.y + 14, 130, 32, "プレイ時間", {220, 214, 236}, 18.0f);
+        Text(s, r.x + 952, r.y + 16, 14, 30, ":", kWhite, 24.0f);
+        return true;
+    }
+    if (StartsWith(name, "time_0") && name.size() == 7) {
+        // A digit of the play time: only the glyph, on the header band (the digits stand 20 pixels apart).
+        Text(s, r.x, r.y, 20, r.h, name.substr(6), kWhite, 26.0f);
+        return true;
+    }
+    if (const char* word = WordOf(kIconWords, std::size(kIconWords), name); word || StartsWith(name, "ico_")) {
+        std::string text = word ? word : name.substr(4);
+        if (StartsWith(name, "ico_count") && !word) text = std::to_string(std::stoi(name.substr(9)));
+        Plate(s, r.x, r.y, r.w, r.h, {{255, 255, 255}, {236, 232, 244}, {132, 120, 160}, kInk}, 6);
+        Text(s, r.x, r.y, r.w, r.h, text, kInk, 16.0f);
+        return true;
+    }
+    if (stem == "bt_back" || stem == "bt_next" || stem == "bt_scroll_l" || stem == "bt_scroll_r") {
+        const bool round = StartsWith(stem, "bt_scroll");
+        Plate(s, r.x, r.y, r.w, r.h, style, round ? std::min(r.w, r.h) / 2 : RadiusFor(r.w, r.h));
+        Arrow(s, r.x, r.y, r.w, r.h, stem == "bt_back" || stem == "bt_scroll_l" ? -1 : 1, style.text);
+        return true;
+    }
+    if (stem == "bar_base") {
+        const Style track = state == State::kOff ? Style{{214, 208, 226}, {196, 190, 210}, {132, 120, 160}, kInk}
+                                                 : style;
+        Plate(s, r.x, r.y, r.w, r.h, track, r.h / 2);
+        return true;
+    }
+    if (stem == "bar_slider") {
+        Plate(s, r.x, r.y, r.w, r.h, style, r.h / 2);
+        for (int k = -1; k <= 1; ++k) {
+            const int gx = r.x + r.w / 2 + k * 5;
+            for (int gy = r.y + 4; gy < r.y + r.h - 4; ++gy) s.Blend(gx, gy, style.text, 160);
+        }
+        return true;
+    }
+    if (StartsWith(stem, "bt_size")) {
+        // Option buttons have no picture at rest: the panel shows their words, and these lie over them.
+        Highlight(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h), 2, state == State::kOn ? 110 : 70);
+        return true;
+    }
+    if (name == "select") {
+        Highlight(s, r.x, r.y, r.w, r.h, kOver, 10, 4, 50);
+        return true;
+    }
+    if (const char* word = WordOf(kConfigWords, std::size(kConfigWords), stem)) {
+        // The "default" tab and the costume button show only the first 62 pixels of their pictures.
+        const bool narrow = stem == "bt_default" || stem == "bt_cos";
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        const float px = std::clamp(float(r.h) * 0.6f, 8.0f, 22.0f);
+        Text(s, r.x + 2, r.y, (narrow ? 62 : r.w) - 4, r.h, word, style.text, px);
+        return true;
+    }
+    return false;
+}
+
+// An option the item panel names at its button's place (virtual-screen position; the panel stands at
+// (176, 309)), or a row's name at the left of its buttons (w 0).
+struct OptionWord {
+    int x, y, w;
+    const char* word;
+};
+constexpr int kPanelX = 176, kPanelY = 309;
+
+struct ItemPanel {
+    const char* picture;  // below the settings folder
+    const char* title;
+    const char* note;
+    const char* low;      // the slider's two ends, for a slider item
+    const char* high;
+    std::vector<OptionWord> words;
+};
+
+std::vector<OptionWord> OnOff() { return {{423, 342, 78, "ON"}, {521, 342, 78, "OFF"}}; }
+std::vector<OptionWord> OnOffTest() { return {{374, 342, 78, "ON"}, {472, 342, 78, "OFF"}, {570, 342, 78, "テスト"}}; }
+
+const std::vector<ItemPanel>& ItemPanels() {
+    static const std::vector<ItemPanel> panels = {
+        {"default/st_default", "初期値に戻す", "すべての設定を、はじめの値に戻します。", nullptr, nullptr,
+         {{451, 342, 120, "初期値に戻す"}}},
+        {"text/st_text01", "未読スキップ", "まだ読んでいない文もスキップします。", nullptr, nullptr, OnOff()},
+        {"text/st_text02", "既読の文字色", "一度読んだ文を、別の色で表示します。", nullptr, nullptr, OnOff()},
+        {"text/st_text03", "文字の速さ", "文が表示される速さです。", "遅い", "速い", {}},
+        {"text/st_text04", "オートの待ち時間", "オートで次の文へ進むまでの時間です。", "短い", "長い", {}},
+        {"sound/st_sound01", "BGM", "音楽を鳴らすかどうか。", nullptr, nullptr, OnOff()},
+        {"sound/st_sound02", "BGM の音量", "音楽の大きさです。", "小", "大", {}},
+        {"sound/st_sound03", "効果音", "効果音を鳴らすかどうか。「テスト」で試し聞きできます。", nullptr, nullptr,
+         OnOffTest()},
+        {"sound/st_sound04", "効果音の音量", "放すと、その大きさで鳴ります。", "小", "大", {}},
+        {"sound/st_sound05", "ボイス", "声を流すかどうか。「テスト」で試し聞きできます。", nullptr, nullptr, OnOffTest()},
+        {"sound/st_sound06", "ボイスの音量", "放すと、その大きさで流れます。", "小", "大", {}},
+        {"screen/st_screen01", "ウィンドウの大きさ", "閉じたときに切り替わります。", nullptr, nullptr,
+         {{193, 342, 120, "640×360"}, {323, 342, 120, "800×450"}, {453, 342, 120, "848×480"},
+          {583, 342, 120, "1024×576"}, {713, 342, 120, "1280×720"}, {257, 382, 120, "1360×765"},
+          {387, 382, 120, "1600×900"}, {517, 382, 120, "1680×945"}, {647, 382, 120, "1920×1080"}}},
+        {"screen/st_screen02", "フルスクリーン", "画面いっぱいに表示します。", nullptr, nullptr, OnOff()},
+        {"screen/st_screen03", "表示方式", "うまく表示されないときは「互換」に。", nullptr, nullptr,
+         {{381, 342, 120, "標準"}, {521, 342, 120, "互換"}}},
+        {"screen/st_screen04", "フレームレート表示", "画面の隅に毎秒のフレーム数を出します。", nullptr, nullptr, OnOff()},
+        {"graphic/st_graphic01", "画質のおまかせ", "選んだ画質に、下の項目をまとめてそろえます。", nullptr, nullptr,
+         {{325, 342, 78, "低"}, {423, 342, 78, "中"}, {521, 342, 78, "高"}, {619, 342, 78, "最高"}}},
+        {"graphic/st_graphic02", "フレームレート", "一秒あたりの描画回数です。", nullptr, nullptr,
+         {{423, 342, 78, "30"}, {521, 342, 78, "60"}}},
+        {"graphic/st_graphic03", "アンチエイリアス", "輪郭のギザギザをなめらかにします。", nullptr, nullptr,
+         {{277, 342, 78, "×1.5"}, {375, 342, 78, "×2"}, {473, 342, 78, "×4"}, {571, 342, 78, "×8"},
+          {669, 342, 78, "なし"}}},
+        {"graphic/st_graphic04", "シーン効果", "光のにじみなどの効果を加えます。", nullptr, nullptr, OnOff()},
+        {"graphic/st_graphic05", "影", nullptr, nullptr, nullptr,
+         {{200, 342, 0, "方式"}, {368, 342, 78, "標準"}, {466, 342, 78, "高品質"}, {564, 342, 78, "なし"},
+          {200, 426, 0, "細かさ"}, {466, 426, 78, "256"}, {559, 426, 78, "512"}, {652, 426, 78, "1024"},
+          {745, 426, 78, "2048"}, {200, 466, 0, "仕上げ"}, {559, 466, 78, "両方"}, {652, 466, 78, "片方"},
+          {745, 466, 78, "なし"}}},
+        {"graphic/st_graphic06", "影のやわらかさ", "影の縁をどれだけぼかすかです。", nullptr, nullptr,
+         {{325, 342, 78, "強"}, {423, 342, 78, "中"}, {521, 342, 78, "弱"}, {619, 342, 78, "なし"}}},
+        {"operation/st_operation00", "マウスの回転速度", "撮影でカメラが回る速さです。", "遅い", "速い", {}},
+        {"operation/st_operation01", "軸の反転", "撮影でのマウスの向きです。", nullptr, nullptr,
+         {{200, 342, 0, "上下"}, {381, 342, 120, "通常"}, {521, 342, 120, "反転"}, {200, 382, 0, "左右"},
+          {381, 382, 120, "通常"}, {521, 382, 120, "反転"}}},
+        {"operation/st_operation02", "シャッター音", "撮影で鳴るシャッターの音です。6 はあなたの音です。", nullptr,
+         nullptr,
+         {{353, 342, 36, "1"}, {409, 342, 36, "2"}, {465, 342, 36, "3"}, {521, 342, 36, "4"}, {577, 342, 36, "5"},
+          {633, 342, 36, "6"}}},
+        {"operation/st_operation03", "フリー撮影の表示", "フリー撮影で操作の案内を出します。", nullptr, nullptr, OnOff()},
+        {"screen/st_screen01_no", "ウィンドウの大きさ", "この画面では使えない大きさは選べません。", nullptr, nullptr,
+         {{193, 342, 120, "640×360"}, {323, 342, 120, "800×450"}, {453, 342, 120, "848×480"},
+          {583, 342, 120, "1024×576"}, {713, 342, 120, "1280×720"}, {257, 382, 120, "1360×765"},
+          {387, 382, 120, "1600×900"}, {517, 382, 120, "1680×945"}, {647, 382, 120, "1920×1080"}}},
+    };
+    return panels;
+}
+
+// An item's panel: its name, the words of its option buttons where they stand (the buttons draw only their
+// highlight), the ends of its slider, and a line on what it does.
+void DrawItemPanel(Surface& s, const ItemPanel& p) {
+    using namespace DemoLook;
+    Plate(s, 0, 0, s.w, s.h, kPaper, 14, 240);
+    Text(s, 18, 2, 420, 30, p.title, kInk, 20.0f, false);
+    const Style chip{{255, 255, 255}, {238, 234, 246}, {150, 140, 176}, kInk};
+    for (const OptionWord& o : p.words) {
+        const int x = o.x - kPanelX, y = o.y - kPanelY;
+        if (o.w == 0) {
+            Text(s, x, y, 150, 30, o.word, Shade(kInk, 140), 17.0f, false);
+            continue;
+        }
+        Plate(s, x, y, o.w, 30, chip, RadiusFor(o.w, 30));
+        Text(s, x, y, o.w, 30, o.word, kInk, 16.0f);
+    }
+    if (p.low) {
+        // The slider stands at (116, 35) in the panel, 438 pixels wide.
+        Text(s, 40, 33, 70, 28, p.low, Shade(kInk, 140), 16.0f);
+        Text(s, 560, 33, 70, 28, p.high, Shade(kInk, 140), 16.0f);
+    }
+    if (p.note) Text(s, 18, s.h - 44, s.w - 36, 32, p.note, Shade(kInk, 150), 17.0f, false);
+}
+
+// A page's base: a card for each item button (the buttons have no picture at rest), named.
+struct PageItems {
+    const char* key;
+    int baseX;
+    std::vector<int> itemX;
+    std::vector<const char*> names;
+};
+const std::vector<PageItems>& ConfigPageItems() {
+    static const std::vector<PageItems> pages = {
+        {"default", 455, {464}, {"初期値"}},
+        {"text", 256, {265, 397, 530, 662}, {"未読スキップ", "既読の色", "文字の速さ", "オート待ち"}},
+        {"sound", 123, {132, 265, 397, 530, 662, 795}, {"BGM", "BGM 音量", "効果音", "効果音量", "ボイス", "ボイス音量"}},
+        {"screen", 256, {265, 397, 530, 662}, {"大きさ", "全画面", "表示方式", "FPS 表示"}},
+        {"graphic", 123, {132, 265, 397, 530, 662, 795}, {"おまかせ", "描画回数", "なめらか", "シーン効果", "影", "影の質"}},
+        {"operation", 256, {265, 397, 530, 662}, {"回転速度", "軸の反転", "シャッター", "フリー撮影"}},
+    };
+    return pages;
+}
+
+void DrawPageBase(Surface& s, const PageItems& page) {
+    using namespace DemoLook;
+    const Style card{{255, 255, 255}, {234, 230, 244}, {140, 128, 170}, kInk};
+    for (std::size_t i = 0; i < page.itemX.size(); ++i) {
+        const int x = page.itemX[i] - page.baseX;
+        Plate(s, x, 9, 96, 82, card, 10);
+        Text(s, x + 2, 44, 92, 40, page.names[i], kInk, 17.0f);
+    }
+}
+
+// ---- The save and load screen ----
+
+// The list's columns, by their x in a row (the list stands at (76, 144)), and their headings.
+struct SaveColumn {
+    int x;
+    const char* heading;
+};
+const SaveColumn kSaveColumns[] = {{4, "No."},        {52, "エピソード"}, {185, "セーブポイント"},
+                                   {320, "ポジション"}, {544, "プレイ時間"}, {640, "日付と時刻"}};
+constexpr int kListX = 76, kListY = 144, kListW = 788, kListH = 347, kRowH = 30;
+
+// A triangle pointing up (-1) or down (1) in the rectangle.
+void UpDown(Surface& s, int x, int y, int w, int h, int direction, Rgb colour) {
+    const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f;
+    const float half = float(std::min(w, h)) * 0.28f;
+    const float tip = cy + float(direction) * half, back = cy - float(direction) * half;
+    DemoLook::Triangle(s, cx - half, back, cx + half, back, cx, tip, colour);
+}
+
+bool DrawSavePiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    std::string stem;
+    const State state = StateOf(name, &stem);
+    const Style style = StyleOf(name);
+    if (name == "ベース") {
+        Surface studio = s.Sub(r.x, r.y, r.w, r.h);
+        DrawScene(studio, Scene::kStudio, TimeOfDay::kDay);
+        Plate(s, 52, 52, 940, 470, kPaper, 18, 236);
+        for (const SaveColumn& c : kSaveColumns)
+            Text(s, kListX + c.x, kListY - 26, 140, 22, c.heading, Shade(kInk, 150), 15.0f, false);
+        // The list's own ground: white, a faint rule under each row (the rows are 30 pixels high).
+        Plate(s, kListX - 2, kListY - 2, kListW + 4, kListH + 4, {kWhite, {248, 246, 250}, kPaper.outline, kInk}, 4);
+        for (int y = kListY + kRowH - 1; y < kListY + kListH; y += kRowH)
+            for (int x = kListX + 4; x < kListX + kListW - 4; ++x) s.Blend(x, y, kPaper.outline, 70);
+        return true;
+    }
+    if (name == "ベースコロン") {
+        // The marks between the texts of a row: minutes:seconds of the play time, then year/month/day
+        // hour:minute (the texts stand at x 544, 581, 640, 666, 692, 722, 748 of the row; this picture at 573).
+        const Rgb mark = kInk;
+        struct Mark {
+            int x;
+            const char* text;
+        };
+        for (const Mark& m : {Mark{0, ":"}, Mark{85, "/"}, Mark{111, "/"}, Mark{166, ":"}})
+            Text(s, r.x + m.x, r.y, 9, r.h, m.text, mark, 17.0f);
+        return true;
+    }
+    if (name == "nodata") {
+        Text(s, r.x, r.y, r.w, r.h, "― データなし ―", {150, 146, 160}, 15.0f);
+        return true;
+    }
+    if (StartsWith(name, "ttl_")) {
+        Plate(s, r.x, r.y, r.w, r.h, {{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite}, 6);
+        Text(s, r.x, r.y, r.w, r.h, name == "ttl_保存" ? "セーブ" : "ロード", kWhite, 16.0f);
+        return true;
+    }
+    if (StartsWith(name, "選択中")) {
+        Highlight(s, r.x, r.y, r.w, r.h, state == State::kOn ? kOn : kOver, 6, 2, state == State::kOn ? 90 : 80);
+        return true;
+    }
+    if (StartsWith(name, "バックログ_閉じるボタン")) {
+        // A round button at the right of its picture (the scroll bar stands left of it; the rest is clear).
+        const Style face = EndsWith(name, "_on") ? kOn : EndsWith(name, "_over") ? kOver : kOff;
+        const float cx = float(r.x) + 82.0f, cy = float(r.y) + 62.0f;
+        Disc(s, cx, cy, 38.0f, face.outline);
+        Disc(s, cx, cy, 36.0f, face.top);
+        Disc(s, cx, cy + 3.0f, 31.0f, face.bottom, 150);
+        Text(s, int(cx) - 38, int(cy) - 30, 76, 40, "×", face.text, 36.0f);
+        Text(s, int(cx) - 38, int(cy) + 8, 76, 20, "閉じる", face.text, 15.0f);
+        return true;
+    }
+    if (stem == "bt_上" || stem == "bt_下") {
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        UpDown(s, r.x, r.y, r.w, r.h, stem == "bt_上" ? -1 : 1, style.text);
+        return true;
+    }
+    if (stem == "スライダ") {
+        Plate(s, r.x + 2, r.y, r.w - 4, r.h, style, 6);
+        return true;
+    }
+    return false;
+}
+
+// The text history shares the save list's arrows, scroll thumb and round close button (the same row names);
+// its voice button is a speaker.
+bool DrawBacklogPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name == "バックログ_ボイスアイコン") {
+        Plate(s, r.x, r.y, r.w, r.h, kOff, r.h / 2);
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+        Plate(s, int(cx) - 10, int(cy) - 4, 6, 9, {kWhite, kWhite, kWhite, kWhite}, 1);
+        Triangle(s, cx - 7.0f, cy, cx + 2.0f, cy - 9.0f, cx + 2.0f, cy + 9.0f, kWhite);
+        for (int i = -6; i <= 6; ++i) {
+            const float t = float(i) * 0.12f;
+            s.Blend(int(cx + 5.0f + std::cos(t) * 4.0f), int(cy + std::sin(t) * 6.0f), kWhite, 230);
+            s.Blend(int(cx + 5.0f + std::cos(t) * 8.0f), int(cy + std::sin(t) * 10.0f), kWhite, 230);
+        }
+        return true;
+    }
+    return DrawSavePiece(s, r);
+}
+
+// A label of the save list (slot number, episode, save point) drawn as text on its row.
+SystemPicture SaveWords(const std::string& path, int w, int h, const std::string& words, bool badge = false) {
+    SystemPicture p = Piece(path, w, h, "words");
+    p.draw = [words, badge](Surface& s, const AtlasRow&) {
+        using namespace DemoLook;
+        if (badge) {
+            Plate(s, 2, 2, s.w - 4, s.h - 4, {{86, 84, 120}, {62, 58, 92}, {40, 36, 60}, kWhite}, 6);
+            Text(s, 2, 2, s.w - 4, s.h - 4, words, kWhite, 16.0f);
+        } else {
+            Text(s, 0, 0, s.w, s.h, words, kInk, 16.0f, false);
+        }
+        return true;
+    };
+    return p;
+}
+
+// The heroine's positions the demo story names, with what each is called.
+struct DemoPosition {
+    const char* key;
+    const char* words;
+};
+const DemoPosition kDemoPositions[] = {{"ep00", "駆け出し"}, {"ep01", "注目の新人"}};
+constexpr std::uint32_t kHeroineSeed = 3;
+
 struct ConfigPage {
     const char* key;
-    int items;
-    int firstItem;  // the operation page numbers its panels from 00
     int baseWidth;
-    const char* title;
+    const char* title;    // the title picture's name
+    const char* heading;  // what it says
+    const char* name;     // what the page's name under its cards says
 };
 
 const ConfigPage kConfigPages[] = {
-    {"default", 1, -1, 114, "txt_DEFAULT"},       {"text", 4, 1, 512, "txt_TEXT_CONTROL"},
-    {"sound", 6, 1, 778, "txt_SOUND_CONTROL"},    {"screen", 4, 1, 512, "txt_SCREEN_DISPLAY"},
-    {"graphic", 6, 1, 778, "txt_GRHAPHIC_QUALITY "}, {"operation", 4, 0, 512, "txt_OPERATION_CONTROL"},
+    {"default", 114, "txt_DEFAULT", "初期値に戻す", "初期値"},
+    {"text", 512, "txt_TEXT_CONTROL", "テキストの設定", "テキスト"},
+    {"sound", 778, "txt_SOUND_CONTROL", "サウンドの設定", "サウンド"},
+    {"screen", 512, "txt_SCREEN_DISPLAY", "画面の設定", "画面"},
+    {"graphic", 778, "txt_GRHAPHIC_QUALITY ", "画質の設定", "画質"},
+    {"operation", 512, "txt_OPERATION_CONTROL", "操作の設定", "操作"},
 };
+
+// A page title (300 x 28 under the tabs): a ribbon with its words.
+SystemPicture Titled(const std::string& path, const char* words) {
+    SystemPicture p = Piece(path, 300, 28, "title");
+    p.draw = [words](Surface& s, const AtlasRow&) {
+        DemoLook::Plate(s, 0, 0, s.w, s.h, {{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, DemoLook::kWhite}, 8);
+        DemoLook::Text(s, 10, 0, s.w - 20, s.h, words, DemoLook::kWhite, 19.0f, false);
+        return true;
+    };
+    return p;
+}
 
 std::vector<SystemPicture> BuildPictures() {
     std::vector<SystemPicture> out;
     out.push_back(Sheet("cg/sys/menu/menu_00.png", Tavimora::kMenuSheetSize, Tavimora::kMenuAtlas));
-    out.push_back(Sheet("cg/sys/backlog/backlog_00.png", Tavimora::kBacklogSheetSize, Tavimora::kBacklogAtlas));
-    out.push_back(Sheet("cg/sys/save/sava_00.png", Tavimora::kSaveLoadSheetSize, Tavimora::kSaveLoadAtlas));
-    out.push_back(Sheet("cg/sys/config/config_00.png", Tavimora::kConfigSheetSize, Tavimora::kConfigAtlas));
+    {
+        SystemPicture backlog =
+            Sheet("cg/sys/backlog/backlog_00.png", Tavimora::kBacklogSheetSize, Tavimora::kBacklogAtlas);
+        backlog.draw = DrawBacklogPiece;
+        out.push_back(backlog);
+    }
+    {
+        SystemPicture save = Sheet("cg/sys/save/sava_00.png", Tavimora::kSaveLoadSheetSize, Tavimora::kSaveLoadAtlas);
+        save.draw = DrawSavePiece;
+        out.push_back(save);
+    }
+    {
+        SystemPicture config = Sheet("cg/sys/config/config_00.png", Tavimora::kConfigSheetSize, Tavimora::kConfigAtlas);
+        config.draw = DrawConfigPiece;
+        out.push_back(config);
+    }
     // The position chart's sheet, from the dress-up screen's table of it (both screens cut it).
-    out.push_back(Sheet("cg/sys/posi/posi_00.png", Tavimora::kDressupSheetSize, Tavimora::kPositionAtlas));
+    {
+        SystemPicture chart = Sheet("cg/sys/posi/posi_00.png", Tavimora::kDressupSheetSize, Tavimora::kPositionAtlas);
+        chart.draw = [](Surface& s, const AtlasRow& r) {
+            return DemoLook::PositionChartPiece(s, r.name, r.x, r.y, r.w, r.h);
+        };
+        out.push_back(chart);
+    }
     out.push_back(Sheet("cg/sys/cos/order_00.png", Tavimora::kOrderSheetSize, Tavimora::kOrderSheetPieces));
 
     // The save list's pictures: slot numbers, the episode, save-point and position of the demo story, the cursor.
     for (int slot = 1; slot <= 99; ++slot) {
         char name[8];
         std::snprintf(name, sizeof name, "%02d", slot);
-        out.push_back(Piece((std::string("cg/sys/save/num/") + name + ".png"), 36, 25, name));
+        out.push_back(SaveWords(std::string("cg/sys/save/num/") + name + ".png", 36, 25, name, true));
     }
-    out.push_back(Piece("cg/sys/save/episode/Prologue.png", 128, 25, "Prologue"));
-    out.push_back(Piece("cg/sys/save/point/はじまり.png", 128, 25, "はじまり"));
-    out.push_back(Piece("cg/sys/save/position/ep00.png", 128, 25, "ep00"));
-    out.push_back(Piece("cg/sys/save/episode/Episode1.png", 128, 25, "Episode1"));
-    out.push_back(Piece("cg/sys/save/point/海辺にて.png", 128, 25, "海辺にて"));
-    out.push_back(Piece("cg/sys/save/position/ep01.png", 128, 25, "ep01"));
+    out.push_back(SaveWords("cg/sys/save/episode/Prologue.png", 128, 25, "プロローグ"));
+    out.push_back(SaveWords("cg/sys/save/point/はじまり.png", 128, 25, "はじまり"));
+    out.push_back(SaveWords("cg/sys/save/episode/Episode1.png", 128, 25, "第1話"));
+    out.push_back(SaveWords("cg/sys/save/point/海辺にて.png", 128, 25, "海辺にて"));
+    for (const DemoPosition& position : kDemoPositions) {
+        // In the list a thumbnail of her face and the position's name; in the chart her portrait, named.
+        SystemPicture thumb = Piece(std::string("cg/sys/save/position/") + position.key + ".png", 128, 25, "thumb");
+        thumb.draw = [position](Surface& s, const AtlasRow&) {
+            DemoLook::Portrait(s, 0, 0, 25, 25, kHeroineSeed);
+            DemoLook::Text(s, 28, 0, 100, 25, position.words, DemoLook::kInk, 16.0f, false);
+            return true;
+        };
+        out.push_back(thumb);
+        SystemPicture chart = Piece(std::string("cg/sys/posi/position/") + position.key + ".png", 200, 150, "chart");
+        chart.draw = [position](Surface& s, const AtlasRow&) {
+            using namespace DemoLook;
+            Portrait(s, 0, 0, 200, 150, kHeroineSeed);
+            Plate(s, 0, 118, 200, 32, {kInk, kInk, kInk, kWhite}, 0, 170);
+            Text(s, 0, 118, 200, 32, position.words, kWhite, 18.0f);
+            return true;
+        };
+        out.push_back(chart);
+    }
     out.push_back(Piece("cg/sys/save/装備中アイコン.png", 24, 24, "▶"));
-    // The position chart's picture of the heroine's current position.
-    out.push_back(Piece("cg/sys/posi/position/ep00.png", 200, 150, "ep00"));
-    out.push_back(Piece("cg/sys/posi/position/ep01.png", 200, 150, "ep01"));
 
-    // The settings pages: bases, names, titles and the panels of their items.
-    out.push_back(Piece("cg/sys/config/default/txt_default.png", 300, 28, "default"));
+    // The settings pages: bases with their item cards, names, titles and the panels of their items.
+    out.push_back(Titled("cg/sys/config/default/txt_default.png", "設定"));
     for (const ConfigPage& page : kConfigPages) {
         const std::string folder = std::string("cg/sys/config/") + page.key + "/";
-        out.push_back(Piece((folder + "base_" + page.key + ".png"), page.baseWidth, 120,
-                            std::string("base_") + page.key));
-        out.push_back(Piece((folder + "name_" + page.key + ".png"), 200, 22, std::string("name_") + page.key));
-        out.push_back(Piece((folder + page.title + ".png"), 300, 28, page.title));
-        for (int i = 0; i < page.items; ++i) {
-            std::string name = std::string("st_") + page.key;
-            if (page.firstItem >= 0) {
-                char number[8];
-                std::snprintf(number, sizeof number, "%02d", page.firstItem + i);
-                name += number;
-            }
-            out.push_back(Piece((folder + name + ".png"), 672, 200, name));
+        for (const PageItems& items : ConfigPageItems()) {
+            if (std::string(items.key) != page.key) continue;
+            SystemPicture base = Piece(folder + "base_" + page.key + ".png", page.baseWidth, 120, "base");
+            base.draw = [&items](Surface& s, const AtlasRow&) {
+                DrawPageBase(s, items);
+                return true;
+            };
+            out.push_back(base);
         }
+        SystemPicture name = Piece(folder + "name_" + page.key + ".png", 200, 22, "name");
+        name.draw = [word = page.name](Surface& s, const AtlasRow&) {
+            DemoLook::Text(s, 0, 0, s.w, s.h, std::string("― ") + word + " ―", DemoLook::kWhite, 17.0f);
+            return true;
+        };
+        out.push_back(name);
+        out.push_back(Titled(folder + page.title + ".png", page.heading));
     }
-    out.push_back(Piece("cg/sys/config/screen/st_screen01_no.png", 672, 200, "st_screen01_no"));
+    for (const ItemPanel& panel : ItemPanels()) {
+        SystemPicture p = Piece(std::string("cg/sys/config/") + panel.picture + ".png", 672, 200, "panel");
+        p.draw = [&panel](Surface& s, const AtlasRow&) {
+            DrawItemPanel(s, panel);
+            return true;
+        };
+        out.push_back(p);
+    }
     return out;
 }
 

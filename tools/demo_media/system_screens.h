@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "look_draw.h"
 #include "ui/atlas_row.h"
 
 namespace DemoMedia {
@@ -16,6 +18,8 @@ struct SystemPicture {
     std::string path;  // below the media folder, UTF-8
     int width, height;
     std::vector<Tavimora::AtlasRow> rows;
+    // Draws a piece in a way of its own and says so; false (or no function) leaves it to the common look.
+    std::function<bool(DemoLook::Surface&, const Tavimora::AtlasRow&)> draw = nullptr;
 };
 
 struct SystemTone {

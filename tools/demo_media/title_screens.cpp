@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "demo_look.h"
+#include "look_draw.h"
 #include "screens/title/clientlist_atlas.h"
 #include "screens/title/endinglist_atlas.h"
 #include "screens/title/title_sheet.h"
@@ -40,16 +42,272 @@ const TitleLabel kTitleLabels[] = {
 
 // The title sheet's rows, each button named by its label so that the drawing shows the label in the colour of
 // the row's state ("game_off" -> "ゲーム_off"); the texels each row covers stay those of the game's table.
+const TitleLabel kEndingLabels[] = {{"bt_close", "bt_閉じる"}};
+
 std::vector<Tavimora::AtlasRow> LabelledTitleRows() {
     std::vector<Tavimora::AtlasRow> rows = Tavimora::TitleSheetRows();
     DemoLook::Relabel(rows, kTitleLabels);
     return rows;
 }
 
+using DemoLook::Rgb;
+using DemoLook::Surface;
+using Tavimora::AtlasRow;
+
+// Text with a soft ink shadow, for words that stand on a scene.
+void ShadowedText(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px,
+                  bool centre = true) {
+    DemoLook::Text(s, x + 2, y + 2, w, h, text, DemoLook::Shade(DemoLook::kInk, 70), px, centre);
+    DemoLook::Text(s, x, y, w, h, text, colour, px, centre);
+}
+
+// A camera drawn in the rectangle: body, lens, flash and shutter button.
+void Camera(Surface& s, int x, int y, int w, int h) {
+    using namespace DemoLook;
+    const Style body{{86, 84, 106}, {52, 48, 72}, {30, 28, 44}, kWhite};
+    Plate(s, x + w / 8, y, w / 4, h / 6 + 4, body, 3);                 // the flash housing
+    Plate(s, x, y + h / 6, w, h - h / 6, body, std::max(3, h / 8));   // the body
+    const float cx = float(x) + float(w) * 0.55f, cy = float(y) + float(h) * 0.58f, r = float(h) * 0.30f;
+    Disc(s, cx, cy, r + 3.0f, {220, 218, 228});
+    Disc(s, cx, cy, r, {40, 52, 88});
+    Disc(s, cx - r * 0.3f, cy - r * 0.3f, r * 0.28f, {170, 200, 240}, 200);
+    Disc(s, float(x) + float(w) * 0.86f, float(y) + float(h) * 0.10f, float(h) * 0.08f + 1.0f, kOn.top);
+}
+
+// The title's pieces drawn their own way: the picture of an item not yet open (a padlock: the same picture
+// stands for every closed item) and the menu picture beside the buttons (a camera).
+bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name == "disabled") {
+        Plate(s, r.x, r.y, r.w, r.h, kDisabled, RadiusFor(r.w, r.h));
+        const float cx = float(r.x) + float(r.w) / 2.0f, top = float(r.y) + 12.0f;
+        Disc(s, cx, top + 10.0f, 10.0f, kDisabled.outline);
+        Disc(s, cx, top + 10.0f, 6.0f, FaceAt(kDisabled, int(top) + 10 - r.y, r.h));
+        const Style lock{{132, 132, 142}, {104, 104, 114}, {80, 80, 90}, kWhite};
+        Plate(s, int(cx) - 14, int(top) + 12, 28, 22, lock, 4);
+        Disc(s, cx, top + 21.0f, 3.0f, {60, 60, 70});
+        Text(s, r.x, r.y + 50, r.w, 20, "未開放", kDisabled.text, 15.0f);
+        return true;
+    }
+    if (r.name == "guide") {
+        Camera(s, r.x + 8, r.y + 44, 70, 50);
+        return true;
+    }
+    return false;
+}
+
+// The scene behind the title menu: the sea at evening, the game's name above the menu and a soft panel the
+// buttons stand on.
+bool DrawTitleScene(Surface& s, const AtlasRow&) {
+    using namespace DemoLook;
+    DrawScene(s, Scene::kBeach, TimeOfDay::kEvening);
+    Plate(s, 378, 178, 268, 186, {kPaper.top, kPaper.bottom, kPaper.outline, kInk}, 16, 120);
+    ShadowedText(s, 0, 26, s.w, 96, "タビモラ", kWhite, 84.0f);
+    ShadowedText(s, 0, 118, s.w, 34, "～ ファインダーの向こうの彼女 ～", kWhite, 24.0f);
+    Plate(s, 884, 520, 120, 36, {kOn.top, kOn.bottom, kOn.outline, kWhite}, 10);
+    Text(s, 884, 520, 120, 36, "体験版", kWhite, 22.0f);
+    return true;
+}
+
+// The demo's endings in the order the scenario registers them (each takes the gallery's place of its index),
+// then the thank-you entry at the place after them.
+struct DemoEnding {
+    const char* name;
+    const char* title;
+    DemoLook::Scene scene;
+    DemoLook::TimeOfDay time;
+};
+const DemoEnding kDemoEndings[] = {
+    {"a01", "海辺の帰り道", DemoLook::Scene::kBeach, DemoLook::TimeOfDay::kEvening},
+    {"b01", "もうひとつの結末", DemoLook::Scene::kSky, DemoLook::TimeOfDay::kNight},
+};
+constexpr int kThanksPlace = int(std::size(kDemoEndings));
+
+// The number at the end of a row name after its prefix ("icon12" -> 12), -1 when it is not one.
+int PlaceOf(const std::string& name, const char* prefix) {
+    const std::string p(prefix);
+    if (name.size() <= p.size() || name.compare(0, p.size(), p) != 0) return -1;
+    int n = 0;
+    for (std::size_t i = p.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') return -1;
+        n = n * 10 + (name[i] - '0');
+    }
+    return n;
+}
+
+// An ending's card: a small scene of the ending with its name below; the thank-you entry a pink card with a
+// heart; a place no ending uses a quiet card with a question mark.
+void EndingCard(Surface& s, int x, int y, int w, int h, int place) {
+    using namespace DemoLook;
+    if (place < kThanksPlace) {
+        const DemoEnding& e = kDemoEndings[place];
+        Plate(s, x, y, w, h, kPaper, RadiusFor(w, h));
+        Surface inside = s.Sub(x + 4, y + 4, w - 8, h - 28);
+        DrawScene(inside, e.scene, e.time);
+        Text(s, x, y + h - 24, w, 22, e.name, kInk, 18.0f);
+        return;
+    }
+    if (place == kThanksPlace) {
+        Plate(s, x, y, w, h, kOn, RadiusFor(w, h));
+        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) * 0.38f;
+        Disc(s, cx - 9.0f, cy - 4.0f, 10.0f, kWhite);
+        Disc(s, cx + 9.0f, cy - 4.0f, 10.0f, kWhite);
+        Triangle(s, cx - 18.5f, cy - 1.0f, cx + 18.5f, cy - 1.0f, cx, cy + 20.0f, kWhite);
+        Text(s, x, y + h - 26, w, 22, "ありがとう", kWhite, 15.0f);
+        return;
+    }
+    Plate(s, x, y, w, h, kDisabled, RadiusFor(w, h));
+    Text(s, x, y, w, h, "？", kDisabled.text, 36.0f);
+}
+
+// The endings gallery's sheet: cards, their highlighted forms, the highlight frame and the title lines.
+bool DrawEndingPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (int place = PlaceOf(r.name, "icon"); place >= 0) {
+        EndingCard(s, r.x, r.y, r.w, r.h, place);
+        return true;
+    }
+    if (int place = PlaceOf(r.name, "hover"); place >= 0) {
+        EndingCard(s, r.x, r.y, r.w, r.h, place);
+        Highlight(s, r.x, r.y, r.w, r.h, kOver, RadiusFor(r.w, r.h), 3, 40);
+        return true;
+    }
+    if (int place = PlaceOf(r.name, "title"); place >= 0) {
+        const Style band{{252, 249, 242}, {234, 226, 214}, {160, 142, 130}, kInk};
+        Plate(s, r.x, r.y, r.w, r.h, band, 8, 230);
+        std::string line;
+        if (place < kThanksPlace)
+            line = std::string("エンディング ") + kDemoEndings[place].name + "「" + kDemoEndings[place].title + "」";
+        else if (place == kThanksPlace)
+            line = "スタッフからのメッセージ";
+        Text(s, r.x + 12, r.y, r.w - 24, r.h, line, kInk, 18.0f, false);
+        return true;
+    }
+    if (r.name == "frame") {
+        Highlight(s, r.x, r.y, r.w, r.h, kOver, RadiusFor(r.w, r.h), 4, 0);
+        return true;
+    }
+    return false;
+}
+
+// The gallery's stage (the later backgrounds, for more endings seen, at evening and at night): its name, a
+// quiet empty frame at each place an ending's card can take, and the paper the title line and description of
+// the card pointed at are written on.
+bool DrawEndingBase(Surface& s, int background) {
+    using namespace DemoLook;
+    const TimeOfDay time = background == 1 ? TimeOfDay::kDay : background == 2 ? TimeOfDay::kEvening
+                                                                                : TimeOfDay::kNight;
+    DrawScene(s, Scene::kStage, time);
+    ShadowedText(s, 0, 60, s.w, 44, "エンディングリスト", kWhite, 30.0f);
+    for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces)
+        Plate(s, p.x, p.y, Tavimora::kEndingIconSize, Tavimora::kEndingIconSize,
+              {kWhite, kWhite, {220, 214, 236}, kInk}, 8, 40);
+    Plate(s, 168, 322, 688, 200, kPaper, 14, 150);
+    return true;
+}
+
+// The tutorial book's pages: what each screen of the game is and how it is played, in the order a player
+// meets them.
+struct TutorialPage {
+    const char* title;
+    DemoLook::Scene scene;
+    std::vector<const char*> lines;
+};
+const TutorialPage kTutorialPages[] = {
+    {"はじめに", DemoLook::Scene::kSky,
+     {"タビモラ体験版へようこそ。", "このブックでは、各画面の操作を説明します。",
+      "クリック・Enter・ホイール下で次のページ、", "ホイール上で前のページへ。右クリックで閉じます。"}},
+    {"タイトル画面", DemoLook::Scene::kBeach,
+     {"「ゲーム」から「はじめから」「つづきから」「ロード」を", "選びます。矢印キーやホイールでボタンを移り、",
+      "Enter で決めます。右クリックでひとつ前の並びへ。"}},
+    {"名前の入力", DemoLook::Scene::kRoom,
+     {"ローマ字で打つと、かなになります。", "Enter で確定し、Space でカタカナにします。",
+      "最後に「決定」で名前が保存されます。"}},
+    {"ストーリーを読む", DemoLook::Scene::kRoom,
+     {"クリック・Enter・ホイール下で文を進めます。", "Ctrl でスキップ、Space で文字を隠します。",
+      "下のボタン: タイトルに戻る・スキップ・オート・", "文字を隠す・メニュー。"}},
+    {"選択肢", DemoLook::Scene::kRoom,
+     {"答えはポインタ・矢印キー・Tab・ホイールで選び、", "クリックか Enter で決めます。",
+      "答えによって、物語が変わります。"}},
+    {"右クリックメニュー", DemoLook::Scene::kRoom,
+     {"ストーリー中に右クリックで開きます。", "タイトルに戻る・ゲーム終了・バックログ・",
+      "ポジション確認・文字を隠す・スキップ・環境設定。"}},
+    {"バックログ", DemoLook::Scene::kRoom,
+     {"B・↑・ホイール上で、読んだ文を読み返せます。", "ボイスのある文は、もう一度聞けます。",
+      "右クリックで閉じます。"}},
+    {"セーブとロード", DemoLook::Scene::kStudio,
+     {"99 のスロットに保存できます。", "スロットをクリックすると確認が出ます。",
+      "日付とプレイ時間で、いつの記録か分かります。"}},
+    {"環境設定", DemoLook::Scene::kStage,
+     {"C キーかメニューから開きます。", "タブか左右の矢印でページを切り替え、",
+      "項目を選んで下のパネルで値を変えます。", "右クリックか「閉じる」で戻ります。"}},
+    {"ポジション確認", DemoLook::Scene::kStudio,
+     {"P キーで開きます。彼女がメジャーとサブカル、", "アクティブとパッシブのどこに立つかを示します。",
+      "撮影の結果で、立ち位置が動きます。"}},
+    {"依頼書", DemoLook::Scene::kCafe,
+     {"依頼人の注文が書かれています。", "テーマと場所を確かめてから、", "撮影の計画を立てましょう。"}},
+    {"着せ替え", DemoLook::Scene::kRoom,
+     {"カテゴリからアイテムを選んで着せます。", "色とデザインはローラーで切り替えます。",
+      "パッドをドラッグすると彼女が回り、", "ホイールで寄ったり引いたりできます。"}},
+    {"撮影の計画", DemoLook::Scene::kPark,
+     {"テイクごとに場所と時間帯、衣装を決めます。", "二つのテイクを決めたら、", "「スタート」で撮影に出かけます。"}},
+    {"コーディネートの保存", DemoLook::Scene::kRoom,
+     {"いまの衣装をスロットに保存して、", "あとで呼び出せます。"}},
+    {"撮影", DemoLook::Scene::kStudio,
+     {"マウスで見回し、W A S D か矢印キーで歩きます。", "ホイールでズーム、左クリックでシャッター。",
+      "タイミングよく撮るほど高得点です。"}},
+    {"画面の表示", DemoLook::Scene::kStudio,
+     {"上にはレベル、下のバーには得点と残り時間が出ます。", "ターゲットの輪が重なった瞬間を狙いましょう。"}},
+    {"コマンドリング", DemoLook::Scene::kStudio,
+     {"メーターが満ちたら右クリックで開きます。", "ホイールで回し、左クリックで決めます。",
+      "右クリックで閉じます。"}},
+    {"ブレイクとボーナス", DemoLook::Scene::kStudio,
+     {"ブレイクの間は、ボーナスのターゲットが出ます。", "サブターゲットも撮ると得点が上がります。",
+      "Enter でボムを使えます。"}},
+    {"テイクのやり直し", DemoLook::Scene::kStudio,
+     {"Y でテイクを撮り直し、U でテイクをやめます。", "どちらも確認が出ます。"}},
+    {"リザルト", DemoLook::Scene::kStage,
+     {"撮影が終わると、得点とランクが出ます。", "いちばん良い記録が依頼人リストに残ります。"}},
+    {"ふれあい", DemoLook::Scene::kStudio,
+     {"話しかけるコマンドを選ぶと、彼女が答えます。", "彼女に触れると、反応が返ってきます。"}},
+    {"依頼人とエンディング", DemoLook::Scene::kStage,
+     {"タイトルの「リスト」から、依頼人の記録と", "見たエンディングを見られます。",
+      "アイコンを指すと、その説明が出ます。"}},
+    {"フリーモード", DemoLook::Scene::kBeach,
+     {"エンディングを見ると「フリー」が開きます。", "自由に着せ替えてスタジオで撮影でき、",
+      "左クリックで写真がフォルダに保存されます。"}},
+};
+static_assert(std::size(kTutorialPages) == 23, "the book has 23 pages");
+
+// A page of the book: a soft scene, a paper page with its heading and number, the explanation on the left and
+// a picture of the screen on the right. The turning buttons stand at the foot of pages 1 to 3 and at the right
+// of the others, where the page leaves room for them.
+bool DrawTutorialPage(Surface& s, int page) {
+    using namespace DemoLook;
+    const TutorialPage& p = kTutorialPages[page - 1];
+    DrawScene(s, Scene::kStudio, TimeOfDay::kDay);
+    const int bottom = page <= 3 ? 530 : 556;
+    Plate(s, 36, 24, 952, bottom - 24, kPaper, 16, 245);
+    Plate(s, 36, 24, 952, 64, {kOff.top, kOff.bottom, kOff.outline, kWhite}, 16);
+    Text(s, 64, 24, 640, 64, p.title, kWhite, 34.0f, false);
+    Text(s, 760, 24, 200, 64, Numbered("操作説明 %d / 23", page), kWhite, 20.0f);
+    int y = 120;
+    for (const char* line : p.lines) {
+        Text(s, 64, y, 620, 40, line, kInk, 24.0f, false);
+        y += 48;
+    }
+    Plate(s, 716, 116, 240, 150, {kWhite, kWhite, kPaper.outline, kInk}, 8);
+    Surface picture = s.Sub(720, 120, 232, 142);
+    DrawScene(picture, p.scene, TimeOfDay::kDay);
+    return true;
+}
+
 std::vector<SystemPicture> BuildPictures() {
     std::vector<SystemPicture> out;
     out.push_back({"cg/sys/title/title_00.png", Tavimora::kTitleSheetSize, Tavimora::kTitleSheetSize,
-                   LabelledTitleRows()});
+                   LabelledTitleRows(), DrawTitlePiece});
+    // The picture the title script shows behind the menu.
+    out.push_back({"cg/bg/bg_title.png", 1024, 576, {AtlasRow{"title", 1024, 576, 0, 0, ""}}, DrawTitleScene});
     // The client list's two sheets, each with the rows cut from it.
     for (const char* sheet : {Tavimora::kClientSheet0, Tavimora::kClientSheet1}) {
         SystemPicture p{std::string("cg/sys/extra/cliant/") + sheet, Tavimora::kClientSheetSize,
@@ -59,18 +317,27 @@ std::vector<SystemPicture> BuildPictures() {
         }
         out.push_back(p);
     }
-    out.push_back({"cg/sys/extra/end/end_00.png", Tavimora::kEndingSheetSize, Tavimora::kEndingSheetSize,
-                   Tavimora::EndingSheetRows()});
-    for (int n = 1; n <= 3; ++n) out.push_back(Piece(Numbered("cg/sys/extra/end/base/base%d.png", n), 1024, 576, Numbered("base%d", n)));
+    {
+        std::vector<AtlasRow> rows = Tavimora::EndingSheetRows();
+        DemoLook::Relabel(rows, kEndingLabels);
+        out.push_back({"cg/sys/extra/end/end_00.png", Tavimora::kEndingSheetSize, Tavimora::kEndingSheetSize, rows,
+                       DrawEndingPiece});
+    }
+    for (int n = 1; n <= 3; ++n) {
+        SystemPicture base = Piece(Numbered("cg/sys/extra/end/base/base%d.png", n), 1024, 576, "base");
+        base.draw = [n](Surface& s, const AtlasRow&) { return DrawEndingBase(s, n); };
+        out.push_back(base);
+    }
     out.push_back(Piece("cg/ev/ev_congratulation.png", 1024, 576, "ありがとうございました"));
     // Request pictures of the clients (the first comes with the dress-up screen's media).
     for (int k = 2; k <= Tavimora::kClientCount; ++k) {
         out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), 200, 180, Numbered("request%03d", k)));
     }
-    // The tutorial: 23 pages, each its own number and colour, and the two buttons' pictures.
+    // The tutorial: 23 pages and the two buttons' pictures.
     for (int page = 1; page <= 23; ++page) {
-        out.push_back(Piece(Numbered("cg/sys/tutorial/tutorial%02d.png", page), 1024, 576,
-                            Numbered("チュートリアル %d ページ", page)));
+        SystemPicture p = Piece(Numbered("cg/sys/tutorial/tutorial%02d.png", page), 1024, 576, "page");
+        p.draw = [page](Surface& s, const AtlasRow&) { return DrawTutorialPage(s, page); };
+        out.push_back(p);
     }
     for (const char* button : {"前へ", "次へ"}) {
         for (const char* state : {"off", "over", "on"}) {

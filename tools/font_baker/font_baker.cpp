@@ -31,16 +31,16 @@ struct FontDesc {
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kPink{236, 92, 160};
 constexpr Rgb kInk{24, 24, 24};
-constexpr Rgb kDarkEdge{48, 40, 56};
 
-// The six fonts the game loads at start-up. Dialogue fonts carry a white edge so they read on any picture;
-// the save-list font is white on a dark edge; the system font is plain ink for light panels.
+// The six fonts the game loads at start-up. Dialogue fonts carry a white edge so they read on any picture, the
+// save-list font too (its rows are light and its digits stand close); the system font is plain ink for light
+// panels.
 const FontDesc kFonts[] = {
     {"pink28", 2, 2048, {28, kPink, kWhite, 2}},
     {"black28", 2, 2048, {28, kInk, kWhite, 2}},
     {"pinkruby12", 1, 2048, {12, kPink, kWhite, 1}},
     {"blackruby12", 1, 2048, {12, kInk, kWhite, 1}},
-    {"savefont", 1, 2048, {18, kWhite, kDarkEdge, 1}},
+    {"savefont", 1, 2048, {18, kInk, kWhite, 1}},
     {"system28", 1, 4096, {28, kInk, kInk, 0}},
 };
 

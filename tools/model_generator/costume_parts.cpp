@@ -2,6 +2,7 @@
 // of files, objects and materials carry the marks the heroine's dressing rules look for ("_highheel",
 // "physx", "back", "hand", "leg", section digits of pant legs, "skinlimit"-style extra costumes).
 #include "costume_parts.h"
+#include "bust_chains.h"
 #include "skirt_chains.h"
 
 #include <stb_image_write.h>
@@ -82,9 +83,12 @@ Shape Hands(float grow) {
     };
 }
 
+// The chest hangs on the bust chains as the body's does, so that the bust stays under it when it sways.
 Shape Torso(float grow, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
+        const size_t chest = m.positions.size();
         m.Ellipsoid({0, 124, -0.5f}, {12.8f + grow, 12.8f + grow, 9.8f + grow}, joint("Bip01Spine1"));
+        HangOnBust(m, chest, joint);
         m.Tube({0, bottom, 0}, {0, 118, 0}, 11.0f + grow, 9.8f + grow, joint("Bip01Spine"));
     };
 }
@@ -194,7 +198,8 @@ ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const
 }
 
 // The pieces of the body that garments hide: the hip (its picture is chosen at each rebuild), the hands, and
-// the legs in four sections ("leg1" thigh top down to "leg4" ankle).
+// the legs in four sections ("leg1" thigh top down to "leg4" ankle). The hip and the thighs' tops stand well
+// inside the pants over them (a unit and more), so that the depth test never lets them through.
 ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
     ModelDesc desc;
     desc.bones = skeleton;
@@ -205,7 +210,7 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
         desc.materials.push_back(m);
     }
     PrimitiveDesc hip, hands;
-    hip.mesh.Ellipsoid({0, 86, 0.4f}, {13.3f, 9.3f, 9.8f}, joint("Bip01Pelvis"));
+    hip.mesh.Ellipsoid({0, 86, 0.4f}, {12.3f, 8.3f, 8.8f}, joint("Bip01Pelvis"));
     hip.material = 0;
     Hands(0.15f)(hands.mesh, joint);
     hands.material = 1;
@@ -214,7 +219,7 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
     desc.objects.push_back({"hand", {}});
     desc.objects.back().primitives.push_back(std::move(hands));
     desc.objects.push_back({"body_leg", {}});
-    const float sections[5][2] = {{86, 6.75f}, {67, 5.75f}, {48, 4.5f}, {28, 3.8f}, {8, 3.0f}};
+    const float sections[5][2] = {{86, 6.2f}, {67, 5.6f}, {48, 4.5f}, {28, 3.8f}, {8, 3.0f}};
     for (int s = 0; s < 4; ++s) {
         PrimitiveDesc leg;
         Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1])(leg.mesh, joint);

@@ -41,7 +41,9 @@ bool WriteDressupParts(const fs::path& media) {
         std::error_code error;
         fs::create_directories(folder, error);
         const fs::path model = folder / (std::string(costume.key) + ".mdl");
-        if (!fs::exists(model)) {
+        // A costume with a shape of another key gets a fresh copy at every run, so that a changed shape reaches
+        // every costume cut from it.
+        if (std::string(costume.key) != costume.shape) {
             const fs::path shape = coordinate / costume.shape / (std::string(costume.shape) + ".mdl");
             fs::copy_file(shape, model, fs::copy_options::overwrite_existing, error);
             if (error) {

@@ -18,6 +18,7 @@
 #include "fps_models.h"
 #include "subtarget_models.h"
 #include "target_models.h"
+#include "bust_chains.h"
 #include "glb_writer.h"
 #include "skirt_chains.h"
 
@@ -186,17 +187,9 @@ std::vector<Bone> Skeleton() {
     return bones;
 }
 
-// Lets the front of the chest follow the bust chains, most at the bust's centre.
+// The bust chains of this skeleton.
 void HangOnBust(MeshBuilder& m, size_t first) {
-    m.Reweight(first, [](Vec3 p, int& joint, int& second, float& weight) {
-        if (p.z > -3) return;
-        const float side = p.x >= 0 ? 1.0f : -1.0f;
-        const float d = std::hypot(p.x - 5.5f * side, p.y - 123.0f);
-        if (d >= 7.0f) return;
-        second = Joint(side > 0 ? "bust_bone_L01" : "bust_bone_R01");
-        weight = 0.8f * (1.0f - d / 7.0f);
-        (void)joint;
-    });
+    model_generator::HangOnBust(m, first, [](const char* name) { return Joint(name); });
 }
 
 const std::string kLumira = "media/3d/st/lumira/";
@@ -226,12 +219,14 @@ ModelDesc BaseBody() {
                       Material("head_mauth", "mouth_00.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
                       Material("eye_ncl1_2", "eye_00.png", {255, 255, 255}, {{"tere", "eye_tere.png"}})};
 
+    // The trunk is always under a top and a bottom (neither may be left empty): it stands well inside them
+    // (two units at the chest, more than one at the hip), so that the depth test never lets it through.
     PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
-    b.Ellipsoid({0, 86, 0}, {13, 9, 9.5f}, Joint("Bip01Pelvis"));
-    b.Tube({0, 92, 0}, {0, 118, 0}, 11.0f, 9.0f, Joint("Bip01Spine"));
+    b.Ellipsoid({0, 86, 0}, {12, 8.2f, 8.5f}, Joint("Bip01Pelvis"));
+    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"));
     const size_t chest = b.positions.size();
-    b.Ellipsoid({0, 124, -0.5f}, {12, 12, 9}, Joint("Bip01Spine1"));
+    b.Ellipsoid({0, 124, -0.5f}, {10.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"));
     HangOnBust(b, chest);
     b.Ellipsoid({0, 133, 0}, {15, 4, 7}, Joint("Bip01Spine1"));
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));

@@ -16,7 +16,8 @@ if (scene < 11) {
     SetOrderEpisodeTexture("media/cg/sys/cos/order/episode_demo.png");
     SetOrderTitleTexture("media/cg/sys/cos/order/title_demo.png");
     SetOrderDetailText("海辺での撮影です。\n夏らしく、明るい服装でお願いします。");
-    // The sheet lies over the story as it stands now.
+    // The sheet lies over the story's scene as it stands now, without the text window.
+    HideStoryForScreen();
     sys.SaveGameScreen();
     CallScreen("ORDER");
     scene = 11;
@@ -55,6 +56,7 @@ while (scene < 15) {
 }
 
 if (scene < 16) {
+    ShowStoryFrame();
     CommitCostumeCoordinateParameter();
     AddAchievedCliant(kBeachClient);
     // The beach of the advertisement: its sky.

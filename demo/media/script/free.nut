@@ -5,6 +5,8 @@ dofile("media/script/shoot_studio.nut");
 
 local item = GetSelectTitleItem();
 SetFreeFpsMode(1);
+// The free modes serve no client, also after the story made one current.
+SetClient(kNoClient);
 LoadHeroine();
 local shoot = item == 4;
 if (item == 3) {

@@ -43,6 +43,17 @@ function HideStoryFrame() {
     if (HasGlobal("winbase")) ::winbase = null;
 }
 
+// Before a screen that lies over a picture of the story (SaveGameScreen, then the order sheet and the
+// dress-up screen): the story's frame and its text go, and one frame is drawn without them, so that the
+// picture shows the scene alone. The next page shows the text window again (ShowStoryFrame brings the base).
+function HideStoryForScreen() {
+    HideStoryFrame();
+    if (!HasGlobal("adv")) return;
+    if (HasGlobal("win")) win.Fade(0, 0, 0, 0);
+    adv.WaitTime(0);
+    suspend();
+}
+
 // The picture behind the story (media/cg/bg/): it fades in over 500 ms while the story goes on, in place of
 // the one before. Background(null) takes it away.
 function Background(path) {
@@ -104,15 +115,22 @@ function WaitTime(ms) {
 
 // The demo's clients (their requests and base scores), its endings and its rank thresholds: kept by the
 // system state for the run, registered again by every run of main.nut.
+// Each client names its portrait and request card for the dress-up screen (pictures below media/cg/sys/cos/);
+// kNoClient is the current client of the free modes, which have none: no pictures.
+const kNoClient = 0;
 const kStudioClient = 11;
 const kBeachClient = 12;
 function RegisterWorld() {
-    AddCliant(kStudioClient, "編集者", "雑誌の撮影", "スタジオで、春らしい写真を一枚。", "", "", "");
+    AddCliant(kNoClient, "", "", "", "", "", "");
+    AddCliant(kStudioClient, "編集者", "雑誌の撮影", "スタジオで、春らしい写真を一枚。", "client/client011.png", "",
+              "client/request011.png");
     sys.AddClientParameter(kStudioClient, 0, 0, 0, 90);
-    AddCliant(kBeachClient, "旅行会社", "夏の広告", "海辺で、元気な夏の写真を。", "", "", "");
+    AddCliant(kBeachClient, "旅行会社", "夏の広告", "海辺で、元気な夏の写真を。", "client/client012.png", "",
+              "client/request012.png");
     sys.AddClientParameter(kBeachClient, 2, 0, 1, 85);
-    AddEnding(1, "a01", "はじめての撮影を終えて、ふたりは海を見た。");
-    AddEnding(2, "b01", "まだ見ぬ、もうひとつの結末。");
+    // The endings gallery finds each ending by its place in this list: the ids count from 0 in the same order.
+    AddEnding(0, "a01", "はじめての撮影を終えて、ふたりは海を見た。");
+    AddEnding(1, "b01", "まだ見ぬ、もうひとつの結末。");
     foreach (rank in [["SS", 6000], ["S", 4500], ["A", 3000], ["B", 1500], ["C", 500]])
         SetRankParameter(rank[0], rank[1]);
     // Her sip of the break plays without the hair and skirt physics.

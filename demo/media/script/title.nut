@@ -6,7 +6,10 @@
 LockMenu(true);
 // Nor the text window's buttons (they come back with the story).
 HideStoryFrame();
+// The title scene behind the menu (the sea at evening and the game's name); it goes with the menu.
+Background("media/cg/bg/bg_title.png");
 CallScreen("TITLE");
+Background(null);
 local item = GetSelectTitleItem();
 print("title: " + item);
 if (item == 2) {

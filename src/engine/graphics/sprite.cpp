@@ -236,9 +236,66 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         x == 0 && y == 0 && w == width && h == height && !additive && mod.a == 255 && texture_->IsOpaque();
     if (!context_->CanvasPixels(canvas, overwriteAll)) return false;
     if (w <= 0 || h <= 0) return true;
-    for (int row = 0; row < h; ++row)
-        BlendRow(canvas.Row(y + row) + x, texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + sx, w, additive, mod);
+    const VisibleRuns* runs = RunsFor(src);
+    if (runs == nullptr) {
+        for (int row = 0; row < h; ++row)
+            BlendRow(canvas.Row(y + row) + x, texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + sx, w, additive,
+                     mod);
+        return true;
+    }
+    // A fully transparent texel leaves the canvas as it is whatever the blend: only the visible runs are blended.
+    const int left = sx - src.x, right = left + w;
+    for (int row = 0; row < h; ++row) {
+        const std::size_t line = std::size_t(sy - src.y + row);
+        std::uint32_t* to = canvas.Row(y + row) + x - left;
+        const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + src.x;
+        for (std::uint32_t r = runs->rowStart[line]; r < runs->rowStart[line + 1]; ++r) {
+            const int begin = std::max(runs->runs[r].first, left), end = std::min(runs->runs[r].second, right);
+            if (begin < end) BlendRow(to + begin, from + begin, end - begin, additive, mod);
+        }
+    }
     return true;
+}
+
+const Sprite::VisibleRuns* Sprite::RunsFor(const SDL_Rect& src) {
+    VisibleRuns& v = visible_;
+    const std::uint64_t version = texture_->TexelsVersion();
+    if (v.version != version || !SDL_RectEquals(&v.src, &src)) {
+        v.made = false;
+        v.copies = 0;
+        v.version = version;
+        v.src = src;
+    }
+    if (v.made) return &v;
+    // A picture copied once (a passing caption) is not worth the scan.
+    if (++v.copies < 2) return nullptr;
+    // Runs closer than this are blended as one: a short gap costs less to blend than a run to start.
+    constexpr int kJoin = 32;
+    const auto* texels = reinterpret_cast<const std::uint32_t*>(texture_->GetBits());
+    const int pitch = texture_->GetSize().x;
+    v.rowStart.clear();
+    v.runs.clear();
+    for (int row = 0; row < src.h; ++row) {
+        v.rowStart.push_back(std::uint32_t(v.runs.size()));
+        const std::uint32_t* line = texels + static_cast<std::ptrdiff_t>(src.y + row) * pitch + src.x;
+        for (int i = 0; i < src.w;) {
+            if ((line[i] >> 24) == 0) {
+                ++i;
+                continue;
+            }
+            int end = i + 1;
+            while (end < src.w && (line[end] >> 24) != 0) ++end;
+            if (!v.runs.empty() && v.rowStart.back() < v.runs.size() && i - v.runs.back().second < kJoin) {
+                v.runs.back().second = end;
+            } else {
+                v.runs.emplace_back(i, end);
+            }
+            i = end;
+        }
+    }
+    v.rowStart.push_back(std::uint32_t(v.runs.size()));
+    v.made = true;
+    return &v;
 }
 
 void Sprite::DrawGeometry(const Quad& corners) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "common/ref_counted.h"
@@ -87,6 +88,20 @@ private:
     };
     std::array<Stretched, 2> stretched_;
     int lastStretched_ = 0;
+    // Where the source rectangle's rows hold anything but fully transparent texels, kept while the texels and
+    // the rectangle stay the same, so that an unscaled copy blends only those runs: a frame or a base of the
+    // whole screen is mostly see-through. Made at the second copy of the same picture.
+    struct VisibleRuns {
+        bool made = false;
+        int copies = 0;
+        std::uint64_t version = 0;
+        SDL_Rect src{};
+        std::vector<std::uint32_t> rowStart;  // per row, its first run in `runs` (and one past the last row)
+        std::vector<std::pair<int, int>> runs;  // [begin, end) columns from the rectangle's left edge
+    };
+    // The runs for `src`, or null while they are not worth making.
+    const VisibleRuns* RunsFor(const SDL_Rect& src);
+    VisibleRuns visible_;
 };
 
 }  // namespace Korvo::Engine

@@ -7,6 +7,7 @@
 #include <bit>
 #include <utility>
 #include <cmath>
+#include <cstring>
 
 #include "graphics/texture.h"
 #include "graphics/triangle_raster.h"
@@ -16,14 +17,6 @@
 namespace Korvo::Engine {
 
 namespace {
-
-struct Triangle {
-    SDL_Vertex v[3];
-    float depth;
-    SDL_Texture* texture;
-    bool additive = false;
-    Texture* source = nullptr;  // the engine's texture behind `texture`, when the CPU may read it
-};
 
 // Clip-space position of a world point (row vectors).
 struct Clip {
@@ -53,26 +46,67 @@ TriangleTexels TexelsOf(Texture* texture) {
 
 }  // namespace
 
-// A vertex of the primitive being collected, on the canvas.
-struct ScreenVertex {
-    SDL_Vertex vertex;
-    float depth;             // z / w
-    bool inFront;            // in front of the camera (nothing else is set otherwise)
-    std::uint8_t outside;    // the sides of the view it lies past
+// How a vertex of the primitive being collected lies: its depth, whether it is in front of the camera
+// (nothing else is set otherwise), and the sides of the view it lies past.
+struct VertexPlace {
+    float depth;  // z / w
+    bool inFront;
+    std::uint8_t outside;
 };
 constexpr std::uint8_t kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8;
 
+// What a triangle is drawn with. Triangles of one texture and blend go to the renderer together whatever
+// their style (`batch` is the same for them); an overlay's triangles take one colour for all their vertices.
+struct Style {
+    SDL_Texture* texture = nullptr;
+    Texture* source = nullptr;  // the engine's texture behind `texture`, when the CPU may read it
+    bool additive = false;
+    bool recolour = false;
+    SDL_Color colour{};
+    std::uint32_t batch = 0;
+};
+
+// A triangle: its three vertices in the frame's vertex pool and its style. Its depth is kept apart, in the
+// order the triangles were made, for the sort.
+struct Face {
+    std::uint32_t v[3];
+    std::uint32_t style;
+};
+
 // What one Render works in, kept from frame to frame so that drawing allocates nothing once warmed up.
 struct ModelQueue::Buffers {
-    std::vector<Triangle> triangles;
-    std::vector<ScreenVertex> screen;
-    std::vector<std::pair<Texture*, float>> overlays;
-    // Far to near: a key of the depth above the triangle's place in the order it was made.
+    std::vector<SDL_Vertex> pool;      // every projected vertex of the frame
+    std::vector<VertexPlace> places;   // the primitive being collected
+    std::vector<Face> faces;
+    std::vector<float> depths, lastDepths;
+    std::vector<Style> styles;
+    std::vector<std::pair<SDL_Texture*, bool>> batches;  // texture and blend of each batch number
+    // Far to near: a key of the depth above the triangle's place in the order it was made. Kept from the last
+    // frame: while every depth is as it was, so is the order.
     std::vector<std::uint64_t> order, scratch;
+    bool orderValid = false;
     std::vector<SDL_Vertex> batch;
-    std::vector<SDL_Vertex> cpuVertices;
+    std::vector<SDL_Vertex> cpuVertices;  // never shrinks, so the pending lists' pointers hold
     std::vector<RasterJob> pending;
     std::vector<size_t> pendingStart;  // where each pending list's vertices start
+
+    std::uint32_t AddStyle(const Style& style) {
+        Style& added = styles.emplace_back(style);
+        const std::pair<SDL_Texture*, bool> key(style.texture, style.additive);
+        const auto found = std::find(batches.begin(), batches.end(), key);
+        added.batch = std::uint32_t(found - batches.begin());
+        if (found == batches.end()) batches.push_back(key);
+        return std::uint32_t(styles.size() - 1);
+    }
+    std::uint32_t AddVertices(size_t n) {
+        const size_t first = pool.size();
+        pool.resize(first + n);
+        return std::uint32_t(first);
+    }
+    void AddFace(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t style, float depth) {
+        faces.push_back({{a, b, c}, style});
+        depths.push_back(depth);
+    }
 };
 
 namespace {
@@ -81,20 +115,27 @@ std::uint32_t Index(std::uint64_t key) { return std::uint32_t(key); }
 
 // Orders the triangles far to near, equal depths (0 and -0 alike) in the order they were made: a stable radix
 // sort of 32-bit keys that grow as the depth falls, over the places in the order made.
-void SortFarToNear(const std::vector<Triangle>& triangles, std::vector<std::uint64_t>& order,
+void SortFarToNear(const std::vector<float>& depths, std::vector<std::uint64_t>& order,
                    std::vector<std::uint64_t>& scratch) {
-    const size_t n = triangles.size();
+    const size_t n = depths.size();
     order.resize(n);
     scratch.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const std::uint32_t bits = std::bit_cast<std::uint32_t>(triangles[i].depth + 0.0f);
+        const std::uint32_t bits = std::bit_cast<std::uint32_t>(depths[i] + 0.0f);
         // Ascending with the float, then turned round.
         const std::uint32_t ascending = (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
         order[i] = (std::uint64_t(~ascending) << 32) | i;
     }
+    // The four bytes' counts do not depend on the order the keys are in: all taken in one pass.
+    std::array<std::array<std::uint32_t, 256>, 4> histograms{};
+    for (const std::uint64_t key : order) {
+        ++histograms[0][(key >> 32) & 0xFF];
+        ++histograms[1][(key >> 40) & 0xFF];
+        ++histograms[2][(key >> 48) & 0xFF];
+        ++histograms[3][(key >> 56) & 0xFF];
+    }
     for (int shift = 32; shift < 64; shift += 8) {
-        std::array<std::uint32_t, 256> counts{};
-        for (const std::uint64_t key : order) ++counts[(key >> shift) & 0xFF];
+        std::array<std::uint32_t, 256>& counts = histograms[size_t(shift - 32) / 8];
         if (counts[(order.empty() ? 0 : order[0] >> shift) & 0xFF] == n) continue;  // one bucket: nothing moves
         std::uint32_t sum = 0;
         for (std::uint32_t& count : counts) sum += std::exchange(count, sum);
@@ -106,7 +147,6 @@ void SortFarToNear(const std::vector<Triangle>& triangles, std::vector<std::uint
 // Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
 void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
              const Vector3D& cameraFront, float width, float height, ModelQueue::Buffers& buffers) {
-    std::vector<Triangle>& out = buffers.triangles;
     const Primitive& primitive = *posed.primitive;
     const Material* material = posed.material;
     const ColorF tint = model.Colour();
@@ -115,65 +155,62 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     SDL_Texture* texture = source ? source->Handle() : nullptr;
     const Point2D<float> uvOffset =
         material ? model.ColourUvOffset(posed.object->name, material->colour.name) : Point2D<float>();
-    // Overlay layers weighted on this object, drawn over each triangle.
-    std::vector<std::pair<Texture*, float>>& overlays = buffers.overlays;
-    overlays.clear();
+    const float alpha = std::clamp(diffuse.a * tint.a, 0.0f, 1.0f);
+    const std::uint32_t style = buffers.AddStyle({texture, source, false, false, {}, 0});
+    // Overlay layers weighted on this object, drawn over each triangle: the same vertices in one colour.
+    const std::uint32_t firstOverlay = std::uint32_t(buffers.styles.size());
     if (material)
         for (const auto& [name, layer] : material->layers) {
             const float weight = model.LayerWeight(posed.object->name, name);
-            if (weight > 0.0f && Handle(layer.texture)) overlays.emplace_back(AsTexture(layer.texture), weight);
+            if (weight > 0.0f && Handle(layer.texture)) {
+                Texture* overlay = AsTexture(layer.texture);
+                buffers.AddStyle({overlay->Handle(), overlay, false, true, {255, 255, 255, Channel(weight * alpha)}, 0});
+            }
         }
+    const std::uint32_t endOverlay = std::uint32_t(buffers.styles.size());
 
     // Each vertex projected, lit and placed on the canvas once, however many triangles share it.
     const size_t n = posed.positions.size();
-    std::vector<ScreenVertex>& screen = buffers.screen;
-    screen.resize(n);
-    const float alpha = std::clamp(diffuse.a * tint.a, 0.0f, 1.0f);
+    const std::uint32_t first = buffers.AddVertices(n);
+    SDL_Vertex* vertices = buffers.pool.data() + first;
+    std::vector<VertexPlace>& places = buffers.places;
+    places.resize(n);
     const Uint8 vertexAlpha = Channel(alpha);
     for (size_t i = 0; i < n; ++i) {
         const Clip c = Project(posed.positions[i], viewProjection);
         const float length = posed.normals[i].Length();
         const float facing = length > 0.0f ? std::fabs(posed.normals[i].Dot(cameraFront)) / length : 1.0f;
         const float light = 0.45f + 0.55f * facing;
-        ScreenVertex& placed = screen[i];
+        VertexPlace& place = places[i];
         // Near clipping by whole triangles: the camera never sits inside a model in this game.
-        placed.inFront = !(c.w < 1e-3f || c.z < 0.0f);
-        if (!placed.inFront) continue;
+        place.inFront = !(c.w < 1e-3f || c.z < 0.0f);
+        if (!place.inFront) continue;
         const float x = c.x / c.w, y = c.y / c.w;
-        placed.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
-                      (y > 1.0f ? kAbove : 0);
-        placed.depth = c.z / c.w;
-        SDL_Vertex& v = placed.vertex;
+        place.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
+                        (y > 1.0f ? kAbove : 0);
+        place.depth = c.z / c.w;
+        SDL_Vertex& v = vertices[i];
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
         v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
                    Channel(diffuse.b * tint.b * light), vertexAlpha};
         v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
     }
-    for (size_t t = 0; t + 2 < primitive.indices.size(); t += 3) {
-        const ScreenVertex& a = screen[primitive.indices[t]];
-        const ScreenVertex& b = screen[primitive.indices[t + 1]];
-        const ScreenVertex& c = screen[primitive.indices[t + 2]];
+    const std::vector<std::uint32_t>& indices = primitive.indices;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const std::uint32_t ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
+        const VertexPlace& a = places[ia];
+        const VertexPlace& b = places[ib];
+        const VertexPlace& c = places[ic];
         // Off the canvas when all three lie past the same side of it.
         if (!a.inFront || !b.inFront || !c.inFront || (a.outside & b.outside & c.outside) != 0) continue;
-        Triangle tri;
-        tri.v[0] = a.vertex;
-        tri.v[1] = b.vertex;
-        tri.v[2] = c.vertex;
         float depth = 0.0f;
         depth += a.depth;
         depth += b.depth;
         depth += c.depth;
-        tri.depth = depth / 3.0f;
-        tri.texture = texture;
-        tri.source = source;
-        out.push_back(tri);
-        for (const auto& [overlay, weight] : overlays) {
-            Triangle over = tri;
-            over.texture = overlay->Handle();
-            over.source = overlay;
-            for (SDL_Vertex& v : over.v) v.color = {255, 255, 255, Channel(weight * alpha)};
-            out.push_back(over);
-        }
+        depth = depth / 3.0f;
+        buffers.AddFace(first + ia, first + ib, first + ic, style, depth);
+        for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
+            buffers.AddFace(first + ia, first + ib, first + ic, overlay, depth);
     }
 }
 
@@ -204,7 +241,12 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     const Vector3D front(view.m[0][2], view.m[1][2], view.m[2][2]);
     if (!buffers_) buffers_ = std::make_unique<Buffers>();
     Buffers& b = *buffers_;
-    b.triangles.clear();
+    b.pool.clear();
+    b.faces.clear();
+    b.depths.swap(b.lastDepths);
+    b.depths.clear();
+    b.styles.clear();
+    b.batches.clear();
     for (SceneModel* model : queued_) {
         if (!model->IsEnabled()) continue;
         for (const PosedPrimitive& posed : model->PoseForDrawing())
@@ -213,14 +255,21 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     for (const SceneSpriteEntry* sprite : sprites_) {
         SceneQuad quad;
         if (!sprite->Project(view, projection, float(render->Width()), float(render->Height()), quad)) continue;
-        b.triangles.push_back({{quad.v[0], quad.v[1], quad.v[2]}, quad.depth, quad.texture, quad.additive});
-        b.triangles.push_back({{quad.v[0], quad.v[2], quad.v[3]}, quad.depth, quad.texture, quad.additive});
+        const std::uint32_t first = b.AddVertices(4);
+        std::copy(quad.v, quad.v + 4, b.pool.begin() + first);
+        const std::uint32_t style = b.AddStyle({quad.texture, nullptr, quad.additive, false, {}, 0});
+        b.AddFace(first, first + 1, first + 2, style, quad.depth);
+        b.AddFace(first, first + 2, first + 3, style, quad.depth);
     }
     Clear();
     // Far to near; equal depths keep the order they were made in, so a triangle's overlays keep their place
-    // right after it.
-    const std::vector<Triangle>& triangles = b.triangles;
-    SortFarToNear(triangles, b.order, b.scratch);
+    // right after it. The order depends on the depths alone: when none moved, it stands.
+    const size_t triangles = b.faces.size();
+    if (!b.orderValid || b.depths.size() != b.lastDepths.size() ||
+        (triangles != 0 && std::memcmp(b.depths.data(), b.lastDepths.data(), triangles * sizeof(float)) != 0)) {
+        SortFarToNear(b.depths, b.order, b.scratch);
+        b.orderValid = true;
+    }
     SDL_Renderer* renderer = render->Renderer();
     const bool cpu = PlainGeometry(renderer, render->Width(), render->Height());
     // Untextured triangles blend their vertex colour (an opaque one covers), whatever draw blend mode the
@@ -237,30 +286,45 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
     // the frame ends, and are then drawn together.
     b.pending.clear();
     b.pendingStart.clear();
-    b.cpuVertices.clear();
+    if (b.cpuVertices.size() < 3 * triangles) b.cpuVertices.resize(3 * triangles);
+    size_t used = 0;
     const auto drawPending = [&] {
         if (b.pending.empty()) return;
         for (size_t j = 0; j < b.pending.size(); ++j) b.pending[j].vertices = b.cpuVertices.data() + b.pendingStart[j];
         DrawJobs(canvas, b.pending.data(), int(b.pending.size()));
         b.pending.clear();
         b.pendingStart.clear();
-        b.cpuVertices.clear();
+        used = 0;
     };
+    const SDL_Vertex* pool = b.pool.data();
+    const Face* faces = b.faces.data();
+    const Style* styles = b.styles.data();
+    const std::uint64_t* order = b.order.data();
     size_t i = 0;
-    while (i < b.order.size()) {
-        const Triangle& lead = triangles[Index(b.order[i])];
+    while (i < triangles) {
+        const Style& lead = styles[faces[Index(order[i])].style];
+        const std::uint32_t batchNumber = lead.batch;
         SDL_Texture* texture = lead.texture;
         const bool additive = lead.additive;
         Texture* source = lead.source;
         // The batch is gathered where a list for the CPU waits, and moved out when the renderer draws it.
-        const size_t start = b.cpuVertices.size();
-        for (; i < b.order.size(); ++i) {
-            const Triangle& t = triangles[Index(b.order[i])];
-            if (t.texture != texture || t.additive != additive) break;
-            b.cpuVertices.insert(b.cpuVertices.end(), t.v, t.v + 3);
+        const size_t start = used;
+        SDL_Vertex* out = b.cpuVertices.data() + start;
+        for (; i < triangles; ++i) {
+            // The faces are visited out of the order they lie in: the ones a little ahead are fetched early.
+            if (i + 16 < triangles) __builtin_prefetch(&faces[Index(order[i + 16])]);
+            const Face& face = faces[Index(order[i])];
+            const Style& style = styles[face.style];
+            if (style.batch != batchNumber) break;
+            out[0] = pool[face.v[0]];
+            out[1] = pool[face.v[1]];
+            out[2] = pool[face.v[2]];
+            if (style.recolour) out[0].color = out[1].color = out[2].color = style.colour;
+            out += 3;
         }
         const SDL_Vertex* batch = b.cpuVertices.data() + start;
-        const int count = int(b.cpuVertices.size() - start);
+        const int count = int(out - batch);
+        used = start + size_t(count);
         // Alpha-blended pictures and plain colours on a surface canvas are drawn here, exactly as the renderer
         // would draw them; additive ones (scene sprites) go to the renderer.
         RasterJob job;
@@ -278,7 +342,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
             continue;
         }
         b.batch.assign(batch, batch + count);
-        b.cpuVertices.resize(start);
+        used = start;
         drawPending();
         SDL_BlendMode drawBlend = kFillBlend;
         if (texture) {
@@ -292,7 +356,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         canvasReady = false;
     }
     drawPending();
-    return int(triangles.size());
+    return int(triangles);
 }
 
 ModelQueue::ModelQueue() = default;
