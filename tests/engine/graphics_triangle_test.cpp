@@ -1,7 +1,8 @@
 // Model triangles are drawn on the CPU straight into a surface canvas, and must give bit for bit what SDL's
 // software renderer gives for the same SDL_RenderGeometry call: random textured triangles (both windings,
 // tiny and large, partly off the canvas, uniform and per-vertex colours, translucent texels and vertices)
-// against SDL itself, untextured ones by each draw blend mode, lists drawn in bands by several threads against
+// against SDL itself, untextured ones by each draw blend mode, triangles as large as the coordinate and texel
+// limits allow (the largest numbers the interpolation divides), lists drawn in bands by several threads against
 // one thread, and the lists the CPU must leave to the renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -161,6 +162,53 @@ TEST_F(TriangleRasterTest, PlainTrianglesMatchTheSoftwareRenderersFill) {
     }
     const std::vector<SDL_Vertex> fine = RandomTriangles(2, 10.0f, 2);
     EXPECT_FALSE(Korvo::Engine::CanFillOnCpu(fine.data(), 6, SDL_BLENDMODE_MOD)) << "a blend mode left to SDL";
+}
+
+TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
+    // The largest areas give the largest numerators of the interpolation: triangles reaching the +-4096 limit
+    // (plain ones with a colour a vertex), and textured ones just inside the bound the texel arithmetic sets.
+    const auto vertex = [](float x, float y, SDL_Color colour, float u, float v) {
+        return SDL_Vertex{{x, y}, colour, {u, v}};
+    };
+    const SDL_Color red{250, 3, 40, 200}, green{7, 240, 90, 30}, blue{30, 60, 255, 255}, grey{90, 90, 90, 255};
+    const struct {
+        const char* what;
+        bool textured;
+        std::vector<SDL_Vertex> list;
+    } cases[] = {
+        {"plain, corner to corner of the limits", false,
+         {vertex(-4096, -4096, red, 0, 0), vertex(4096, -4096, green, 0, 0), vertex(-4096, 4096, blue, 0, 0),
+          vertex(4096, 4096, red, 0, 0), vertex(-4096, 4000, green, 0, 0), vertex(4000, -4096, blue, 0, 0)}},
+        {"plain, a sliver through the canvas", false,
+         {vertex(-4096, -4000, green, 0, 0), vertex(4096, 4096, red, 0, 0), vertex(-4000, -4096, blue, 0, 0)}},
+        {"textured, the largest area the texels allow", true,
+         {vertex(-1800, -1800, red, 0, 0), vertex(2000, -1800, grey, 1, 0.2f), vertex(-1800, 2000, blue, 0.3f, 1)}},
+    };
+    const TriangleTexels texels{texels_.data(), kTexW, kTexH};
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (const auto& c : cases) {
+        const int count = int(c.list.size());
+        if (c.textured)
+            ASSERT_TRUE(CanRasterOnCpu(texels, c.list.data(), count)) << c.what;
+        else
+            ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(c.list.data(), count, SDL_BLENDMODE_BLEND)) << c.what;
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        ASSERT_EQ(SDL_RenderGeometry(renderer_, c.textured ? texture_ : nullptr, c.list.data(), count, nullptr, 0), 0);
+        const std::vector<std::uint32_t> expected = Canvas();
+        std::vector<std::uint32_t> drawn = before;
+        const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
+        if (c.textured)
+            RasterTriangles(pixels, texels, c.list.data(), count);
+        else
+            Korvo::Engine::FillTriangles(pixels, c.list.data(), count, SDL_BLENDMODE_BLEND);
+        int wrong = 0, first = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << c.what << ": first at (" << first % kW << ", " << first / kW << ") " << std::hex
+                            << drawn[first] << " instead of " << expected[first];
+        EXPECT_NE(expected, before) << c.what;
+    }
 }
 
 TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {

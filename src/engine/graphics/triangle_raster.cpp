@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include "graphics/pixel_blend.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Korvo::Engine {
 
@@ -85,50 +90,31 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
 
 namespace {
 
-// n / d rounded down, with n - q * d in [0, d), for d > 0 and |n| < 2^53: a multiplication by the reciprocal
-// and a correction (the double product is within one of the quotient but for the largest n).
-struct Divider {
-    std::int64_t d;
-    double inverse;
-    explicit Divider(std::int64_t divisor) : d(divisor), inverse(1.0 / double(divisor)) {}
-    void operator()(std::int64_t n, std::int64_t& q, std::int64_t& r) const {
-        q = static_cast<std::int64_t>(static_cast<double>(n) * inverse);
-        r = n - q * d;
-        while (r < 0) {
-            --q;
-            r += d;
-        }
-        while (r >= d) {
-            ++q;
-            r -= d;
+// n / d rounded down for d >= 2 and 0 <= n < 2^63, by one multiplication: with L = ceil(log2 d) - 1 and
+// m = ceil(2^(64 + L) / d) (below 2^64), n * m / 2^(64 + L) exceeds n / d by less than n / 2^(64 + L) <= 1 / d,
+// too little to reach the next whole number.
+class Reciprocal {
+public:
+    explicit Reciprocal(std::uint64_t d) : shift_(std::bit_width(d - 1) - 1) {
+        if (d <= kSmall) {
+            // L = 0 will do where every n lies below 256 d (colours; texel coordinates lie lower still):
+            // n < 2^64 / d holds for d <= 2^28, and 2^64 / d rounded up is a 64-bit division.
+            shift_ = 0;
+            multiplier_ = ~std::uint64_t(0) / d + 1;
+        } else {
+            const unsigned __int128 top = static_cast<unsigned __int128>(1) << (64 + shift_);
+            multiplier_ = std::uint64_t((top + d - 1) / d);
         }
     }
-};
-
-// A quantity n / area interpolated along a row: its quotient and remainder, growing by a constant step. Inside a
-// triangle every such quotient lies between its vertex values (a texel coordinate, a colour), the remainder
-// below the area (under 2^30 for coordinates within +-8192 half-pixels), so 32 bits hold both.
-struct Step {
-    std::int32_t dq = 0, dr = 0;
-};
-struct Track {
-    std::int32_t q = 0, r = 0;
-    // Without a branch: the carry is as likely as not.
-    void Next(const Step& s, std::int32_t area) {
-        r += s.dr;
-        const std::int32_t carry = -std::int32_t(r >= area);
-        q += s.dq - carry;
-        r -= area & carry;
+    std::uint32_t operator()(std::uint64_t n) const {
+        return std::uint32_t(std::uint64_t((static_cast<unsigned __int128>(n) * multiplier_) >> 64) >> shift_);
     }
-};
 
-Step SplitStep(const Divider& divide, std::int64_t n) {
-    std::int64_t q, r;
-    divide(n, q, r);
-    // A step this large leaves the triangle after one pixel; the value it leads to is never read.
-    constexpr std::int64_t kHuge = std::int64_t(1) << 30;
-    return {std::int32_t(std::clamp(q, -kHuge, kHuge)), std::int32_t(r)};
-}
+private:
+    static constexpr std::uint64_t kSmall = std::uint64_t(1) << 28;
+    int shift_;
+    std::uint64_t multiplier_ = 0;
+};
 
 // n / d rounded down, for d > 0 (a division the compiler does not make a floor).
 std::int64_t FloorDiv(std::int64_t n, std::int64_t d) {
@@ -161,64 +147,91 @@ struct EdgeBound {
     }
 };
 
+// A quantity n(x, y) / area interpolated over the triangle (a texel coordinate, a colour): n at the current
+// row's first column, its change a row and a column. Inside the triangle n >= 0, where truncation is floor.
+struct Linear {
+    std::int64_t row = 0, stepRow = 0, stepX = 0;
+    std::uint64_t At(int x) const { return std::uint64_t(row + std::int64_t(x) * stepX); }
+};
+
 // How the vertex colours modulate the texels of a span: not interpolated (one colour for the triangle),
 // interpolated as one grey, or as three colours.
 enum class Shade { kFlat, kGrey, kColour };
 
-struct SpanFactors {
-    Track x, y, r, g, b, a;
+// x / 255 for 0 <= x <= 65535.
+inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
+
+#if defined(__SSE2__)
+using Lanes = __m128i;  // one pixel's blue, green, red and alpha in the low four 16-bit lanes
+
+inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
+inline __m128i Unpack(std::uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), _mm_setzero_si128()); }
+inline Lanes Factors(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return _mm_setr_epi16(short(b), short(g), short(r), short(a), 0, 0, 0, 0);
+}
+inline Lanes GreyFactors(std::uint32_t grey, std::uint32_t a) {
+    return _mm_insert_epi16(_mm_set1_epi16(short(grey)), int(a), 3);
+}
+
+// The texel modulated by the factors, premultiplied by its alpha and blended onto the target: each channel
+// c = s.c * s.a / 255 + (255 - s.a) * d.c / 255 (alpha: s.a + (255 - s.a) * d.a / 255) after s.c = t.c * m.c / 255.
+// A transparent texel gives the target back, an opaque one itself, so neither needs a case of its own.
+inline std::uint32_t ModulateBlend(std::uint32_t dst, std::uint32_t texel, Lanes factors) {
+    const __m128i s = Div255(_mm_mullo_epi16(Unpack(texel), factors));
+    const __m128i alpha = _mm_shufflelo_epi16(s, 0xFF);
+    const __m128i alphaLane = _mm_setr_epi16(0, 0, 0, -1, 0, 0, 0, 0);
+    const __m128i premultiply = _mm_or_si128(_mm_andnot_si128(alphaLane, alpha), _mm_and_si128(alphaLane, _mm_set1_epi16(255)));
+    const __m128i rest = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const __m128i out = _mm_add_epi16(Div255(_mm_mullo_epi16(s, premultiply)), Div255(_mm_mullo_epi16(Unpack(dst), rest)));
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
+}
+#else
+struct Lanes {
+    std::uint32_t r, g, b, a;
 };
-struct SpanSteps {
-    Step x, y, r, g, b, a;
+inline Lanes Factors(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) { return {r, g, b, a}; }
+inline Lanes GreyFactors(std::uint32_t grey, std::uint32_t a) { return {grey, grey, grey, a}; }
+
+inline std::uint32_t ModulateBlend(std::uint32_t dst, std::uint32_t texel, Lanes m) {
+    const std::uint32_t alpha = Div255((texel >> 24) * m.a), rest = 255 - alpha;
+    const std::uint32_t red = Div255(Div255(((texel >> 16) & 0xFF) * m.r) * alpha);
+    const std::uint32_t green = Div255(Div255(((texel >> 8) & 0xFF) * m.g) * alpha);
+    const std::uint32_t blue = Div255(Div255((texel & 0xFF) * m.b) * alpha);
+    return ((alpha + Div255(rest * (dst >> 24))) << 24) | ((red + Div255(rest * ((dst >> 16) & 0xFF))) << 16) |
+           ((green + Div255(rest * ((dst >> 8) & 0xFF))) << 8) | (blue + Div255(rest * (dst & 0xFF)));
+}
+#endif
+
+// The interpolated quantities of a span at its first pixel, and their steps along it.
+struct SpanValues {
+    std::uint64_t x, y, r, g, b, a;
 };
 
 template <Shade kShade, bool kAlpha>
-inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& texels, SpanFactors& f,
-                         const SpanSteps& s, std::int32_t area, SDL_Color flat, bool modColour, bool modAlpha) {
+inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& texels, SpanValues n,
+                         const SpanValues& step, const Reciprocal& divide, const SDL_Color& flat) {
     const std::uint32_t* data = texels.data;
     const std::ptrdiff_t width = texels.width;
+    [[maybe_unused]] Lanes factors = Factors(flat.r, flat.g, flat.b, flat.a);
     for (int x = 0; x < count; ++x) {
-        const std::uint32_t sp = data[std::ptrdiff_t(f.y.q) * width + f.x.q];
-        f.x.Next(s.x, area);
-        f.y.Next(s.y, area);
-        std::uint32_t alpha = sp >> 24, red = (sp >> 16) & 0xFF, green = (sp >> 8) & 0xFF, blue = sp & 0xFF;
-        std::uint32_t mr = flat.r, mg = flat.g, mb = flat.b, ma = flat.a;
+        const std::uint32_t texel = data[std::ptrdiff_t(divide(n.y)) * width + divide(n.x)];
+        n.x += step.x;
+        n.y += step.y;
+        const std::uint32_t a = kAlpha ? divide(n.a) : flat.a;
         if constexpr (kShade == Shade::kGrey) {
-            mr = mg = mb = std::uint32_t(f.r.q);
-            f.r.Next(s.r, area);
+            factors = GreyFactors(divide(n.r), a);
         } else if constexpr (kShade == Shade::kColour) {
-            mr = std::uint32_t(f.r.q);
-            mg = std::uint32_t(f.g.q);
-            mb = std::uint32_t(f.b.q);
-            f.r.Next(s.r, area);
-            f.g.Next(s.g, area);
-            f.b.Next(s.b, area);
+            factors = Factors(divide(n.r), divide(n.g), divide(n.b), a);
+        } else if constexpr (kAlpha) {
+            factors = Factors(flat.r, flat.g, flat.b, a);
         }
-        if constexpr (kAlpha) {
-            ma = std::uint32_t(f.a.q);
-            f.a.Next(s.a, area);
+        if constexpr (kShade != Shade::kFlat) n.r += step.r;
+        if constexpr (kShade == Shade::kColour) {
+            n.g += step.g;
+            n.b += step.b;
         }
-        if (modColour) {
-            red = red * mr / 255;
-            green = green * mg / 255;
-            blue = blue * mb / 255;
-        }
-        if (modAlpha) alpha = alpha * ma / 255;
-        if (alpha == 0) continue;  // leaves the target as it is
-        if (alpha == 255) {       // covers it
-            out[x] = 0xFF000000u | (red << 16) | (green << 8) | blue;
-            continue;
-        }
-        red = red * alpha / 255;
-        green = green * alpha / 255;
-        blue = blue * alpha / 255;
-        const std::uint32_t dp = out[x];
-        const std::uint32_t rest = 255 - alpha;
-        const std::uint32_t da = alpha + rest * (dp >> 24) / 255;
-        const std::uint32_t dr = red + rest * ((dp >> 16) & 0xFF) / 255;
-        const std::uint32_t dg = green + rest * ((dp >> 8) & 0xFF) / 255;
-        const std::uint32_t db = blue + rest * (dp & 0xFF) / 255;
-        out[x] = (da << 24) | (dr << 16) | (dg << 8) | db;
+        if constexpr (kAlpha) n.a += step.a;
+        out[x] = ModulateBlend(out[x], texel, factors);
     }
 }
 
@@ -236,15 +249,13 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         if (scratch.size() < size_t(std::max(canvas.width, 0))) scratch.resize(size_t(canvas.width));
         row = scratch.data();
     }
+    const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
-        Fixed d[3], s[3] = {};
-        for (int k = 0; k < 3; ++k) {
-            if constexpr (kTextured)
-                s[k] = {static_cast<int>(v[k].tex_coord.x * float(texels.width)),
-                        static_cast<int>(v[k].tex_coord.y * float(texels.height))};
-            d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
-        }
+        const Fixed d[3] = {{static_cast<int>(v[0].position.x) * 2, static_cast<int>(v[0].position.y) * 2},
+                            {static_cast<int>(v[1].position.x) * 2, static_cast<int>(v[1].position.y) * 2},
+                            {static_cast<int>(v[2].position.x) * 2, static_cast<int>(v[2].position.y) * 2}};
+        // Flat triangles and those off the canvas (or off the band) go before any other work.
         int area = Cross(d[0], d[1], d[2].x, d[2].y);
         if (area == 0) continue;
         // The pixel box of the half-pixel points, clipped to the canvas.
@@ -253,13 +264,62 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         int boxX = minX >> 1, boxY = minY >> 1;
         const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
         if (boxW <= 0 || boxH <= 0) continue;
-        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min({boxY + boxH, canvas.height, rowEnd});
+        const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min(boxY + boxH, canvasBottom);
         boxX = std::max(boxX, 0);
-        boxY = std::max({boxY, 0, rowBegin});
+        boxY = std::max(boxY, canvasTop);
         const int width = x1 - boxX, height = y1 - boxY;
         if (width <= 0 || height <= 0) continue;
-        // Texel coordinates reach the largest one only up to one less.
+
+        const bool clockwise = area > 0;
+        area = std::abs(area);
+        const int sign = clockwise ? 1 : -1;
+        const int stepX0 = sign * ((d[1].y - d[2].y) * 2), stepY0 = sign * ((d[2].x - d[1].x) * 2);
+        const int stepX1 = sign * ((d[2].y - d[0].y) * 2), stepY1 = sign * ((d[0].x - d[2].x) * 2);
+        const int stepX2 = sign * ((d[0].y - d[1].y) * 2), stepY2 = sign * ((d[1].x - d[0].x) * 2);
+        const int px = boxX * 2 + 1, py = boxY * 2 + 1;
+        const int row0 = sign * Cross(d[1], d[2], px, py);
+        const int row1 = sign * Cross(d[2], d[0], px, py);
+        const int row2 = sign * Cross(d[0], d[1], px, py);
+        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step. The three steps
+        // along a row add up to 0, so at most two edges bound a row from the left and two from the right.
+        const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
+                              row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
+                              row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
+        const int stepXOf[3] = {stepX0, stepX1, stepX2}, stepYOf[3] = {stepY0, stepY1, stepY2};
+        // The rows walked: those a flat edge admits.
+        int yBegin = 0, yEnd = height;
+        for (int e = 0; e < 3; ++e) {
+            if (stepXOf[e] != 0) continue;
+            const std::int64_t a = rowOf[e], s = stepYOf[e];
+            if (s > 0 && a < 0) {
+                yBegin = int(std::max<std::int64_t>(yBegin, FloorDiv(-a + s - 1, s)));
+            } else if (s < 0) {
+                yEnd = a < 0 ? 0 : int(std::min<std::int64_t>(yEnd, FloorDiv(a, -s) + 1));
+            } else if (s == 0 && a < 0) {
+                yEnd = 0;
+            }
+        }
+        if (yBegin >= yEnd) continue;
+        EdgeBound lower[2], upper[2];
+        lower[0].Hold(0);
+        lower[1].Hold(0);
+        upper[0].Hold(width - 1);
+        upper[1].Hold(width - 1);
+        int lowers = 0, uppers = 0;
+        for (int e = 0; e < 3; ++e) {
+            const std::int64_t a = rowOf[e] + std::int64_t(yBegin) * stepYOf[e];
+            if (stepXOf[e] > 0)
+                lower[lowers++].Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
+            else if (stepXOf[e] < 0)
+                upper[uppers++].Start(a, stepYOf[e], -stepXOf[e]);
+        }
+
+        Fixed s[3] = {};
         if constexpr (kTextured) {
+            for (int k = 0; k < 3; ++k)
+                s[k] = {static_cast<int>(v[k].tex_coord.x * float(texels.width)),
+                        static_cast<int>(v[k].tex_coord.y * float(texels.height))};
+            // Texel coordinates reach the largest one only up to one less.
             const int sMaxX = std::max({s[0].x, s[1].x, s[2].x}), sMinX = std::min({s[0].x, s[1].x, s[2].x});
             const int sMaxY = std::max({s[0].y, s[1].y, s[2].y}), sMinY = std::min({s[0].y, s[1].y, s[2].y});
             for (Fixed& p : s) {
@@ -286,70 +346,14 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
         const bool grey = kTextured && c0.r == c0.g && c0.g == c0.b && c1.r == c1.g && c1.g == c1.b &&
                           c2.r == c2.g && c2.g == c2.b;
 
-        const bool clockwise = area > 0;
-        area = std::abs(area);
-        const int sign = clockwise ? 1 : -1;
-        const int stepX0 = sign * ((d[1].y - d[2].y) * 2), stepY0 = sign * ((d[2].x - d[1].x) * 2);
-        const int stepX1 = sign * ((d[2].y - d[0].y) * 2), stepY1 = sign * ((d[0].x - d[2].x) * 2);
-        const int stepX2 = sign * ((d[0].y - d[1].y) * 2), stepY2 = sign * ((d[1].x - d[0].x) * 2);
-        const int px = boxX * 2 + 1, py = boxY * 2 + 1;
-        const int row0 = sign * Cross(d[1], d[2], px, py);
-        const int row1 = sign * Cross(d[2], d[0], px, py);
-        const int row2 = sign * Cross(d[0], d[1], px, py);
-        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step. The three steps
-        // along a row add up to 0, so at most two edges bound a row from the left and two from the right.
-        const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
-                              row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
-                              row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
-        const int stepXOf[3] = {stepX0, stepX1, stepX2}, stepYOf[3] = {stepY0, stepY1, stepY2};
-        // The rows walked: those a flat edge admits.
-        int yBegin = 0, yEnd = height;
-        for (int e = 0; e < 3; ++e) {
-            if (stepXOf[e] != 0) continue;
-            const std::int64_t a = rowOf[e], t = stepYOf[e];
-            if (t > 0 && a < 0) {
-                yBegin = int(std::max<std::int64_t>(yBegin, FloorDiv(-a + t - 1, t)));
-            } else if (t < 0) {
-                yEnd = a < 0 ? 0 : int(std::min<std::int64_t>(yEnd, FloorDiv(a, -t) + 1));
-            } else if (t == 0 && a < 0) {
-                yEnd = 0;
-            }
-        }
-        if (yBegin >= yEnd) continue;
-        EdgeBound lower[2], upper[2];
-        lower[0].Hold(0);
-        lower[1].Hold(0);
-        upper[0].Hold(width - 1);
-        upper[1].Hold(width - 1);
-        int lowers = 0, uppers = 0;
-        for (int e = 0; e < 3; ++e) {
-            const std::int64_t a = rowOf[e] + std::int64_t(yBegin) * stepYOf[e];
-            if (stepXOf[e] > 0)
-                lower[lowers++].Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
-            else if (stepXOf[e] < 0)
-                upper[uppers++].Start(a, stepYOf[e], -stepXOf[e]);
-        }
-
         // Every interpolated quantity is n(x, y) / area with n linear in the edge values: n at the row's first
-        // column grows by a constant a row, n along a row by a constant a pixel, carried as a quotient and a
-        // remainder from the span's first pixel (n >= 0 inside, where truncation is floor).
-        const Divider divide(area);
-        const std::int32_t area32 = area;
-        struct Linear {
-            std::int64_t row = 0, stepRow = 0, stepX = 0;
-            Step step;
-            Track At(const Divider& divide, int x) const {
-                std::int64_t q, r;
-                divide(row + std::int64_t(x) * stepX, q, r);
-                return {std::int32_t(q), std::int32_t(r)};
-            }
-        };
+        // column grows by a constant a row, n along a row by a constant a pixel.
+        const Reciprocal divide{std::uint64_t(area)};
         const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
             Linear l;
             l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
             l.row = row0 * a0 + row1 * a1 + row2 * a2 + base + yBegin * l.stepRow;
             l.stepX = stepX0 * a0 + stepX1 * a1 + stepX2 * a2;
-            l.step = SplitStep(divide, l.stepX);
             return l;
         };
         // Texel coordinates: s2 + w0 (s0 - s2) / area + w1 (s1 - s2) / area.
@@ -366,30 +370,29 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
             }
         }
         if (trackAlpha) la = linear(c0.a, c1.a, c2.a, 0);
-        const SpanSteps steps{lx.step, ly.step, lr.step, lg.step, lb.step, la.step};
+        const SpanValues steps{std::uint64_t(lx.stepX), std::uint64_t(ly.stepX), std::uint64_t(lr.stepX),
+                               std::uint64_t(lg.stepX), std::uint64_t(lb.stepX), std::uint64_t(la.stepX)};
         const Shade shade = !trackColour ? Shade::kFlat : grey ? Shade::kGrey : Shade::kColour;
         const std::uint32_t flat = (std::uint32_t(c0.a) << 24) | (std::uint32_t(c0.r) << 16) |
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
         const auto walk = [&]<Shade kShade, bool kAlpha>() {
-            for (int y = yBegin; y < yEnd; ++y) {
+            std::uint32_t* rowPixels = canvas.Row(boxY + yBegin) + boxX;
+            for (int y = yBegin; y < yEnd; ++y, rowPixels += canvas.stride) {
                 const int first = std::max({lower[0].q, lower[1].q, 0});
                 const int end = std::min({upper[0].q, upper[1].q, width - 1}) + 1;
                 if (first < end) {
-                    std::uint32_t* out = canvas.Row(boxY + y) + boxX;
+                    std::uint32_t* out = rowPixels;
                     if constexpr (kTextured) {
-                        SpanFactors f;
-                        f.x = lx.At(divide, first);
-                        f.y = ly.At(divide, first);
-                        if constexpr (kShade != Shade::kFlat) f.r = lr.At(divide, first);
+                        SpanValues n{lx.At(first), ly.At(first), 0, 0, 0, 0};
+                        if constexpr (kShade != Shade::kFlat) n.r = lr.At(first);
                         if constexpr (kShade == Shade::kColour) {
-                            f.g = lg.At(divide, first);
-                            f.b = lb.At(divide, first);
+                            n.g = lg.At(first);
+                            n.b = lb.At(first);
                         }
-                        if constexpr (kAlpha) f.a = la.At(divide, first);
-                        TexturedSpan<kShade, kAlpha>(out + first, end - first, texels, f, steps, area32, c0,
-                                                     modColour, modAlpha);
+                        if constexpr (kAlpha) n.a = la.At(first);
+                        TexturedSpan<kShade, kAlpha>(out + first, end - first, texels, n, steps, divide, c0);
                     } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {
                         std::fill(out + first, out + end, flat);
                     } else {
@@ -400,15 +403,13 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
                         if (uniform) {
                             std::fill(colours, colours + n, flat);
                         } else {
-                            Track tr = lr.At(divide, first), tg = lg.At(divide, first);
-                            Track tb = lb.At(divide, first), ta = la.At(divide, first);
+                            std::uint64_t nr = lr.At(first), ng = lg.At(first), nb = lb.At(first), na = la.At(first);
                             for (int x = 0; x < n; ++x) {
-                                colours[x] = (std::uint32_t(ta.q) << 24) | (std::uint32_t(tr.q) << 16) |
-                                             (std::uint32_t(tg.q) << 8) | std::uint32_t(tb.q);
-                                tr.Next(steps.r, area32);
-                                tg.Next(steps.g, area32);
-                                tb.Next(steps.b, area32);
-                                ta.Next(steps.a, area32);
+                                colours[x] = (divide(na) << 24) | (divide(nr) << 16) | (divide(ng) << 8) | divide(nb);
+                                nr += steps.r;
+                                ng += steps.g;
+                                nb += steps.b;
+                                na += steps.a;
                             }
                         }
                         if (fillBlend != SDL_BLENDMODE_NONE)
@@ -421,10 +422,12 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
                 upper[1].Next();
                 lx.row += lx.stepRow;
                 ly.row += ly.stepRow;
-                lr.row += lr.stepRow;
-                lg.row += lg.stepRow;
-                lb.row += lb.stepRow;
-                la.row += la.stepRow;
+                if constexpr (kShade != Shade::kFlat) lr.row += lr.stepRow;
+                if constexpr (kShade == Shade::kColour) {
+                    lg.row += lg.stepRow;
+                    lb.row += lb.stepRow;
+                }
+                if constexpr (kAlpha) la.row += la.stepRow;
             }
         };
         if constexpr (!kTextured) {
