@@ -231,8 +231,8 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const float prop[4] = {0.75f, 0.35f, 0.3f, 1.0f};
     const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ok &= Backdrop(fps / "stage" / "studio_backdrop.png");
-    ok &= WriteModel(Floor("studio_floor", floor, 400, -400, 400, 100), (fps / "stage" / "studio_floor.mdl").string());
-    ok &= WriteModel(Wall("studio_backdrop", "backdrop", backdrop, 800, 400, 248, 100),
+    ok &= WriteModel(Floor("studio_floor", floor, 600, -600, 300, 100), (fps / "stage" / "studio_floor.mdl").string());
+    ok &= WriteModel(Wall("studio_backdrop", "backdrop", backdrop, 1600, 500, 248, 100),
                      (fps / "stage" / "studio_backdrop.mdl").string());
     ok &= WriteModel(Solid("studio_stool", "stool", prop, "", {-70, 25, 30}, {15, 25, 15}),
                      (fps / "stage" / "studio_stool.mdl").string());
