@@ -284,7 +284,7 @@ void Judgement(const Piece& p, const std::string& grade) {
 
 // The result panel's base: the rows of the take table named on the left, a column head per take, ruled rows.
 void ResultBase(const Piece& p) {
-    p.Plate(0, 0, p.r.w, p.r.h, DemoLook::kPaper, 245);
+    p.Plate(0, 0, p.r.w, p.r.h, DemoLook::kPaper);
     // Rows on the screen (the panel lies at (78, 99)), the digits 23 high; take columns end at x 327 + 161 i + 19.
     static const struct {
         int y;
@@ -349,8 +349,8 @@ bool DrawViewfinderPiece(std::vector<std::uint8_t>& rgba, int width, int height,
         return true;
     }
     if (StartsWith(n, "フッター")) {
-        // A dark band along the bottom.
-        p.Plate(0, 0, r.w, r.h, {DemoLook::Rgb{58, 62, 92}, kDusk, DemoLook::Rgb{20, 22, 36}, DemoLook::kWhite}, 215);
+        // A dark band along the bottom, opaque: the digits and icons over it look the same wherever they stand.
+        p.Plate(0, 0, r.w, r.h, {DemoLook::Rgb{58, 62, 92}, kDusk, DemoLook::Rgb{20, 22, 36}, DemoLook::kWhite});
         p.Fill(kGold, 200, [&](float x, float y) { return y >= 0.0f && y < 2.0f && x >= 0.0f && x < float(r.w); });
         return true;
     }
@@ -374,7 +374,7 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
     if (n == "時計ベース") {
         // The plate behind the clock (drawn at 844..980, 32..66 on the screen), clear elsewhere.
         const std::uint8_t plate[3] = {30, 30, 60};
-        FillPiece(sheet, AtlasRow{"", 170, 56, r.x + 632, r.y + 12, ""}, plate, 200);
+        FillPiece(sheet, AtlasRow{"", 170, 56, r.x + 632, r.y + 12, ""}, plate);
         return;
     }
     if (n == "sait") {
@@ -494,16 +494,14 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         return;
     }
     if (IsDigitRow(n)) {
-        const int digit = TrailingDigit(n);
-        if (EndsWith(n, "青")) {
-            Digit(p, digit, kSky, DemoLook::Rgb{20, 40, 110});
-        } else if (StartsWith(n, "コンボ数字")) {
-            Digit(p, digit, kGold, DemoLook::Rgb{110, 60, 10});
-        } else if (StartsWith(n, "リザルト数字")) {
-            Digit(p, digit, DemoLook::kInk, DemoLook::kPaper.top);
-        } else {
-            Digit(p, digit, DemoLook::kWhite, DemoLook::kInk);
-        }
+        // Light digits on a dark square-cornered plate (a number's digits overlap, so each covers the edge of
+        // the one before); the blue combo digits on blue.
+        const std::uint8_t dark[3] = {40, 40, 50}, blue[3] = {40, 80, 200};
+        FillPiece(sheet, r, EndsWith(n, "青") ? blue : dark, 255, false);
+        const std::string digit(1, char('0' + TrailingDigit(n)));
+        DemoLook::Surface s(sheet.rgba, sheet.w, sheet.h);
+        DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, StartsWith(n, "コンボ数字") ? kGold : DemoLook::kWhite,
+                       float(r.h) * 0.95f);
         return;
     }
     if (n == "リザルトヘッダ") {
