@@ -497,6 +497,36 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
               std::string::npos);
 }
 
+// The beach set of the summer shoot, by day and in the evening: every model it names is one the demo media
+// have, each drawn at the studio's scale, the parasol at level 1 standing, and the studio's own set is gone.
+TEST_F(ShootingSetupTest, TheBeachSetNamesModelsTheMediaHave) {
+    const std::filesystem::path media = std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media";
+    std::ifstream in(media / "script" / "shoot_beach.nut", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty());
+    for (const char* time : {"false", "true"}) {
+        ASSERT_EQ(RunScript(text + "\nBeachStage(" + time + ");"), 0) << time;
+        const std::string set = Describe(*fps_);
+        EXPECT_EQ(set.find("studio_"), std::string::npos) << set;
+        std::istringstream lines(set);
+        int common = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("common ", 0) != 0 && line.rfind("scale ", 0) != 0) continue;
+            std::istringstream words(line);
+            std::string kind, file;
+            float scale = 0.01f;
+            words >> kind >> file;
+            if (kind == "scale") words >> scale;
+            EXPECT_TRUE(std::filesystem::exists(media / "3d" / file)) << file;
+            EXPECT_FLOAT_EQ(scale, 0.01f) << file;
+            common += kind == "common";
+        }
+        EXPECT_EQ(common, 3) << set;  // sand, sea and sky
+        EXPECT_NE(set.find(" bg fps/stage/beach_parasol.mdl"), std::string::npos) << set;
+        EXPECT_NE(set.find(std::string("beach_sky_") + (time[0] == 't' ? "evening" : "day")), std::string::npos) << set;
+    }
+}
+
 TEST_F(ShootingSetupTest, WrongArgumentTypesAreReportedAndChangeNothing) {
     for (const char* bad : {"sys.SetTargetShootTiming(\"t\", 0.2, 0.4, 0.6, 0.8, 1.0);", "sys.SetFpsCameraFov(30);",
                             "sys.AddTargetGroup(\"1\", 1, 0, \"t\");"}) {

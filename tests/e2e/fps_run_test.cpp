@@ -62,9 +62,12 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     opening.At(100, 500, r2, g2, b2);
     EXPECT_GT(r + g + b, 60);
     EXPECT_NE(std::tuple(r, g, b), std::tuple(r2, g2, b2));
-    // The green ring around the target while it is alive, gone once it was hit.
-    EXPECT_TRUE(Greenish(alive, 512, 230));
-    EXPECT_FALSE(Greenish(after, 512, 230));
+    // The green timing ring round the target while it is alive (closing in on it: its band crosses x 512
+    // about 190 pixels above the target at this frame, and the studio's wall shows inside it), gone once it
+    // was hit.
+    EXPECT_TRUE(Greenish(alive, 512, 96));
+    EXPECT_FALSE(Greenish(alive, 512, 60));
+    EXPECT_FALSE(Greenish(after, 512, 96));
     // The end of the take.
     const std::string out = Out("end");
     std::smatch m;

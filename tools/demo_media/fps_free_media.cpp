@@ -17,7 +17,7 @@ using Tavimora::AtlasRow;
 
 namespace {
 
-// The generator's canvas with the two shapes the free mode's pieces need.
+// The generator's canvas with the shapes the free mode's pieces need.
 struct Canvas : DemoMedia::Canvas {
     using DemoMedia::Canvas::Canvas;
     void Fill(const AtlasRow& r, const std::uint8_t rgb[3], int alpha, bool edge = true) {
@@ -35,21 +35,38 @@ struct Canvas : DemoMedia::Canvas {
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, {top, DemoLook::Shade(top, 88), DemoLook::Shade(top, 55), DemoLook::kInk},
                         DemoLook::RadiusFor(r.w, r.h), alpha);
     }
-    void Outline(const AtlasRow& r, const std::uint8_t rgb[3], int width, int alpha) {
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) {
-                const int d = std::min(std::min(x - r.x, r.x + r.w - 1 - x), std::min(y - r.y, r.y + r.h - 1 - y));
-                if (d < width) Put(x, y, rgb, alpha);
-            }
-    }
 };
 
 AtlasRow Piece(const char* name, const std::array<int, 4>& r) { return AtlasRow{name, r[2], r[3], r[0], r[1], ""}; }
 
+// The free mode's badge where the shooting mode has its gauges: a round plate with a camera.
+void FreeBadge(Canvas& c, const AtlasRow& r) {
+    DemoLook::Surface s(c.rgba, c.w, c.h);
+    const float cx = float(r.w) / 2.0f, cy = float(r.h) / 2.0f;
+    auto disc = [&](float rad, DemoLook::Rgb colour, int alpha) {
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                if (std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) <= rad) s.Blend(r.x + x, r.y + y, colour, alpha);
+    };
+    disc(cx - 1.0f, {200, 205, 225}, 230);
+    disc(cx - 3.5f, {36, 40, 62}, 215);
+    // The camera: a body, a lens and a flash.
+    DemoLook::Plate(s, r.x + 36, r.y + 44, 70, 44, DemoLook::kOff, 6);
+    DemoLook::Plate(s, r.x + 44, r.y + 38, 18, 8, DemoLook::kOff, 2);
+    for (const auto& [rad, colour] : {std::pair(15.0f, DemoLook::kInk), std::pair(12.0f, DemoLook::Rgb{200, 225, 255}),
+                                      std::pair(6.0f, DemoLook::Rgb{60, 90, 160})}) {
+        for (int y = 0; y < r.h; ++y)
+            for (int x = 0; x < r.w; ++x)
+                if (std::hypot(float(x) + 0.5f - 71.0f, float(y) + 0.5f - 66.0f) <= rad) s.Blend(r.x + x, r.y + y, colour, 255);
+    }
+    DemoLook::Text(s, r.x + 20, r.y + 92, r.w - 40, 26, "フリー撮影", DemoLook::kWhite, 18.0f);
+}
+
 void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& label) {
     const std::uint8_t white[3] = {240, 240, 240};
-    if (r.name == "フレーム") {
-        c.Outline(r, white, 4, 200);
+    if (FpsHudMedia::DrawViewfinderPiece(c.rgba, c.w, c.h, r)) return;
+    if (r.name == "ゲージ_free") {
+        FreeBadge(c, r);
         return;
     }
     if (r.name == "時計ベース_free") {

@@ -18,6 +18,11 @@ namespace FpsHudMedia {
 using Labeller = std::function<void(std::vector<std::uint8_t>& rgba, int width, int height, const Tavimora::AtlasRow& r,
                                     const std::string& text, float px)>;
 
+// Draws a piece the shooting HUD and the free mode's viewfinder share (the frame with the position cursors'
+// tracks, the two cursors, the zoom gauge's base, the footer) into a sheet of width x height; false for
+// any other piece.
+bool DrawViewfinderPiece(std::vector<std::uint8_t>& rgba, int width, int height, const Tavimora::AtlasRow& r);
+
 // Writes the pictures and the player's voice files below the media folder; the number of failures.
 int WriteHudMedia(const std::filesystem::path& media, const Labeller& label);
 

@@ -110,6 +110,76 @@ ModelDesc Solid(const std::string& object, const std::string& material, const fl
     return desc;
 }
 
+// A flat piece of stage made of tiles: `cellsAcross` x `cellsUp` quads from `origin` along `across` and `up`
+// (one tile's edges), facing `normal`, each tile a little larger than its cell so that no seam shows between
+// them. The scene drops a triangle that reaches behind the camera, so a floor the camera stands over is made
+// of pieces small enough to lose only those out of sight. Plain colours: the scene draws stage pieces of one
+// colour each.
+ModelDesc Tiles(const std::string& object, const std::string& material, const float colour[4], Vec3 origin,
+                Vec3 across, Vec3 up, int cellsAcross, int cellsUp, Vec3 normal) {
+    ModelDesc desc;
+    desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    MaterialDesc m;
+    m.name = material;
+    for (int i = 0; i < 4; ++i) m.colour[i] = colour[i];
+    desc.materials.push_back(m);
+    PrimitiveDesc p;
+    const Vec3 growAcross = across * 0.02f, growUp = up * 0.02f;
+    for (int j = 0; j < cellsUp; ++j)
+        for (int i = 0; i < cellsAcross; ++i) {
+            const Vec3 corner = origin + across * float(i) + up * float(j) - growAcross - growUp;
+            const Vec3 a = across * 1.04f, u = up * 1.04f;
+            const std::uint32_t base = std::uint32_t(p.mesh.positions.size());
+            for (const Vec3& v : {corner, corner + a, corner + u, corner + a + u}) {
+                p.mesh.positions.push_back(v);
+                p.mesh.normals.push_back(normal);
+                p.mesh.uvs.push_back(0.0f);
+                p.mesh.uvs.push_back(0.0f);
+                p.mesh.joints.push_back(0);
+            }
+            p.mesh.indices.insert(p.mesh.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
+        }
+    desc.objects.push_back({object, {}});
+    desc.objects.back().primitives.push_back(std::move(p));
+    return desc;
+}
+
+// A floor at height y over x in [-halfX, halfX] and z in [z0, z1], in square tiles of `size` cm.
+ModelDesc Floor(const std::string& object, const float colour[4], float halfX, float z0, float z1, float size,
+                float y = 0.0f) {
+    const int across = int(2.0f * halfX / size + 0.5f), deep = int((z1 - z0) / size + 0.5f);
+    return Tiles(object, "floor", colour, {-halfX, y, z0}, {size, 0, 0}, {0, 0, size}, across, deep, {0, 1, 0});
+}
+
+// An upright wall facing the camera (-z) at depth z: `width` x `height` cm from `bottom` up, in tiles of `size`.
+ModelDesc Wall(const std::string& object, const std::string& material, const float colour[4], float width,
+               float height, float z, float size, float bottom = 0.0f) {
+    const int across = int(width / size + 0.5f), up = int(height / size + 0.5f);
+    return Tiles(object, material, colour, {-width / 2.0f, bottom, z}, {width / float(across), 0, 0},
+                 {0, height / float(up), 0}, across, up, {0, 0, -1});
+}
+
+// A beach parasol: a pole and a wide, flat canopy, in centimetres.
+ModelDesc Parasol(const float canopy[4]) {
+    ModelDesc desc;
+    desc.bones.push_back({"beach_parasol_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    MaterialDesc pole, top;
+    pole.name = "pole";
+    top.name = "canopy";
+    const float white[4] = {0.95f, 0.95f, 0.92f, 1.0f};
+    for (int i = 0; i < 4; ++i) pole.colour[i] = white[i], top.colour[i] = canopy[i];
+    desc.materials = {pole, top};
+    PrimitiveDesc stick, cover;
+    stick.mesh.Tube({-150, 0, 150}, {-150, 200, 150}, 2.5f, 2.5f, 0);
+    stick.material = 0;
+    cover.mesh.Ellipsoid({-150, 195, 150}, {75, 16, 75}, 0);
+    cover.material = 1;
+    desc.objects.push_back({"beach_parasol", {}});
+    desc.objects.back().primitives.push_back(std::move(stick));
+    desc.objects.back().primitives.push_back(std::move(cover));
+    return desc;
+}
+
 // Soft vertical stripes for the backdrop, whose colour texture scrolls.
 bool Backdrop(const fs::path& file) {
     constexpr int kSize = 64;
@@ -157,14 +227,12 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
 
     // The stage, in centimetres (the task draws it at 0.01).
     const float floor[4] = {0.55f, 0.5f, 0.48f, 1.0f};
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float backdrop[4] = {0.8f, 0.83f, 0.9f, 1.0f};
     const float prop[4] = {0.75f, 0.35f, 0.3f, 1.0f};
     const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ok &= Backdrop(fps / "stage" / "studio_backdrop.png");
-    ok &= WriteModel(Solid("studio_floor", "floor", floor, "", {0, -1, 0}, {400, 1, 400}),
-                     (fps / "stage" / "studio_floor.mdl").string());
-    ok &= WriteModel(Solid("studio_backdrop", "backdrop", white, "media/3d/fps/stage/studio_backdrop.png",
-                           {0, 200, 250}, {400, 200, 2}),
+    ok &= WriteModel(Floor("studio_floor", floor, 600, -600, 300, 100), (fps / "stage" / "studio_floor.mdl").string());
+    ok &= WriteModel(Wall("studio_backdrop", "backdrop", backdrop, 1600, 500, 248, 100),
                      (fps / "stage" / "studio_backdrop.mdl").string());
     ok &= WriteModel(Solid("studio_stool", "stool", prop, "", {-70, 25, 30}, {15, 25, 15}),
                      (fps / "stage" / "studio_stool.mdl").string());
@@ -172,6 +240,30 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     // the task draws collision models at 0.1.
     ok &= WriteModel(Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4}),
                      (fps / "stage" / "studio_collision.mdl").string());
+
+    // The beach, in centimetres like the studio: sand under her, the sea from 4 m behind her to the horizon,
+    // the sky beyond it, and a parasol beside her; the sea and the sky by day and in the evening.
+    const float sand[4] = {0.93f, 0.86f, 0.68f, 1.0f};
+    ok &= WriteModel(Floor("beach_sand", sand, 800, -600, 400, 100), (fps / "stage" / "beach_sand.mdl").string());
+    const struct {
+        const char* time;
+        float sea[4], sky[4], glow[4];
+    } times[] = {{"day", {0.22f, 0.55f, 0.8f, 1.0f}, {0.55f, 0.8f, 0.98f, 1.0f}, {0.85f, 0.93f, 1.0f, 1.0f}},
+                 {"evening", {0.3f, 0.3f, 0.5f, 1.0f}, {0.45f, 0.4f, 0.65f, 1.0f}, {0.98f, 0.62f, 0.38f, 1.0f}}};
+    for (const auto& t : times) {
+        const std::string time = t.time;
+        ok &= WriteModel(Floor("beach_sea_" + time, t.sea, 2000, 400, 3000, 400, -1.0f),
+                         (fps / "stage" / ("beach_sea_" + time + ".mdl")).string());
+        // The sky: a band of haze (or the sunset's glow) over the horizon, the sky's own colour above it.
+        ModelDesc sky = Wall("beach_sky_" + time, "sky", t.sky, 6000, 2400, 3000, 300, 600);
+        ModelDesc haze = Wall("beach_haze_" + time, "haze", t.glow, 6000, 600, 2990, 300);
+        sky.materials.push_back(haze.materials[0]);
+        haze.objects[0].primitives[0].material = 1;
+        sky.objects.push_back(std::move(haze.objects[0]));
+        ok &= WriteModel(sky, (fps / "stage" / ("beach_sky_" + time + ".mdl")).string());
+    }
+    const float parasol[4] = {0.9f, 0.35f, 0.4f, 1.0f};
+    ok &= WriteModel(Parasol(parasol), (fps / "stage" / "beach_parasol.mdl").string());
 
     // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
     const float glass[4] = {0.35f, 0.75f, 0.95f, 1.0f};

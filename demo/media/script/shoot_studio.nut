@@ -72,7 +72,7 @@ function StudioShoot(take, playTime) {
     sys.AddFpsCameraFinishedtMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
     sys.AddFpsCameraGameOverMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
 
-    // Stage: floor and a scrolling backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
+    // Stage: floor and a backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
     sys.ClearFpsBG();
     sys.AddFpsCommonBGModel("fps/stage/studio_floor.mdl");
     sys.AddFpsCommonBGModel("fps/stage/studio_backdrop.mdl");
@@ -238,16 +238,20 @@ function StoryPace() {
 }
 
 // The travel agency's summer shoot: `take` of two, 4 s of play each, no opening flight and a short ready phase;
-// no bonus and no bird. Its captions name its own episode and the place planned for the take (the beach by
-// day or in the evening, else the studio); the set is the studio's, the only one the demo's models build.
+// no bonus and no bird. Its captions name its own episode and the place planned for the take; at the beach
+// (by day or in the evening) it plays on the beach set, else in the studio.
 function SummerShoot(take) {
     StudioShoot(take, 4000);
     StoryPace();
     local caption = "media/cg/sys/fps/caption/";
     sys.SetFpsParameterEpisode(caption + "episode_summer.png");
     // Place 1 is the beach; time 3 the evening.
-    if (GetLocationPlace(take) == 1)
-        sys.SetFpsParameterPlaceTime(caption + (GetLocationTime(take) == 3 ? "place_beach_evening.png" : "place_beach_day.png"));
+    if (GetLocationPlace(take) == 1) {
+        local evening = GetLocationTime(take) == 3;
+        sys.SetFpsParameterPlaceTime(caption + (evening ? "place_beach_evening.png" : "place_beach_day.png"));
+        dofile("media/script/shoot_beach.nut");
+        BeachStage(evening);
+    }
     sys.SetFpsParameterReadyTime(500);
     sys.ClearFpsCameraOpeningMotion();
     sys.SetFpsBonusEnabled(0);

@@ -1,0 +1,17 @@
+// 撮影の舞台: 海辺。
+// The beach set, after StudioShoot has set up the shoot: sand under her, the sea and the sky of the time of
+// day behind her (the evening's with the sunset's glow over the horizon), a parasol beside her while she
+// stands at level 1; the studio's stool and pillar are not there. The camera, her motions and the targets stay
+// the studio's.
+function BeachStage(evening) {
+    local time = evening ? "evening" : "day";
+    local sea = "fps/stage/beach_sea_" + time + ".mdl";
+    local sky = "fps/stage/beach_sky_" + time + ".mdl";
+    local sand = "fps/stage/beach_sand.mdl";
+    local parasol = "fps/stage/beach_parasol.mdl";
+    sys.ClearFpsBG();
+    foreach (file in [sand, sea, sky]) sys.AddFpsCommonBGModel(file);
+    sys.AddFpsExclusiveBGModel(1, 1, parasol);
+    foreach (file in [sand, sea, sky, parasol]) sys.SetFpsBGModelScale(file, 0.01);
+    sys.ClearFpsStageCollision();
+}
