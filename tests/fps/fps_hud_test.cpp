@@ -424,7 +424,8 @@ TEST_F(FpsHudTest, PicturesOfAJudgementTextTheOpenRingTheLevelUpAndTheCompleteAl
     task_->AddJudgementPopup(3, task_->GetEye() + (task_->GetTarget() - task_->GetEye()) * 2.0f);
     Frames(14);
     const Pixels text = Shot("judgement");
-    EXPECT_NE(At(text, 380, 290), At(before, 380, 290));
+    // The words (271 x 80 around the centre) show; their plate is clear, so the whole area is compared.
+    EXPECT_NE(Block(text, 377, 248, 271, 80), Block(before, 377, 248, 271, 80));
     EXPECT_EQ(At(text, 200, 200), At(before, 200, 200));
     // The open ring: the talk highlight at (593, 144).
     OpenRing();
