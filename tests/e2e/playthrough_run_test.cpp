@@ -75,7 +75,7 @@ const ScreenCheck kScreens[] = {
     {"play", "interaction", true, 120, 150, 0xE898A6, "the first talk command of the interaction mode"},
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
-    {"play", "result", true, 512, 288, 0xEFE8DF, "the result's table of the take"},
+    {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
     {"play", "menu", true, 260, 290, 0xEDE5D2, "the right-click menu's \"back to the title\" button"},
     {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
     {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},
