@@ -268,13 +268,15 @@ TEST_F(CpuDrawTest, AKeptStretchFollowsThePicturesTexelsAndSize) {
 // by any edge of the screen, faded or added, and after its texels change (the see-through band filled, then
 // cleared again), the frame stays the renderer's own.
 TEST_F(CpuDrawTest, ARepeatedCopySkipsOnlyTransparentTexels) {
-    // Rows 0-5 fully transparent; columns 12-51 transparent (a gap wider than any join); the rest as loaded.
+    // Rows 0-5 fully transparent; columns 0-11 opaque (a run copied as it is when neither faded nor added);
+    // columns 12-51 transparent (a gap wider than any join); the rest as loaded.
     const auto carve = [](ITexture* picture, bool fillBand) {
         EXPECT_EQ(picture->Lock(0, 0, 0), 0);
         std::uint8_t* bits = picture->GetBits();
         for (int y = 0; y < 48; ++y) {
             for (int x = 0; x < 64; ++x) {
                 std::uint8_t* p = bits + (y * 64 + x) * 4;
+                if (x < 12) p[3] = 255;
                 if (y < 6) p[3] = 0;
                 if (x >= 12 && x < 52) p[3] = fillBand && y >= 6 ? std::uint8_t(40 + x) : 0;
             }

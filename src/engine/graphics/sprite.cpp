@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/pixel_blend.h"
@@ -244,14 +245,22 @@ bool Sprite::CopyOnCpu(const SDL_Rect& src, const SDL_FRect& dst) {
         return true;
     }
     // A fully transparent texel leaves the canvas as it is whatever the blend: only the visible runs are blended.
+    // An opaque run blended plainly, neither tinted nor faded nor added, is its texels: it is copied.
+    const bool plain = !additive && mod.None();
     const int left = sx - src.x, right = left + w;
     for (int row = 0; row < h; ++row) {
         const std::size_t line = std::size_t(sy - src.y + row);
         std::uint32_t* to = canvas.Row(y + row) + x - left;
         const std::uint32_t* from = texels + static_cast<std::ptrdiff_t>(sy + row) * size.x + src.x;
         for (std::uint32_t r = runs->rowStart[line]; r < runs->rowStart[line + 1]; ++r) {
-            const int begin = std::max(runs->runs[r].first, left), end = std::min(runs->runs[r].second, right);
-            if (begin < end) BlendRow(to + begin, from + begin, end - begin, additive, mod);
+            const VisibleRuns::Run& run = runs->runs[r];
+            const int begin = std::max(run.begin, left), end = std::min(run.end, right);
+            if (begin >= end) continue;
+            if (plain && run.opaque) {
+                std::memcpy(to + begin, from + begin, std::size_t(end - begin) * sizeof(std::uint32_t));
+            } else {
+                BlendRow(to + begin, from + begin, end - begin, additive, mod);
+            }
         }
     }
     return true;
@@ -284,11 +293,15 @@ const Sprite::VisibleRuns* Sprite::RunsFor(const SDL_Rect& src) {
                 continue;
             }
             int end = i + 1;
-            while (end < src.w && (line[end] >> 24) != 0) ++end;
-            if (!v.runs.empty() && v.rowStart.back() < v.runs.size() && i - v.runs.back().second < kJoin) {
-                v.runs.back().second = end;
+            std::uint32_t alphas = line[i] >> 24;
+            while (end < src.w && (line[end] >> 24) != 0) alphas &= line[end++] >> 24;
+            const bool opaque = alphas == 255;
+            if (!v.runs.empty() && v.rowStart.back() < v.runs.size() && i - v.runs.back().end < kJoin) {
+                // Joined across a gap of transparent texels: no longer a run to copy.
+                v.runs.back().end = end;
+                v.runs.back().opaque = false;
             } else {
-                v.runs.emplace_back(i, end);
+                v.runs.push_back({i, end, opaque});
             }
             i = end;
         }

@@ -97,7 +97,11 @@ private:
         std::uint64_t version = 0;
         SDL_Rect src{};
         std::vector<std::uint32_t> rowStart;  // per row, its first run in `runs` (and one past the last row)
-        std::vector<std::pair<int, int>> runs;  // [begin, end) columns from the rectangle's left edge
+        struct Run {
+            int begin, end;  // [begin, end) columns from the rectangle's left edge
+            bool opaque;     // every texel of the run has alpha 255
+        };
+        std::vector<Run> runs;
     };
     // The runs for `src`, or null while they are not worth making.
     const VisibleRuns* RunsFor(const SDL_Rect& src);
