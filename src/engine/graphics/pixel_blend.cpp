@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/div255.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,9 +15,6 @@
 namespace Korvo::Engine {
 
 namespace {
-
-// x / 255 for 0 <= x <= 255 * 255, without a division.
-inline std::uint32_t Div255(std::uint32_t x) { return (x + (x >> 8) + 1) >> 8; }
 
 // SDL's packed blitter for plain alpha blending.
 inline std::uint32_t AlphaPixel(std::uint32_t d, std::uint32_t s) {
@@ -106,25 +105,22 @@ void AlphaRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count) {
 }
 
 #if defined(__SSE2__)
-// x / 255 in each 16-bit lane, for x <= 255 * 255 (the same floor as Div255, by a multiply).
-inline __m128i Div255Sse2(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
-
 // The generic blend of eight 16-bit lanes (two pixels) of source and target, branch-free: a modulation or
 // premultiplication by 255 changes nothing, and a source alpha of 0 leaves the target as it is in both blends.
 inline __m128i GenericLanesSse2(__m128i s, __m128i d, __m128i factor, bool additive) {
     const __m128i full = _mm_set1_epi16(255);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i alphaFull = _mm_and_si128(alphaLanes, full);
-    s = Div255Sse2(_mm_mullo_epi16(s, factor));
+    s = Div255(_mm_mullo_epi16(s, factor));
     __m128i sa = _mm_shufflelo_epi16(s, _MM_SHUFFLE(3, 3, 3, 3));
     sa = _mm_shufflehi_epi16(sa, _MM_SHUFFLE(3, 3, 3, 3));
     // Premultiplied colour; the alpha lane times 255 / 255 stays.
-    s = Div255Sse2(_mm_mullo_epi16(s, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), alphaFull)));
+    s = Div255(_mm_mullo_epi16(s, _mm_or_si128(_mm_andnot_si128(alphaLanes, sa), alphaFull)));
     if (additive) {
         const __m128i sum = _mm_min_epi16(_mm_add_epi16(s, d), full);
         return _mm_or_si128(_mm_andnot_si128(alphaLanes, sum), _mm_and_si128(alphaLanes, d));
     }
-    return _mm_add_epi16(s, Div255Sse2(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa))));
+    return _mm_add_epi16(s, Div255(_mm_mullo_epi16(d, _mm_sub_epi16(full, sa))));
 }
 
 inline __m128i ModulationFactorSse2(const Modulation& mod) {
@@ -170,8 +166,8 @@ void FadedRowSse2(std::uint32_t* dst, const std::uint32_t* src, int count, const
         const __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
         __m128i lo, hi;
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alphaMask)) == 0xFFFF) {
-            lo = _mm_add_epi16(Div255Sse2(_mm_mullo_epi16(slo, fade)), Div255Sse2(_mm_mullo_epi16(dlo, keep)));
-            hi = _mm_add_epi16(Div255Sse2(_mm_mullo_epi16(shi, fade)), Div255Sse2(_mm_mullo_epi16(dhi, keep)));
+            lo = _mm_add_epi16(Div255(_mm_mullo_epi16(slo, fade)), Div255(_mm_mullo_epi16(dlo, keep)));
+            hi = _mm_add_epi16(Div255(_mm_mullo_epi16(shi, fade)), Div255(_mm_mullo_epi16(dhi, keep)));
         } else {
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, zero)) == 0xFFFF) continue;
             lo = GenericLanesSse2(slo, dlo, factor, false);
@@ -195,13 +191,13 @@ void FillBlendedSse2(std::uint32_t* dst, int count, std::uint32_t colour) {
     const __m128i lanes = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
     const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
     const __m128i premultiplied =
-        _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255Sse2(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(alpha))))),
+        _mm_or_si128(_mm_andnot_si128(alphaLanes, Div255(_mm_mullo_epi16(lanes, _mm_set1_epi16(short(alpha))))),
                      _mm_and_si128(alphaLanes, lanes));
     const __m128i keep = _mm_set1_epi16(short(255 - alpha));
     for (; i + 4 <= count; i += 4) {
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = _mm_add_epi16(premultiplied, Div255Sse2(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)));
-        const __m128i hi = _mm_add_epi16(premultiplied, Div255Sse2(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)));
+        const __m128i lo = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keep)));
+        const __m128i hi = _mm_add_epi16(premultiplied, Div255(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keep)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/div255.h"
 #include "graphics/pixel_blend.h"
 
 #if defined(__SSE2__)
@@ -158,13 +159,9 @@ struct Linear {
 // interpolated as one grey, or as three colours.
 enum class Shade { kFlat, kGrey, kColour };
 
-// x / 255 for 0 <= x <= 65535.
-inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
-
 #if defined(__SSE2__)
 using Lanes = __m128i;  // one pixel's blue, green, red and alpha in the low four 16-bit lanes
 
-inline __m128i Div255(__m128i x) { return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(short(0x8081))), 7); }
 inline __m128i Unpack(std::uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), _mm_setzero_si128()); }
 inline Lanes Factors(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
     return _mm_setr_epi16(short(b), short(g), short(r), short(a), 0, 0, 0, 0);
