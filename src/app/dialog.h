@@ -42,8 +42,8 @@ public:
     explicit CAppDialog(CApp* app) : app_(app) {}
     ~CAppDialog() override;
 
-    // Checks the sheet's header and loads the sounds; -1 when the sheet cannot be read or is no sound PNG
-    // picture. The sheet is loaded, and the pictures and buttons made, when a dialog first opens.
+    // Checks the sheet's header and loads the sounds; -1 when the sheet cannot be read or its PNG header is
+    // damaged. The sheet is loaded, and the pictures and buttons made, when a dialog first opens.
     int Init();
     // Refused while the dialogs are locked, kind 2 while the game-reset lock is set, and any kind but 0 while
     // a dialog is open. Kind 0 closes at once.
