@@ -7,6 +7,8 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -54,13 +56,15 @@ struct PartRow {
     std::vector<Piece> pieces;
 };
 
-// Both legs as tubes between two heights (the bones of each side).
-Shape Legs(float top, float bottom, float radiusTop, float radiusBottom) {
+// Both legs as tubes between two heights (the bones of each side), in bands about 5 cm long; `open` leaves
+// the ends open, as a garment's leg is, so that the limb passes out of it without a disc across it.
+Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false) {
     return [=](MeshBuilder& m, const auto& joint) {
+        const int rows = std::max(1, int((top - bottom) / 5.0f + 0.5f));
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             const char* bone = top > 48 ? (side > 0 ? "Bip01LThigh" : "Bip01RThigh") : (side > 0 ? "Bip01LCalf" : "Bip01RCalf");
-            m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone));
+            m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone), 12, rows, open);
         }
     };
 }
@@ -83,19 +87,25 @@ Shape Hands(float grow) {
     };
 }
 
-// The chest hangs on the bust chains as the body's does, so that the bust stays under it when it sways.
+// A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
+// when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
+// above it) and stays clear of the arms, and its hem is open: nothing of it cuts through the body, which
+// would draw ragged seams where triangles are ordered by depth alone.
 Shape Torso(float grow, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
-        m.Ellipsoid({0, 124, -0.5f}, {12.8f + grow, 12.8f + grow, 9.8f + grow}, joint("Bip01Spine1"));
+        const float neckline = 129.0f + grow;
+        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.6f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 20,
+                    16, [=](Vec3 c) { return c.y < neckline; });
         HangOnBust(m, chest, joint);
-        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.0f + grow, 9.8f + grow, joint("Bip01Spine"));
+        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.6f + grow, 10.3f + grow * 0.8f, joint("Bip01Spine"), 16,
+               std::max(1, int((118 - bottom) / 5.0f + 0.5f)), true);
     };
 }
 
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
-        m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20);
+        m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20, 4, true);
     };
 }
 
@@ -115,11 +125,13 @@ Shape Waist() {
     return [](MeshBuilder& m, const auto& joint) { m.Tube({0, 101, 0}, {0, 97, 0}, 12.2f, 12.4f, joint("Bip01Pelvis"), 20); };
 }
 
-// Pants cover the whole hip, over the hip piece of the body.
+// Pants cover the whole hip, over the hip piece of the body; the seat ends at the crotch, above where the
+// legs leave it, so that its round bottom does not cut through the thighs.
 Shape PantsSeat() {
     return [](MeshBuilder& m, const auto& joint) {
-        m.Tube({0, 101, 0}, {0, 92, 0}, 11.6f, 13.0f, joint("Bip01Pelvis"), 20);
-        m.Ellipsoid({0, 87, 0.4f}, {14.0f, 10.2f, 10.6f}, joint("Bip01Pelvis"));
+        m.Tube({0, 100.5f, 0}, {0, 92, 0}, 11.2f, 13.0f, joint("Bip01Pelvis"), 20, 3, true);
+        m.Ellipsoid({0, 87, 0.4f}, {14.0f, 10.2f, 10.6f}, joint("Bip01Pelvis"), Mapping::kWrap, 20, 14,
+                    [](Vec3 c) { return c.y > 79.0f; });
     };
 }
 
@@ -139,12 +151,12 @@ const std::vector<PartRow>& Wardrobe() {
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},
-         {{"bo_pantslong", "bo_pantslong1", Legs(86, 67, 7.3f, 6.2f)},
-          {"bo_pantslong", "bo_pantslong2", Legs(67, 49, 6.2f, 5.2f)},
-          {"bo_pantslong", "bo_pantslong3", Legs(48, 28, 5.2f, 4.4f)},
-          {"bo_pantslong", "bo_pantslong4", Legs(28, 9, 4.4f, 3.7f)},
+         {{"bo_pantslong", "bo_pantslong1", Legs(89, 67, 8.0f, 6.4f, true)},
+          {"bo_pantslong", "bo_pantslong2", Legs(67, 49, 6.2f, 5.2f, true)},
+          {"bo_pantslong", "bo_pantslong3", Legs(49, 28, 5.2f, 4.4f, true)},
+          {"bo_pantslong", "bo_pantslong4", Legs(28, 9, 4.4f, 3.7f, true)},
           {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
-        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(86, 78, 7.3f, 7.0f)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
+        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(89, 77, 8.0f, 7.6f, true)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
         // Leggings: the plain cut and the one for high heels.
         {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 5.0f, 3.4f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 5.0f, 3.4f)}}},
         // Shoes: pumps with high heels, long boots over the calves.
@@ -234,11 +246,11 @@ struct PictureRow {
     Colour colour;
 };
 
-// Skin tans, the blush of the tanned face, and the five hip pictures the rebuild picks from.
+// Skin tans and the five hip pictures the rebuild picks from (the blush of the tanned face is drawn with the
+// face's pictures).
 const PictureRow kPictures[] = {
     {"coordinate/skin_hiyake/skin_hiyake_00a.png", {215, 165, 120}},
     {"coordinate/skin_hiyake02/skin_hiyake02_00a.png", {225, 180, 140}},
-    {"head_hiyake_tere.png", {240, 90, 100, 160}},
     {"coordinate/body_hip/body_hip_00a.png", {250, 200, 200}},
     {"coordinate/body_hip/body_hip_00b.png", {200, 250, 200}},
     {"coordinate/body_hip/body_hip_00c.png", {200, 200, 250}},

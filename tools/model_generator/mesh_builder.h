@@ -74,30 +74,35 @@ public:
             }
     }
 
-    // A tapered tube from a to b, closed at both ends.
-    void Tube(Vec3 a, Vec3 b, float ra, float rb, int joint, int segments = 12) {
+    // A tapered tube from a to b in `rows` bands along its length (short triangles sort well by depth),
+    // closed at both ends unless `open`: a garment's sleeve or hem is open, so that no disc of cloth cuts
+    // through the limb that passes out of it.
+    void Tube(Vec3 a, Vec3 b, float ra, float rb, int joint, int segments = 12, int rows = 1, bool open = false) {
         const Vec3 axis = Normalised(b - a);
         const Vec3 side = Normalised(Cross(std::fabs(axis.y) > 0.9f ? Vec3{0, 0, 1} : Vec3{0, 1, 0}, axis));
         const Vec3 other = Cross(axis, side);
         const std::uint32_t base = std::uint32_t(positions.size());
-        for (int end = 0; end < 2; ++end) {
-            const Vec3 c = end ? b : a;
-            const float r = end ? rb : ra;
+        for (int row = 0; row <= rows; ++row) {
+            const float f = float(row) / float(rows);
+            const Vec3 c = a + (b - a) * f;
+            const float r = ra + (rb - ra) * f;
             for (int s = 0; s <= segments; ++s) {
                 const float t = float(s) / float(segments) * 2.0f * 3.14159265f;
                 const Vec3 n = side * std::cos(t) + other * std::sin(t);
                 positions.push_back(c + n * r);
                 normals.push_back(n);
                 uvs.push_back(float(s) / float(segments));
-                uvs.push_back(float(end));
+                uvs.push_back(f);
                 joints.push_back(joint);
             }
         }
-        for (int s = 0; s < segments; ++s) {
-            const std::uint32_t i = base + std::uint32_t(s), j = i + std::uint32_t(segments + 1);
-            Triangle(i, j, i + 1);
-            Triangle(i + 1, j, j + 1);
-        }
+        for (int row = 0; row < rows; ++row)
+            for (int s = 0; s < segments; ++s) {
+                const std::uint32_t i = base + std::uint32_t(row * (segments + 1) + s), j = i + std::uint32_t(segments + 1);
+                Triangle(i, j, i + 1);
+                Triangle(i + 1, j, j + 1);
+            }
+        if (open) return;
         for (int end = 0; end < 2; ++end) {
             const std::uint32_t centre = std::uint32_t(positions.size());
             positions.push_back(end ? b : a);
@@ -105,7 +110,7 @@ public:
             uvs.push_back(0.5f);
             uvs.push_back(0.5f);
             joints.push_back(joint);
-            const std::uint32_t ring = base + std::uint32_t(end * (segments + 1));
+            const std::uint32_t ring = base + std::uint32_t(end * rows * (segments + 1));
             for (int s = 0; s < segments; ++s) Triangle(centre, ring + std::uint32_t(s), ring + std::uint32_t(s) + 1);
         }
     }
@@ -141,6 +146,15 @@ public:
         joints2.resize(positions.size(), 0);
         blend.resize(positions.size(), 0.0f);
         for (size_t v = first; v < positions.size(); ++v) weigh(positions[v], joints[v], joints2[v], blend[v]);
+    }
+
+    // Texture coordinates of the vertices from `first` on, projected from the front onto the rectangle with
+    // top left corner (left, top) and the given size: the face's parts share one picture layout this way.
+    void ProjectFront(size_t first, float left, float top, float width, float height) {
+        for (size_t v = first; v < positions.size(); ++v) {
+            uvs[2 * v] = (positions[v].x - left) / width;
+            uvs[2 * v + 1] = (top - positions[v].y) / height;
+        }
     }
 
     // Displacements for every vertex made so far (for morph targets).

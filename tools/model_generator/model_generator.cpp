@@ -5,6 +5,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -209,22 +210,32 @@ MaterialDesc Material(const std::string& name, const std::string& texture, Rgba 
 
 // --- the base body -----------------------------------------------------------------------------------
 
+// The face's pictures (eyes, mouth, blush) share one layout: the face seen from the front, a square of
+// kFaceSpan cm whose top left corner is (kFaceLeft, kFaceTop) in the bind pose.
+constexpr float kFaceLeft = -10.5f, kFaceTop = 162.5f, kFaceSpan = 21.0f;
+constexpr float kEyeX = 3.3f, kEyeY = 152.5f;
+constexpr Vec3 kEyeRadii{1.7f, 2.1f, 0.9f};
+constexpr Vec3 kMouth{0, 145.3f, -7.9f};
+constexpr Vec3 kCheek{4.8f, 149.3f, -7.25f};
+
 ModelDesc BaseBody() {
     ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("body_skin", "body_base.png"),
                       Material("head_normal", "head_normal.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
-                      Material("line", "", {70, 40, 30}),
+                      Material("line", "brow.png"),
                       Material("head_shadow_off", "head_normal.png"),
                       Material("head_mauth", "mouth_00.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
                       Material("eye_ncl1_2", "eye_00.png", {255, 255, 255}, {{"tere", "eye_tere.png"}})};
 
-    // The trunk is always under a top and a bottom (neither may be left empty): it stands well inside them
-    // (two units at the chest, more than one at the hip), so that the depth test never lets it through.
+    // The trunk is always under a top and a bottom (neither may be left empty), or under the set costume
+    // that replaces both. The hips are left out: the hip piece of the limbs (shown under skirts), the bottoms
+    // and the set costume always cover them, and a face that is never seen can still be drawn over the cloth
+    // in front of it when triangles are ordered by depth alone. The waist shows between a top and a skirt
+    // that starts lower; the chest and shoulders show above a tank top's neckline.
     PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
-    b.Ellipsoid({0, 86, 0}, {12, 8.2f, 8.5f}, Joint("Bip01Pelvis"));
-    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"));
+    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 5);
     const size_t chest = b.positions.size();
     b.Ellipsoid({0, 124, -0.5f}, {10.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"));
     HangOnBust(b, chest);
@@ -238,11 +249,11 @@ ModelDesc BaseBody() {
         const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
         const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
         const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
-        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper));
-        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore));
+        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper), 12, 4);
+        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore), 12, 3);
         b.Ellipsoid({20.5f * s, 80, 0}, {2.2f, 5, 3}, Joint(hand), Mapping::kWrap, 10, 8);
-        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh));
-        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf));
+        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh), 12, 8);
+        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf), 12, 5);
         b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
     }
     body.material = 0;
@@ -252,11 +263,14 @@ ModelDesc BaseBody() {
     const int head = Joint("Bip01Head");
     PrimitiveDesc face, brows, ears;
     face.mesh.Ellipsoid({0, 152, 0}, {8.6f, 10.5f, 9.3f}, head, Mapping::kWrap, 24, 16);
-    face.mesh.Ellipsoid({0, 149, -8.9f}, {0.8f, 1.5f, 1.0f}, head, Mapping::kWrap, 8, 6);
+    face.mesh.Ellipsoid({0, 149.2f, -8.95f}, {0.45f, 0.9f, 0.5f}, head, Mapping::kWrap, 8, 6);
     face.material = 1;
     for (int side = -1; side <= 1; side += 2) {
-        brows.mesh.Box({3.4f * float(side), 156.3f, -8.2f}, {2.2f, 0.35f, 0.5f}, head);
-        ears.mesh.Ellipsoid({8.6f * float(side), 152, 0.5f}, {1.2f, 2.5f, 1.8f}, head, Mapping::kWrap, 8, 6);
+        const float s = float(side);
+        // Thin arched brows just off the forehead.
+        brows.mesh.Tube({1.5f * s, 155.9f, -8.75f}, {3.4f * s, 156.5f, -8.15f}, 0.3f, 0.3f, head, 6);
+        brows.mesh.Tube({3.4f * s, 156.5f, -8.15f}, {5.3f * s, 155.8f, -6.8f}, 0.3f, 0.2f, head, 6);
+        ears.mesh.Ellipsoid({8.6f * s, 152, 0.5f}, {1.2f, 2.5f, 1.8f}, head, Mapping::kWrap, 8, 6);
     }
     brows.material = 2;
     ears.material = 3;
@@ -265,34 +279,40 @@ ModelDesc BaseBody() {
     desc.objects.back().primitives.push_back(std::move(brows));
     desc.objects.back().primitives.push_back(std::move(ears));
 
-    // The mouth and its morph targets (displacements from the closed, neutral mouth).
+    // The mouth and its morph targets (displacements from the closed, neutral mouth), and two patches on the
+    // cheeks that show nothing of their own: the blush layer, weighted on this object, colours them.
     PrimitiveDesc mouth;
-    const Vec3 mc{0, 145.3f, -7.9f};
+    const Vec3 mc = kMouth;
     mouth.mesh.Ellipsoid(mc, {2.3f, 0.9f, 0.8f}, head, Mapping::kFront, 12, 8);
+    for (int side = -1; side <= 1; side += 2) {
+        const Vec3 cheek = kCheek;
+        mouth.mesh.Ellipsoid({cheek.x * float(side), cheek.y, cheek.z}, {1.9f, 1.2f, 0.5f}, head, Mapping::kFront, 10, 6);
+    }
+    mouth.mesh.ProjectFront(0, kFaceLeft, kFaceTop, kFaceSpan, kFaceSpan);
     mouth.material = 4;
     const MeshBuilder& m = mouth.mesh;
+    // Only the mouth's own vertices move.
+    const auto lips = [&](Vec3 p) { return std::fabs(p.y - mc.y) < 1.5f && std::fabs(p.x) < 3.0f; };
     mouth.morphs = {
         {"mouth_normal", m.Deltas([](Vec3) { return Vec3{}; })},
-        {"mouth_open", m.Deltas([&](Vec3 p) { return Vec3{0, p.y < mc.y ? (p.y - mc.y) * 2.5f : 0.0f, 0}; })},
-        {"mouth_smile", m.Deltas([&](Vec3 p) { return Vec3{(p.x - mc.x) * 0.2f, std::fabs(p.x - mc.x) * 0.35f, 0}; })},
-        {"mouth_a", m.Deltas([&](Vec3 p) { return Vec3{0, (p.y - mc.y) * 1.8f, 0}; })},
+        {"mouth_open", m.Deltas([&](Vec3 p) { return lips(p) ? Vec3{0, p.y < mc.y ? (p.y - mc.y) * 2.5f : 0.0f, 0} : Vec3{}; })},
+        {"mouth_smile", m.Deltas([&](Vec3 p) {
+             return lips(p) ? Vec3{(p.x - mc.x) * 0.2f, std::fabs(p.x - mc.x) * 0.35f, 0} : Vec3{};
+         })},
+        {"mouth_a", m.Deltas([&](Vec3 p) { return lips(p) ? Vec3{0, (p.y - mc.y) * 1.8f, 0} : Vec3{}; })},
     };
     desc.objects.push_back({"head_mouth", {}});
     desc.objects.back().primitives.push_back(std::move(mouth));
 
-    // The eyes, each on its eye bone, and their morph targets.
+    // The eyes, each on its eye bone, and their morph targets. Their picture is laid out like the mouth's
+    // (the face seen from the front), so that the blush layer, which every material of the face shares,
+    // lies on the cheeks and leaves the eyes clear.
     PrimitiveDesc eyes;
-    const float eyeY = 152.5f;
-    eyes.mesh.Ellipsoid({3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_L1"), Mapping::kFront, 12, 10);
-    eyes.mesh.Ellipsoid({-3.3f, eyeY, -8.6f}, {1.7f, 2.1f, 0.9f}, Joint("eye_R1"), Mapping::kFront, 12, 10);
+    const float eyeY = kEyeY;
+    eyes.mesh.Ellipsoid({kEyeX, eyeY, -8.6f}, {kEyeRadii.x, kEyeRadii.y, 0.9f}, Joint("eye_L1"), Mapping::kFront, 12, 10);
+    eyes.mesh.Ellipsoid({-kEyeX, eyeY, -8.6f}, {kEyeRadii.x, kEyeRadii.y, 0.9f}, Joint("eye_R1"), Mapping::kFront, 12, 10);
+    eyes.mesh.ProjectFront(0, kFaceLeft, kFaceTop, kFaceSpan, kFaceSpan);
     eyes.material = 5;
-    const MeshBuilder& e = eyes.mesh;
-    eyes.morphs = {
-        {"eye_normal", e.Deltas([](Vec3) { return Vec3{}; })},
-        {"eye_close", e.Deltas([&](Vec3 p) { return Vec3{0, (eyeY - 0.8f - p.y) * 0.92f, 0}; })},
-        {"eye_half", e.Deltas([&](Vec3 p) { return Vec3{0, p.y > eyeY - 0.8f ? (eyeY - 0.8f - p.y) * 0.5f : 0.0f, 0}; })},
-        {"eye_smile", e.Deltas([&](Vec3 p) { return Vec3{0, p.y < eyeY ? (eyeY - p.y) * 0.9f : (eyeY - p.y) * 0.5f, 0}; })},
-    };
     desc.objects.push_back({"head_eye", {}});
     desc.objects.back().primitives.push_back(std::move(eyes));
     return desc;
@@ -306,12 +326,17 @@ ModelDesc Hair() {
     desc.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
     PrimitiveDesc hair;
     const int head = Joint("Bip01Head");
-    // A cap that leaves the face free, a fringe and a long tail.
+    // A cap that leaves the face free and ends in a fringe above the brows, locks beside the cheeks that frame
+    // the face from any side, and a long tail.
     hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
-                        [](Vec3 c) { return !(c.z < -2.5f && c.y < 158.0f); });
-    hair.mesh.Box({0, 159.3f, -9.0f}, {7.0f, 1.4f, 0.8f}, head);
+                        [](Vec3 c) { return !(c.z < -2.5f && c.y < 157.4f); });
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        hair.mesh.Tube({9.0f * s, 157.5f, -3.2f}, {9.4f * s, 147.0f, -3.4f}, 2.0f, 1.7f, head, 10, 2);
+        hair.mesh.Tube({9.4f * s, 147.0f, -3.4f}, {9.2f * s, 137.5f, -2.2f}, 1.7f, 0.9f, head, 10, 2);
+    }
     const size_t tail = hair.mesh.positions.size();
-    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head);
+    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head, 12, 5);
     // The tail's end swings with the hair chain.
     hair.mesh.Reweight(tail, [](Vec3 p, int& joint, int&, float&) {
         if (p.y < 140) joint = Joint("hair_tail01");
@@ -321,23 +346,34 @@ ModelDesc Hair() {
     return desc;
 }
 
+// A short-sleeved shirt with a round neck, the shape of most tops: the cloth covers the chest, the shoulders
+// and the upper arms and stands clear of the body everywhere, so that no body face sorts in front of it; its
+// hem hangs well outside the waistband of the bottoms. The skin around the neck ("_body" materials take the
+// body's picture) fills the neck hole, and the waist below the hem, inside the bottoms, shows where a skirt
+// starts lower ("_hip" materials take the hip's picture).
 ModelDesc Shirt() {
     ModelDesc desc;
     desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
-    PrimitiveDesc chest, shoulders, hem;
-    chest.mesh.Ellipsoid({0, 124, -0.5f}, {12.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"));
-    HangOnBust(chest.mesh, 0);
-    chest.mesh.Tube({0, 104, 0}, {0, 118, 0}, 11.0f, 9.8f, Joint("Bip01Spine"));
-    chest.material = 0;
-    shoulders.mesh.Ellipsoid({0, 133, 0}, {15.6f, 4.6f, 7.6f}, Joint("Bip01Spine1"));
-    shoulders.material = 1;
-    hem.mesh.Tube({0, 100, 0}, {0, 104, 0}, 11.4f, 11.2f, Joint("Bip01Spine"));
-    hem.material = 2;
+    PrimitiveDesc cloth, neck, waist;
+    const auto neckHole = [](Vec3 c) { return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f); };
+    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {12.0f, 12.8f, 9.6f}, Joint("Bip01Spine1"), Mapping::kWrap, 20, 18, neckHole);
+    HangOnBust(cloth.mesh, 0);
+    cloth.mesh.Ellipsoid({0, 133, 0}, {16.2f, 4.8f, 7.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 24, 10, neckHole);
+    cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 6, true);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        cloth.mesh.Tube({15.9f * s, 134, 0}, {17.5f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 12, 3, true);
+    }
+    cloth.material = 0;
+    neck.mesh.Tube({0, 134, 0}, {0, 137.5f, 0}, 4.0f, 3.9f, Joint("Bip01Neck"), 12, 1, true);
+    neck.material = 1;
+    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 10.4f, 10.8f, Joint("Bip01Spine"), 16, 2, true);
+    waist.material = 2;
     desc.objects.push_back({"in_shirt", {}});
-    for (PrimitiveDesc* p : {&chest, &shoulders, &hem}) desc.objects.back().primitives.push_back(std::move(*p));
+    for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;
 }
 
@@ -347,10 +383,10 @@ ModelDesc Skirt() {
     desc.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
     PrimitiveDesc skirt, belt;
-    skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.6f, 21.0f, Joint("skirt_null"), 20);
+    skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.8f, 21.0f, Joint("skirt_null"), 20, 4, true);
     HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
-    belt.mesh.Tube({0, 100, 0}, {0, 95.5f, 0}, 11.3f, 11.8f, Joint("Bip01Pelvis"), 20);
+    belt.mesh.Tube({0, 100.5f, 0}, {0, 95.5f, 0}, 11.5f, 12.2f, Joint("Bip01Pelvis"), 20, 1, true);
     belt.material = 1;
     desc.objects.push_back({"bo_skirt", {}});
     desc.objects.back().primitives.push_back(std::move(skirt));
@@ -402,25 +438,91 @@ MotionDesc Nod() {
 
 // --- pictures ------------------------------------------------------------------------------------------
 
+// A point of the face's picture layout in centimetres of the bind pose.
+struct FacePoint {
+    float x, y;
+};
+FacePoint FaceAt(float u, float v) { return {kFaceLeft + u * kFaceSpan, kFaceTop - v * kFaceSpan}; }
+
+Rgba Mix(Rgba a, Rgba b, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return {int(float(a.r) + (float(b.r) - float(a.r)) * t), int(float(a.g) + (float(b.g) - float(a.g)) * t),
+            int(float(a.b) + (float(b.b) - float(a.b)) * t), int(float(a.a) + (float(b.a) - float(a.a)) * t)};
+}
+
+// An anime eye on each eye's place: a dark upper lash line with a flick at the outer corner, a tall iris
+// darker at the top with its pupil and two highlights, the white below the lid's shadow; clear around it, so
+// that the face shows there.
+Rgba EyeTexel(float u, float v) {
+    const FacePoint p = FaceAt(u, v);
+    const float side = p.x >= 0 ? 1.0f : -1.0f;
+    const float ex = (p.x - side * kEyeX) / kEyeRadii.x;  // across the eye, right of the picture positive
+    const float ey = (kEyeY - p.y) / kEyeRadii.y;         // down the eye
+    const float out = ex * side;                          // toward the outer corner
+    const float upper = -0.58f + 0.30f * out * out + 0.05f * out, lower = 0.80f - 0.32f * out * out;
+    const Rgba lash{45, 30, 38}, clear{45, 30, 38, 0};
+    const bool lashLine = out > -0.92f && out < 0.98f && ey > upper - 0.2f && ey < upper + 0.07f;
+    const bool flick = out > 0.72f && out < 1.02f && ey > upper - 0.32f + (out - 0.72f) * 0.3f && ey < upper + 0.12f;
+    if (lashLine || flick) return lash;
+    if (!(std::fabs(out) < 0.93f && ey > upper && ey < lower)) {
+        if (out > 0.15f && out < 0.8f && ey >= lower && ey < lower + 0.07f) return {150, 95, 95, 200};
+        return clear;
+    }
+    const float shade = ey < upper + 0.2f ? 0.82f : 1.0f;  // the lid's shadow
+    const auto shaded = [&](Rgba c) { return Rgba{int(float(c.r) * shade), int(float(c.g) * shade), int(float(c.b) * shade)}; };
+    if (std::hypot(ex + 0.2f, ey + 0.12f) < 0.17f || std::hypot(ex - 0.22f, ey - 0.42f) < 0.08f) return {255, 255, 255};
+    const float ix = ex / 0.54f, iy = (ey - 0.1f) / 0.68f;
+    const float iris = std::hypot(ix, iy);
+    if (iris < 1.0f) {
+        if (std::hypot(ex / 0.22f, (ey - 0.14f) / 0.3f) < 1.0f) return shaded({32, 24, 50});
+        const Rgba top{48, 38, 100}, bottom{118, 140, 215};
+        Rgba c = Mix(top, bottom, (iy + 1.0f) * 0.5f);
+        if (iris > 0.84f) c = Mix(c, {35, 28, 70}, (iris - 0.84f) / 0.16f);
+        return shaded(c);
+    }
+    return shaded({252, 250, 250});
+}
+
+// A small closed smile: a thin line curving up at its ends and a hint of the lower lip; clear elsewhere, the
+// cheeks too. An opened mouth stretches the line into an opening.
+Rgba MouthTexel(float u, float v) {
+    const FacePoint p = FaceAt(u, v);
+    const float mx = (p.x - kMouth.x) / 2.3f, my = (kMouth.y - p.y) / 0.9f;
+    const float line = 0.05f - 0.5f * mx * mx;
+    if (std::fabs(mx) < 0.6f && my > line - 0.16f && my < line + 0.16f) return {150, 55, 65};
+    if (std::fabs(mx) < 0.3f && my > line + 0.3f && my < line + 0.55f) return {225, 125, 125, 110};
+    return {150, 55, 65, 0};
+}
+
+// The blush: a soft patch on each cheek in the face's layout, clear elsewhere (the eyes and the mouth too).
+Rgba Blush(Rgba colour, float u, float v) {
+    const FacePoint p = FaceAt(u, v);
+    const float d = std::hypot((std::fabs(p.x) - kCheek.x) / 1.9f, (p.y - kCheek.y) / 1.15f);
+    colour.a = d < 1.0f ? int(200.0f * (1.0f - d * d)) : 0;
+    return colour;
+}
+
 bool Pictures(const fs::path& lumira) {
     const Rgba skin{250, 218, 196}, face{252, 222, 202};
     bool ok = true;
     ok &= Picture(lumira / "body_base.png", 32, [&](float u, float v) { return Solid(skin, u, v); });
     ok &= Picture(lumira / "head_normal.png", 32, [&](float u, float v) { return Solid(face, u, v); });
     ok &= Picture(lumira / "head_hiyake.png", 32, [&](float u, float v) { return Solid({205, 160, 120}, u, v); });
-    ok &= Picture(lumira / "head_tere.png", 32, [](float, float) { return Rgba{255, 110, 130, 150}; });
-    ok &= Picture(lumira / "eye_tere.png", 32, [](float, float) { return Rgba{255, 150, 170, 90}; });
-    ok &= Picture(lumira / "mouth_00.png", 32, [](float u, float v) { return Solid({190, 60, 70}, u, v); });
-    ok &= Picture(lumira / "eye_00.png", 64, [](float u, float v) {
-        const float d = std::hypot(u - 0.5f, (v - 0.5f) * 0.85f);
-        if (std::hypot(u - 0.42f, v - 0.38f) < 0.07f) return Rgba{255, 255, 255};
-        if (d < 0.16f) return Rgba{20, 10, 25};
-        if (d < 0.36f) return Rgba{int(110 - 120 * d), 60, int(150 - 100 * d)};
-        return Rgba{250, 250, 252};
-    });
+    ok &= Picture(lumira / "head_tere.png", 128, [](float u, float v) { return Blush({255, 110, 130}, u, v); });
+    ok &= Picture(lumira / "head_hiyake_tere.png", 128, [](float u, float v) { return Blush({235, 85, 95}, u, v); });
+    // The eyes' own blush layer: they stay clear.
+    ok &= Picture(lumira / "eye_tere.png", 8, [](float, float) { return Rgba{255, 150, 170, 0}; });
+    ok &= Picture(lumira / "mouth_00.png", 256, MouthTexel);
+    ok &= Picture(lumira / "eye_00.png", 256, EyeTexel);
+    ok &= Picture(lumira / "brow.png", 8, [](float, float) { return Rgba{72, 46, 40}; });
     ok &= Picture(lumira / "coordinate/body_hip/body_hip.png", 32, [&](float u, float v) { return Solid(skin, u, v, 2); });
     ok &= Picture(lumira / "coordinate/hair_front/hair_front_00a.png", 64,
                   [](float u, float v) { return Solid({95, 55, 40}, u, v, 12); });
+    // The default hair's two colours: dark brown and blue-black, with the strands' faint stripes.
+    ok &= Picture(lumira / "coordinate/hair_normal/hair_normal_00a.png", 64,
+                  [](float u, float v) { return Solid({82, 52, 44}, u, v, 12); });
+    ok &= Picture(lumira / "coordinate/hair_normal/hair_normal_00b.png", 64,
+                  [](float u, float v) { return Solid({44, 42, 60}, u, v, 12); });
     ok &= Picture(lumira / "coordinate/in_shirt/in_shirt_00a.png", 32,
                   [](float u, float v) { return Solid({235, 240, 250}, u, v, 6); });
     // Colour variants a, b, c of the skirt and its belt.
