@@ -63,7 +63,7 @@ TEST_F(ModelResourceTest, BaseFileHoldsTheNamedObjectsAndMaterials) {
         EXPECT_STREQ(name, expected[j]);
     }
     EXPECT_EQ(TextureOf("lumira_base.mdl", "head", "head_normal"), "media/3d/st/lumira/head_normal.png");
-    EXPECT_EQ(TextureOf("lumira_base.mdl", "head", "line"), "");
+    EXPECT_EQ(TextureOf("lumira_base.mdl", "head", "line"), "media/3d/st/lumira/brow.png");
     EXPECT_EQ(TextureOf("lumira_base.mdl", "head", "no_such"), "(none)");
     EXPECT_EQ(model_->HasPhysics(), 1);  // her skeleton carries the spring chains
 }

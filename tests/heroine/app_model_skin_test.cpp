@@ -1,5 +1,7 @@
 // The heroine's skin tan and its pass over her materials, the physics variants of her bottoms, her
 // reactions to a change of costume, and the repeat penalty.
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "app/app_state.h"
@@ -71,6 +73,54 @@ TEST_F(AppModelSkinTest, SkinPassPaintsBodyHeadAndBlush) {
         if (!c.extraCostume) {
             EXPECT_TRUE(Looks("bo_skirt", "bo_skirt", kLumiraFolder + c.tere, "tere"));
         }
+    }
+}
+
+// How much of the blush layer covers an object: the alpha of the layer's picture at the corners and the
+// centre of each of its triangles, the least and the most of them.
+struct LayerCover {
+    int least = 255, most = 0;
+};
+LayerCover BlushOver(const Korvo::Engine::Object& object) {
+    LayerCover cover;
+    for (const Korvo::Engine::Primitive& p : object.primitives) {
+        const auto& layers = object.materials[std::size_t(p.material)]->layers;
+        const auto tere = layers.find("tere");
+        if (tere == layers.end() || !tere->second.texture) continue;
+        Korvo::ITexture* picture = tere->second.texture;
+        const auto size = picture->GetSize();
+        const std::uint8_t* bits = picture->GetBits();
+        const auto alpha = [&](float u, float v) {
+            const int x = std::clamp(int(u * float(size.x)), 0, size.x - 1), y = std::clamp(int(v * float(size.y)), 0, size.y - 1);
+            return int(bits[(std::size_t(y) * std::size_t(size.x) + std::size_t(x)) * 4 + 3]);
+        };
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            const auto& a = p.uvs[p.indices[t]];
+            const auto& b = p.uvs[p.indices[t + 1]];
+            const auto& c = p.uvs[p.indices[t + 2]];
+            for (const int value : {alpha(a.x, a.y), alpha(b.x, b.y), alpha(c.x, c.y),
+                                    alpha((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3)}) {
+                cover.least = std::min(cover.least, value);
+                cover.most = std::max(cover.most, value);
+            }
+        }
+    }
+    return cover;
+}
+
+TEST_F(AppModelSkinTest, TheBlushColoursTheCheeksAndLeavesTheEyesClear) {
+    // A blush weighs the blush layer on the eyes and the mouth, and the skin pass gives every material the
+    // same layer: it must lie on the cheeks alone, whatever the skin, or her eyes turn red when she blushes.
+    for (const char* skin : {"skin_normal_00", "skin_hiyake_00"}) {
+        SCOPED_TRACE(skin);
+        heroine_->AttachSkinColor(skin);
+        heroine_->Remake();
+        const Korvo::Engine::Object* eyes = FindObject("head_eye");
+        const Korvo::Engine::Object* mouth = FindObject("head_mouth");
+        ASSERT_TRUE(eyes && mouth);
+        EXPECT_EQ(BlushOver(*eyes).most, 0);
+        EXPECT_GT(BlushOver(*mouth).most, 128) << "the cheeks";
+        EXPECT_EQ(BlushOver(*mouth).least, 0) << "the lips";
     }
 }
 
