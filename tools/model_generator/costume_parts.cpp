@@ -56,11 +56,12 @@ struct PartRow {
     std::vector<Piece> pieces;
 };
 
-// Both legs as tubes between two heights (the bones of each side), in bands about 5 cm long; `open` leaves
-// the ends open, as a garment's leg is, so that the limb passes out of it without a disc across it.
+// Both legs as tubes between two heights (the bones of each side). A garment's legs are `open`, as they are
+// worn, so that the limb passes out of them without a disc across it, and in bands about 5 cm long, which
+// sort well by depth against the limb inside.
 Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false) {
     return [=](MeshBuilder& m, const auto& joint) {
-        const int rows = std::max(1, int((top - bottom) / 5.0f + 0.5f));
+        const int rows = open ? std::max(1, int((top - bottom) / 5.0f + 0.5f)) : 1;
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             const char* bone = top > 48 ? (side > 0 ? "Bip01LThigh" : "Bip01RThigh") : (side > 0 ? "Bip01LCalf" : "Bip01RCalf");
@@ -95,8 +96,8 @@ Shape Torso(float grow, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
         const float neckline = 129.0f + grow;
-        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.6f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 20,
-                    16, [=](Vec3 c) { return c.y < neckline; });
+        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.6f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 16,
+                    14, [=](Vec3 c) { return c.y < neckline; });
         HangOnBust(m, chest, joint);
         m.Tube({0, bottom, 0}, {0, 118, 0}, 11.6f + grow, 10.3f + grow * 0.8f, joint("Bip01Spine"), 16,
                std::max(1, int((118 - bottom) / 5.0f + 0.5f)), true);

@@ -235,7 +235,7 @@ ModelDesc BaseBody() {
     // that starts lower; the chest and shoulders show above a tank top's neckline.
     PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
-    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 5);
+    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 4);
     const size_t chest = b.positions.size();
     b.Ellipsoid({0, 124, -0.5f}, {10.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"));
     HangOnBust(b, chest);
@@ -249,11 +249,11 @@ ModelDesc BaseBody() {
         const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
         const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
         const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
-        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper), 12, 4);
-        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore), 12, 3);
+        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper), 12, 2);
+        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore));
         b.Ellipsoid({20.5f * s, 80, 0}, {2.2f, 5, 3}, Joint(hand), Mapping::kWrap, 10, 8);
-        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh), 12, 8);
-        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf), 12, 5);
+        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh), 12, 5);
+        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf), 12, 2);
         b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
     }
     body.material = 0;
@@ -332,11 +332,11 @@ ModelDesc Hair() {
                         [](Vec3 c) { return !(c.z < -2.5f && c.y < 157.4f); });
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        hair.mesh.Tube({9.0f * s, 157.5f, -3.2f}, {9.4f * s, 147.0f, -3.4f}, 2.0f, 1.7f, head, 10, 2);
-        hair.mesh.Tube({9.4f * s, 147.0f, -3.4f}, {9.2f * s, 137.5f, -2.2f}, 1.7f, 0.9f, head, 10, 2);
+        hair.mesh.Tube({9.0f * s, 157.5f, -3.2f}, {9.4f * s, 147.0f, -3.4f}, 2.0f, 1.7f, head, 8);
+        hair.mesh.Tube({9.4f * s, 147.0f, -3.4f}, {9.2f * s, 137.5f, -2.2f}, 1.7f, 0.9f, head, 8);
     }
     const size_t tail = hair.mesh.positions.size();
-    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head, 12, 5);
+    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head, 12, 2);
     // The tail's end swings with the hair chain.
     hair.mesh.Reweight(tail, [](Vec3 p, int& joint, int&, float&) {
         if (p.y < 140) joint = Joint("hair_tail01");
@@ -359,10 +359,10 @@ ModelDesc Shirt() {
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
     const auto neckHole = [](Vec3 c) { return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f); };
-    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {12.0f, 12.8f, 9.6f}, Joint("Bip01Spine1"), Mapping::kWrap, 20, 18, neckHole);
+    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {12.0f, 12.8f, 9.6f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14, neckHole);
     HangOnBust(cloth.mesh, 0);
-    cloth.mesh.Ellipsoid({0, 133, 0}, {16.2f, 4.8f, 7.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 24, 10, neckHole);
-    cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 6, true);
+    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 8.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8, neckHole);
+    cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 4, true);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
         cloth.mesh.Tube({15.9f * s, 134, 0}, {17.5f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 12, 3, true);
@@ -370,7 +370,7 @@ ModelDesc Shirt() {
     cloth.material = 0;
     neck.mesh.Tube({0, 134, 0}, {0, 137.5f, 0}, 4.0f, 3.9f, Joint("Bip01Neck"), 12, 1, true);
     neck.material = 1;
-    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 10.4f, 10.8f, Joint("Bip01Spine"), 16, 2, true);
+    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 10.0f, 10.4f, Joint("Bip01Spine"), 16, 2, true);
     waist.material = 2;
     desc.objects.push_back({"in_shirt", {}});
     for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
