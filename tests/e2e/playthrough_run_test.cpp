@@ -72,7 +72,7 @@ const ScreenCheck kScreens[] = {
     {"play", "saveprompt", false, 512, 285, 0xD95972, "the save prompt's strip"},
     {"play", "saveprompt", false, 456, 322, 0x5975BA, "its save button, hovered"},
     {"play", "save", true, 440, 308, 0xF9EACC, "the save screen's row under the pointer, lit through"},
-    {"play", "interaction", true, 120, 150, 0xE898A6, "the first talk command of the interaction mode"},
+    {"play", "interaction", true, 110, 158, 0xE798A6, "the first talk command's speech bubble"},
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
