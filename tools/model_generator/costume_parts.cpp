@@ -90,16 +90,16 @@ Shape Hands(float grow) {
 
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
-// above it) and stays clear of the arms, and its hem is open: nothing of it cuts through the body, which
-// would draw ragged seams where triangles are ordered by depth alone.
-Shape Torso(float grow, float bottom) {
+// above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
+// it cuts through the body, which would draw ragged seams where triangles are ordered by depth alone.
+Shape Torso(float grow, float bottom, float flare = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
         const float neckline = 129.0f + grow;
-        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.6f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 16,
+        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 16,
                     14, [=](Vec3 c) { return c.y < neckline; });
         HangOnBust(m, chest, joint);
-        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.6f + grow, 10.3f + grow * 0.8f, joint("Bip01Spine"), 16,
+        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.6f + grow + flare, 10.3f + grow * 0.8f, joint("Bip01Spine"), 16,
                std::max(1, int((118 - bottom) / 5.0f + 0.5f)), true);
     };
 }
@@ -141,9 +141,10 @@ const std::vector<PartRow>& Wardrobe() {
         // Hair: the curled variant brings its own front hair (below).
         {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", Head({0, 156, 1.5f}, {10.4f, 10.0f, 11.0f})}}},
         {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", Head({0, 159.5f, -8.5f}, {7.5f, 2.5f, 2.0f})}}},
-        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
-        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(1.6f, 98)}}},
-        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(1.8f, 99)}}},
+        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not. Both flare over the hem of
+        // the shirt below.
+        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(1.6f, 98, 3.0f)}}},
+        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(1.8f, 99, 3.0f)}}},
         // Tops with a back panel.
         {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants in four leg sections,
@@ -167,7 +168,7 @@ const std::vector<PartRow>& Wardrobe() {
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 70)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 4.8f, 3.3f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
+         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 4.8f, 3.3f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
         // Accessories, one per kind; the gloves replace the hands.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
         {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Head({0, 153, -9.4f}, {7, 1.6f, 0.6f})}}},
