@@ -81,6 +81,98 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
+// The tags and marks of the costume list, the rollers and the worn list, drawn as what they show: NEW tags (a
+// new costume, a new design "新柄", a new colour "新色"), the worn mark (a tick), the rating's badge and stars,
+// the outfit mark over the preview while a changed outfit waits, the duplicate bar over a worn-list row, the
+// selection and hover highlights laid over a row's own picture, and the scroll thumb's parts.
+bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const Style tag{{244, 92, 92}, {210, 48, 64}, {255, 255, 255}, kWhite};
+    const struct {
+        const char* name;
+        const char* text;
+    } kNewTags[] = {{"NEWアイコン", "NEW"}, {"NEWDESIGNアイコン", "新柄"}, {"NEWCOLORアイコン", "新色"}, {"ico_NEW", "NEW"}};
+    for (const auto& t : kNewTags) {
+        if (r.name != t.name) continue;
+        Plate(s, r.x, r.y, r.w, r.h, tag, r.h / 2);
+        Text(s, r.x, r.y, r.w, r.h, t.text, kWhite, float(r.h) * 0.8f);
+        return true;
+    }
+    const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+    if (r.name == "装備中アイコン") {
+        const Style worn{{108, 196, 128}, {60, 150, 90}, {255, 255, 255}, kWhite};
+        Plate(s, r.x, r.y, r.w, r.h, worn, 4);
+        Stroke(s, cx - 5.0f, cy, cx - 1.5f, cy + 3.5f, 2.2f, kWhite);
+        Stroke(s, cx - 1.5f, cy + 3.5f, cx + 5.0f, cy - 3.5f, 2.2f, kWhite);
+        return true;
+    }
+    // The rating's badge keeps to the top-left of its square: the first star stands over its lower right.
+    if (r.name == "cat_mainstream" || r.name == "cat_subculture") {
+        const bool major = r.name == "cat_mainstream";
+        const Rgb fill = major ? Rgb{70, 120, 210} : Rgb{178, 84, 176};
+        Disc(s, float(r.x) + 9.5f, float(r.y) + 9.5f, 9.5f, kWhite);
+        Disc(s, float(r.x) + 9.5f, float(r.y) + 9.5f, 8.3f, fill);
+        Text(s, r.x - 1, r.y, 21, 20, major ? "メ" : "サ", kWhite, 13.0f);
+        return true;
+    }
+    if (r.name == "cat_star01" || r.name == "cat_star02") {
+        const bool lit = r.name == "cat_star02";
+        Star(s, cx, cy + 0.5f, 6.0f, lit ? Rgb{196, 128, 24} : Rgb{160, 156, 170});
+        Star(s, cx, cy + 0.5f, 4.2f, lit ? Rgb{255, 210, 70} : Rgb{236, 234, 240});
+        return true;
+    }
+    if (r.name == "ico10") {
+        Disc(s, cx, cy, float(r.w) / 2.0f - 1.0f, kWhite, 230);
+        Disc(s, cx, cy, float(r.w) / 2.0f - 4.0f, kInk, 200);
+        // A clothes hanger: its hook, its shoulders and its bar.
+        const float hy = cy - 30.0f;
+        Stroke(s, cx, hy + 10.0f, cx, hy + 4.0f, 3.0f, kWhite);
+        Stroke(s, cx, hy + 4.0f, cx + 5.0f, hy - 2.0f, 3.0f, kWhite);
+        Stroke(s, cx + 5.0f, hy - 2.0f, cx, hy - 7.0f, 3.0f, kWhite);
+        Stroke(s, cx, hy + 10.0f, cx - 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Stroke(s, cx, hy + 10.0f, cx + 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Stroke(s, cx - 32.0f, hy + 30.0f, cx + 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Text(s, r.x, int(cy) + 8, r.w, 26, "お着替え中", kWhite, 20.0f);
+        return true;
+    }
+    if (r.name == "重複バー") {
+        Highlight(s, r.x, r.y, r.w, r.h, kOn, 5, 2, 50);
+        Plate(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, tag, (r.h - 8) / 2);
+        Text(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, "重複", kWhite, float(r.h - 8) * 0.85f);
+        return true;
+    }
+    std::string stem;
+    const State state = StateOf(r.name, &stem);
+    if (stem == "アイテム選択中" || stem == "差分選択中") {
+        const bool on = state == State::kOn;
+        Highlight(s, r.x, r.y, r.w, r.h, on ? kOn : kOver, RadiusFor(r.w, r.h), on ? 3 : 2, on ? 70 : 50);
+        return true;
+    }
+    // The scroll thumb: its plate (stretched to the thumb's length), the grip in its middle and the shadow
+    // under its lower end; the state stands after "スライダ".
+    const std::string slider = "スライダ";
+    if (r.name.rfind(slider, 0) == 0) {
+        const std::string rest = r.name.substr(slider.size());
+        const Style look = rest.rfind("on", 0) == 0 ? kOn : rest.rfind("over", 0) == 0 ? kOver : kOff;
+        if (rest.find("ベース") != std::string::npos) {
+            Plate(s, r.x, r.y, r.w, r.h, look, 2);
+        } else if (rest.find("センターライン") != std::string::npos) {
+            for (int line = 0; line < 3; ++line) {
+                const int y = r.y + 4 + line * 3;
+                for (int x = r.x + 4; x < r.x + r.w - 4; ++x) {
+                    s.Blend(x, y, look.outline, 150);
+                    s.Blend(x, y + 1, kWhite, 190);
+                }
+            }
+        } else {
+            for (int y = 2; y < 7; ++y)
+                for (int x = r.x + 1; x < r.x + r.w - 1; ++x) s.Blend(x, r.y + y, kInk, 70 - 13 * (y - 2));
+        }
+        return true;
+    }
+    return false;
+}
+
 // Pieces that are no labelled plate: the time-of-day marks, the preview lamps, the preview's control pad and
 // the name picture of an empty part. The take rows show code 4 (evening) with the mark named with 夜 and code 8
 // (night) with the one named with 夕, so those two marks are drawn as the time they stand for.
@@ -107,6 +199,7 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
         return true;
     }
+    if (DrawListMark(s, r)) return true;
     if (r.name == "アイテム_使用しない") {
         const DemoLook::Style none{{246, 244, 248}, {232, 230, 238}, {190, 186, 200}, {150, 146, 160}};
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, none, DemoLook::RadiusFor(r.w, r.h));
@@ -122,8 +215,8 @@ const struct {
     const char* label;
 } kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
                      {"roll_下", "▼"}};
-// Highlights, the zoom bar's track and its handle: plates that show no label.
-const char* const kUnlabelled[] = {"アイテム選択中", "差分選択中", "ハンドル", "バー"};
+// The zoom bar's track and its handle: plates that show no label.
+const char* const kUnlabelled[] = {"ハンドル", "バー"};
 
 bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count, const std::string& sheet) {
     Canvas canvas(size, size);
