@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -173,6 +174,114 @@ bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
     return false;
 }
 
+// An ellipse's outline of the width, as a string of small discs.
+void Ring(DemoLook::Surface& s, float cx, float cy, float rx, float ry, float width, DemoLook::Rgb c) {
+    for (int i = 0; i < 180; ++i) {
+        const float t = float(i) * 6.2831853f / 180.0f;
+        DemoLook::Disc(s, cx + std::cos(t) * rx, cy + std::sin(t) * ry, width / 2.0f, c);
+    }
+}
+
+// A clothes hanger of half-width h round (cx, cy), hook up.
+void Hanger(DemoLook::Surface& s, float cx, float cy, float h, float width, DemoLook::Rgb c) {
+    using DemoLook::Stroke;
+    Stroke(s, cx, cy - h * 0.25f, cx, cy - h * 0.45f, width, c);
+    Stroke(s, cx, cy - h * 0.45f, cx + h * 0.18f, cy - h * 0.62f, width, c);
+    Stroke(s, cx, cy - h * 0.25f, cx - h, cy + h * 0.35f, width, c);
+    Stroke(s, cx, cy - h * 0.25f, cx + h, cy + h * 0.35f, width, c);
+    Stroke(s, cx - h, cy + h * 0.35f, cx + h, cy + h * 0.35f, width, c);
+}
+
+// The category buttons ("fico_" + category + state, 40 x 38): the button's plate with a sign of what the
+// category holds, in the colour of the state's words (the help line names the category on hover).
+bool CategoryIcon(DemoLook::Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string head = "fico_";
+    if (r.name.rfind(head, 0) != 0) return false;
+    std::string stem;
+    StateOf(r.name, &stem);
+    const std::string kind = stem.substr(head.size());
+    const Style style = StyleOf(r.name);
+    Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+    const Rgb c = style.text, hole = FaceAt(style, r.h / 2, r.h);
+    const float x = float(r.x) + float(r.w) / 2.0f, y = float(r.y) + float(r.h) / 2.0f;
+    if (kind == "トップス") {
+        Plate(s, int(x - 8), int(y - 9), 16, 20, {c, c, c, c}, 2);
+        Stroke(s, x - 6, y - 7, x - 14, y + 1, 6, c);
+        Stroke(s, x + 6, y - 7, x + 14, y + 1, 6, c);
+        Disc(s, x, y - 9, 3.5f, hole);
+    } else if (kind == "アウター") {
+        Plate(s, int(x - 9), int(y - 11), 18, 25, {c, c, c, c}, 2);
+        Stroke(s, x - 7, y - 9, x - 13, y + 11, 5, c);
+        Stroke(s, x + 7, y - 9, x + 13, y + 11, 5, c);
+        Triangle(s, x - 4, y - 11, x + 4, y - 11, x, y - 2, hole);
+        Stroke(s, x, y - 2, x, y + 13, 1.2f, hole);
+    } else if (kind == "ボトムス") {
+        Plate(s, int(x - 8), int(y - 11), 16, 5, {c, c, c, c}, 1);
+        Quad(s, x - 8, y - 7, x + 8, y - 7, x + 14, y + 11, x - 14, y + 11, c);
+    } else if (kind == "レッグウエア" || kind == "レッグウエアー") {
+        for (float side : {-1.0f, 1.0f}) {
+            Stroke(s, x + side * 5, y - 12, x + side * 5, y + 8, 6, c);
+            Stroke(s, x + side * 5, y + 8, x + side * 5 + 6, y + 10, 5, c);
+        }
+    } else if (kind == "シューズ") {
+        Quad(s, x - 13, y + 5, x + 12, y + 5, x + 6, y - 6, x - 10, y - 1, c);
+        Stroke(s, x + 11, y + 4, x + 12, y + 12, 3, c);
+        Stroke(s, x - 13, y + 6, x + 4, y + 6, 3, c);
+    } else if (kind == "セット") {
+        Plate(s, int(x - 6), int(y - 13), 12, 11, {c, c, c, c}, 2);
+        Quad(s, x - 6, y - 3, x + 6, y - 3, x + 14, y + 13, x - 14, y + 13, c);
+        Stroke(s, x - 7, y - 3, x + 7, y - 3, 2, hole);
+    } else if (kind == "アクセサリー") {
+        Ring(s, x, y + 4, 8, 8, 3, c);
+        Quad(s, x, y - 12, x + 6, y - 7, x, y + 1, x - 6, y - 7, c);
+    } else if (kind == "頭飾り") {
+        Triangle(s, x, y, x - 14, y - 8, x - 14, y + 8, c);
+        Triangle(s, x, y, x + 14, y - 8, x + 14, y + 8, c);
+        Disc(s, x, y, 4, c);
+    } else if (kind == "顔飾り") {
+        Ring(s, x - 8, y, 6, 5, 2.5f, c);
+        Ring(s, x + 8, y, 6, 5, 2.5f, c);
+        Stroke(s, x - 2, y - 1, x + 2, y - 1, 2, c);
+    } else if (kind == "首飾り") {
+        for (int k = 0; k <= 8; ++k) {
+            const float t = 3.1415927f * float(k) / 8.0f;
+            Disc(s, x + std::cos(t) * 13, y - 8 + std::sin(t) * 13, 2.0f, c);
+        }
+        Triangle(s, x - 4, y + 6, x + 4, y + 6, x, y + 13, c);
+    } else if (kind == "腕飾り") {
+        Ring(s, x, y, 12, 6, 3.5f, c);
+    } else if (kind == "髪型") {
+        Disc(s, x, y - 1, 12, c);
+        Plate(s, int(x - 12), int(y - 1), 24, 13, {c, c, c, c}, 3);
+        Disc(s, x, y + 2, 7.5f, hole);
+    } else if (kind == "肌色") {
+        const Rgb tones[] = {{255, 226, 204}, {236, 196, 160}, {196, 146, 110}};
+        for (int k = 0; k < 3; ++k) {
+            Disc(s, x - 9 + float(k) * 9, y + (k == 1 ? -4.0f : 3.0f), 6.5f, c);
+            Disc(s, x - 9 + float(k) * 9, y + (k == 1 ? -4.0f : 3.0f), 5.0f, tones[k]);
+        }
+    } else if (kind == "マイコーデ") {
+        Hanger(s, x, y + 1, 13, 2.5f, c);
+        Star(s, x, y + 9, 4.5f, c);
+    } else if (kind == "マイコ記録") {
+        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
+        Stroke(s, x + 10, y - 2, x + 10, y + 11, 2.5f, c);
+        Triangle(s, x + 5, y + 7, x + 15, y + 7, x + 10, y + 13, c);
+    } else if (kind == "マイコ削除") {
+        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
+        Stroke(s, x + 5, y + 5, x + 13, y + 13, 2.5f, c);
+        Stroke(s, x + 13, y + 5, x + 5, y + 13, 2.5f, c);
+    } else if (kind == "マイコ着用") {
+        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
+        Stroke(s, x + 4, y + 9, x + 7, y + 12, 2.5f, c);
+        Stroke(s, x + 7, y + 12, x + 14, y + 4, 2.5f, c);
+    } else {  // the rest
+        for (int k = -1; k <= 1; ++k) Disc(s, x + float(k) * 9, y, 3.2f, c);
+    }
+    return true;
+}
+
 // Pieces that are no labelled plate: the time-of-day marks, the preview lamps, the preview's control pad and
 // the name picture of an empty part. The take rows show code 4 (evening) with the mark named with 夜 and code 8
 // (night) with the one named with 夕, so those two marks are drawn as the time they stand for.
@@ -199,7 +308,7 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
         return true;
     }
-    if (DrawListMark(s, r)) return true;
+    if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;
     if (r.name == "アイテム_使用しない") {
         const DemoLook::Style none{{246, 244, 248}, {232, 230, 238}, {190, 186, 200}, {150, 146, 160}};
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, none, DemoLook::RadiusFor(r.w, r.h));

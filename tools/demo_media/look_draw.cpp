@@ -659,25 +659,42 @@ void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
 
 void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a) { Ellipse(s, cx, cy, r, r, c, a); }
 
-void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
-    auto side = [](float px, float py, float qx, float qy, float x, float y) {
-        return (qx - px) * (y - py) - (qy - py) * (x - px);
-    };
-    const float area = side(ax, ay, bx, by, cx, cy);
+namespace {
+
+// Covers the pixels of a convex polygon (its corners in either turn), smoothed over four samples a pixel.
+void ConvexPolygon(Surface& s, const float* xs, const float* ys, int n, Rgb c, int a) {
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
     if (area == 0.0f) return;
-    const int x0 = std::max(0, int(std::min({ax, bx, cx}))), x1 = std::min(s.w - 1, int(std::max({ax, bx, cx})));
-    const int y0 = std::max(0, int(std::min({ay, by, cy}))), y1 = std::min(s.h - 1, int(std::max({ay, by, cy})));
+    const float turn = area > 0.0f ? 1.0f : -1.0f;
+    const int x0 = std::max(0, int(*std::min_element(xs, xs + n))), x1 = std::min(s.w - 1, int(*std::max_element(xs, xs + n)));
+    const int y0 = std::max(0, int(*std::min_element(ys, ys + n))), y1 = std::min(s.h - 1, int(*std::max_element(ys, ys + n)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             int inside = 0;
             for (int k = 0; k < 4; ++k) {
                 const float px = float(x) + 0.25f + 0.5f * float(k % 2), py = float(y) + 0.25f + 0.5f * float(k / 2);
-                const float e0 = side(ax, ay, bx, by, px, py) / area, e1 = side(bx, by, cx, cy, px, py) / area,
-                            e2 = side(cx, cy, ax, ay, px, py) / area;
-                if (e0 >= 0.0f && e1 >= 0.0f && e2 >= 0.0f) ++inside;
+                bool in = true;
+                for (int i = 0; i < n && in; ++i) {
+                    const int j = (i + 1) % n;
+                    in = turn * ((xs[j] - xs[i]) * (py - ys[i]) - (ys[j] - ys[i]) * (px - xs[i])) >= 0.0f;
+                }
+                inside += in;
             }
             if (inside) s.Blend(x, y, c, a * inside / 4);
         }
+}
+
+}  // namespace
+
+void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
+    const float xs[] = {ax, bx, cx}, ys[] = {ay, by, cy};
+    ConvexPolygon(s, xs, ys, 3, c, a);
+}
+
+void Quad(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c, int a) {
+    const float xs[] = {ax, bx, cx, dx}, ys[] = {ay, by, cy, dy};
+    ConvexPolygon(s, xs, ys, 4, c, a);
 }
 
 void Star(Surface& s, float cx, float cy, float r, Rgb c, int a) {

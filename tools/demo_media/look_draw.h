@@ -57,6 +57,8 @@ void Lamp(Surface& s, int x, int y, int w, int h, bool lit);
 void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a = 255);
 // A filled triangle (arrows, play marks), its edges smoothed over four samples a pixel.
 void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a = 255);
+// A filled convex four-cornered shape, its corners in order round it, smoothed like the triangle.
+void Quad(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c, int a = 255);
 // A five-pointed star, point up, its outer points r from the centre.
 void Star(Surface& s, float cx, float cy, float r, Rgb c, int a = 255);
 // A straight stroke of the width with round ends, smoothed at its edge.
