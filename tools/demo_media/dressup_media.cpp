@@ -3,6 +3,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -174,25 +175,114 @@ bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
     return false;
 }
 
-// An ellipse's outline of the width, as a string of small discs.
-void Ring(DemoLook::Surface& s, float cx, float cy, float rx, float ry, float width, DemoLook::Rgb c) {
-    for (int i = 0; i < 180; ++i) {
-        const float t = float(i) * 6.2831853f / 180.0f;
-        DemoLook::Disc(s, cx + std::cos(t) * rx, cy + std::sin(t) * ry, width / 2.0f, c);
+// The sign of a category's garments round (x, y), one unit u pixels (1 on a category button of 40 x 38), in
+// the colour c; hole is the colour behind it, for the openings cut into a shape.
+void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y, float u, DemoLook::Rgb c,
+                 DemoLook::Rgb hole) {
+    using namespace DemoLook;
+    auto block = [&](float left, float top, float w, float h, int radius) {
+        Plate(s, int(x + left * u), int(y + top * u), int(w * u), int(h * u), {c, c, c, c}, int(float(radius) * u));
+    };
+    auto line = [&](float x0, float y0, float x1, float y1, float width, Rgb colour) {
+        Stroke(s, x + x0 * u, y + y0 * u, x + x1 * u, y + y1 * u, width * u, colour);
+    };
+    auto dot = [&](float dx, float dy, float r, Rgb colour) { Disc(s, x + dx * u, y + dy * u, r * u, colour); };
+    auto quad = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
+        Quad(s, x + ax * u, y + ay * u, x + bx * u, y + by * u, x + cx * u, y + cy * u, x + dx * u, y + dy * u, c);
+    };
+    auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy, Rgb colour) {
+        Triangle(s, x + ax * u, y + ay * u, x + bx * u, y + by * u, x + cx * u, y + cy * u, colour);
+    };
+    auto ring = [&](float dx, float dy, float rx, float ry, float width) {
+        for (int i = 0; i < 180; ++i) {
+            const float t = float(i) * 6.2831853f / 180.0f;
+            dot(dx + std::cos(t) * rx, dy + std::sin(t) * ry, width / 2.0f, c);
+        }
+    };
+    auto hanger = [&](float dx, float dy, float h, float width) {
+        line(dx, dy - h * 0.25f, dx, dy - h * 0.45f, width, c);
+        line(dx, dy - h * 0.45f, dx + h * 0.18f, dy - h * 0.62f, width, c);
+        line(dx, dy - h * 0.25f, dx - h, dy + h * 0.35f, width, c);
+        line(dx, dy - h * 0.25f, dx + h, dy + h * 0.35f, width, c);
+        line(dx - h, dy + h * 0.35f, dx + h, dy + h * 0.35f, width, c);
+    };
+    if (kind == "トップス") {
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -14, 1, 6, c);
+        line(6, -7, 14, 1, 6, c);
+        dot(0, -9, 3.5f, hole);
+    } else if (kind == "アウター") {
+        block(-9, -11, 18, 25, 2);
+        line(-7, -9, -13, 11, 5, c);
+        line(7, -9, 13, 11, 5, c);
+        tri(-4, -11, 4, -11, 0, -2, hole);
+        line(0, -2, 0, 13, 1.2f, hole);
+    } else if (kind == "ボトムス") {
+        block(-8, -11, 16, 5, 1);
+        quad(-8, -7, 8, -7, 14, 11, -14, 11);
+    } else if (kind == "レッグウエア" || kind == "レッグウエアー") {
+        for (float side : {-1.0f, 1.0f}) {
+            line(side * 5, -12, side * 5, 8, 6, c);
+            line(side * 5, 8, side * 5 + 6, 10, 5, c);
+        }
+    } else if (kind == "シューズ") {
+        quad(-13, 5, 12, 5, 6, -6, -10, -1);
+        line(11, 4, 12, 12, 3, c);
+        line(-13, 6, 4, 6, 3, c);
+    } else if (kind == "セット") {
+        block(-6, -13, 12, 11, 2);
+        quad(-6, -3, 6, -3, 14, 13, -14, 13);
+        line(-7, -3, 7, -3, 2, hole);
+    } else if (kind == "アクセサリー") {
+        ring(0, 4, 8, 8, 3);
+        quad(0, -12, 6, -7, 0, 1, -6, -7);
+    } else if (kind == "頭飾り") {
+        tri(0, 0, -14, -8, -14, 8, c);
+        tri(0, 0, 14, -8, 14, 8, c);
+        dot(0, 0, 4, c);
+    } else if (kind == "顔飾り") {
+        ring(-8, 0, 6, 5, 2.5f);
+        ring(8, 0, 6, 5, 2.5f);
+        line(-2, -1, 2, -1, 2, c);
+    } else if (kind == "首飾り") {
+        for (int k = 0; k <= 8; ++k) {
+            const float t = 3.1415927f * float(k) / 8.0f;
+            dot(std::cos(t) * 13, -8 + std::sin(t) * 13, 2.0f, c);
+        }
+        tri(-4, 6, 4, 6, 0, 13, c);
+    } else if (kind == "腕飾り") {
+        ring(0, 0, 12, 6, 3.5f);
+    } else if (kind == "髪型") {
+        dot(0, -1, 12, c);
+        block(-12, -1, 24, 13, 3);
+        dot(0, 2, 7.5f, hole);
+    } else if (kind == "肌色") {
+        const Rgb tones[] = {{255, 226, 204}, {236, 196, 160}, {196, 146, 110}};
+        for (int k = 0; k < 3; ++k) {
+            dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 6.5f, c);
+            dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 5.0f, tones[k]);
+        }
+    } else if (kind == "マイコーデ") {
+        hanger(0, 1, 13, 2.5f);
+        Star(s, x, y + 9 * u, 4.5f * u, c);
+    } else if (kind == "マイコ記録") {
+        hanger(-3, -3, 10, 2.2f);
+        line(10, -2, 10, 11, 2.5f, c);
+        tri(5, 7, 15, 7, 10, 13, c);
+    } else if (kind == "マイコ削除") {
+        hanger(-3, -3, 10, 2.2f);
+        line(5, 5, 13, 13, 2.5f, c);
+        line(13, 5, 5, 13, 2.5f, c);
+    } else if (kind == "マイコ着用") {
+        hanger(-3, -3, 10, 2.2f);
+        line(4, 9, 7, 12, 2.5f, c);
+        line(7, 12, 14, 4, 2.5f, c);
+    } else {  // the rest
+        for (int k = -1; k <= 1; ++k) dot(float(k) * 9, 0, 3.2f, c);
     }
 }
 
-// A clothes hanger of half-width h round (cx, cy), hook up.
-void Hanger(DemoLook::Surface& s, float cx, float cy, float h, float width, DemoLook::Rgb c) {
-    using DemoLook::Stroke;
-    Stroke(s, cx, cy - h * 0.25f, cx, cy - h * 0.45f, width, c);
-    Stroke(s, cx, cy - h * 0.45f, cx + h * 0.18f, cy - h * 0.62f, width, c);
-    Stroke(s, cx, cy - h * 0.25f, cx - h, cy + h * 0.35f, width, c);
-    Stroke(s, cx, cy - h * 0.25f, cx + h, cy + h * 0.35f, width, c);
-    Stroke(s, cx - h, cy + h * 0.35f, cx + h, cy + h * 0.35f, width, c);
-}
-
-// The category buttons ("fico_" + category + state, 40 x 38): the button's plate with a sign of what the
+// The category buttons ("fico_" + category + state, 40 x 38): the button's plate with the sign of what the
 // category holds, in the colour of the state's words (the help line names the category on hover).
 bool CategoryIcon(DemoLook::Surface& s, const AtlasRow& r) {
     using namespace DemoLook;
@@ -200,85 +290,10 @@ bool CategoryIcon(DemoLook::Surface& s, const AtlasRow& r) {
     if (r.name.rfind(head, 0) != 0) return false;
     std::string stem;
     StateOf(r.name, &stem);
-    const std::string kind = stem.substr(head.size());
     const Style style = StyleOf(r.name);
     Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
-    const Rgb c = style.text, hole = FaceAt(style, r.h / 2, r.h);
-    const float x = float(r.x) + float(r.w) / 2.0f, y = float(r.y) + float(r.h) / 2.0f;
-    if (kind == "トップス") {
-        Plate(s, int(x - 8), int(y - 9), 16, 20, {c, c, c, c}, 2);
-        Stroke(s, x - 6, y - 7, x - 14, y + 1, 6, c);
-        Stroke(s, x + 6, y - 7, x + 14, y + 1, 6, c);
-        Disc(s, x, y - 9, 3.5f, hole);
-    } else if (kind == "アウター") {
-        Plate(s, int(x - 9), int(y - 11), 18, 25, {c, c, c, c}, 2);
-        Stroke(s, x - 7, y - 9, x - 13, y + 11, 5, c);
-        Stroke(s, x + 7, y - 9, x + 13, y + 11, 5, c);
-        Triangle(s, x - 4, y - 11, x + 4, y - 11, x, y - 2, hole);
-        Stroke(s, x, y - 2, x, y + 13, 1.2f, hole);
-    } else if (kind == "ボトムス") {
-        Plate(s, int(x - 8), int(y - 11), 16, 5, {c, c, c, c}, 1);
-        Quad(s, x - 8, y - 7, x + 8, y - 7, x + 14, y + 11, x - 14, y + 11, c);
-    } else if (kind == "レッグウエア" || kind == "レッグウエアー") {
-        for (float side : {-1.0f, 1.0f}) {
-            Stroke(s, x + side * 5, y - 12, x + side * 5, y + 8, 6, c);
-            Stroke(s, x + side * 5, y + 8, x + side * 5 + 6, y + 10, 5, c);
-        }
-    } else if (kind == "シューズ") {
-        Quad(s, x - 13, y + 5, x + 12, y + 5, x + 6, y - 6, x - 10, y - 1, c);
-        Stroke(s, x + 11, y + 4, x + 12, y + 12, 3, c);
-        Stroke(s, x - 13, y + 6, x + 4, y + 6, 3, c);
-    } else if (kind == "セット") {
-        Plate(s, int(x - 6), int(y - 13), 12, 11, {c, c, c, c}, 2);
-        Quad(s, x - 6, y - 3, x + 6, y - 3, x + 14, y + 13, x - 14, y + 13, c);
-        Stroke(s, x - 7, y - 3, x + 7, y - 3, 2, hole);
-    } else if (kind == "アクセサリー") {
-        Ring(s, x, y + 4, 8, 8, 3, c);
-        Quad(s, x, y - 12, x + 6, y - 7, x, y + 1, x - 6, y - 7, c);
-    } else if (kind == "頭飾り") {
-        Triangle(s, x, y, x - 14, y - 8, x - 14, y + 8, c);
-        Triangle(s, x, y, x + 14, y - 8, x + 14, y + 8, c);
-        Disc(s, x, y, 4, c);
-    } else if (kind == "顔飾り") {
-        Ring(s, x - 8, y, 6, 5, 2.5f, c);
-        Ring(s, x + 8, y, 6, 5, 2.5f, c);
-        Stroke(s, x - 2, y - 1, x + 2, y - 1, 2, c);
-    } else if (kind == "首飾り") {
-        for (int k = 0; k <= 8; ++k) {
-            const float t = 3.1415927f * float(k) / 8.0f;
-            Disc(s, x + std::cos(t) * 13, y - 8 + std::sin(t) * 13, 2.0f, c);
-        }
-        Triangle(s, x - 4, y + 6, x + 4, y + 6, x, y + 13, c);
-    } else if (kind == "腕飾り") {
-        Ring(s, x, y, 12, 6, 3.5f, c);
-    } else if (kind == "髪型") {
-        Disc(s, x, y - 1, 12, c);
-        Plate(s, int(x - 12), int(y - 1), 24, 13, {c, c, c, c}, 3);
-        Disc(s, x, y + 2, 7.5f, hole);
-    } else if (kind == "肌色") {
-        const Rgb tones[] = {{255, 226, 204}, {236, 196, 160}, {196, 146, 110}};
-        for (int k = 0; k < 3; ++k) {
-            Disc(s, x - 9 + float(k) * 9, y + (k == 1 ? -4.0f : 3.0f), 6.5f, c);
-            Disc(s, x - 9 + float(k) * 9, y + (k == 1 ? -4.0f : 3.0f), 5.0f, tones[k]);
-        }
-    } else if (kind == "マイコーデ") {
-        Hanger(s, x, y + 1, 13, 2.5f, c);
-        Star(s, x, y + 9, 4.5f, c);
-    } else if (kind == "マイコ記録") {
-        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
-        Stroke(s, x + 10, y - 2, x + 10, y + 11, 2.5f, c);
-        Triangle(s, x + 5, y + 7, x + 15, y + 7, x + 10, y + 13, c);
-    } else if (kind == "マイコ削除") {
-        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
-        Stroke(s, x + 5, y + 5, x + 13, y + 13, 2.5f, c);
-        Stroke(s, x + 13, y + 5, x + 5, y + 13, 2.5f, c);
-    } else if (kind == "マイコ着用") {
-        Hanger(s, x - 3, y - 3, 10, 2.2f, c);
-        Stroke(s, x + 4, y + 9, x + 7, y + 12, 2.5f, c);
-        Stroke(s, x + 7, y + 12, x + 14, y + 4, 2.5f, c);
-    } else {  // the rest
-        for (int k = -1; k <= 1; ++k) Disc(s, x + float(k) * 9, y, 3.2f, c);
-    }
+    GarmentSign(s, stem.substr(head.size()), float(r.x) + float(r.w) / 2.0f, float(r.y) + float(r.h) / 2.0f, 1.0f,
+                style.text, FaceAt(style, r.h / 2, r.h));
     return true;
 }
 
@@ -381,6 +396,44 @@ bool WriteScene(const fs::path& file, DemoLook::Scene scene, DemoLook::TimeOfDay
 Rgba SwatchColour(const std::string& texture) {
     const std::uint32_t h = Hash(texture);
     return {std::uint8_t(40 + (h & 0xBF)), std::uint8_t(40 + ((h >> 8) & 0xBF)), std::uint8_t(40 + ((h >> 16) & 0xBF)), 255};
+}
+
+// What a costume's thumbnail shows: its name, the sign of its category and its first colour.
+struct Wear {
+    std::string name, sign;
+    Rgba colour;
+};
+
+// The sign of a wardrobe category by its number ("12トップス" -> the tops' sign).
+std::string SignOf(const std::string& category) {
+    static const struct {
+        const char* number;
+        const char* sign;
+    } kSigns[] = {{"11", "アウター"}, {"12", "トップス"}, {"13", "ボトムス"}, {"14", "レッグウエア"}, {"15", "シューズ"},
+                  {"16", "セット"},   {"21", "頭飾り"},   {"22", "顔飾り"},   {"23", "首飾り"},       {"24", "腕飾り"},
+                  {"31", "髪型"},     {"51", "ボトムス"}};
+    for (const auto& k : kSigns)
+        if (category.rfind(k.number, 0) == 0) return k.sign;
+    return "その他";
+}
+
+// A costume's thumbnail: on a paper card, a soft round ground with the garment's sign in its colour (its
+// shadow below and right), and its name without the list's number.
+bool WriteThumbnail(const fs::path& file, const Wear& wear) {
+    using namespace DemoLook;
+    Canvas canvas(160, 190);
+    Surface s = canvas.Surface();
+    Plate(s, 0, 0, 160, 190, kPaper, 8);
+    const Rgb ground{236, 232, 244}, fill{wear.colour.r, wear.colour.g, wear.colour.b};
+    Disc(s, 80.0f, 80.0f, 64.0f, ground);
+    GarmentSign(s, wear.sign, 83.0f, 84.0f, 3.6f, Shade(ground, 70), ground);
+    GarmentSign(s, wear.sign, 80.0f, 80.0f, 3.6f, fill, ground);
+    const std::size_t cut = wear.name.find('_');
+    const std::string shown = cut != std::string::npos && cut > 0 && std::isdigit(static_cast<unsigned char>(wear.name[0]))
+                                  ? wear.name.substr(cut + 1)
+                                  : wear.name;
+    Text(s, 4, 150, 152, 34, shown, kInk, 20.0f);
+    return canvas.Write(file);
 }
 
 // The help line of each help key, as the help window shows it over the dress-up screen.
@@ -517,9 +570,10 @@ int WriteDressupPictures(const fs::path& media) {
     failures += WritePlanningPictures(media);
 
     // The wardrobe: pictures by costume key, design name and colour texture.
-    std::map<std::string, std::string> keys;  // key -> display name
+    std::map<std::string, Wear> keys;  // the first costume of each key
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
-        keys.emplace(c.key, c.name);
+        const char* texture = c.designs.empty() || c.designs[0].colours.empty() ? c.key : c.designs[0].colours[0].texture;
+        keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture)});
         for (const auto& d : c.designs) {
             failures += !WriteNamed(cos / "design" / (std::string(d.name) + ".png"), 76, 76, d.name, d.name);
             for (const auto& colour : d.colours)
@@ -528,22 +582,22 @@ int WriteDressupPictures(const fs::path& media) {
         }
     }
     for (const auto& skin : Tavimora::Demo::kSkins) {
-        keys.emplace(skin.key, skin.costume);
-        failures += !WriteNamed(cos / "design" / (std::string(skin.design) + ".png"), 76, 76, skin.design, skin.design);
         const std::string texture = std::string(skin.key) + "_00a";
+        keys.emplace(skin.key, Wear{skin.costume, "肌色", SwatchColour(texture)});
+        failures += !WriteNamed(cos / "design" / (std::string(skin.design) + ".png"), 76, 76, skin.design, skin.design);
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
-    auto costumePictures = [&](const fs::path& folder, const std::string& key, const std::string& name) {
-        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
-        failures += !WriteNamed(folder / "thum" / (key + ".png"), 160, 190, key + "thum", name);
-        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
+    auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
+        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, wear.name);
+        failures += !WriteThumbnail(folder / "thum" / (key + ".png"), wear);
+        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, wear.name);
     };
-    for (const auto& [key, name] : keys) costumePictures(cos, key, name);
+    for (const auto& [key, wear] : keys) costumePictures(cos, key, wear);
 
     // The extension pack's pictures, in the pack's folder beside the media folder.
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
     const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
-    costumePictures(packFolder, pack.pack, pack.name);
+    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), SwatchColour(pack.texture)});
     failures += !WriteNamed(packFolder / "design" / (std::string(pack.design) + ".png"), 76, 76, pack.design,
                               pack.design);
     failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
