@@ -76,7 +76,7 @@ const ScreenCheck kScreens[] = {
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
-    {"play", "menu", true, 260, 290, 0x4E6CB5, "the right-click menu's \"back to the title\" tile, beside its sign"},
+    {"play", "menu", true, 260, 290, 0x4D6BB4, "the right-click menu's \"back to the title\" tile, beside its sign"},
     {"play", "menu", true, 100, 290, 0x43405A, "the menu's dark band across the screen"},
     {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
     {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},

@@ -440,21 +440,22 @@ bool DrawMenuPiece(Surface& s, const AtlasRow& r) {
         return true;
     }
     if (r.name == "フォーカス") {
-        // The focus ring round a full-size button (it stands 2 pixels left of and 10 above the button).
-        Highlight(s, r.x + 1, r.y + 9, 180, 175, kOver, 22, 6, 0);
+        // The focus ring round a full-size button: it stands 2 pixels left of and 10 above the button, whose
+        // tile ends 16 pixels above the foot of its picture so that the ring frames it whole.
+        Highlight(s, r.x + 1, r.y + 10, 181, 172, kOver, 22, 6, 0);
         return true;
     }
     for (const MenuItem& item : kMenuItems) {
         if (r.name != item.row) continue;
-        Plate(s, r.x + 4, r.y + 4, r.w - 8, r.h - 8, kOff, 22);
-        Highlight(s, r.x + 8, r.y + 8, r.w - 16, r.h - 16, {kWhite, kWhite, {160, 184, 236}, kWhite}, 18, 2, 0);
-        MenuSign(s, item.row, float(r.x) + float(r.w) / 2.0f, float(r.y) + 64.0f, 66.0f);
+        Plate(s, r.x + 4, r.y + 4, r.w - 8, r.h - 20, kOff, 22);
+        Highlight(s, r.x + 8, r.y + 8, r.w - 16, r.h - 28, {kWhite, kWhite, {160, 184, 236}, kWhite}, 18, 2, 0);
+        MenuSign(s, item.row, float(r.x) + float(r.w) / 2.0f, float(r.y) + 58.0f, 66.0f);
         const float px = 30.0f;
         if (item.lines[1]) {
-            Text(s, r.x + 6, r.y + 104, r.w - 12, 34, item.lines[0], kWhite, px);
-            Text(s, r.x + 6, r.y + 138, r.w - 12, 34, item.lines[1], kWhite, px);
+            Text(s, r.x + 6, r.y + 96, r.w - 12, 34, item.lines[0], kWhite, px);
+            Text(s, r.x + 6, r.y + 128, r.w - 12, 34, item.lines[1], kWhite, px);
         } else {
-            Text(s, r.x + 6, r.y + 116, r.w - 12, 40, item.lines[0], kWhite, px);
+            Text(s, r.x + 6, r.y + 108, r.w - 12, 40, item.lines[0], kWhite, px);
         }
         return true;
     }
