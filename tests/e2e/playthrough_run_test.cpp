@@ -12,6 +12,7 @@
 // to docs/screens/, the README's pictures.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "../../tools/demo_media/demo_clients.h"
 #include "game_process.h"
 #include "screenshot.h"
 
@@ -309,6 +311,20 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     for (int y = 0; y < 420; y += 4)
         for (int x = 0; x < 560; x += 4) lit += picture.At(x, y) != 0;
     EXPECT_GT(lit, 1000) << "a blank picture";
+}
+
+// The request cards of the dress-up screen are drawn by the media generator from its own table of the demo's
+// clients: each must tell the request the scenario registers for that client, beside the portrait it names.
+TEST(DemoRequestCardsTest, TellTheRequestsTheScenarioRegisters) {
+    const std::string script = ReadBytes(fs::path(TAVIMORA_SOURCE_DIR) / "demo/media/script/lib.nut");
+    ASSERT_FALSE(script.empty());
+    for (const DemoLook::DemoClient& c : DemoLook::kDemoClients) {
+        char portrait[32];
+        std::snprintf(portrait, sizeof portrait, "client/client%03u.png", unsigned(c.number));
+        const std::string words = std::string("\"") + c.name + "\", \"" + c.title + "\", \"" + c.request + "\", \"" +
+                                  portrait + "\"";
+        EXPECT_NE(script.find(words), std::string::npos) << "the scenario registers no client with " << words;
+    }
 }
 
 }  // namespace
