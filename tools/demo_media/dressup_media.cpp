@@ -436,6 +436,21 @@ bool WriteThumbnail(const fs::path& file, const Wear& wear) {
     return canvas.Write(file);
 }
 
+// A design of a costume in the design roller (76 x 76): its garment's sign in the design's first colour on a
+// light card, and its number among the costume's designs.
+bool WriteDesign(const fs::path& file, const std::string& sign, Rgba colour, int number) {
+    using namespace DemoLook;
+    Canvas canvas(76, 76);
+    Surface s = canvas.Surface();
+    const Style card{{250, 248, 252}, {232, 228, 240}, {170, 164, 186}, kInk};
+    Plate(s, 0, 0, 76, 76, card, 6);
+    const Rgb fill{colour.r, colour.g, colour.b}, ground = FaceAt(card, 34, 76);
+    GarmentSign(s, sign, 39.0f, 34.0f, 1.6f, Shade(ground, 70), ground);
+    GarmentSign(s, sign, 38.0f, 33.0f, 1.6f, fill, ground);
+    Text(s, 2, 56, 72, 18, "デザイン" + std::to_string(number), Shade(kInk, 150), 13.0f);
+    return canvas.Write(file);
+}
+
 // The help line of each help key, as the help window shows it over the dress-up screen.
 struct HelpLine {
     const char* key;
@@ -574,8 +589,12 @@ int WriteDressupPictures(const fs::path& media) {
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
         const char* texture = c.designs.empty() || c.designs[0].colours.empty() ? c.key : c.designs[0].colours[0].texture;
         keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture)});
-        for (const auto& d : c.designs) {
-            failures += !WriteNamed(cos / "design" / (std::string(d.name) + ".png"), 76, 76, d.name, d.name);
+        const Wear& wear = keys.at(c.key);
+        for (std::size_t i = 0; i < c.designs.size(); ++i) {
+            const auto& d = c.designs[i];
+            const Rgba colour = d.colours.empty() ? wear.colour : SwatchColour(d.colours[0].texture);
+            const std::string sign = std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category);
+            failures += !WriteDesign(cos / "design" / (std::string(d.name) + ".png"), sign, colour, int(i) + 1);
             for (const auto& colour : d.colours)
                 failures += !WritePicture(cos / "color" / (std::string(colour.texture) + ".png"), 76, 76,
                                           SwatchColour(colour.texture), "");
@@ -584,7 +603,7 @@ int WriteDressupPictures(const fs::path& media) {
     for (const auto& skin : Tavimora::Demo::kSkins) {
         const std::string texture = std::string(skin.key) + "_00a";
         keys.emplace(skin.key, Wear{skin.costume, "肌色", SwatchColour(texture)});
-        failures += !WriteNamed(cos / "design" / (std::string(skin.design) + ".png"), 76, 76, skin.design, skin.design);
+        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "肌色", SwatchColour(texture), 1);
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
     auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
@@ -598,8 +617,8 @@ int WriteDressupPictures(const fs::path& media) {
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
     const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
     costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), SwatchColour(pack.texture)});
-    failures += !WriteNamed(packFolder / "design" / (std::string(pack.design) + ".png"), 76, 76, pack.design,
-                              pack.design);
+    failures += !WriteDesign(packFolder / "design" / (std::string(pack.design) + ".png"), SignOf(pack.category),
+                             SwatchColour(pack.texture), 1);
     failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
                               SwatchColour(pack.texture), "");
     return failures;
