@@ -402,6 +402,7 @@ Rgba SwatchColour(const std::string& texture) {
 struct Wear {
     std::string name, sign;
     Rgba colour;
+    int designs = 1, colours = 1;
 };
 
 // The sign of a wardrobe category by its number ("12トップス" -> the tops' sign).
@@ -417,6 +418,13 @@ std::string SignOf(const std::string& category) {
     return "その他";
 }
 
+// A costume's name as a player reads it: without the list's number ("0030_タンクトップ" -> "タンクトップ").
+std::string ShownName(const std::string& name) {
+    const std::size_t cut = name.find('_');
+    return cut != std::string::npos && cut > 0 && std::isdigit(static_cast<unsigned char>(name[0])) ? name.substr(cut + 1)
+                                                                                                      : name;
+}
+
 // A costume's thumbnail: on a paper card, a soft round ground with the garment's sign in its colour (its
 // shadow below and right), and its name without the list's number.
 bool WriteThumbnail(const fs::path& file, const Wear& wear) {
@@ -428,11 +436,21 @@ bool WriteThumbnail(const fs::path& file, const Wear& wear) {
     Disc(s, 80.0f, 80.0f, 64.0f, ground);
     GarmentSign(s, wear.sign, 83.0f, 84.0f, 3.6f, Shade(ground, 70), ground);
     GarmentSign(s, wear.sign, 80.0f, 80.0f, 3.6f, fill, ground);
-    const std::size_t cut = wear.name.find('_');
-    const std::string shown = cut != std::string::npos && cut > 0 && std::isdigit(static_cast<unsigned char>(wear.name[0]))
-                                  ? wear.name.substr(cut + 1)
-                                  : wear.name;
-    Text(s, 4, 150, 152, 34, shown, kInk, 20.0f);
+    Text(s, 4, 150, 152, 34, ShownName(wear.name), kInk, 20.0f);
+    return canvas.Write(file);
+}
+
+// A costume's text under its thumbnail: its name, then its category and how many designs and colours it has.
+bool WriteCostumeText(const fs::path& file, const Wear& wear) {
+    using namespace DemoLook;
+    Canvas canvas(260, 100);
+    Surface s = canvas.Surface();
+    Plate(s, 0, 0, 260, 100, kPaper, 8);
+    Text(s, 10, 8, 240, 36, ShownName(wear.name), kInk, 24.0f, false);
+    for (int x = 12; x < 248; ++x) s.Blend(x, 46, kPaper.outline, 140);
+    const std::string line = wear.sign + "・デザイン" + std::to_string(wear.designs) + "種・カラー" +
+                             std::to_string(wear.colours) + "色";
+    Text(s, 10, 54, 240, 30, line, Shade(kInk, 150), 16.0f, false);
     return canvas.Write(file);
 }
 
@@ -588,7 +606,10 @@ int WriteDressupPictures(const fs::path& media) {
     std::map<std::string, Wear> keys;  // the first costume of each key
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
         const char* texture = c.designs.empty() || c.designs[0].colours.empty() ? c.key : c.designs[0].colours[0].texture;
-        keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture)});
+        int colours = 0;
+        for (const auto& d : c.designs) colours += int(d.colours.size());
+        keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture),
+                                 int(c.designs.size()), colours});
         const Wear& wear = keys.at(c.key);
         for (std::size_t i = 0; i < c.designs.size(); ++i) {
             const auto& d = c.designs[i];
@@ -609,7 +630,7 @@ int WriteDressupPictures(const fs::path& media) {
     auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
         failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, wear.name);
         failures += !WriteThumbnail(folder / "thum" / (key + ".png"), wear);
-        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, wear.name);
+        failures += !WriteCostumeText(folder / "text" / (key + ".png"), wear);
     };
     for (const auto& [key, wear] : keys) costumePictures(cos, key, wear);
 
