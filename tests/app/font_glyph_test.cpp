@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <vector>
 
 #include "app/app_fixture.h"
@@ -79,6 +80,8 @@ TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
         const char* font;
         unsigned code;
     } glyphs[] = {{"black28", 0x41}, {"black28", 0x82A0}, {"pink28", 0x9872}, {"pink28", 0xEAA4}, {"savefont", 0x8250}};
+    // Each whole page, loaded once.
+    std::map<std::string, Korvo::ITexture*> pages;
     for (const auto& g : glyphs) {
         SCOPED_TRACE(testing::Message() << g.font << " " << std::hex << g.code);
         // The glyph's record: code (lead byte first; a single byte as itself and 0), width, height, x, y, page.
@@ -93,7 +96,8 @@ TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
         }
         ASSERT_GE(page, 0);
         const std::string pagePath = std::string("./media/font/") + g.font + std::to_string(page) + ".png";
-        Korvo::ITexture* whole = app_->GetGraphics()->LoadTexture(pagePath.c_str(), 0, 1);
+        Korvo::ITexture*& whole = pages[pagePath];
+        if (!whole) whole = app_->GetGraphics()->LoadTexture(pagePath.c_str(), 0, 1);
         ASSERT_NE(whole, nullptr);
         Korvo::ITexture* tile = nullptr;
         Rect<float> source;
@@ -114,8 +118,8 @@ TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
         tile->Unlock();
         whole->Unlock();
         tile->Release();
-        whole->Release();
     }
+    for (auto& [path, whole] : pages) whole->Release();
 }
 
 TEST_F(FontTest, UnknownCodesAndFontsLeaveTheOutputsAlone) {
