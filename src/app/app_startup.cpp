@@ -301,6 +301,9 @@ int CApp::Shutdown() {
     if (initialized_) SaveSystemData();
     delete squirrel_;
     squirrel_ = nullptr;
+    // No frame follows: a task that fades out as it ends has nothing to fade (and no screen to copy for it).
+    SafeRelease(fadeSprite_);
+    SafeRelease(fadeTarget_);
     DestroyTasks();
     ReleaseAll();
     core_->Release();

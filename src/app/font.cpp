@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/png_header.h"
 
 namespace Tavimora {
 
@@ -73,8 +72,9 @@ int CFont::LoadFonts() {
 }
 
 // The pages of a font are checked at start-up from their headers alone and decoded only when a text first needs
-// a glyph on them: the pages of all six fonts together hold some 23 million texels, and decoding them (or even
-// reading them whole) would make every start take seconds, most of them for kanji no screen has shown yet.
+// a glyph on them, and then only the tiles holding the glyphs it needs: the pages of all six fonts together hold
+// some 23 million texels, and decoding them (or even reading them whole) would make every start take seconds,
+// most of them for kanji no screen has shown yet.
 int CFont::LoadFont(const std::string& key, int pages) {
     Korvo::ICore* core = GetApp() ? GetApp()->GetCore() : nullptr;
     Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
@@ -98,7 +98,6 @@ int CFont::LoadFont(const std::string& key, int pages) {
             file->Release();
             return -1;
         }
-        if (pages_.count(pageKey) == 0 && pendingPages_.count(pageKey) == 0) pendingPages_.emplace(pageKey, path);
     }
 
     GlyphTable table;
@@ -127,8 +126,24 @@ int CFont::LoadFont(const std::string& key, int pages) {
         table.emplace_back(DecodeCode(r), entry);
     }
     file->Release();
+    for (int p = 0; p < pages; ++p) {
+        const PngSize& size = sizes[std::size_t(p)];
+        PageTiles tiles{std::string(kFontFolder) + key + std::to_string(p) + ".png", size,
+                        int((size.width + kTileWidth - 1) / kTileWidth), {}};
+        tiles.ends.resize(std::size_t(tiles.columns) * ((size.height + kTileHeight - 1) / kTileHeight));
+        for (const auto& [code, glyph] : table) {
+            if (glyph.page != p) continue;
+            const Rect<float>& r = glyph.source;
+            Point2D<int>& end = tiles.ends[std::size_t(int(r.y) / kTileHeight * tiles.columns + int(r.x) / kTileWidth)];
+            end.x = std::max(end.x, int(r.x + r.w));
+            end.y = std::max(end.y, int(r.y + r.h));
+        }
+        pageTiles_.insert_or_assign(key + std::to_string(p), std::move(tiles));
+    }
     // Sorted by code; of a code that occurs twice the first record stays.
-    std::stable_sort(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto byCode = [](const auto& a, const auto& b) { return a.first < b.first; };
+    // The baked tables come sorted already.
+    if (!std::is_sorted(table.begin(), table.end(), byCode)) std::stable_sort(table.begin(), table.end(), byCode);
     table.erase(std::unique(table.begin(), table.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                 table.end());
     fonts_.emplace(key, std::move(table));
@@ -147,20 +162,30 @@ void CFont::Insert(GlyphTable& table, unsigned code, const GlyphEntry& entry) {
     if (it == table.end() || it->first != code) table.emplace(it, code, entry);
 }
 
-Korvo::ITexture* CFont::Page(const std::string& pageKey) {
-    if (pageKey.empty()) return nullptr;
-    if (auto it = pages_.find(pageKey); it != pages_.end()) return it->second;
-    auto pending = pendingPages_.find(pageKey);
-    if (pending == pendingPages_.end() || failedPages_.count(pageKey) != 0) return nullptr;
+Korvo::ITexture* CFont::Tile(const std::string& pageKey, const Rect<float>& source, Point2D<int>& origin) {
+    auto page = pageTiles_.find(pageKey);
+    if (page == pageTiles_.end()) return nullptr;
+    const PageTiles& tiles = page->second;
+    const int column = int(source.x) / kTileWidth, row = int(source.y) / kTileHeight;
+    const int index = row * tiles.columns + column;
+    const std::string tileKey = pageKey + "/" + std::to_string(index);
+    origin = {column * kTileWidth, row * kTileHeight};
+    if (auto it = pages_.find(tileKey); it != pages_.end()) return it->second;
+    if (failedPages_.count(tileKey) != 0) return nullptr;
+    // A glyph of no size still gets a texel to stand on.
+    const Point2D<int> end = tiles.ends[std::size_t(index)];
+    const Rect<int> area(origin.x, origin.y, std::max(end.x, origin.x + 1) - origin.x,
+                        std::max(end.y, origin.y + 1) - origin.y);
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
-    Korvo::ITexture* texture = graphics ? graphics->LoadTexture(pending->second.c_str(), 0, 1) : nullptr;
+    Korvo::ITexture* texture =
+        graphics ? graphics->LoadTextureArea(tiles.path.c_str(), {int(tiles.size.width), int(tiles.size.height)}, area)
+                 : nullptr;
     if (!texture) {
-        std::fprintf(stderr, "font: cannot load the page %s; its glyphs are not drawn\n", pending->second.c_str());
-        failedPages_.insert(pageKey);
+        std::fprintf(stderr, "font: cannot load the page %s; its glyphs are not drawn\n", tiles.path.c_str());
+        failedPages_.insert(tileKey);
         return nullptr;
     }
-    pendingPages_.erase(pending);
-    pages_.emplace(pageKey, texture);
+    pages_.emplace(tileKey, texture);
     return texture;
 }
 
@@ -170,7 +195,13 @@ int CFont::GetGlyph(const std::string& fontKey, unsigned code, Korvo::ITexture**
     GlyphEntry* glyph = Find(font->second, code);
     if (!glyph) return -1;
     GlyphEntry& entry = *glyph;
-    if (!entry.texture && entry.page >= 0) entry.texture = Page(fontKey + std::to_string(entry.page));
+    if (!entry.texture && entry.page >= 0) {
+        Point2D<int> origin;
+        entry.texture = Tile(fontKey + std::to_string(entry.page), entry.source, origin);
+        // From now on the rectangle is the glyph's place in its tile.
+        if (entry.texture) entry.source = Rect<float>(entry.source.x - float(origin.x), entry.source.y - float(origin.y),
+                                                      entry.source.w, entry.source.h);
+    }
     if (!entry.texture) return -1;
     if (!texture || !source) return 0;
     entry.texture->AddRef();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/object.h"
+#include "app/png_header.h"
 #include "korvo/korvo.h"
 #include "value_types.h"
 
@@ -48,14 +49,27 @@ private:
     static void Insert(GlyphTable& table, unsigned code, const GlyphEntry& entry);
 
     int LoadFont(const std::string& key, int pages);
-    // The page's texture, loading it on first use; null (reported once) when it cannot be loaded.
-    Korvo::ITexture* Page(const std::string& pageKey);
+    // A page is loaded in tiles of this size, each as a texture of its own, only those holding glyphs a text
+    // needs: a tile holds the glyphs whose top-left corner lies in it, and reaches as far right and down as
+    // they do.
+    static constexpr int kTileWidth = 256;
+    static constexpr int kTileHeight = 32;
+    struct PageTiles {
+        std::string path;
+        PngSize size;
+        int columns = 0;
+        // Per tile, row by row: how far its glyphs reach (0, 0 for a tile without glyphs).
+        std::vector<Point2D<int>> ends;
+    };
+    // The texture of the tile holding the glyph at `source` on the page, loading it on first use, and the
+    // tile's top-left corner on the page; null (reported once) when it cannot be loaded.
+    Korvo::ITexture* Tile(const std::string& pageKey, const Rect<float>& source, Point2D<int>& origin);
 
-    // Page key -> texture, one reference each. Font pages are keyed by font key + page number, name glyph
-    // block pictures by the code in decimal.
+    // Texture key -> texture, one reference each. Page tiles are keyed by font key + page number + "/" + tile
+    // number, name glyph block pictures by the code in decimal.
     std::map<std::string, Korvo::ITexture*> pages_;
-    // Font pages known to exist but not loaded yet: page key -> path.
-    std::map<std::string, std::string> pendingPages_;
+    // The font pages: page key (font key + page number) -> its file and tiles.
+    std::map<std::string, PageTiles> pageTiles_;
     std::set<std::string> failedPages_;
     std::map<std::string, GlyphTable> fonts_;
 };

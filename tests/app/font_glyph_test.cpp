@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <vector>
 
 #include "app/app_fixture.h"
@@ -69,6 +73,55 @@ TEST_F(FontTest, GlyphsOfEveryKindOfCharacter) {
         EXPECT_LE(source.y + source.h, float(size.y));
         texture->Release();
     }
+}
+
+// A glyph's texture is a tile of its page: the glyph's rectangle in it holds exactly the texels at the glyph's
+// place on the whole page (read from the glyph table), for glyphs on different pages, rows and tiles.
+TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
+    const struct {
+        const char* font;
+        unsigned code;
+    } glyphs[] = {{"black28", 0x41}, {"black28", 0x82A0}, {"pink28", 0x9872}, {"pink28", 0xEAA4}, {"savefont", 0x8250}};
+    // Each whole page, loaded once.
+    std::map<std::string, Korvo::ITexture*> pages;
+    for (const auto& g : glyphs) {
+        SCOPED_TRACE(testing::Message() << g.font << " " << std::hex << g.code);
+        // The glyph's record: code (lead byte first; a single byte as itself and 0), width, height, x, y, page.
+        std::ifstream table(std::string("media/font/") + g.font + ".bin", std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(table), {}};
+        int x = -1, y = -1, page = -1;
+        for (std::size_t at = 0; at + 9 <= bytes.size(); at += 9) {
+            const unsigned code = g.code <= 0x7E ? bytes[at] | bytes[at + 1] << 8 : bytes[at] << 8 | bytes[at + 1];
+            if (code != g.code) continue;
+            x = bytes[at + 4] | bytes[at + 5] << 8, y = bytes[at + 6] | bytes[at + 7] << 8, page = bytes[at + 8];
+            break;
+        }
+        ASSERT_GE(page, 0);
+        const std::string pagePath = std::string("./media/font/") + g.font + std::to_string(page) + ".png";
+        Korvo::ITexture*& whole = pages[pagePath];
+        if (!whole) whole = app_->GetGraphics()->LoadTexture(pagePath.c_str(), 0, 1);
+        ASSERT_NE(whole, nullptr);
+        Korvo::ITexture* tile = nullptr;
+        Rect<float> source;
+        ASSERT_EQ(font_->GetGlyph(g.font, g.code, &tile, &source), 0);
+        ASSERT_GE(whole->Lock(0, 0, 0), 0);
+        ASSERT_GE(tile->Lock(0, 0, 0), 0);
+        int differing = 0, opaque = 0;
+        for (int row = 0; row < int(source.h); ++row) {
+            for (int column = 0; column < int(source.w); ++column) {
+                const std::uint8_t* a = tile->GetBits() + (int(source.y) + row) * tile->GetPitch() + (int(source.x) + column) * 4;
+                const std::uint8_t* b = whole->GetBits() + (y + row) * whole->GetPitch() + (x + column) * 4;
+                differing += std::memcmp(a, b, 4) != 0;
+                opaque += a[3] != 0;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        if (g.code != 0x20) EXPECT_GT(opaque, 0);
+        tile->Unlock();
+        whole->Unlock();
+        tile->Release();
+    }
+    for (auto& [path, whole] : pages) whole->Release();
 }
 
 // Every text in "system28" is laid out at a scale of 0.9 with a character interval of -6: a glyph advances

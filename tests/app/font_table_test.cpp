@@ -84,7 +84,9 @@ TEST_F(FontTableTest, RecordsAndTheirCodes) {
     EXPECT_EQ(a.x, 56);
     EXPECT_EQ(a.y, 28);
     EXPECT_EQ(a.w, 28);
-    EXPECT_EQ(Glyph("pink28", 0x41).x, 300);
+    // The rectangle is the glyph's place in the page's tile that holds it (256 texels wide): x 300 is 44 in the
+    // second.
+    EXPECT_EQ(Glyph("pink28", 0x41).x, 300 - 256);
     EXPECT_EQ(Glyph("black28", 0x41).x, 1);
     EXPECT_EQ(Glyph("black28", 0xB1).x, 2);
     EXPECT_EQ(Glyph("black28", 0x82A0).x, 3);

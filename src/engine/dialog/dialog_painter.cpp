@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "common/ttf_library.h"
 #include "graphics/text_renderer.h"
 
 namespace Korvo::Engine {
@@ -35,18 +36,19 @@ DialogPainter::DialogPainter(SDL_Window* window, int width, int height)
         return;
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "dialog: the font library cannot start: %s\n", TTF_GetError());
+    const TtfFunctions* ttf = Ttf();
+    if (ttf == nullptr || ttf->Init() != 0) {
+        std::fprintf(stderr, "dialog: the font library cannot start: %s\n", ttf ? TTF_GetError() : "not found");
         return;
     }
     ttfReady_ = true;
     const std::string file = FontFileForFace(kDialogFace);
-    font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), kFontPixels);
+    font_ = file.empty() ? nullptr : ttf->OpenFont(file.c_str(), kFontPixels);
     if (!font_) {
         std::fprintf(stderr, "dialog: the system font (IPA Gothic) cannot be opened; texts are not shown\n");
         return;
     }
-    lineHeight_ = std::max(TTF_FontLineSkip(font_), TTF_FontHeight(font_)) + 1;
+    lineHeight_ = std::max(ttf->FontLineSkip(font_), ttf->FontHeight(font_)) + 1;
 }
 
 DialogPainter::~DialogPainter() {
@@ -54,15 +56,15 @@ DialogPainter::~DialogPainter() {
     for (auto& [key, picture] : pictures_) {
         if (picture) SDL_DestroyTexture(picture);
     }
-    if (font_) TTF_CloseFont(font_);
-    if (ttfReady_) TTF_Quit();
+    if (font_) Ttf()->CloseFont(font_);
+    if (ttfReady_) Ttf()->Quit();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
 
 int DialogPainter::TextWidth(const std::string& utf8) {
     int w = 0, h = 0;
-    if (font_ && !utf8.empty()) TTF_SizeUTF8(font_, utf8.c_str(), &w, &h);
+    if (font_ && !utf8.empty()) Ttf()->SizeUTF8(font_, utf8.c_str(), &w, &h);
     return w;
 }
 
@@ -124,7 +126,7 @@ SDL_Texture* DialogPainter::TextTexture(const std::string& utf8, SDL_Color c, in
         h = it->second.h;
         return it->second.texture;
     }
-    SDL_Surface* s = TTF_RenderUTF8_Blended(font_, utf8.c_str(), c);
+    SDL_Surface* s = Ttf()->RenderUTF8_Blended(font_, utf8.c_str(), c);
     if (!s) return nullptr;
     SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, s);
     w = s->w;

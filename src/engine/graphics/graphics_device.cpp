@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "common/faults.h"
 #include "common/loader_read.h"
@@ -273,6 +274,94 @@ ITexture* GraphicsDevice::LoadTexture(const char* path, int /*flagA*/, int /*fla
     return Load(path);
 }
 
+class GraphicsDevice::AreaBatch final : public DeferredTexels {
+public:
+    AreaBatch(GraphicsDevice* device, std::string path, const Point2D<int>& pictureSize)
+        : device_(device), path_(std::move(path)), pictureSize_(pictureSize) {}
+    const Point2D<int>& PictureSize() const { return pictureSize_; }
+    void Add(Texture* texture, const Rect<int>& area) { areas_.push_back({texture, area}); }
+    void Fill() override {
+        // Taken whole first: a later area of the file starts a batch of its own.
+        const std::vector<Area> areas = std::exchange(areas_, {});
+        for (const Area& a : areas) a.texture->Undefer();
+        if (auto it = device_->areaBatches_.find(path_); it != device_->areaBatches_.end()) {
+            const std::shared_ptr<AreaBatch> listed = it->second.lock();
+            if (!listed || listed.get() == this) device_->areaBatches_.erase(it);
+        }
+        device_->DecodeAreas(path_, pictureSize_, areas);
+    }
+    void Drop(Texture* texture) override {
+        std::erase_if(areas_, [texture](const Area& a) { return a.texture == texture; });
+    }
+
+private:
+    GraphicsDevice* device_;
+    std::string path_;
+    Point2D<int> pictureSize_;
+    std::vector<Area> areas_;
+};
+
+ITexture* GraphicsDevice::LoadTextureArea(const char* path, const Point2D<int>& pictureSize, const Rect<int>& area) {
+    if (path == nullptr || *path == '\0') return nullptr;
+    if (ShouldFail("LoadTexture", path)) {
+        std::fprintf(stderr, "graphics: cannot load the texture %s: injected fault\n", path);
+        return nullptr;
+    }
+    if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > pictureSize.x ||
+        area.y + area.h > pictureSize.y) {
+        std::fprintf(stderr, "graphics: the area %d x %d at %d, %d lies outside the picture %s of %d x %d\n", area.w,
+                     area.h, area.x, area.y, path, pictureSize.x, pictureSize.y);
+        return nullptr;
+    }
+    // Transparent until decoded (the pool's spare buffers hold old texels).
+    Texture* texture = Texture::CreateBlankPicture(context_, area.w, area.h);
+    if (texture == nullptr) return nullptr;
+    std::shared_ptr<AreaBatch> batch = areaBatches_[path].lock();
+    if (!batch || batch->PictureSize().x != pictureSize.x || batch->PictureSize().y != pictureSize.y) {
+        batch = std::make_shared<AreaBatch>(this, path, pictureSize);
+        areaBatches_[path] = batch;
+    }
+    batch->Add(texture, area);
+    texture->Defer(batch);
+    return texture;
+}
+
+void GraphicsDevice::DecodeAreas(const std::string& path, const Point2D<int>& pictureSize,
+                                 const std::vector<Area>& areas) {
+    int rowEnd = 0;
+    std::vector<std::uint8_t*> bits;
+    for (const Area& a : areas) {
+        rowEnd = std::max(rowEnd, a.area.y + a.area.h);
+        bits.push_back(a.texture->Lock(0, 0, 0) == 0 ? a.texture->GetBits() : nullptr);
+    }
+    std::string error;
+    bool sized = true;
+    const bool read = ReadFile(path, [&](const std::uint8_t* bytes, std::size_t size) {
+        return DecodeImageRows(bytes, size, rowEnd, [&](int width, int height, int row, const std::uint8_t* texels) {
+            if (width != pictureSize.x || height != pictureSize.y) {
+                sized = false;
+                return;
+            }
+            for (std::size_t i = 0; i < areas.size(); ++i) {
+                const Rect<int>& r = areas[i].area;
+                if (bits[i] == nullptr || row < r.y || row >= r.y + r.h) continue;
+                std::memcpy(bits[i] + static_cast<std::size_t>(row - r.y) * static_cast<std::size_t>(r.w) * 4,
+                            texels + static_cast<std::size_t>(r.x) * 4, static_cast<std::size_t>(r.w) * 4);
+            }
+        }, error);
+    }, error);
+    if (read && !sized) error = "the picture is not of the size its areas were taken from";
+    if (!read || !sized) {
+        // Nothing half-written is shown.
+        for (std::size_t i = 0; i < areas.size(); ++i)
+            if (bits[i] != nullptr)
+                std::memset(bits[i], 0, static_cast<std::size_t>(areas[i].area.w) * areas[i].area.h * 4);
+        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
+    }
+    for (std::size_t i = 0; i < areas.size(); ++i)
+        if (bits[i] != nullptr) areas[i].texture->Unlock();
+}
+
 ITexture* GraphicsDevice::CreateRenderTarget(int width, int height) {
     if (ShouldFail("CreateRenderTarget")) {
         std::fprintf(stderr, "graphics: CreateRenderTarget fails (injected fault)\n");
@@ -287,7 +376,9 @@ ITexture* GraphicsDevice::CreateRenderTarget(int width, int height) {
         return nullptr;
     }
     // A new target shows the screen as it was last finished, until something draws into it (transparent black
-    // when the frame cannot be copied).
+    // when the frame cannot be copied). Before the first frame is finished that is opaque black, which the
+    // target gets only when it is first used.
+    if (context_->LastFrameIsBlank()) return Texture::CreateFilledTarget(context_, width, height, Color(0, 0, 0, 255));
     Texture* texture = Texture::CreateTarget(context_, width, height, false);
     if (texture != nullptr) {
         texture->MarkChanged();

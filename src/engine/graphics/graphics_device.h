@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "common/ref_counted.h"
 #include "engine_parts.h"
@@ -33,6 +35,7 @@ public:
     void EndFrame() override;
     IScene* GetScene() override;
     ITexture* LoadTexture(const char* path, int flagA, int flagB) override;
+    ITexture* LoadTextureArea(const char* path, const Point2D<int>& pictureSize, const Rect<int>& area) override;
     ITexture* CreateRenderTarget(int width, int height) override;
     ITexture* CreateTexture(int width, int height) override;
     ISprite* CreateSprite(ITexture* texture, int a, int b, int c, int d, int e) override;
@@ -71,6 +74,14 @@ private:
     std::shared_ptr<const DecodedImage> Picture(const std::string& path, bool pin, std::string& error);
     // A picture texture of the file (models' textures too); null with a message.
     Texture* Load(const std::string& path);
+    // The areas of one picture file asked for since it was last decoded (defined in the .cpp).
+    class AreaBatch;
+    struct Area {
+        Texture* texture;
+        Rect<int> area;
+    };
+    // Decodes the picture's rows down to the lowest area into the areas' textures.
+    void DecodeAreas(const std::string& path, const Point2D<int>& pictureSize, const std::vector<Area>& areas);
     void Present();
     // Software window: the last frame into the window surface, copied when the window is the canvas's size and
     // scaled otherwise; only what changed since the frame before, unless the window must be drawn again.
@@ -91,6 +102,8 @@ private:
     PictureCache pictures_{kPictureCacheBytes};
     std::shared_ptr<TexelPool> spareTexels_ = std::make_shared<TexelPool>(kSpareTexelBytes);
     bool inFrame_ = false;
+    // The batch of each picture file that has areas waiting for their first use.
+    std::map<std::string, std::weak_ptr<AreaBatch>> areaBatches_;
     // What models loaded through this device read files, make textures and keep time with.
     std::shared_ptr<ModelContext> models_;
     // The physics objects made by CreatePhysics, stepped by StepPhysics.

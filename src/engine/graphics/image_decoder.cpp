@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <climits>
 #include <csetjmp>
 #include <cstring>
@@ -76,16 +77,14 @@ void PngError(png_structp png, png_const_charp message) {
 
 void PngWarning(png_structp, png_const_charp) {}
 
-// The decoding proper. libpng reports errors by jumping back to the setjmp here, so this function makes
-// nothing with a destructor and keeps no local it changes: what it fills lives in `source`, `rows` and the
-// destination's memory.
-bool ReadPng(png_structp png, png_infop info, PngSource& source, const TexelDestination& destination,
-             std::vector<png_bytep>& rows) {
-    if (setjmp(png_jmpbuf(png)) != 0) return false;
+// The reading set-up shared by the decoders below: the header read, the size checked, every colour type and
+// depth turned into 8-bit B, G, R, A. Called after the caller's setjmp, it jumps back there on an error.
+void SetUpPng(png_structp png, png_infop info, PngSource& source, long long& width, long long& height) {
     png_set_read_fn(png, &source, &ReadPngBytes);
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     png_read_info(png, info);
-    const long long width = png_get_image_width(png, info), height = png_get_image_height(png, info);
+    width = png_get_image_width(png, info);
+    height = png_get_image_height(png, info);
     if (!WithinLimits(width, height)) {
         source.error = TooLarge(width, height);
         png_longjmp(png, 1);
@@ -98,6 +97,16 @@ bool ReadPng(png_structp png, png_infop info, PngSource& source, const TexelDest
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4) png_error(png, "unexpected row size");
+}
+
+// The decoding proper. libpng reports errors by jumping back to the setjmp here, so this function makes
+// nothing with a destructor and keeps no local it changes: what it fills lives in `source`, `rows` and the
+// destination's memory.
+bool ReadPng(png_structp png, png_infop info, PngSource& source, const TexelDestination& destination,
+             std::vector<png_bytep>& rows) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    long long width = 0, height = 0;
+    SetUpPng(png, info, source, width, height);
     const std::size_t pitch = static_cast<std::size_t>(width) * 4;
     std::uint8_t* texels = destination(static_cast<int>(width), static_cast<int>(height));
     if (texels == nullptr) {
@@ -110,12 +119,27 @@ bool ReadPng(png_structp png, png_infop info, PngSource& source, const TexelDest
     return true;
 }
 
+// The upper `rowCount` rows of a picture that is not interlaced, one at a time through `row`, as ReadPng.
+bool ReadPngRows(png_structp png, png_infop info, PngSource& source, int rowCount, const RowSink& sink,
+                 std::vector<std::uint8_t>& row) {
+    if (setjmp(png_jmpbuf(png)) != 0) return false;
+    long long width = 0, height = 0;
+    SetUpPng(png, info, source, width, height);
+    row.resize(static_cast<std::size_t>(width) * 4);
+    const long long end = std::min<long long>(rowCount, height);
+    for (long long y = 0; y < end; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        sink(static_cast<int>(width), static_cast<int>(height), static_cast<int>(y), row.data());
+    }
+    return true;
+}
+
 // PNG through libpng: zlib inflates several times faster than stb_image's own inflater, and the rows land as
 // B, G, R, A straight in the image's buffer, with no second pass or copy. Every colour type and depth comes out
 // as 8-bit B, G, R, A (16-bit samples keep their high byte, as stb_image gives them); a damaged chunk checksum
 // is passed over, as stb_image does.
-bool DecodePng(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination, std::string& error) {
-    // The size is taken from the header chunk, which comes first, before libpng reads on.
+// The size in the header chunk, which comes first, checked before libpng reads on; false with `error` set.
+bool PngHeaderWithinLimits(const std::uint8_t* bytes, std::size_t size, std::string& error) {
     auto bigEndian = [bytes](std::size_t at) -> long long {
         return (static_cast<long long>(bytes[at]) << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3];
     };
@@ -123,14 +147,35 @@ bool DecodePng(const std::uint8_t* bytes, std::size_t size, const TexelDestinati
         error = TooLarge(bigEndian(16), bigEndian(20));
         return false;
     }
+    return true;
+}
+
+bool IsPng(const std::uint8_t* bytes, std::size_t size) {
+    return size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0;
+}
+
+// Runs `read` (ReadPng or ReadPngRows) over a fresh libpng reader of the bytes.
+template <typename Read>
+bool WithPngReader(const std::uint8_t* bytes, std::size_t size, std::string& error, const Read& read) {
+    if (!PngHeaderWithinLimits(bytes, size, error)) return false;
     PngSource source{bytes, size, 0, {}};
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &source, &PngError, &PngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    std::vector<png_bytep> rows;
-    const bool ok = info != nullptr && ReadPng(png, info, source, destination, rows);
+    const bool ok = info != nullptr && read(png, info, source);
     png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
     if (!ok) error = source.error.empty() ? std::string(info ? "not a picture" : "out of memory") : source.error;
     return ok;
+}
+
+// PNG through libpng: zlib inflates several times faster than stb_image's own inflater, and the rows land as
+// B, G, R, A straight in the image's buffer, with no second pass or copy. Every colour type and depth comes out
+// as 8-bit B, G, R, A (16-bit samples keep their high byte, as stb_image gives them); a damaged chunk checksum
+// is passed over, as stb_image does.
+bool DecodePng(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination, std::string& error) {
+    std::vector<png_bytep> rows;
+    return WithPngReader(bytes, size, error, [&](png_structp png, png_infop info, PngSource& source) {
+        return ReadPng(png, info, source, destination, rows);
+    });
 }
 
 }  // namespace
@@ -141,8 +186,7 @@ bool DecodeImageInto(const std::uint8_t* bytes, std::size_t size, const TexelDes
         error = "empty file";
         return false;
     }
-    if (size >= sizeof kPngSignature && std::memcmp(bytes, kPngSignature, sizeof kPngSignature) == 0)
-        return DecodePng(bytes, size, destination, error);
+    if (IsPng(bytes, size)) return DecodePng(bytes, size, destination, error);
     int width = 0, height = 0, channels = 0;
     // The size is read from the header first: a small file may claim a picture that would take gigabytes and
     // many seconds to decode.
@@ -189,6 +233,25 @@ bool DecodeImage(const std::uint8_t* bytes, std::size_t size, DecodedImage& imag
     }, error);
     if (!ok) image = DecodedImage{};
     return ok;
+}
+
+bool DecodeImageRows(const std::uint8_t* bytes, std::size_t size, int rowCount, const RowSink& sink,
+                     std::string& error) {
+    // The interlace method is the last byte of the header chunk's data.
+    constexpr std::size_t kInterlaceAt = 28;
+    if (bytes != nullptr && IsPng(bytes, size) && size > kInterlaceAt && bytes[kInterlaceAt] == 0) {
+        std::vector<std::uint8_t> row;
+        return WithPngReader(bytes, size, error, [&](png_structp png, png_infop info, PngSource& source) {
+            return ReadPngRows(png, info, source, rowCount, sink, row);
+        });
+    }
+    // Interlaced rows, or another format: the whole picture first.
+    DecodedImage image;
+    if (!DecodeImage(bytes, size, image, error)) return false;
+    const std::size_t pitch = static_cast<std::size_t>(image.width) * 4;
+    for (int y = 0; y < std::min(rowCount, image.height); ++y)
+        sink(image.width, image.height, y, image.bgra.data() + static_cast<std::size_t>(y) * pitch);
+    return true;
 }
 
 }  // namespace Korvo::Engine

@@ -29,4 +29,13 @@ using TexelDestination = std::function<std::uint8_t*(int width, int height)>;
 bool DecodeImageInto(const std::uint8_t* bytes, std::size_t size, const TexelDestination& destination,
                      std::string& error);
 
+// What takes the rows of a picture, one at a time, top to bottom: the picture's size, the row's number and its
+// width texels (valid during the call).
+using RowSink = std::function<void(int width, int height, int row, const std::uint8_t* texels)>;
+// As DecodeImage, row by row into `sink`, up to `rowCount` rows (fewer when the picture has fewer): the
+// decoding ends there, so a caller that needs only the upper rows does not pay for the rest. A PNG picture
+// that is not interlaced is decoded one row at a time; another whole, then its rows handed over.
+bool DecodeImageRows(const std::uint8_t* bytes, std::size_t size, int rowCount, const RowSink& sink,
+                     std::string& error);
+
 }  // namespace Korvo::Engine

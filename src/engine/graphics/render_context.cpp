@@ -101,6 +101,7 @@ bool RenderContext::Copy(SDL_Texture* source, SDL_Texture* target) {
 
 void RenderContext::FinishFrame() {
     if (renderer_ == nullptr) return;
+    frameFinished_ = true;
     if (surface_ != nullptr) {
         // Both surfaces were made alike (size, format, pitch, allocation), so their pixels can change places.
         if (clearPending_) CarryOutClear();

@@ -43,6 +43,8 @@ public:
     SDL_Texture* Canvas() const { return canvas_; }
     // The frame just drawn becomes the last finished frame; the old one is the next frame's canvas.
     void FinishFrame();
+    // No frame has been finished since Open: the last finished frame is the black one Open made.
+    bool LastFrameIsBlank() const { return !frameFinished_; }
     // The last finished frame, for presenting it: a surface on a surface canvas, a texture otherwise.
     SDL_Surface* LastFrameSurface() const { return lastFrameSurface_; }
     SDL_Texture* LastFrameTexture() const { return lastFrame_; }
@@ -99,6 +101,7 @@ private:
     SDL_Texture* lastFrame_ = nullptr;
     std::set<Texture*> textures_;
     bool clearPending_ = false;
+    bool frameFinished_ = false;
     std::uint32_t clearColour_ = 0;
 
     void CarryOutClear();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/ttf_library.h"
+
 namespace Korvo::Engine {
 
 namespace {
@@ -45,23 +47,17 @@ std::string FontFileForFace(const std::string& utf8Face) {
     return {};
 }
 
-TextRenderer::TextRenderer() {
-    if (TTF_Init() != 0) {
-        std::fprintf(stderr, "graphics: the font library cannot start: %s\n", TTF_GetError());
-        return;
-    }
-    ttfReady_ = true;
-}
+TextRenderer::TextRenderer() = default;
 
 TextRenderer::~TextRenderer() {
-    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    for (auto& [key, face] : fonts_)
+        if (face.font != nullptr) Ttf()->CloseFont(face.font);
     fonts_.clear();
-    if (ttfReady_) TTF_Quit();
+    if (ttfReady_) Ttf()->Quit();
 }
 
 int TextRenderer::CreateFont(const char* face, int size, const char* key) {
     const std::string keyText = key != nullptr ? key : "";
-    if (!ttfReady_) return -1;
     if (size <= 0) {
         std::fprintf(stderr, "graphics: font \"%s\": size %d is not a size\n", keyText.c_str(), size);
         return -1;
@@ -74,21 +70,29 @@ int TextRenderer::CreateFont(const char* face, int size, const char* key) {
                      kProportionalFont);
         return -1;
     }
-    TTF_Font* font = TTF_OpenFont(file.c_str(), size);
-    if (font == nullptr) {
-        std::fprintf(stderr, "graphics: font \"%s\": cannot open %s: %s\n", keyText.c_str(), file.c_str(),
-                     TTF_GetError());
-        return -1;
-    }
-    auto it = fonts_.find(keyText);
-    if (it != fonts_.end()) {
-        TTF_CloseFont(it->second);
-        it->second = font;
-    } else {
-        fonts_.emplace(keyText, font);
-    }
+    Face& entry = fonts_[keyText];
+    if (entry.font != nullptr) Ttf()->CloseFont(entry.font);
+    entry = Face{file, size, nullptr};
     reported_.erase(keyText);
     return 0;
+}
+
+TTF_Font* TextRenderer::Open(const std::string& key, Face& face) {
+    if (face.font != nullptr) return face.font;
+    const TtfFunctions* ttf = Ttf();
+    if (!ttfReady_ && ttf != nullptr) {
+        if (ttf->Init() == 0) {
+            ttfReady_ = true;
+        } else {
+            std::fprintf(stderr, "graphics: the font library cannot start: %s\n", TTF_GetError());
+        }
+    }
+    if (!ttfReady_) return nullptr;
+    face.font = ttf->OpenFont(face.file.c_str(), face.size);
+    if (face.font == nullptr && reported_.insert(key).second)
+        std::fprintf(stderr, "graphics: font \"%s\": cannot open %s: %s\n", key.c_str(), face.file.c_str(),
+                     TTF_GetError());
+    return face.font;
 }
 
 int TextRenderer::DrawText(SDL_Renderer* renderer, const char* key, const Point2D<int>& p, const Color& colour,
@@ -102,6 +106,8 @@ int TextRenderer::DrawText(SDL_Renderer* renderer, const char* key, const Point2
         return -1;
     }
     if (sjisText == nullptr || *sjisText == '\0') return 0;
+    TTF_Font* font = Open(keyText, it->second);
+    if (font == nullptr) return -1;
     std::string utf8;
     if (!ConvertCp932ToUtf8(sjisText, utf8)) {
         std::fprintf(stderr, "graphics: DrawText: the text is not Shift-JIS\n");
@@ -109,7 +115,7 @@ int TextRenderer::DrawText(SDL_Renderer* renderer, const char* key, const Point2
     }
     // Wrap length 0: lines break only at the text's own line breaks.
     SDL_Surface* surface =
-        TTF_RenderUTF8_Blended_Wrapped(it->second, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255}, 0);
+        Ttf()->RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{colour.r, colour.g, colour.b, 255}, 0);
     if (surface == nullptr) {
         std::fprintf(stderr, "graphics: DrawText: %s\n", TTF_GetError());
         return -1;

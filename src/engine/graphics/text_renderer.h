@@ -19,8 +19,9 @@ public:
     TextRenderer(const TextRenderer&) = delete;
     TextRenderer& operator=(const TextRenderer&) = delete;
 
-    // Opens the face (a Windows face name in Shift-JIS; every face maps to the IPA Gothic font) at `size`
-    // pixels under `key`, replacing a font of that key. Negative with a message on failure.
+    // Names the face (a Windows face name in Shift-JIS; every face maps to the IPA Gothic font) at `size`
+    // pixels under `key`, replacing a font of that key; the font is opened when a text is first drawn with it.
+    // Negative with a message when the size is no size or no IPA Gothic font is installed.
     int CreateFont(const char* face, int size, const char* key);
     // Draws the text literally (line breaks start new lines) with its top-left at p. Negative on an unknown
     // key or text that cannot be converted.
@@ -28,8 +29,16 @@ public:
                  const char* sjisText);
 
 private:
+    struct Face {
+        std::string file;
+        int size = 0;
+        TTF_Font* font = nullptr;  // null until first drawn with
+    };
+    // The font of the face, opened (with the font library started) on first use; null with a message.
+    TTF_Font* Open(const std::string& key, Face& face);
+
     bool ttfReady_ = false;
-    std::map<std::string, TTF_Font*> fonts_;
+    std::map<std::string, Face> fonts_;
     // Keys already reported as missing, so that a per-frame call does not flood stderr.
     std::set<std::string> reported_;
 };

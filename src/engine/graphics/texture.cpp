@@ -31,6 +31,10 @@ Texture::~Texture() {
 }
 
 void Texture::Forget() {
+    if (deferred_) {
+        const std::shared_ptr<DeferredTexels> batch = std::move(deferred_);
+        batch->Drop(this);
+    }
     if (handle_ != nullptr && context_->IsOpen()) SDL_DestroyTexture(handle_);
     handle_ = nullptr;
     // Shared texels went with the SDL texture.
@@ -91,6 +95,34 @@ Texture* Texture::CreateBlankPicture(const std::shared_ptr<RenderContext>& conte
     return texture;
 }
 
+// The colour a target made by CreateFilledTarget gets with its SDL texture.
+class TargetFill final : public DeferredTexels {
+public:
+    TargetFill(Texture* texture, const Color& colour) : texture_(texture), colour_(colour) {}
+    void Fill() override {
+        Texture* texture = std::exchange(texture_, nullptr);
+        if (texture == nullptr) return;
+        texture->Undefer();
+        RenderContext& context = *texture->context_;
+        if (!context.IsOpen()) return;
+        texture->handle_ = CreateTargetTexture(context.Renderer(), texture->width_, texture->height_);
+        texture->Fill(colour_);
+    }
+    void Drop(Texture* /*texture*/) override { texture_ = nullptr; }
+
+private:
+    Texture* texture_;
+    Color colour_;
+};
+
+Texture* Texture::CreateFilledTarget(const std::shared_ptr<RenderContext>& context, int width, int height,
+                                     const Color& colour) {
+    if (!context->IsOpen() || width <= 0 || height <= 0) return nullptr;
+    auto* texture = new Texture(context, nullptr, width, height, true);
+    texture->Defer(std::make_shared<TargetFill>(texture, colour));
+    return texture;
+}
+
 Texture* Texture::CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height, bool clear) {
     if (!context->IsOpen() || width <= 0 || height <= 0) return nullptr;
     SDL_Texture* handle = CreateTargetTexture(context->Renderer(), width, height);
@@ -103,6 +135,7 @@ Texture* Texture::CreateTarget(const std::shared_ptr<RenderContext>& context, in
 }
 
 const std::uint8_t* Texture::Texels() {
+    Realize();
     if (handle_ == nullptr) return nullptr;
     if (target_ && !readBack_) {
         texels_.resize(TexelBytes());
@@ -114,6 +147,7 @@ const std::uint8_t* Texture::Texels() {
 }
 
 bool Texture::IsOpaque() {
+    Realize();
     if (target_ || bits_ == nullptr) return false;
     if (opacity_ == Opacity::kUnknown) {
         std::uint8_t all = 255;
@@ -125,6 +159,7 @@ bool Texture::IsOpaque() {
 }
 
 int Texture::Lock(int level, int /*flags*/, int /*area*/) {
+    Realize();
     if (level != 0 || handle_ == nullptr) return -1;
     if (target_ && Texels() == nullptr) return -1;
     if (shared_) {
@@ -151,6 +186,7 @@ void Texture::Unlock() {
 }
 
 bool Texture::Fill(const Color& colour) {
+    Realize();
     if (handle_ == nullptr) return false;
     if (target_) {
         SDL_Renderer* renderer = context_->Renderer();

@@ -18,6 +18,18 @@
 namespace Korvo::Engine {
 
 class TexelPool;
+class Texture;
+
+// Texels that textures receive when one of them is first used, all of the batch at once (areas of one picture
+// file decoded in a single pass).
+class DeferredTexels {
+public:
+    virtual ~DeferredTexels() = default;
+    // Writes the texels of every texture still waiting in the batch.
+    virtual void Fill() = 0;
+    // The texture goes away before the batch is filled.
+    virtual void Drop(Texture* texture) = 0;
+};
 
 class Texture final : public RefCounted<ITexture> {
 public:
@@ -33,17 +45,27 @@ public:
     // A render target, cleared to transparent black unless the caller fills every texel at once (`clear` false).
     static Texture* CreateTarget(const std::shared_ptr<RenderContext>& context, int width, int height,
                                  bool clear = true);
+    // A render target of one colour whose SDL texture is made when it is first used, so that a target made
+    // ahead (at start-up) and never drawn costs no memory.
+    static Texture* CreateFilledTarget(const std::shared_ptr<RenderContext>& context, int width, int height,
+                                       const Color& colour);
 
     Point2D<int> GetSize() override { return {width_, height_}; }
     int GetFormat() override { return 1; }
     // A render target's texels are read back from the renderer at each Lock.
     int Lock(int level, int flags, int area) override;
-    std::uint8_t* GetBits() override { return bits_; }
+    std::uint8_t* GetBits() override {
+        Realize();
+        return bits_;
+    }
     int GetPitch() override { return width_ * 4; }
     // Writes the (possibly changed) texels back to the renderer.
     void Unlock() override;
 
-    SDL_Texture* Handle() const { return handle_; }
+    SDL_Texture* Handle() const {
+        Realize();
+        return handle_;
+    }
     bool IsTarget() const { return target_; }
     // Between Lock and Unlock the CPU copy may differ from what the renderer holds.
     bool IsLocked() const { return locked_; }
@@ -59,7 +81,15 @@ public:
     bool IsOpaque();
     // Counts the changes of a picture's texels (made, locked, filled), so that what is made from them can be
     // kept until they change.
-    std::uint64_t TexelsVersion() const { return texelsVersion_; }
+    std::uint64_t TexelsVersion() const {
+        Realize();
+        return texelsVersion_;
+    }
+    // A picture whose texels come from `batch` at its first use (whatever asks for its texels or its SDL
+    // texture), together with the rest of the batch.
+    void Defer(std::shared_ptr<DeferredTexels> batch) { deferred_ = std::move(batch); }
+    // The batch is writing the texels now (or gave up): the texture no longer waits for it.
+    void Undefer() { deferred_.reset(); }
     // The texels are the renderer's own (software renderer): nothing is copied on Unlock.
     bool SharesTexels() const { return shared_; }
     // A picture's texels go back to `pool` when the texture goes away.
@@ -68,8 +98,13 @@ public:
     void Forget();
 
 private:
+    friend class TargetFill;
     Texture(const std::shared_ptr<RenderContext>& context, SDL_Texture* handle, int width, int height, bool target);
     static Texture* MakePicture(const std::shared_ptr<RenderContext>& context, int width, int height);
+    // Fills the texels from the deferred batch, if any, before they are used.
+    void Realize() const {
+        if (deferred_) std::shared_ptr<DeferredTexels>(deferred_)->Fill();
+    }
     std::size_t TexelBytes() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4; }
     ~Texture() override;
     void NoteTexelsChanged() {
@@ -92,6 +127,7 @@ private:
     bool shared_ = false;
     std::vector<std::uint8_t> texels_;
     std::shared_ptr<TexelPool> pool_;
+    mutable std::shared_ptr<DeferredTexels> deferred_;
 };
 
 // The engine's own texture behind an interface pointer; null for null or a foreign object.

@@ -205,6 +205,12 @@ public:
     virtual IScene* GetScene() = 0;
     // PNG, BMP, JPEG or TGA; null when the file cannot be read. The file is read again on every call.
     virtual ITexture* LoadTexture(const char* path, int flagA, int flagB) = 0;
+    // An area of a picture file as a texture of the area's size, for a large sheet of which only small parts
+    // are shown (glyph pages): its texels are decoded when the texture is first used, in one pass with every
+    // other area of the file asked for until then, and the rest of the picture is never held. `pictureSize` is
+    // the picture's own (from its header); null when the area lies outside it. A file that turns out unreadable
+    // or of another size leaves the texture transparent, with a message.
+    virtual ITexture* LoadTextureArea(const char* path, const Point2D<int>& pictureSize, const Rect<int>& area) = 0;
     // (-1, -1) is the virtual screen size. Starts as a copy of the last finished frame.
     virtual ITexture* CreateRenderTarget(int width, int height) = 0;
     virtual ITexture* CreateTexture(int width, int height) = 0;
