@@ -280,6 +280,8 @@ void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 no
             }
         return;
     }
+    // Each cell a fan of four round its centre: an upright sheet seen square-on would otherwise be pairs of
+    // triangles forming rectangles on screen, which the renderer draws its own slower way.
     const std::uint32_t base = std::uint32_t(mesh.positions.size());
     for (size_t j = 0; j < up; ++j)
         for (size_t i = 0; i < across; ++i) add(rows[j][i], us[i] / us.back(), vs[j] / vs.back());
@@ -287,7 +289,9 @@ void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 no
         for (size_t i = 0; i + 1 < across; ++i) {
             const std::uint32_t a = base + std::uint32_t(j * across + i), b = a + 1,
                                 c = a + std::uint32_t(across), d = c + 1;
-            mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+            const Vec3 centre = (rows[j][i] + rows[j][i + 1] + rows[j + 1][i] + rows[j + 1][i + 1]) * 0.25f;
+            const std::uint32_t m = add(centre, (us[i] + us[i + 1]) * 0.5f / us.back(), (vs[j] + vs[j + 1]) * 0.5f / vs.back());
+            mesh.indices.insert(mesh.indices.end(), {a, b, m, b, d, m, d, c, m, c, a, m});
         }
 }
 
@@ -456,8 +460,10 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(Paper(pictures + "studio_backdrop.png"), (stage / "studio_backdrop.mdl").string());
     ok &= WriteModel(StudioFloor(pictures + "studio_planks.png"), (stage / "studio_floor.mdl").string());
     PrimitiveDesc appleBox = Part(0);
-    // Its front on the row of the paper's grid in front of it, so that the paper is drawn before it.
-    appleBox.mesh.Box({-70, 20, 72}, {25, 20, 17}, 0);
+    // Behind the row of the paper's grid in front of it, so that the paper is drawn before it.
+    // Turned a little, as a box put down by hand stands (and no face of it square to the camera).
+    appleBox.mesh.Box({-70, 20, 80}, {25, 20, 17}, 0);
+    TurnAboutY(appleBox.mesh, 0, {-70, 20, 80}, -15.0f);
     for (Vec3& n : appleBox.mesh.normals) n = Normalised(n + Vec3{0, 0, -1.5f});
     ok &= WriteModel(Piece("studio_stool", {Material("stool", pictures + "studio_applebox.png")}, {std::move(appleBox)}),
                      (stage / "studio_stool.mdl").string());
