@@ -35,10 +35,10 @@ TEST_F(StoryShootRunTest, TheStoryOpensTheShootItsScriptBuilt) {
     EXPECT_EQ(Err("shoot").find("the shoot cannot start"), std::string::npos) << Err("shoot");
     tavimora_e2e::Screenshot shot;
     ASSERT_TRUE(tavimora_e2e::ReadBmp(root_ / "shoot.bmp", shot));
-    // The stool that the script put on the stage of level 1, standing: red.
+    // The apple box that the script put on the stage of level 1, standing: warm pine on the grey-blue paper.
     int r, g, b;
     shot.At(330, 480, r, g, b);
-    EXPECT_TRUE(r > g + 60 && r > b + 60) << r << " " << g << " " << b;
+    EXPECT_TRUE(r > b + 60 && g > b + 30) << r << " " << g << " " << b;
     // A live target of group 0 on her middle: many blue pixels of its ring around the screen centre.
     int blue = 0;
     for (int y = 250; y < 330; ++y)

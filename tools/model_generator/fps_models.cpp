@@ -1,8 +1,11 @@
 #include "fps_models.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <stb_image_write.h>
 
@@ -110,90 +113,312 @@ ModelDesc Solid(const std::string& object, const std::string& material, const fl
     return desc;
 }
 
-// A flat piece of stage made of tiles: `cellsAcross` x `cellsUp` quads from `origin` along `across` and `up`
-// (one tile's edges), facing `normal`, each tile a little larger than its cell so that no seam shows between
-// them. The scene drops a triangle that reaches behind the camera, so a floor the camera stands over is made
-// of pieces small enough to lose only those out of sight. Plain colours: the scene draws stage pieces of one
-// colour each.
-ModelDesc Tiles(const std::string& object, const std::string& material, const float colour[4], Vec3 origin,
-                Vec3 across, Vec3 up, int cellsAcross, int cellsUp, Vec3 normal) {
-    ModelDesc desc;
-    desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
-    MaterialDesc m;
-    m.name = material;
-    for (int i = 0; i < 4; ++i) m.colour[i] = colour[i];
-    desc.materials.push_back(m);
-    PrimitiveDesc p;
-    const Vec3 growAcross = across * 0.02f, growUp = up * 0.02f;
-    for (int j = 0; j < cellsUp; ++j)
-        for (int i = 0; i < cellsAcross; ++i) {
-            const Vec3 corner = origin + across * float(i) + up * float(j) - growAcross - growUp;
-            const Vec3 a = across * 1.04f, u = up * 1.04f;
-            const std::uint32_t base = std::uint32_t(p.mesh.positions.size());
-            for (const Vec3& v : {corner, corner + a, corner + u, corner + a + u}) {
-                p.mesh.positions.push_back(v);
-                p.mesh.normals.push_back(normal);
-                p.mesh.uvs.push_back(0.0f);
-                p.mesh.uvs.push_back(0.0f);
-                p.mesh.joints.push_back(0);
-            }
-            p.mesh.indices.insert(p.mesh.indices.end(), {base, base + 2, base + 1, base + 1, base + 2, base + 3});
-        }
-    desc.objects.push_back({object, {}});
-    desc.objects.back().primitives.push_back(std::move(p));
-    return desc;
+// --- Stage pictures ----------------------------------------------------------------------------------------
+
+struct Rgb {
+    float r, g, b;
+};
+
+Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
+Rgb Scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float Smooth(float edge0, float edge1, float x) {
+    const float t = Clamp01((x - edge0) / (edge1 - edge0));
+    return t * t * (3.0f - 2.0f * t);
 }
 
-// A floor at height y over x in [-halfX, halfX] and z in [z0, z1], in square tiles of `size` cm.
-ModelDesc Floor(const std::string& object, const float colour[4], float halfX, float z0, float z1, float size,
-                float y = 0.0f) {
-    const int across = int(2.0f * halfX / size + 0.5f), deep = int((z1 - z0) / size + 0.5f);
-    return Tiles(object, "floor", colour, {-halfX, y, z0}, {size, 0, 0}, {0, 0, size}, across, deep, {0, 1, 0});
+// A repeatable pseudo-random value in [0, 1) for a lattice point.
+float Hash(int x, int y, int seed) {
+    std::uint32_t h = std::uint32_t(x) * 374761393u + std::uint32_t(y) * 668265263u + std::uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return float((h ^ (h >> 16)) & 0xFFFFu) / 65536.0f;
 }
 
-// An upright wall facing the camera (-z) at depth z: `width` x `height` cm from `bottom` up, in tiles of `size`.
-ModelDesc Wall(const std::string& object, const std::string& material, const float colour[4], float width,
-               float height, float z, float size, float bottom = 0.0f) {
-    const int across = int(width / size + 0.5f), up = int(height / size + 0.5f);
-    return Tiles(object, material, colour, {-width / 2.0f, bottom, z}, {width / float(across), 0, 0},
-                 {0, height / float(up), 0}, across, up, {0, 0, -1});
+// Smooth noise in [0, 1) on a lattice of `cell` texels that wraps every `period` texels, so that a picture of
+// `period` texels made from it tiles without a seam.
+float Noise(float x, float y, int cell, int period, int seed) {
+    const int lattice = period / cell;
+    const float fx = x / float(cell), fy = y / float(cell);
+    const int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+    const float tx = fx - float(x0), ty = fy - float(y0);
+    const auto at = [&](int i, int j) { return Hash(((i % lattice) + lattice) % lattice, ((j % lattice) + lattice) % lattice, seed); };
+    const float sx = tx * tx * (3 - 2 * tx), sy = ty * ty * (3 - 2 * ty);
+    const float top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * sx;
+    const float bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
 }
 
-// A beach parasol: a pole and a wide, flat canopy, in centimetres.
-ModelDesc Parasol(const float canopy[4]) {
-    ModelDesc desc;
-    desc.bones.push_back({"beach_parasol_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
-    MaterialDesc pole, top;
-    pole.name = "pole";
-    top.name = "canopy";
-    const float white[4] = {0.95f, 0.95f, 0.92f, 1.0f};
-    for (int i = 0; i < 4; ++i) pole.colour[i] = white[i], top.colour[i] = canopy[i];
-    desc.materials = {pole, top};
-    PrimitiveDesc stick, cover;
-    stick.mesh.Tube({-150, 0, 150}, {-150, 200, 150}, 2.5f, 2.5f, 0);
-    stick.material = 0;
-    cover.mesh.Ellipsoid({-150, 195, 150}, {75, 16, 75}, 0);
-    cover.material = 1;
-    desc.objects.push_back({"beach_parasol", {}});
-    desc.objects.back().primitives.push_back(std::move(stick));
-    desc.objects.back().primitives.push_back(std::move(cover));
-    return desc;
-}
-
-// Soft vertical stripes for the backdrop, whose colour texture scrolls.
-bool Backdrop(const fs::path& file) {
-    constexpr int kSize = 64;
-    std::vector<std::uint8_t> pixels(kSize * kSize * 4);
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            std::uint8_t* p = &pixels[size_t((y * kSize + x) * 4)];
-            const bool band = (x / 8) % 2 == 0;
-            p[0] = band ? 190 : 150;
-            p[1] = band ? 200 : 165;
-            p[2] = band ? 225 : 200;
+// Writes a picture of w x h texels, each the colour `texel` gives for its column and row.
+bool Picture(const fs::path& file, int w, int h, const std::function<Rgb(int x, int y)>& texel) {
+    std::vector<std::uint8_t> pixels(size_t(w * h * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Rgb c = texel(x, y);
+            std::uint8_t* p = &pixels[size_t((y * w + x) * 4)];
+            p[0] = std::uint8_t(Clamp01(c.r) * 255.0f + 0.5f);
+            p[1] = std::uint8_t(Clamp01(c.g) * 255.0f + 0.5f);
+            p[2] = std::uint8_t(Clamp01(c.b) * 255.0f + 0.5f);
             p[3] = 255;
         }
-    return stbi_write_png(file.c_str(), kSize, kSize, 4, pixels.data(), kSize * 4) != 0;
+    return stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
+}
+
+// The studio's seamless paper, stretched once over the whole sweep (u across, v from the top of the wall to
+// the front of the floor): a pale grey-blue, lit brightest in a soft pool behind her (the background light)
+// and falling off toward the top, the sides and the front, with a faint grain.
+bool PaperPicture(const fs::path& file, float poolV) {
+    const Rgb paper{0.66f, 0.70f, 0.77f}, lit{0.95f, 0.95f, 0.96f};
+    return Picture(file, 128, 128, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / 128.0f, v = (float(y) + 0.5f) / 128.0f;
+        const float du = (u - 0.5f) * 7.0f, dv = (v - poolV) * 4.0f;
+        const float pool = std::exp(-(du * du + dv * dv));
+        const float falloff = 1.0f - 0.18f * Smooth(0.25f, 0.5f, std::fabs(u - 0.5f)) - 0.12f * Smooth(0.2f, 0.0f, v) -
+                              0.1f * Smooth(poolV + 0.2f, 1.0f, v);
+        const float grain = 1.0f + (Noise(float(x), float(y), 2, 128, 7) - 0.5f) * 0.03f;
+        return Scale(Mix(paper, lit, pool), falloff * grain);
+    });
+}
+
+// Wooden planks along u, four to the picture, each its own shade, with grain and dark joints (tiles every way).
+bool PlankPicture(const fs::path& file) {
+    const Rgb wood{0.50f, 0.36f, 0.24f};
+    return Picture(file, 64, 64, [&](int x, int y) {
+        const int plank = y / 16;
+        const float shade = 0.85f + 0.3f * Hash(plank, 0, 3);
+        const float grain = 0.9f + 0.2f * Noise(float(x), float(y) * 6.0f, 8, 64, 11 + plank);
+        const bool joint = y % 16 == 15 || (x + plank * 23) % 64 == 0;
+        return Scale(wood, joint ? 0.55f : shade * grain);
+    });
+}
+
+// An apple box: light pine with grain, darker edges and a hand hole in the middle of each face.
+bool AppleBoxPicture(const fs::path& file) {
+    const Rgb pine{0.86f, 0.68f, 0.44f};
+    return Picture(file, 64, 64, [&](int x, int y) {
+        const float fx = (float(x) + 0.5f) / 64.0f, fy = (float(y) + 0.5f) / 64.0f;
+        const float edge = std::min(std::min(fx, 1.0f - fx), std::min(fy, 1.0f - fy));
+        const bool hole = std::fabs(fx - 0.5f) < 0.18f && std::fabs(fy - 0.3f) < 0.06f;
+        const float grain = 0.9f + 0.15f * Noise(float(x) * 5.0f, float(y), 8, 64, 5);
+        if (hole) return Rgb{0.16f, 0.11f, 0.08f};
+        return Scale(pine, grain * (edge < 0.05f ? 0.7f : 1.0f));
+    });
+}
+
+// Sand: warm grains at two scales (tiles every way). Wet sand is darker, a line of foam along its far edge
+// (v near 1) where the sea runs up.
+bool SandPicture(const fs::path& file, bool wet) {
+    const Rgb dry{0.95f, 0.87f, 0.70f}, damp{0.74f, 0.64f, 0.48f}, foam{0.97f, 0.98f, 0.98f};
+    return Picture(file, 64, 64, [&](int x, int y) {
+        const float grain = 0.92f + 0.1f * Noise(float(x), float(y), 8, 64, 21) + 0.06f * (Hash(x, y, 4) - 0.5f);
+        const Rgb sand = Scale(wet ? damp : dry, grain);
+        if (!wet) return sand;
+        const float v = (float(y) + 0.5f) / 64.0f;
+        const float edge = 0.86f + 0.06f * std::sin(float(x) / 64.0f * 6.2831853f * 2.0f);
+        return Mix(sand, foam, Smooth(edge - 0.06f, edge, v));
+    });
+}
+
+// The sea's surface, tinted by its material: long bright wave crests across a slightly darker swell.
+bool SeaPicture(const fs::path& file) {
+    return Picture(file, 64, 64, [&](int x, int y) {
+        const float swell = 0.86f + 0.1f * Noise(float(x), float(y) * 2.0f, 16, 64, 31);
+        const float crest = Smooth(0.72f, 0.9f, Noise(float(x) * 0.5f, float(y) * 4.0f, 8, 64, 37));
+        return Mix({swell, swell, swell}, {1.0f, 1.0f, 1.0f}, crest * 0.6f);
+    });
+}
+
+// The sky over the sea, stretched once over its wall (v 0 at the top, 1 below the horizon): the sky's colour
+// above, paling into the haze or the sunset's glow toward the horizon, with soft clouds by day and the sun low
+// over the sea in the evening.
+bool SkyPicture(const fs::path& file, Rgb sky, Rgb glow, bool evening, float horizonV) {
+    return Picture(file, 256, 256, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / 256.0f, v = (float(y) + 0.5f) / 256.0f;
+        Rgb c = Mix(sky, glow, Smooth(horizonV - 0.45f, horizonV, v));
+        if (evening) {
+            const float du = (u - 0.56f) * 16.0f, dv = (v - (horizonV - 0.04f)) * 12.0f;
+            const float d = std::sqrt(du * du + dv * dv);
+            c = Mix(c, {1.0f, 0.93f, 0.7f}, Smooth(0.35f, 0.2f, d) + 0.35f * Smooth(1.2f, 0.0f, d));
+        } else {
+            const float cloud = Smooth(0.55f, 0.8f, Noise(float(x), float(y) * 3.0f, 32, 256, 41)) *
+                                Smooth(0.1f, 0.35f, v) * Smooth(horizonV, horizonV - 0.2f, v);
+            c = Mix(c, {0.98f, 0.99f, 1.0f}, cloud * 0.8f);
+        }
+        return c;
+    });
+}
+
+// A parasol's canopy: eight red and white gores (u runs round it).
+bool ParasolPicture(const fs::path& file, Rgb colour) {
+    return Picture(file, 64, 16, [&](int x, int) { return (x / 8) % 2 ? colour : Rgb{0.97f, 0.96f, 0.93f}; });
+}
+
+// --- Stage geometry --------------------------------------------------------------------------------------
+
+// A sheet over a grid of points (`rows` of equal length: rows run along v, points in a row along u), facing
+// `normal`. Tiled: every cell shows the whole picture (a picture that tiles); otherwise the picture is stretched
+// once over the sheet by the distances along its first row and first column. Cells stay small, so that
+// the scene's flat texture mapping stays close to the true one.
+void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 normal, bool tiled) {
+    const size_t across = rows[0].size(), up = rows.size();
+    std::vector<float> us(across, 0.0f), vs(up, 0.0f);
+    for (size_t i = 1; i < across; ++i) us[i] = us[i - 1] + Length(rows[0][i] - rows[0][i - 1]);
+    for (size_t j = 1; j < up; ++j) vs[j] = vs[j - 1] + Length(rows[j][0] - rows[j - 1][0]);
+    const auto add = [&](Vec3 p, float u, float v) {
+        mesh.positions.push_back(p);
+        mesh.normals.push_back(Normalised(normal));
+        mesh.uvs.push_back(u);
+        mesh.uvs.push_back(v);
+        mesh.joints.push_back(0);
+        return std::uint32_t(mesh.positions.size() - 1);
+    };
+    if (tiled) {
+        for (size_t j = 0; j + 1 < up; ++j)
+            for (size_t i = 0; i + 1 < across; ++i) {
+                const std::uint32_t a = add(rows[j][i], 0, 0), b = add(rows[j][i + 1], 1, 0),
+                                    c = add(rows[j + 1][i], 0, 1), d = add(rows[j + 1][i + 1], 1, 1);
+                mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+            }
+        return;
+    }
+    // Each cell a fan of four round its centre: an upright sheet seen square-on would otherwise be pairs of
+    // triangles forming rectangles on screen, which the renderer draws its own slower way.
+    const std::uint32_t base = std::uint32_t(mesh.positions.size());
+    for (size_t j = 0; j < up; ++j)
+        for (size_t i = 0; i < across; ++i) add(rows[j][i], us[i] / us.back(), vs[j] / vs.back());
+    for (size_t j = 0; j + 1 < up; ++j)
+        for (size_t i = 0; i + 1 < across; ++i) {
+            const std::uint32_t a = base + std::uint32_t(j * across + i), b = a + 1,
+                                c = a + std::uint32_t(across), d = c + 1;
+            const Vec3 centre = (rows[j][i] + rows[j][i + 1] + rows[j + 1][i] + rows[j + 1][i + 1]) * 0.25f;
+            const std::uint32_t m = add(centre, (us[i] + us[i + 1]) * 0.5f / us.back(), (vs[j] + vs[j + 1]) * 0.5f / vs.back());
+            mesh.indices.insert(mesh.indices.end(), {a, b, m, b, d, m, d, c, m, c, a, m});
+        }
+}
+
+// Evenly spaced values from `from` to `to` in steps of about `step`, both ends included.
+std::vector<float> Steps(float from, float to, float step) {
+    const int n = std::max(1, int(std::fabs(to - from) / step + 0.5f));
+    std::vector<float> out;
+    for (int i = 0; i <= n; ++i) out.push_back(from + (to - from) * float(i) / float(n));
+    return out;
+}
+
+// A level rectangle at height y: x from x0 to x1, z from z0 to z1, in cells of about `size`.
+void Floor(MeshBuilder& mesh, float x0, float x1, float z0, float z1, float size, float y, Vec3 normal, bool tiled) {
+    std::vector<std::vector<Vec3>> rows;
+    for (float z : Steps(z0, z1, size)) {
+        rows.emplace_back();
+        for (float x : Steps(x0, x1, size)) rows.back().push_back({x, y, z});
+    }
+    Grid(mesh, rows, normal, tiled);
+}
+
+ModelDesc Piece(const std::string& object, std::vector<MaterialDesc> materials, std::vector<PrimitiveDesc> parts) {
+    ModelDesc desc;
+    desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    desc.materials = std::move(materials);
+    desc.objects.push_back({object, std::move(parts)});
+    return desc;
+}
+
+MaterialDesc Material(const std::string& name, const std::string& texture, Rgb colour = {1, 1, 1}) {
+    MaterialDesc m;
+    m.name = name;
+    m.texture = texture;
+    m.colour[0] = colour.r, m.colour[1] = colour.g, m.colour[2] = colour.b, m.colour[3] = 1.0f;
+    return m;
+}
+
+PrimitiveDesc Part(int material) {
+    PrimitiveDesc p;
+    p.material = material;
+    return p;
+}
+
+// Turns the vertices from `first` on about a vertical axis through `centre`.
+void TurnAboutY(MeshBuilder& mesh, size_t first, Vec3 centre, float degrees) {
+    const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+    for (size_t i = first; i < mesh.positions.size(); ++i) {
+        const auto turn = [&](Vec3 v) { return Vec3{v.x * c + v.z * s, v.y, -v.x * s + v.z * c}; };
+        mesh.positions[i] = centre + turn(mesh.positions[i] - centre);
+        mesh.normals[i] = turn(mesh.normals[i]);
+    }
+}
+
+// The studio's paper: a sheet 20 m wide hanging from 6 m, curving into the floor with no corner (a cove of
+// 1.2 m) at the foot of the wall and running forward past the camera. Its grid has a row just in front of
+// her toes and one at the foot of the curve, where the light stands are, so that the floor drawn after them
+// lies in front of them. The sheet faces the camera everywhere, evenly lit like a real one.
+constexpr float kWallZ = 250.0f, kCove = 120.0f, kLightZ = kWallZ - kCove;
+
+ModelDesc Paper(const std::string& texture) {
+    std::vector<Vec3> profile;  // (0, y, z) from the top of the wall to the front of the floor
+    for (float y : Steps(600.0f, kCove, 120.0f)) profile.push_back({0, y, kWallZ});
+    for (int k = 1; k <= 6; ++k) {
+        const float a = float(k) / 6.0f * 1.5707963f;
+        profile.push_back({0, kCove - kCove * std::sin(a), kLightZ + kCove * std::cos(a)});
+    }
+    for (float z : {55.0f, -20.0f}) profile.push_back({0, 0, z});
+    for (float z : Steps(-20.0f, -1000.0f, 100.0f)) {
+        if (z != -20.0f) profile.push_back({0, 0, z});
+    }
+    std::vector<std::vector<Vec3>> rows;
+    for (const Vec3& p : profile) {
+        rows.emplace_back();
+        for (float x : Steps(-1000.0f, 1000.0f, 100.0f)) rows.back().push_back({x, p.y, p.z});
+    }
+    PrimitiveDesc sheet = Part(0);
+    Grid(sheet.mesh, rows, {0, 0, -1}, false);
+    return Piece("studio_backdrop", {Material("backdrop", texture)}, {std::move(sheet)});
+}
+
+// Where the background light's pool lies on the paper's picture: 1.5 m up the wall, as a share of the sheet.
+float PaperPool() {
+    const float wall = 600.0f - kCove, cove = kCove * 1.5707963f, floor = kLightZ + 1000.0f;
+    return (600.0f - 150.0f) / (wall + cove + floor);
+}
+
+// The studio floor round the paper (planks), and two soft boxes on stands at the foot of the curve, turned
+// toward her.
+ModelDesc StudioFloor(const std::string& planks) {
+    PrimitiveDesc boards = Part(0);
+    const Vec3 up = Normalised({0, 1, -1});
+    Floor(boards.mesh, -1400, -1000, -1400, kWallZ, 100, 0, up, true);
+    Floor(boards.mesh, 1000, 1400, -1400, kWallZ, 100, 0, up, true);
+    Floor(boards.mesh, -1000, 1000, -1400, -1000, 100, 0, up, true);
+    PrimitiveDesc stands = Part(1), boxes = Part(2), fronts = Part(3);
+    for (float side : {-1.0f, 1.0f}) {
+        const Vec3 foot{side * 170.0f, 0, kLightZ}, head{side * 170.0f, 170.0f, kLightZ};
+        stands.mesh.Tube(foot + Vec3{0, 40, 0}, head, 1.8f, 1.5f, 0, 8);
+        for (float a : {0.0f, 2.094f, 4.189f}) {
+            const Vec3 toe = foot + Vec3{45.0f * std::sin(a) * side, 0, 45.0f * std::fabs(std::cos(a))};
+            stands.mesh.Tube(foot + Vec3{0, 45, 0}, toe, 1.2f, 1.2f, 0, 6);
+        }
+        // The box: a shallow black shell behind a white diffuser, 70 x 90 cm, turned 35 degrees toward her.
+        const Vec3 centre{side * 170.0f, 200.0f, kLightZ};
+        const size_t firstBox = boxes.mesh.positions.size();
+        boxes.mesh.Box(centre + Vec3{0, 0, 8}, {37, 47, 8}, 0);
+        TurnAboutY(boxes.mesh, firstBox, centre, side * 35.0f);
+        const size_t firstFront = fronts.mesh.positions.size();
+        std::vector<std::vector<Vec3>> diffuser = {{centre + Vec3{-35, -45, -1}, centre + Vec3{35, -45, -1}},
+                                                   {centre + Vec3{-35, 45, -1}, centre + Vec3{35, 45, -1}}};
+        Grid(fronts.mesh, diffuser, {0, 0, -1}, false);
+        TurnAboutY(fronts.mesh, firstFront, centre, side * 35.0f);
+        for (size_t i = firstFront; i < fronts.mesh.normals.size(); ++i) fronts.mesh.normals[i] = {0, 0, -1};
+    }
+    return Piece("studio_floor",
+                 {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}),
+                  Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f})},
+                 {std::move(boards), std::move(stands), std::move(boxes), std::move(fronts)});
+}
+
+// A beach parasol: a pole and a wide, flat, striped canopy, in centimetres.
+ModelDesc Parasol(const std::string& texture) {
+    PrimitiveDesc stick = Part(0), cover = Part(1);
+    stick.mesh.Tube({-150, 0, 150}, {-150, 200, 150}, 2.5f, 2.5f, 0);
+    cover.mesh.Ellipsoid({-150, 195, 150}, {75, 16, 75}, 0);
+    return Piece("beach_parasol", {Material("pole", "", {0.95f, 0.95f, 0.92f}), Material("canopy", texture)},
+                 {std::move(stick), std::move(cover)});
 }
 
 }  // namespace
@@ -225,45 +450,72 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
                  false);
     ok &= Flight(fps / "camera" / "studio_finish.mdl", {0, 1.3f, -3.0f}, {0.8f, 1.5f, -3.5f}, {0, 1.0f, 0}, 4.0f, true);
 
-    // The stage, in centimetres (the task draws it at 0.01).
-    const float floor[4] = {0.55f, 0.5f, 0.48f, 1.0f};
-    const float backdrop[4] = {0.8f, 0.83f, 0.9f, 1.0f};
-    const float prop[4] = {0.75f, 0.35f, 0.3f, 1.0f};
-    const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    ok &= Backdrop(fps / "stage" / "studio_backdrop.png");
-    ok &= WriteModel(Floor("studio_floor", floor, 600, -600, 300, 100), (fps / "stage" / "studio_floor.mdl").string());
-    ok &= WriteModel(Wall("studio_backdrop", "backdrop", backdrop, 1600, 500, 248, 100),
-                     (fps / "stage" / "studio_backdrop.mdl").string());
-    ok &= WriteModel(Solid("studio_stool", "stool", prop, "", {-70, 25, 30}, {15, 25, 15}),
-                     (fps / "stage" / "studio_stool.mdl").string());
+    // The stage, in centimetres (the task draws it at 0.01): the paper sweep, the planked floor round it with
+    // the lights, and an apple box. Pictures are named by their game paths.
+    const fs::path stage = fps / "stage";
+    const std::string pictures = "media/3d/fps/stage/";
+    ok &= PaperPicture(stage / "studio_backdrop.png", PaperPool());
+    ok &= PlankPicture(stage / "studio_planks.png");
+    ok &= AppleBoxPicture(stage / "studio_applebox.png");
+    ok &= WriteModel(Paper(pictures + "studio_backdrop.png"), (stage / "studio_backdrop.mdl").string());
+    ok &= WriteModel(StudioFloor(pictures + "studio_planks.png"), (stage / "studio_floor.mdl").string());
+    PrimitiveDesc appleBox = Part(0);
+    // Behind the row of the paper's grid in front of it, so that the paper is drawn before it.
+    // Turned a little, as a box put down by hand stands (and no face of it square to the camera).
+    appleBox.mesh.Box({-70, 20, 80}, {25, 20, 17}, 0);
+    TurnAboutY(appleBox.mesh, 0, {-70, 20, 80}, -15.0f);
+    for (Vec3& n : appleBox.mesh.normals) n = Normalised(n + Vec3{0, 0, -1.5f});
+    ok &= WriteModel(Piece("studio_stool", {Material("stool", pictures + "studio_applebox.png")}, {std::move(appleBox)}),
+                     (stage / "studio_stool.mdl").string());
     // A pillar the camera cannot walk through (the object's name marks it as a collision box), in decimetres:
     // the task draws collision models at 0.1.
+    const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     ok &= WriteModel(Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4}),
-                     (fps / "stage" / "studio_collision.mdl").string());
+                     (stage / "studio_collision.mdl").string());
 
-    // The beach, in centimetres like the studio: sand under her, the sea from 4 m behind her to the horizon,
-    // the sky beyond it, and a parasol beside her; the sea and the sky by day and in the evening.
-    const float sand[4] = {0.93f, 0.86f, 0.68f, 1.0f};
-    ok &= WriteModel(Floor("beach_sand", sand, 800, -600, 400, 100), (fps / "stage" / "beach_sand.mdl").string());
+    // The beach, in centimetres like the studio: dry sand under her and wet sand with the foam's edge at the
+    // water line 4 m behind her, the sea from there to the horizon, the sky beyond it, and a parasol beside
+    // her; the sea and the sky by day and in the evening.
+    ok &= SandPicture(stage / "beach_sand.png", false);
+    ok &= SandPicture(stage / "beach_wet_sand.png", true);
+    ok &= SeaPicture(stage / "beach_sea.png");
+    PrimitiveDesc dry = Part(0), wet = Part(1);
+    const Vec3 sandFacing = Normalised({0, 1, -1.6f});
+    Floor(dry.mesh, -1200, 1200, -800, 300, 100, 0, sandFacing, true);
+    Floor(wet.mesh, -1200, 1200, 300, 400, 100, 0, sandFacing, true);
+    ok &= WriteModel(Piece("beach_sand", {Material("sand", pictures + "beach_sand.png"),
+                                          Material("wet_sand", pictures + "beach_wet_sand.png")},
+                           {std::move(dry), std::move(wet)}),
+                     (stage / "beach_sand.mdl").string());
     const struct {
         const char* time;
-        float sea[4], sky[4], glow[4];
-    } times[] = {{"day", {0.22f, 0.55f, 0.8f, 1.0f}, {0.55f, 0.8f, 0.98f, 1.0f}, {0.85f, 0.93f, 1.0f, 1.0f}},
-                 {"evening", {0.3f, 0.3f, 0.5f, 1.0f}, {0.45f, 0.4f, 0.65f, 1.0f}, {0.98f, 0.62f, 0.38f, 1.0f}}};
+        Rgb sea, sky, glow;
+    } times[] = {{"day", {0.35f, 0.68f, 0.88f}, {0.38f, 0.64f, 0.93f}, {0.86f, 0.93f, 0.98f}},
+                 {"evening", {0.55f, 0.42f, 0.55f}, {0.33f, 0.3f, 0.55f}, {0.99f, 0.62f, 0.36f}}};
+    // The sky's wall 140 m wide at 30 m, from 1 m under the sea up to 30 m; the horizon where the sea ends.
+    const float skyBottom = -100.0f, skyTop = 3000.0f;
+    const float horizonV = (skyTop - 0.0f) / (skyTop - skyBottom);
     for (const auto& t : times) {
         const std::string time = t.time;
-        ok &= WriteModel(Floor("beach_sea_" + time, t.sea, 2000, 400, 3000, 400, -1.0f),
-                         (fps / "stage" / ("beach_sea_" + time + ".mdl")).string());
-        // The sky: a band of haze (or the sunset's glow) over the horizon, the sky's own colour above it.
-        ModelDesc sky = Wall("beach_sky_" + time, "sky", t.sky, 6000, 2400, 3000, 300, 600);
-        ModelDesc haze = Wall("beach_haze_" + time, "haze", t.glow, 6000, 600, 2990, 300);
-        sky.materials.push_back(haze.materials[0]);
-        haze.objects[0].primitives[0].material = 1;
-        sky.objects.push_back(std::move(haze.objects[0]));
-        ok &= WriteModel(sky, (fps / "stage" / ("beach_sky_" + time + ".mdl")).string());
+        PrimitiveDesc water = Part(0);
+        Floor(water.mesh, -4800, 4800, 400, 3000, 400, -1.0f, Normalised({0, 1, -1}), true);
+        ok &= WriteModel(Piece("beach_sea_" + time, {Material("sea", pictures + "beach_sea.png", t.sea)},
+                               {std::move(water)}),
+                         (stage / ("beach_sea_" + time + ".mdl")).string());
+        const std::string sky = "beach_sky_" + time + ".png";
+        ok &= SkyPicture(stage / sky, t.sky, t.glow, time == "evening", horizonV);
+        std::vector<std::vector<Vec3>> rows;
+        for (float y : Steps(skyTop, skyBottom, 500.0f)) {
+            rows.emplace_back();
+            for (float x : Steps(-7000.0f, 7000.0f, 500.0f)) rows.back().push_back({x, y, 3000.0f});
+        }
+        PrimitiveDesc wall = Part(0);
+        Grid(wall.mesh, rows, {0, 0, -1}, false);
+        ok &= WriteModel(Piece("beach_sky_" + time, {Material("sky", pictures + sky)}, {std::move(wall)}),
+                         (stage / ("beach_sky_" + time + ".mdl")).string());
     }
-    const float parasol[4] = {0.9f, 0.35f, 0.4f, 1.0f};
-    ok &= WriteModel(Parasol(parasol), (fps / "stage" / "beach_parasol.mdl").string());
+    ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
+    ok &= WriteModel(Parasol(pictures + "beach_parasol.png"), (stage / "beach_parasol.mdl").string());
 
     // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
     const float glass[4] = {0.35f, 0.75f, 0.95f, 1.0f};

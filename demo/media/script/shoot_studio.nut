@@ -72,15 +72,14 @@ function StudioShoot(take, playTime) {
     sys.AddFpsCameraFinishedtMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
     sys.AddFpsCameraGameOverMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
 
-    // Stage: floor and a backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
+    // Stage: the planked floor with its lights and the paper sweep everywhere, an apple box at level 1
+    // standing, a pillar to walk around.
     sys.ClearFpsBG();
     sys.AddFpsCommonBGModel("fps/stage/studio_floor.mdl");
     sys.AddFpsCommonBGModel("fps/stage/studio_backdrop.mdl");
     sys.AddFpsExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
     foreach (file in ["fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"])
         sys.SetFpsBGModelScale(file, 0.01);
-    sys.AddFpsColorUVAnimation("fps/stage/studio_backdrop.mdl", "studio_backdrop",
-                               "media/3d/fps/stage/studio_backdrop.png", 0.05, 0.0);
     sys.ClearFpsStageCollision();
     sys.SetFpsStageCommonCollision("fps/stage/studio_collision.mdl");
 

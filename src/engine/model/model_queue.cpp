@@ -46,9 +46,10 @@ TriangleTexels TexelsOf(Texture* texture) {
 
 }  // namespace
 
-// How a vertex of the primitive being collected lies: its depth, whether it is in front of the camera
-// (nothing else is set otherwise), and the sides of the view it lies past.
+// How a vertex of the primitive being collected lies: its clip-space position, whether it is in front of
+// the camera, and (only then) its depth and the sides of the view it lies past.
 struct VertexPlace {
+    Clip clip;
     float depth;  // z / w
     bool inFront;
     std::uint8_t outside;
@@ -144,6 +145,96 @@ void SortFarToNear(const std::vector<float>& depths, std::vector<std::uint64_t>&
     }
 }
 
+// In front of the near plane (z >= 0 in clip space), and far enough from the eye to be divided by w.
+bool InFront(const Clip& c) { return !(c.w < 1e-3f || c.z < 0.0f); }
+
+// A corner of a triangle being clipped: clip-space position, colour and texture coordinates.
+struct ClipCorner {
+    Clip clip;
+    float r, g, b, a, u, v;
+};
+
+// The planes a triangle reaching behind the camera is clipped by, as distances that are >= 0 inside: the near
+// plane, and a band around the view two views wide and high, which keeps the corners made near the eye on a
+// canvas-sized grid (a corner on the near plane may otherwise land thousands of pixels off the canvas).
+constexpr float kGuard = 2.0f;
+float Inside(const Clip& c, int plane) {
+    switch (plane) {
+        case 0: return c.z;
+        case 1: return kGuard * c.w + c.x;
+        case 2: return kGuard * c.w - c.x;
+        case 3: return kGuard * c.w + c.y;
+        default: return kGuard * c.w - c.y;
+    }
+}
+
+// Adds the part of a triangle in front of the near plane, one or two vertices of which lie behind it: the
+// polygon left by each plane in turn (positions, colours and texture coordinates taken along its edges in
+// clip space), laid down as a fan of triangles drawn and sorted like any other.
+void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const VertexPlace*, 3>& place,
+              std::uint32_t style, std::uint32_t firstOverlay, std::uint32_t endOverlay, float width, float height,
+              ModelQueue::Buffers& buffers) {
+    constexpr int kPlanes = 5, kMost = 3 + kPlanes;
+    std::array<ClipCorner, kMost> polygon, next;
+    for (int k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = buffers.pool[index[size_t(k)]];
+        polygon[size_t(k)] = {place[size_t(k)]->clip, float(v.color.r), float(v.color.g), float(v.color.b),
+                              float(v.color.a), v.tex_coord.x, v.tex_coord.y};
+    }
+    int corners = 3;
+    for (int plane = 0; plane < kPlanes && corners >= 3; ++plane) {
+        int kept = 0;
+        for (int k = 0; k < corners; ++k) {
+            const ClipCorner& from = polygon[size_t(k)];
+            const ClipCorner& to = polygon[size_t((k + 1) % corners)];
+            const float dFrom = Inside(from.clip, plane), dTo = Inside(to.clip, plane);
+            if (dFrom >= 0.0f) next[size_t(kept++)] = from;
+            if ((dFrom >= 0.0f) == (dTo >= 0.0f)) continue;
+            const float s = dFrom / (dFrom - dTo);
+            const auto at = [s](float p, float q) { return p + (q - p) * s; };
+            next[size_t(kept++)] = {{at(from.clip.x, to.clip.x), at(from.clip.y, to.clip.y),
+                                     plane == 0 ? 0.0f : at(from.clip.z, to.clip.z), at(from.clip.w, to.clip.w)},
+                                    at(from.r, to.r), at(from.g, to.g), at(from.b, to.b), at(from.a, to.a),
+                                    at(from.u, to.u), at(from.v, to.v)};
+        }
+        polygon.swap(next);
+        corners = kept;
+    }
+    if (corners < 3) return;
+    std::uint8_t outside = 0xFF;
+    for (int k = 0; k < corners; ++k) {
+        const Clip& c = polygon[size_t(k)].clip;
+        // A near plane closer to the eye than a vertex may lie: nothing there can be drawn.
+        if (!InFront(c)) return;
+        outside &= (c.x < -c.w ? kLeft : 0) | (c.x > c.w ? kRight : 0) | (c.y < -c.w ? kBelow : 0) |
+                   (c.y > c.w ? kAbove : 0);
+    }
+    // Off the canvas when every corner lies past the same side of it.
+    if (outside != 0) return;
+    const std::uint32_t first = buffers.AddVertices(size_t(corners));
+    std::array<float, kMost> depth{};
+    for (int k = 0; k < corners; ++k) {
+        const ClipCorner& c = polygon[size_t(k)];
+        const float x = c.clip.x / c.clip.w, y = c.clip.y / c.clip.w;
+        depth[size_t(k)] = c.clip.z / c.clip.w;
+        SDL_Vertex& v = buffers.pool[first + std::uint32_t(k)];
+        v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
+        v.color = {Uint8(c.r + 0.5f), Uint8(c.g + 0.5f), Uint8(c.b + 0.5f), Uint8(c.a + 0.5f)};
+        v.tex_coord = {c.u, c.v};
+    }
+    for (int k = 1; k + 1 < corners; ++k) {
+        const std::uint32_t a = first, b = first + std::uint32_t(k), c = b + 1;
+        float d = 0.0f;
+        d += depth[0];
+        d += depth[size_t(k)];
+        d += depth[size_t(k) + 1];
+        d = d / 3.0f;
+        buffers.AddFace(a, b, c, style, d);
+        for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
+            buffers.AddFace(a, b, c, overlay, d);
+    }
+}
+
 // Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
 void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
              const Vector3D& cameraFront, float width, float height, ModelQueue::Buffers& buffers) {
@@ -182,18 +273,19 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         const float facing = length > 0.0f ? std::fabs(posed.normals[i].Dot(cameraFront)) / length : 1.0f;
         const float light = 0.45f + 0.55f * facing;
         VertexPlace& place = places[i];
-        // Near clipping by whole triangles: the camera never sits inside a model in this game.
-        place.inFront = !(c.w < 1e-3f || c.z < 0.0f);
+        place.clip = c;
+        place.inFront = InFront(c);
+        // A vertex behind the camera keeps its colour and texture coordinates for the triangles clipped there.
+        SDL_Vertex& v = vertices[i];
+        v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
+                   Channel(diffuse.b * tint.b * light), vertexAlpha};
+        v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
         if (!place.inFront) continue;
         const float x = c.x / c.w, y = c.y / c.w;
         place.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
                         (y > 1.0f ? kAbove : 0);
         place.depth = c.z / c.w;
-        SDL_Vertex& v = vertices[i];
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
-        v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
-                   Channel(diffuse.b * tint.b * light), vertexAlpha};
-        v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
     }
     const std::vector<std::uint32_t>& indices = primitive.indices;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
@@ -201,8 +293,14 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         const VertexPlace& a = places[ia];
         const VertexPlace& b = places[ib];
         const VertexPlace& c = places[ic];
+        if (!a.inFront || !b.inFront || !c.inFront) {
+            if (a.inFront || b.inFront || c.inFront)
+                ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, width,
+                         height, buffers);
+            continue;
+        }
         // Off the canvas when all three lie past the same side of it.
-        if (!a.inFront || !b.inFront || !c.inFront || (a.outside & b.outside & c.outside) != 0) continue;
+        if ((a.outside & b.outside & c.outside) != 0) continue;
         float depth = 0.0f;
         depth += a.depth;
         depth += b.depth;

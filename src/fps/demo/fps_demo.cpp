@@ -116,15 +116,14 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->AddCameraMotion(3, "fps/camera/studio_finish.mdl", "studio_finish", 1);
     task->AddCameraMotion(4, "fps/camera/studio_finish.mdl", "studio_finish", 1);
 
-    // Stage: floor and a scrolling backdrop everywhere, a stool at level 1 standing, a pillar to walk around.
+    // Stage: the planked floor with its lights and the paper sweep everywhere, an apple box at level 1
+    // standing, a pillar to walk around.
     task->ClearBG();
     task->AddCommonBGModel("fps/stage/studio_floor.mdl");
     task->AddCommonBGModel("fps/stage/studio_backdrop.mdl");
     task->AddExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
     for (const char* file : {"fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"})
         task->SetBGModelScale(file, 0.01f);
-    task->AddColorUVAnimation("fps/stage/studio_backdrop.mdl", "studio_backdrop",
-                              "media/3d/fps/stage/studio_backdrop.png", 0.05f, 0.0f);
     task->ClearStageCollision();
     task->SetStageCommonCollision("fps/stage/studio_collision.mdl");
 
