@@ -42,11 +42,12 @@ bool InRange(float v, float low, float high) { return v >= low && v <= high; }  
 // Whether the renderer refuses a textured list outright (and draws none of it): a texture coordinate outside
 // [0, 1]. A coordinate that is not a number passes its check.
 bool RefusedList(const SDL_Vertex* vertices, int count) {
+    bool outside = false;
     for (int i = 0; i < count; ++i) {
         const float u = vertices[i].tex_coord.x, v = vertices[i].tex_coord.y;
-        if (u < 0.0f || u > 1.0f || v < 0.0f || v > 1.0f) return true;
+        outside |= (u < 0.0f) | (u > 1.0f) | (v < 0.0f) | (v > 1.0f);
     }
-    return false;
+    return outside;
 }
 
 bool RectanglePair(const SDL_Vertex* t) {
@@ -252,7 +253,7 @@ inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& te
 // whole drawing, every row being worked out from the triangle alone.
 // `row` holds a plain triangle's colours of one row before they are blended.
 template <bool kTextured>
-void DrawTriangle(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* v,
+[[gnu::always_inline]] inline void DrawTriangle(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* v,
                   SDL_BlendMode blend, int canvasTop, int canvasBottom, std::uint32_t* row) {
     {
         const Fixed d[3] = {{static_cast<int>(v[0].position.x) * 2, static_cast<int>(v[0].position.y) * 2},
@@ -510,30 +511,33 @@ void DrawPlain(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, 
     static thread_local std::vector<std::uint32_t> scratch;
     if (scratch.size() < size_t(std::max(canvas.width, 0))) scratch.resize(size_t(canvas.width));
     const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
-    const auto triangle = [&](const int k[3]) {
-        const SDL_Vertex t[3] = {vertices[k[0]], vertices[k[1]], vertices[k[2]]};
-        DrawTriangle<false>(canvas, TriangleTexels{}, t, blend, canvasTop, canvasBottom, scratch.data());
+    // A matched vertex has the position and colour of the one it stands for: the triangle is drawn from its own.
+    const auto triangle = [&](int first) {
+        DrawTriangle<false>(canvas, TriangleTexels{}, vertices + first, blend, canvasTop, canvasBottom, scratch.data());
     };
     int prev[3] = {-1, -1, -1};
     for (int i = 0; i + 3 <= count; i += 3) {
+        // A rectangle's half has two corners on one column and two on one row. A triangle that is not one
+        // makes no rectangle with its neighbours; its corners are all apart, so matching them against the
+        // previous triangle's would change nothing the next triangle's test sees, and is left out.
+        const SDL_FPoint p0 = vertices[i].position, p1 = vertices[i + 1].position, p2 = vertices[i + 2].position;
+        const bool halfRectangle =
+            (p0.x == p1.x || p0.x == p2.x || p1.x == p2.x) && (p0.y == p1.y || p0.y == p2.y || p1.y == p2.y);
         // Each vertex stands for the first of the previous triangle's it matches.
-        int k[3];
-        for (int j = 0; j < 3; ++j) {
-            k[j] = i + j;
-            if (prev[0] < 0) continue;
+        int k[3] = {i, i + 1, i + 2};
+        for (int j = 0; j < 3 && halfRectangle && prev[0] >= 0; ++j)
             for (const int p : prev)
                 if (SameVertex(vertices[p], vertices[i + j])) {
                     k[j] = p;
                     break;
                 }
-        }
         if (prev[0] < 0) {
             std::copy(k, k + 3, prev);
             continue;
         }
         QuadCorners quad;
-        if (!FindQuad(vertices, prev, k, quad)) {
-            triangle(prev);
+        if (!halfRectangle || !FindQuad(vertices, prev, k, quad)) {
+            triangle(i - 3);
             std::copy(k, k + 3, prev);
             continue;
         }
@@ -551,7 +555,7 @@ void DrawPlain(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, 
                                      (std::uint32_t(c.g) << 8) | c.b;
         for (int y = top; left < right && y < bottom; ++y) FillRow(canvas.Row(y) + left, right - left, colour, false);
     }
-    if (prev[0] >= 0) triangle(prev);
+    if (prev[0] >= 0) triangle(count / 3 * 3 - 3);
 }
 
 }  // namespace
