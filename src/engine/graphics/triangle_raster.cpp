@@ -81,27 +81,38 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
 
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count) {
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
-    for (int i = 0; i < count; ++i)
-        if (std::isnan(vertices[i].tex_coord.x) || std::isnan(vertices[i].tex_coord.y)) return false;
-    // A list the renderer refuses is drawn here as it draws it: not at all.
-    if (RefusedList(vertices, count)) return true;
-    for (int i = 0; i < count; ++i) {
-        const SDL_Vertex& v = vertices[i];
-        if (!InRange(v.position.x, -kLimit, kLimit) || !InRange(v.position.y, -kLimit, kLimit) ||
-            !InRange(v.tex_coord.x, 0.0f, 1.0f) || !InRange(v.tex_coord.y, 0.0f, 1.0f))
-            return false;
-    }
-    // The renderer keeps texel coordinate x twice the area in 32 bits.
+    // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
-    for (int t = 0; t < count; t += 3) {
+    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
+    for (int t = 0; t + 3 <= count; t += 3) {
+        const SDL_Vertex* v = vertices + t;
+        bool placed = true;
+        for (int k = 0; k < 3; ++k) {
+            const float u = v[k].tex_coord.x, w = v[k].tex_coord.y;
+            notANumber |= std::isnan(u) | std::isnan(w);
+            outside |= (u < 0.0f) | (u > 1.0f) | (w < 0.0f) | (w > 1.0f);
+            placed &= InRange(v[k].position.x, -kLimit, kLimit) & InRange(v[k].position.y, -kLimit, kLimit);
+        }
+        if (!placed) {
+            beyond = true;
+            lastHalf = false;
+            continue;
+        }
         Fixed d[3];
         for (int k = 0; k < 3; ++k)
-            d[k] = {static_cast<int>(vertices[t + k].position.x) * 2, static_cast<int>(vertices[t + k].position.y) * 2};
-        if (std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF) return false;
+            d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
+        beyond |= std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF;
+        // Two triangles on two columns and two rows each have two corners on a column and two on a row.
+        const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
+        const bool half =
+            (p0.x == p1.x || p0.x == p2.x || p1.x == p2.x) && (p0.y == p1.y || p0.y == p2.y || p1.y == p2.y);
+        rectangle |= half && lastHalf && RectanglePair(v - 3);
+        lastHalf = half;
     }
-    for (int t = 0; t + 6 <= count; t += 3)
-        if (RectanglePair(vertices + t)) return false;
-    return true;
+    if (notANumber) return false;
+    // A list the renderer refuses is drawn here as it draws it: not at all.
+    if (outside) return true;
+    return !beyond && !rectangle;
 }
 
 namespace {
