@@ -144,6 +144,51 @@ Canvas TextPicture(int w, int h, const std::string& text, const std::uint8_t pla
     return c;
 }
 
+// What the player reads for a place of the table.
+std::string PlaceWord(const std::string& place) {
+    static const struct {
+        const char* place;
+        const char* word;
+    } kWords[] = {{"beach", "海辺"}, {"cafe", "カフェ"}, {"event", "イベント会場"}, {"park", "公園"},
+                  {"room", "部屋"},  {"school", "学校"}, {"studio", "スタジオ"}};
+    for (const auto& w : kWords)
+        if (place == w.place) return w.word;
+    return place;
+}
+
+// A pose entry's name as the list shows it: "poseLv1_sit02" -> "座りポーズ 2", "beachLv3_lie" -> "海辺 寝そべり Lv3".
+std::string PoseWords(const std::string& name) {
+    static const struct {
+        const char* kind;
+        const char* word;
+    } kKinds[] = {{"stand", "立ち"}, {"sit", "座り"}, {"lie", "寝そべり"}};
+    const std::size_t bar = name.find('_');
+    std::size_t lv = name.find("Lv");
+    if (lv == std::string::npos) lv = name.find("LV");
+    if (bar == std::string::npos || lv == std::string::npos || lv + 2 >= bar) return name;
+    const std::size_t level = lv + 2;
+    std::string kind = name.substr(bar + 1), number;
+    while (!kind.empty() && kind.back() >= '0' && kind.back() <= '9') {
+        number.insert(number.begin(), kind.back());
+        kind.pop_back();
+    }
+    for (const auto& k : kKinds) {
+        if (kind != k.kind) continue;
+        if (name.compare(0, 6, "poseLv") == 0)
+            return std::string(k.word) + "ポーズ " + std::to_string(number.empty() ? 1 : std::stoi(number));
+        return PlaceWord(name.substr(0, lv)) + " " + k.word + " Lv" + name.substr(level, bar - level);
+    }
+    return name;
+}
+
+// A talk entry's name as the list shows it: "talkbase007" -> "トーク 7", "talkex002" -> "特別なトーク 2".
+std::string TalkWords(const std::string& name) {
+    const std::size_t digits = name.find_first_of("0123456789");
+    if (digits == std::string::npos) return name;
+    const std::string number = std::to_string(std::stoi(name.substr(digits)));
+    return (name.compare(0, 6, "talkex") == 0 ? "特別なトーク " : "トーク ") + number;
+}
+
 }  // namespace
 
 int WriteFreeMedia(const fs::path& media, const FpsHudMedia::Labeller& label) {
@@ -178,19 +223,19 @@ int WriteFreeMedia(const fs::path& media, const FpsHudMedia::Labeller& label) {
     const std::uint8_t place[3] = {235, 225, 200}, pose[3] = {220, 235, 250}, locked[3] = {150, 150, 150},
                        talk[3] = {250, 235, 240};
     for (const Tavimora::FreePlace& p : Tavimora::kFreePlaces) {
-        write(TextPicture(280, 40, p.place, place, label), std::string("back/") + p.picture);
+        write(TextPicture(280, 40, PlaceWord(p.place), place, label), std::string("back/") + p.picture);
         for (const auto& level : p.poses)
-            for (const char* name : level) write(TextPicture(260, 24, name, pose, label), std::string("pose/txt_") + name + ".png");
+            for (const char* name : level) write(TextPicture(260, 24, PoseWords(name), pose, label), std::string("pose/txt_") + name + ".png");
     }
     for (const char* name : Tavimora::kFreeLevel1Poses)
-        write(TextPicture(260, 24, name, pose, label), std::string("pose/txt_") + name + ".png");
+        write(TextPicture(260, 24, PoseWords(name), pose, label), std::string("pose/txt_") + name + ".png");
     for (const char* name : Tavimora::kFreeLockedPoses)
         write(TextPicture(260, 24, "？？？", locked, label), std::string("pose/txt_") + name + ".png");
     for (bool extra : {false, true})
         for (int i = 0; i < Tavimora::kFreeBaseTalks + Tavimora::kFreeExtraTalks; ++i) {
             const std::string name = Tavimora::FreeTalkName(i, extra);
             const bool off = name == Tavimora::kFreeLockedTalk;
-            write(TextPicture(260, 24, off ? "？？？" : name, off ? locked : talk, label), "talk/txt_" + name + ".png");
+            write(TextPicture(260, 24, off ? "？？？" : TalkWords(name), off ? locked : talk, label), "talk/txt_" + name + ".png");
         }
     return failures;
 }

@@ -67,16 +67,27 @@ bool WriteIcon(const fs::path& file, Rgba colour, int mark) {
     return icon.Write(file);
 }
 
-// Three talk commands in a column, 240 x 56 each, every one a plate of its own colour with a darker band.
+// Three things to say to her in a column, 240 x 56 each: a paper plate with a speech bubble of its own
+// colour and the line in the game's face.
 bool WriteTalkSheet(const fs::path& file) {
-    Image sheet(256, 192);
-    const Rgba plates[] = {{230, 120, 140, 255}, {120, 190, 230, 255}, {150, 210, 120, 255}};
+    std::vector<std::uint8_t> pixels(std::size_t(256) * 192 * 4, 0);
+    DemoLook::Surface sheet(pixels, 256, 192);
+    static const struct {
+        const char* line;
+        DemoLook::Rgb bubble;
+    } kTalks[] = {{"よろしくね", {230, 120, 140}}, {"緊張してる？", {96, 160, 220}}, {"いい笑顔だね", {120, 186, 96}}};
     for (int i = 0; i < 3; ++i) {
-        const Rgba c = plates[i];
-        sheet.Fill(0, i * 64, 240, 56, c);
-        sheet.Fill(16, i * 64 + 20, 208, 16, {std::uint8_t(c.r / 2), std::uint8_t(c.g / 2), std::uint8_t(c.b / 2), 255});
+        const int top = i * 64;
+        DemoLook::Plate(sheet, 0, top, 240, 56, DemoLook::kPaper, 14);
+        DemoLook::Disc(sheet, 30.0f, float(top) + 25.0f, 13.0f, kTalks[i].bubble);
+        DemoLook::Triangle(sheet, 22.0f, float(top) + 33.0f, 32.0f, float(top) + 36.0f, 17.0f, float(top) + 45.0f,
+                           kTalks[i].bubble);
+        for (int dot = 0; dot < 3; ++dot)
+            DemoLook::Disc(sheet, 23.0f + 7.0f * float(dot), float(top) + 25.0f, 2.0f, DemoLook::kWhite);
+        DemoLook::Text(sheet, 54, top, 176, 56, kTalks[i].line, DemoLook::kInk, 24.0f, false);
     }
-    return sheet.Write(file);
+    fs::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), 256, 192, 4, pixels.data(), 256 * 4) != 0;
 }
 
 // A whole-screen background of the scene by day.

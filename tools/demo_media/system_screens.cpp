@@ -452,7 +452,22 @@ std::vector<SystemPicture> BuildPictures() {
         };
         out.push_back(chart);
     }
-    out.push_back(Sheet("cg/sys/cos/order_00.png", Tavimora::kOrderSheetSize, Tavimora::kOrderSheetPieces));
+    {
+        // The order sheet's save prompt asks its question and answers in words.
+        static const struct {
+            const char* row;
+            const char* label;
+        } kAnswers[] = {{"save", "セーブする"}, {"no-save", "しない"}};
+        SystemPicture order = Sheet("cg/sys/cos/order_00.png", Tavimora::kOrderSheetSize, Tavimora::kOrderSheetPieces);
+        DemoLook::Relabel(order.rows, kAnswers);
+        order.draw = [](Surface& s, const AtlasRow& r) {
+            if (r.name != "question") return false;  // a name that only looks like an "on" state
+            DemoLook::Plate(s, r.x, r.y, r.w, r.h, DemoLook::kPaper, DemoLook::RadiusFor(r.w, r.h));
+            DemoLook::Text(s, r.x, r.y, r.w, r.h, "撮影の前にセーブしますか？", DemoLook::kInk, 20.0f);
+            return true;
+        };
+        out.push_back(order);
+    }
 
     // The save list's pictures: slot numbers, the episode, save-point and position of the demo story, the cursor.
     for (int slot = 1; slot <= 99; ++slot) {

@@ -112,14 +112,13 @@ bool DrawTitleScene(Surface& s, const AtlasRow&) {
 // The demo's endings in the order the scenario registers them (each takes the gallery's place of its index),
 // then the thank-you entry at the place after them.
 struct DemoEnding {
-    const char* name;
     const char* title;
     DemoLook::Scene scene;
     DemoLook::TimeOfDay time;
 };
 const DemoEnding kDemoEndings[] = {
-    {"a01", "海辺の帰り道", DemoLook::Scene::kBeach, DemoLook::TimeOfDay::kEvening},
-    {"b01", "もうひとつの結末", DemoLook::Scene::kSky, DemoLook::TimeOfDay::kNight},
+    {"海辺の帰り道", DemoLook::Scene::kBeach, DemoLook::TimeOfDay::kEvening},
+    {"もうひとつの結末", DemoLook::Scene::kSky, DemoLook::TimeOfDay::kNight},
 };
 constexpr int kThanksPlace = int(std::size(kDemoEndings));
 
@@ -135,7 +134,7 @@ int PlaceOf(const std::string& name, const char* prefix) {
     return n;
 }
 
-// An ending's card: a small scene of the ending with its name below; the thank-you entry a pink card with a
+// An ending's card: a small scene of the ending with its number below; the thank-you entry a pink card with a
 // heart; a place no ending uses a quiet card with a question mark.
 void EndingCard(Surface& s, int x, int y, int w, int h, int place) {
     using namespace DemoLook;
@@ -144,7 +143,7 @@ void EndingCard(Surface& s, int x, int y, int w, int h, int place) {
         Plate(s, x, y, w, h, kPaper, RadiusFor(w, h));
         Surface inside = s.Sub(x + 4, y + 4, w - 8, h - 28);
         DrawScene(inside, e.scene, e.time);
-        Text(s, x, y + h - 24, w, 22, e.name, kInk, 18.0f);
+        Text(s, x, y + h - 24, w, 22, "No." + std::to_string(place + 1), kInk, 18.0f);
         return;
     }
     if (place == kThanksPlace) {
@@ -177,7 +176,7 @@ bool DrawEndingPiece(Surface& s, const AtlasRow& r) {
         Plate(s, r.x, r.y, r.w, r.h, band, 8, 230);
         std::string line;
         if (place < kThanksPlace)
-            line = std::string("エンディング ") + kDemoEndings[place].name + "「" + kDemoEndings[place].title + "」";
+            line = "エンディング No." + std::to_string(place + 1) + "「" + kDemoEndings[place].title + "」";
         else if (place == kThanksPlace)
             line = "スタッフからのメッセージ";
         Text(s, r.x + 12, r.y, r.w - 24, r.h, line, kInk, 18.0f, false);
