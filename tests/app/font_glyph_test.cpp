@@ -2,8 +2,12 @@
 // characters, fonts that fail to load, pages that fail when first needed, and the name glyph blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/app_fixture.h"
 #include "app/font.h"
+#include "gamelib/sprite.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -64,6 +68,32 @@ TEST_F(FontTest, GlyphsOfEveryKindOfCharacter) {
         EXPECT_LE(source.x + source.w, float(size.x));
         EXPECT_LE(source.y + source.h, float(size.y));
         texture->Release();
+    }
+}
+
+// Every text in "system28" is laid out at a scale of 0.9 with a character interval of -6: a glyph advances
+// trunc(width x 0.9) - 6 pixels, so its ink, scaled, must fit that advance or it runs into its neighbour.
+TEST_F(FontTest, SystemFontInkFitsItsTightAdvance) {
+    const struct {
+        unsigned code;
+        const char* what;
+    } kWide[] = {{0x8E42, "撮"}, {0x959E, "服"}, {0x8AE8, "願"}, {0x8A43, "海"}, {0x9195, "装"}, {0x57, "W"}};
+    for (const auto& c : kWide) {
+        SCOPED_TRACE(c.what);
+        Korvo::ITexture* texture = nullptr;
+        Rect<float> source;
+        ASSERT_EQ(font_->GetGlyph("system28", c.code, &texture, &source), 0);
+        std::vector<std::uint8_t> alpha;
+        ASSERT_TRUE(Gamelib::ReadAlphaMask(texture, source, alpha));
+        texture->Release();
+        const int w = int(source.w), h = int(source.h);
+        int left = w, right = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (alpha[std::size_t(y * w + x)] > 0) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, left) << "no ink";
+        const int advance = int(source.w * 0.9f) - 6;
+        EXPECT_LE(float(right - left + 1) * 0.9f, float(advance)) << "ink " << left << ".." << right;
     }
 }
 

@@ -12,6 +12,7 @@
 // to docs/screens/, the README's pictures.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
+#include "../../tools/demo_media/demo_clients.h"
 #include "game_process.h"
 #include "screenshot.h"
 
@@ -76,14 +78,16 @@ const ScreenCheck kScreens[] = {
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
-    {"play", "menu", true, 260, 290, 0xEDE5D2, "the right-click menu's \"back to the title\" button"},
+    {"play", "menu", true, 260, 290, 0x4D6BB4, "the right-click menu's \"back to the title\" tile, beside its sign"},
+    {"play", "menu", true, 100, 290, 0x43405A, "the menu's dark band across the screen"},
     {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
     {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},
+    {"play", "history", true, 842, 307, 0x4C6AB3, "its round close button whole, through the bite in the page's edge"},
     {"play", "position", true, 400, 150, 0xF9F6EE, "the position chart's disc, its upper left quarter"},
     {"play", "settings", true, 940, 212, 0x4460AA, "the settings' \"next\" button, below its arrow"},
     {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},
     {"play", "order", true, 800, 110, 0xF5D776, "the order sheet's episode strip"},
-    {"play", "order", true, 300, 250, 0xF4ECD9, "the order sheet's paper"},
+    {"play", "order", true, 600, 250, 0xF4ECD9, "the order sheet's paper right of the request's first line"},
     {"play", "order", true, 100, 410, 0x8D8688,
      "the office's wall below the sheet, where the story's text window stood: the sheet lies on the scene alone"},
     {"play", "tutorial", true, 260, 250, 0xE6DFD8, "the tutorial book's page"},
@@ -104,7 +108,8 @@ const ScreenCheck kScreens[] = {
     {"after", "clientlist", true, 98, 71, 0xD6D4E6, "the empty cell of client 1, not served, in the list's grid"},
     {"after", "endinglist", true, 170, 130, 0xB48883, "the card of the ending seen: its evening sea"},
     {"after", "endinglist", true, 20, 300, 0x9C1B2D, "the gallery's stage curtain"},
-    {"after", "mycoordinate", true, 150, 124, 0xB6495F, "slot 1 of the saved outfits, chosen to save into"},
+    {"after", "mycoordinate", true, 150, 124, 0xC49FA1,
+     "slot 1 of the saved outfits, chosen to save into: its row under a see-through highlight"},
     {"after", "mycoordinate", true, 520, 484, 0x506EB7, "the saved outfits' save button"},
     {"after", "mycoordinate", true, 940, 470, 0xAFA99C,
      "the bottom band where a client's request card would lie: the free dress-up has no client"},
@@ -306,6 +311,20 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     for (int y = 0; y < 420; y += 4)
         for (int x = 0; x < 560; x += 4) lit += picture.At(x, y) != 0;
     EXPECT_GT(lit, 1000) << "a blank picture";
+}
+
+// The request cards of the dress-up screen are drawn by the media generator from its own table of the demo's
+// clients: each must tell the request the scenario registers for that client, beside the portrait it names.
+TEST(DemoRequestCardsTest, TellTheRequestsTheScenarioRegisters) {
+    const std::string script = ReadBytes(fs::path(TAVIMORA_SOURCE_DIR) / "demo/media/script/lib.nut");
+    ASSERT_FALSE(script.empty());
+    for (const DemoLook::DemoClient& c : DemoLook::kDemoClients) {
+        char portrait[32];
+        std::snprintf(portrait, sizeof portrait, "client/client%03u.png", unsigned(c.number));
+        const std::string words = std::string("\"") + c.name + "\", \"" + c.title + "\", \"" + c.request + "\", \"" +
+                                  portrait + "\"";
+        EXPECT_NE(script.find(words), std::string::npos) << "the scenario registers no client with " << words;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -81,6 +83,220 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
+// The tags and marks of the costume list, the rollers and the worn list, drawn as what they show: NEW tags (a
+// new costume, a new design "新柄", a new colour "新色"), the worn mark (a tick), the rating's badge and stars,
+// the outfit mark over the preview while a changed outfit waits, the duplicate bar over a worn-list row, the
+// selection and hover highlights laid over a row's own picture, and the scroll thumb's parts.
+bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const Style tag{{244, 92, 92}, {210, 48, 64}, {255, 255, 255}, kWhite};
+    const struct {
+        const char* name;
+        const char* text;
+    } kNewTags[] = {{"NEWアイコン", "NEW"}, {"NEWDESIGNアイコン", "新柄"}, {"NEWCOLORアイコン", "新色"}, {"ico_NEW", "NEW"}};
+    for (const auto& t : kNewTags) {
+        if (r.name != t.name) continue;
+        Plate(s, r.x, r.y, r.w, r.h, tag, r.h / 2);
+        Text(s, r.x, r.y, r.w, r.h, t.text, kWhite, float(r.h) * 0.8f);
+        return true;
+    }
+    const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
+    if (r.name == "装備中アイコン") {
+        const Style worn{{108, 196, 128}, {60, 150, 90}, {255, 255, 255}, kWhite};
+        Plate(s, r.x, r.y, r.w, r.h, worn, 4);
+        Stroke(s, cx - 5.0f, cy, cx - 1.5f, cy + 3.5f, 2.2f, kWhite);
+        Stroke(s, cx - 1.5f, cy + 3.5f, cx + 5.0f, cy - 3.5f, 2.2f, kWhite);
+        return true;
+    }
+    // The rating's badge keeps to the top-left of its square: the first star stands over its lower right.
+    if (r.name == "cat_mainstream" || r.name == "cat_subculture") {
+        const bool major = r.name == "cat_mainstream";
+        const Rgb fill = major ? Rgb{70, 120, 210} : Rgb{178, 84, 176};
+        Disc(s, float(r.x) + 9.5f, float(r.y) + 9.5f, 9.5f, kWhite);
+        Disc(s, float(r.x) + 9.5f, float(r.y) + 9.5f, 8.3f, fill);
+        Text(s, r.x - 1, r.y, 21, 20, major ? "メ" : "サ", kWhite, 13.0f);
+        return true;
+    }
+    if (r.name == "cat_star01" || r.name == "cat_star02") {
+        const bool lit = r.name == "cat_star02";
+        Star(s, cx, cy + 0.5f, 6.0f, lit ? Rgb{196, 128, 24} : Rgb{160, 156, 170});
+        Star(s, cx, cy + 0.5f, 4.2f, lit ? Rgb{255, 210, 70} : Rgb{236, 234, 240});
+        return true;
+    }
+    if (r.name == "ico10") {
+        Disc(s, cx, cy, float(r.w) / 2.0f - 1.0f, kWhite, 230);
+        Disc(s, cx, cy, float(r.w) / 2.0f - 4.0f, kInk, 200);
+        // A clothes hanger: its hook, its shoulders and its bar.
+        const float hy = cy - 30.0f;
+        Stroke(s, cx, hy + 10.0f, cx, hy + 4.0f, 3.0f, kWhite);
+        Stroke(s, cx, hy + 4.0f, cx + 5.0f, hy - 2.0f, 3.0f, kWhite);
+        Stroke(s, cx + 5.0f, hy - 2.0f, cx, hy - 7.0f, 3.0f, kWhite);
+        Stroke(s, cx, hy + 10.0f, cx - 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Stroke(s, cx, hy + 10.0f, cx + 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Stroke(s, cx - 32.0f, hy + 30.0f, cx + 32.0f, hy + 30.0f, 3.5f, kWhite);
+        Text(s, r.x, int(cy) + 8, r.w, 26, "お着替え中", kWhite, 20.0f);
+        return true;
+    }
+    if (r.name == "重複バー") {
+        Highlight(s, r.x, r.y, r.w, r.h, kOn, 5, 2, 50);
+        Plate(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, tag, (r.h - 8) / 2);
+        Text(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, "重複", kWhite, float(r.h - 8) * 0.85f);
+        return true;
+    }
+    std::string stem;
+    const State state = StateOf(r.name, &stem);
+    if (stem == "アイテム選択中" || stem == "差分選択中") {
+        const bool on = state == State::kOn;
+        Highlight(s, r.x, r.y, r.w, r.h, on ? kOn : kOver, RadiusFor(r.w, r.h), on ? 3 : 2, on ? 70 : 50);
+        return true;
+    }
+    // The scroll thumb: its plate (stretched to the thumb's length), the grip in its middle and the shadow
+    // under its lower end; the state stands after "スライダ".
+    const std::string slider = "スライダ";
+    if (r.name.rfind(slider, 0) == 0) {
+        const std::string rest = r.name.substr(slider.size());
+        const Style look = rest.rfind("on", 0) == 0 ? kOn : rest.rfind("over", 0) == 0 ? kOver : kOff;
+        if (rest.find("ベース") != std::string::npos) {
+            Plate(s, r.x, r.y, r.w, r.h, look, 2);
+        } else if (rest.find("センターライン") != std::string::npos) {
+            for (int line = 0; line < 3; ++line) {
+                const int y = r.y + 4 + line * 3;
+                for (int x = r.x + 4; x < r.x + r.w - 4; ++x) {
+                    s.Blend(x, y, look.outline, 150);
+                    s.Blend(x, y + 1, kWhite, 190);
+                }
+            }
+        } else {
+            for (int y = 2; y < 7; ++y)
+                for (int x = r.x + 1; x < r.x + r.w - 1; ++x) s.Blend(x, r.y + y, kInk, 70 - 13 * (y - 2));
+        }
+        return true;
+    }
+    return false;
+}
+
+// The sign of a category's garments round (x, y), one unit u pixels (1 on a category button of 40 x 38), in
+// the colour c; hole is the colour behind it, for the openings cut into a shape.
+void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y, float u, DemoLook::Rgb c,
+                 DemoLook::Rgb hole) {
+    using namespace DemoLook;
+    auto block = [&](float left, float top, float w, float h, int radius) {
+        Plate(s, int(x + left * u), int(y + top * u), int(w * u), int(h * u), {c, c, c, c}, int(float(radius) * u));
+    };
+    auto line = [&](float x0, float y0, float x1, float y1, float width, Rgb colour) {
+        Stroke(s, x + x0 * u, y + y0 * u, x + x1 * u, y + y1 * u, width * u, colour);
+    };
+    auto dot = [&](float dx, float dy, float r, Rgb colour) { Disc(s, x + dx * u, y + dy * u, r * u, colour); };
+    auto quad = [&](float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy) {
+        Quad(s, x + ax * u, y + ay * u, x + bx * u, y + by * u, x + cx * u, y + cy * u, x + dx * u, y + dy * u, c);
+    };
+    auto tri = [&](float ax, float ay, float bx, float by, float cx, float cy, Rgb colour) {
+        Triangle(s, x + ax * u, y + ay * u, x + bx * u, y + by * u, x + cx * u, y + cy * u, colour);
+    };
+    auto ring = [&](float dx, float dy, float rx, float ry, float width) {
+        for (int i = 0; i < 180; ++i) {
+            const float t = float(i) * 6.2831853f / 180.0f;
+            dot(dx + std::cos(t) * rx, dy + std::sin(t) * ry, width / 2.0f, c);
+        }
+    };
+    auto hanger = [&](float dx, float dy, float h, float width) {
+        line(dx, dy - h * 0.25f, dx, dy - h * 0.45f, width, c);
+        line(dx, dy - h * 0.45f, dx + h * 0.18f, dy - h * 0.62f, width, c);
+        line(dx, dy - h * 0.25f, dx - h, dy + h * 0.35f, width, c);
+        line(dx, dy - h * 0.25f, dx + h, dy + h * 0.35f, width, c);
+        line(dx - h, dy + h * 0.35f, dx + h, dy + h * 0.35f, width, c);
+    };
+    if (kind == "トップス") {
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -14, 1, 6, c);
+        line(6, -7, 14, 1, 6, c);
+        dot(0, -9, 3.5f, hole);
+    } else if (kind == "アウター") {
+        block(-9, -11, 18, 25, 2);
+        line(-7, -9, -13, 11, 5, c);
+        line(7, -9, 13, 11, 5, c);
+        tri(-4, -11, 4, -11, 0, -2, hole);
+        line(0, -2, 0, 13, 1.2f, hole);
+    } else if (kind == "ボトムス") {
+        block(-8, -11, 16, 5, 1);
+        quad(-8, -7, 8, -7, 14, 11, -14, 11);
+    } else if (kind == "レッグウエア" || kind == "レッグウエアー") {
+        for (float side : {-1.0f, 1.0f}) {
+            line(side * 5, -12, side * 5, 8, 6, c);
+            line(side * 5, 8, side * 5 + 6, 10, 5, c);
+        }
+    } else if (kind == "シューズ") {
+        quad(-13, 5, 12, 5, 6, -6, -10, -1);
+        line(11, 4, 12, 12, 3, c);
+        line(-13, 6, 4, 6, 3, c);
+    } else if (kind == "セット") {
+        block(-6, -13, 12, 11, 2);
+        quad(-6, -3, 6, -3, 14, 13, -14, 13);
+        line(-7, -3, 7, -3, 2, hole);
+    } else if (kind == "アクセサリー") {
+        ring(0, 4, 8, 8, 3);
+        quad(0, -12, 6, -7, 0, 1, -6, -7);
+    } else if (kind == "頭飾り") {
+        tri(0, 0, -14, -8, -14, 8, c);
+        tri(0, 0, 14, -8, 14, 8, c);
+        dot(0, 0, 4, c);
+    } else if (kind == "顔飾り") {
+        ring(-8, 0, 6, 5, 2.5f);
+        ring(8, 0, 6, 5, 2.5f);
+        line(-2, -1, 2, -1, 2, c);
+    } else if (kind == "首飾り") {
+        for (int k = 0; k <= 8; ++k) {
+            const float t = 3.1415927f * float(k) / 8.0f;
+            dot(std::cos(t) * 13, -8 + std::sin(t) * 13, 2.0f, c);
+        }
+        tri(-4, 6, 4, 6, 0, 13, c);
+    } else if (kind == "腕飾り") {
+        ring(0, 0, 12, 6, 3.5f);
+    } else if (kind == "髪型") {
+        dot(0, -1, 12, c);
+        block(-12, -1, 24, 13, 3);
+        dot(0, 2, 7.5f, hole);
+    } else if (kind == "肌色") {
+        const Rgb tones[] = {{255, 226, 204}, {236, 196, 160}, {196, 146, 110}};
+        for (int k = 0; k < 3; ++k) {
+            dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 6.5f, c);
+            dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 5.0f, tones[k]);
+        }
+    } else if (kind == "マイコーデ") {
+        hanger(0, 1, 13, 2.5f);
+        Star(s, x, y + 9 * u, 4.5f * u, c);
+    } else if (kind == "マイコ記録") {
+        hanger(-3, -3, 10, 2.2f);
+        line(10, -2, 10, 11, 2.5f, c);
+        tri(5, 7, 15, 7, 10, 13, c);
+    } else if (kind == "マイコ削除") {
+        hanger(-3, -3, 10, 2.2f);
+        line(5, 5, 13, 13, 2.5f, c);
+        line(13, 5, 5, 13, 2.5f, c);
+    } else if (kind == "マイコ着用") {
+        hanger(-3, -3, 10, 2.2f);
+        line(4, 9, 7, 12, 2.5f, c);
+        line(7, 12, 14, 4, 2.5f, c);
+    } else {  // the rest
+        for (int k = -1; k <= 1; ++k) dot(float(k) * 9, 0, 3.2f, c);
+    }
+}
+
+// The category buttons ("fico_" + category + state, 40 x 38): the button's plate with the sign of what the
+// category holds, in the colour of the state's words (the help line names the category on hover).
+bool CategoryIcon(DemoLook::Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string head = "fico_";
+    if (r.name.rfind(head, 0) != 0) return false;
+    std::string stem;
+    StateOf(r.name, &stem);
+    const Style style = StyleOf(r.name);
+    Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+    GarmentSign(s, stem.substr(head.size()), float(r.x) + float(r.w) / 2.0f, float(r.y) + float(r.h) / 2.0f, 1.0f,
+                style.text, FaceAt(style, r.h / 2, r.h));
+    return true;
+}
+
 // Pieces that are no labelled plate: the time-of-day marks, the preview lamps, the preview's control pad and
 // the name picture of an empty part. The take rows show code 4 (evening) with the mark named with 夜 and code 8
 // (night) with the one named with 夕, so those two marks are drawn as the time they stand for.
@@ -107,6 +323,7 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
         return true;
     }
+    if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;
     if (r.name == "アイテム_使用しない") {
         const DemoLook::Style none{{246, 244, 248}, {232, 230, 238}, {190, 186, 200}, {150, 146, 160}};
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, none, DemoLook::RadiusFor(r.w, r.h));
@@ -122,8 +339,8 @@ const struct {
     const char* label;
 } kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
                      {"roll_下", "▼"}};
-// Highlights, the zoom bar's track and its handle: plates that show no label.
-const char* const kUnlabelled[] = {"アイテム選択中", "差分選択中", "ハンドル", "バー"};
+// The zoom bar's track and its handle: plates that show no label.
+const char* const kUnlabelled[] = {"ハンドル", "バー"};
 
 bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count, const std::string& sheet) {
     Canvas canvas(size, size);
@@ -179,6 +396,77 @@ bool WriteScene(const fs::path& file, DemoLook::Scene scene, DemoLook::TimeOfDay
 Rgba SwatchColour(const std::string& texture) {
     const std::uint32_t h = Hash(texture);
     return {std::uint8_t(40 + (h & 0xBF)), std::uint8_t(40 + ((h >> 8) & 0xBF)), std::uint8_t(40 + ((h >> 16) & 0xBF)), 255};
+}
+
+// What a costume's thumbnail shows: its name, the sign of its category and its first colour.
+struct Wear {
+    std::string name, sign;
+    Rgba colour;
+    int designs = 1, colours = 1;
+};
+
+// The sign of a wardrobe category by its number ("12トップス" -> the tops' sign).
+std::string SignOf(const std::string& category) {
+    static const struct {
+        const char* number;
+        const char* sign;
+    } kSigns[] = {{"11", "アウター"}, {"12", "トップス"}, {"13", "ボトムス"}, {"14", "レッグウエア"}, {"15", "シューズ"},
+                  {"16", "セット"},   {"21", "頭飾り"},   {"22", "顔飾り"},   {"23", "首飾り"},       {"24", "腕飾り"},
+                  {"31", "髪型"},     {"51", "ボトムス"}};
+    for (const auto& k : kSigns)
+        if (category.rfind(k.number, 0) == 0) return k.sign;
+    return "その他";
+}
+
+// A costume's name as a player reads it: without the list's number ("0030_タンクトップ" -> "タンクトップ").
+std::string ShownName(const std::string& name) {
+    const std::size_t cut = name.find('_');
+    return cut != std::string::npos && cut > 0 && std::isdigit(static_cast<unsigned char>(name[0])) ? name.substr(cut + 1)
+                                                                                                      : name;
+}
+
+// A costume's thumbnail: on a paper card, a soft round ground with the garment's sign in its colour (its
+// shadow below and right), and its name without the list's number.
+bool WriteThumbnail(const fs::path& file, const Wear& wear) {
+    using namespace DemoLook;
+    Canvas canvas(160, 190);
+    Surface s = canvas.Surface();
+    Plate(s, 0, 0, 160, 190, kPaper, 8);
+    const Rgb ground{236, 232, 244}, fill{wear.colour.r, wear.colour.g, wear.colour.b};
+    Disc(s, 80.0f, 80.0f, 64.0f, ground);
+    GarmentSign(s, wear.sign, 83.0f, 84.0f, 3.6f, Shade(ground, 70), ground);
+    GarmentSign(s, wear.sign, 80.0f, 80.0f, 3.6f, fill, ground);
+    Text(s, 4, 150, 152, 34, ShownName(wear.name), kInk, 20.0f);
+    return canvas.Write(file);
+}
+
+// A costume's text under its thumbnail: its name, then its category and how many designs and colours it has.
+bool WriteCostumeText(const fs::path& file, const Wear& wear) {
+    using namespace DemoLook;
+    Canvas canvas(260, 100);
+    Surface s = canvas.Surface();
+    Plate(s, 0, 0, 260, 100, kPaper, 8);
+    Text(s, 10, 8, 240, 36, ShownName(wear.name), kInk, 24.0f, false);
+    for (int x = 12; x < 248; ++x) s.Blend(x, 46, kPaper.outline, 140);
+    const std::string line = wear.sign + "・デザイン" + std::to_string(wear.designs) + "種・カラー" +
+                             std::to_string(wear.colours) + "色";
+    Text(s, 10, 54, 240, 30, line, Shade(kInk, 150), 16.0f, false);
+    return canvas.Write(file);
+}
+
+// A design of a costume in the design roller (76 x 76): its garment's sign in the design's first colour on a
+// light card, and its number among the costume's designs.
+bool WriteDesign(const fs::path& file, const std::string& sign, Rgba colour, int number) {
+    using namespace DemoLook;
+    Canvas canvas(76, 76);
+    Surface s = canvas.Surface();
+    const Style card{{250, 248, 252}, {232, 228, 240}, {170, 164, 186}, kInk};
+    Plate(s, 0, 0, 76, 76, card, 6);
+    const Rgb fill{colour.r, colour.g, colour.b}, ground = FaceAt(card, 34, 76);
+    GarmentSign(s, sign, 39.0f, 34.0f, 1.6f, Shade(ground, 70), ground);
+    GarmentSign(s, sign, 38.0f, 33.0f, 1.6f, fill, ground);
+    Text(s, 2, 56, 72, 18, "デザイン" + std::to_string(number), Shade(kInk, 150), 13.0f);
+    return canvas.Write(file);
 }
 
 // The help line of each help key, as the help window shows it over the dress-up screen.
@@ -315,35 +603,43 @@ int WriteDressupPictures(const fs::path& media) {
     failures += WritePlanningPictures(media);
 
     // The wardrobe: pictures by costume key, design name and colour texture.
-    std::map<std::string, std::string> keys;  // key -> display name
+    std::map<std::string, Wear> keys;  // the first costume of each key
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
-        keys.emplace(c.key, c.name);
-        for (const auto& d : c.designs) {
-            failures += !WriteNamed(cos / "design" / (std::string(d.name) + ".png"), 76, 76, d.name, d.name);
+        const char* texture = c.designs.empty() || c.designs[0].colours.empty() ? c.key : c.designs[0].colours[0].texture;
+        int colours = 0;
+        for (const auto& d : c.designs) colours += int(d.colours.size());
+        keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture),
+                                 int(c.designs.size()), colours});
+        const Wear& wear = keys.at(c.key);
+        for (std::size_t i = 0; i < c.designs.size(); ++i) {
+            const auto& d = c.designs[i];
+            const Rgba colour = d.colours.empty() ? wear.colour : SwatchColour(d.colours[0].texture);
+            const std::string sign = std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category);
+            failures += !WriteDesign(cos / "design" / (std::string(d.name) + ".png"), sign, colour, int(i) + 1);
             for (const auto& colour : d.colours)
                 failures += !WritePicture(cos / "color" / (std::string(colour.texture) + ".png"), 76, 76,
                                           SwatchColour(colour.texture), "");
         }
     }
     for (const auto& skin : Tavimora::Demo::kSkins) {
-        keys.emplace(skin.key, skin.costume);
-        failures += !WriteNamed(cos / "design" / (std::string(skin.design) + ".png"), 76, 76, skin.design, skin.design);
         const std::string texture = std::string(skin.key) + "_00a";
+        keys.emplace(skin.key, Wear{skin.costume, "肌色", SwatchColour(texture)});
+        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "肌色", SwatchColour(texture), 1);
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
-    auto costumePictures = [&](const fs::path& folder, const std::string& key, const std::string& name) {
-        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, name);
-        failures += !WriteNamed(folder / "thum" / (key + ".png"), 160, 190, key + "thum", name);
-        failures += !WritePicture(folder / "text" / (key + ".png"), 260, 100, {250, 250, 240, 255}, name);
+    auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
+        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, wear.name);
+        failures += !WriteThumbnail(folder / "thum" / (key + ".png"), wear);
+        failures += !WriteCostumeText(folder / "text" / (key + ".png"), wear);
     };
-    for (const auto& [key, name] : keys) costumePictures(cos, key, name);
+    for (const auto& [key, wear] : keys) costumePictures(cos, key, wear);
 
     // The extension pack's pictures, in the pack's folder beside the media folder.
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
     const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
-    costumePictures(packFolder, pack.pack, pack.name);
-    failures += !WriteNamed(packFolder / "design" / (std::string(pack.design) + ".png"), 76, 76, pack.design,
-                              pack.design);
+    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), SwatchColour(pack.texture)});
+    failures += !WriteDesign(packFolder / "design" / (std::string(pack.design) + ".png"), SignOf(pack.category),
+                             SwatchColour(pack.texture), 1);
     failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
                               SwatchColour(pack.texture), "");
     return failures;

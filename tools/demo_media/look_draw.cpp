@@ -9,6 +9,8 @@
 #include <iterator>
 #include <utility>
 
+#include "demo_clients.h"
+
 namespace DemoLook {
 
 namespace {
@@ -476,9 +478,40 @@ void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
     std::snprintf(title, sizeof title, "ご依頼 No.%03u", client % 1000u);
     Text(s, x + 4, y + 4, w - 8, head, title, kWhite, float(head) * 0.7f);
     const int side = std::min(w / 3, h - head - 16);
-    if (side >= 16) Portrait(s, x + 8, y + head + 10, side, side, client);
-    for (int line = y + head + 18; line < y + h - 10; line += 14)
-        FillRect(s, x + side + 18, line, w - side - 28, 1, Shade(kPaper.outline, 120), 160);
+    const DemoClient* words = FindDemoClient(client);
+    if (!words) {
+        // A client the demo does not register: the portrait and ruled lines of an order yet to be written.
+        if (side >= 16) Portrait(s, x + 8, y + head + 10, side, side, client);
+        for (int line = y + head + 18; line < y + h - 10; line += 14)
+            FillRect(s, x + side + 18, line, w - side - 28, 1, Shade(kPaper.outline, 120), 160);
+        return;
+    }
+    // Who asks and for what beside a smaller portrait; below, the request in their words on ruled lines.
+    const int face = std::min(side, h / 3);
+    const int top = y + head + 8;
+    if (face >= 16) Portrait(s, x + 8, top, face, face, client);
+    const int tx = x + face + 14, tw = x + w - 8 - tx;
+    Text(s, tx, top, tw, face / 2, words->name, kInk, float(face) * 0.34f, false);
+    Text(s, tx, top + face / 2, tw, face / 2, words->title, Shade(kInk, 150), float(face) * 0.28f, false);
+    const int lineH = std::max(12, h / 9), px = lineH * 8 / 10;
+    const int lx = x + 10, lw = w - 20;
+    const std::string request = words->request;
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < request.size();) {
+        const std::size_t start = i;
+        NextCodePoint(request, i);
+        const std::string glyph = request.substr(start, i - start);
+        // A comma or full stop stays at the end of its line rather than starting the next.
+        const bool closing = glyph == "、" || glyph == "。";
+        if (!closing && !lines.back().empty() && TextWidth(lines.back() + glyph, float(px)) > lw - 8) lines.emplace_back();
+        lines.back() += glyph;
+    }
+    int line = top + face + 8;
+    for (const std::string& text : lines) {
+        Text(s, lx, line, lw, lineH, text, kInk, float(px), false);
+        FillRect(s, lx + 2, line + lineH, lw - 4, 1, Shade(kPaper.outline, 120), 160);
+        line += lineH + 3;
+    }
 }
 
 Scene SceneOf(const std::string& place) {
@@ -626,24 +659,66 @@ void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
 
 void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a) { Ellipse(s, cx, cy, r, r, c, a); }
 
-void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
-    auto side = [](float px, float py, float qx, float qy, float x, float y) {
-        return (qx - px) * (y - py) - (qy - py) * (x - px);
-    };
-    const float area = side(ax, ay, bx, by, cx, cy);
+namespace {
+
+// Covers the pixels of a convex polygon (its corners in either turn), smoothed over four samples a pixel.
+void ConvexPolygon(Surface& s, const float* xs, const float* ys, int n, Rgb c, int a) {
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) area += xs[i] * ys[(i + 1) % n] - xs[(i + 1) % n] * ys[i];
     if (area == 0.0f) return;
-    const int x0 = std::max(0, int(std::min({ax, bx, cx}))), x1 = std::min(s.w - 1, int(std::max({ax, bx, cx})));
-    const int y0 = std::max(0, int(std::min({ay, by, cy}))), y1 = std::min(s.h - 1, int(std::max({ay, by, cy})));
+    const float turn = area > 0.0f ? 1.0f : -1.0f;
+    const int x0 = std::max(0, int(*std::min_element(xs, xs + n))), x1 = std::min(s.w - 1, int(*std::max_element(xs, xs + n)));
+    const int y0 = std::max(0, int(*std::min_element(ys, ys + n))), y1 = std::min(s.h - 1, int(*std::max_element(ys, ys + n)));
     for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
             int inside = 0;
             for (int k = 0; k < 4; ++k) {
                 const float px = float(x) + 0.25f + 0.5f * float(k % 2), py = float(y) + 0.25f + 0.5f * float(k / 2);
-                const float e0 = side(ax, ay, bx, by, px, py) / area, e1 = side(bx, by, cx, cy, px, py) / area,
-                            e2 = side(cx, cy, ax, ay, px, py) / area;
-                if (e0 >= 0.0f && e1 >= 0.0f && e2 >= 0.0f) ++inside;
+                bool in = true;
+                for (int i = 0; i < n && in; ++i) {
+                    const int j = (i + 1) % n;
+                    in = turn * ((xs[j] - xs[i]) * (py - ys[i]) - (ys[j] - ys[i]) * (px - xs[i])) >= 0.0f;
+                }
+                inside += in;
             }
             if (inside) s.Blend(x, y, c, a * inside / 4);
+        }
+}
+
+}  // namespace
+
+void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a) {
+    const float xs[] = {ax, bx, cx}, ys[] = {ay, by, cy};
+    ConvexPolygon(s, xs, ys, 3, c, a);
+}
+
+void Quad(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c, int a) {
+    const float xs[] = {ax, bx, cx, dx}, ys[] = {ay, by, cy, dy};
+    ConvexPolygon(s, xs, ys, 4, c, a);
+}
+
+void Star(Surface& s, float cx, float cy, float r, Rgb c, int a) {
+    // Five triangles from the centre to each point, its sides through the inner corners.
+    const float inner = r * 0.42f;
+    for (int k = 0; k < 5; ++k) {
+        const float tip = -1.5707963f + float(k) * 1.2566371f;
+        const float left = tip - 0.6283185f, right = tip + 0.6283185f;
+        Triangle(s, cx, cy, cx + std::cos(left) * inner, cy + std::sin(left) * inner, cx + std::cos(tip) * r,
+                 cy + std::sin(tip) * r, c, a);
+        Triangle(s, cx, cy, cx + std::cos(tip) * r, cy + std::sin(tip) * r, cx + std::cos(right) * inner,
+                 cy + std::sin(right) * inner, c, a);
+    }
+}
+
+void Stroke(Surface& s, float x0, float y0, float x1, float y1, float width, Rgb c, int a) {
+    const float half = width / 2.0f, dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
+    for (int y = std::max(0, int(std::min(y0, y1) - half) - 1); y < std::min(s.h, int(std::max(y0, y1) + half) + 2); ++y)
+        for (int x = std::max(0, int(std::min(x0, x1) - half) - 1); x < std::min(s.w, int(std::max(x0, x1) + half) + 2); ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float t = len2 > 0.0f ? std::clamp(((px - x0) * dx + (py - y0) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+            const float d = std::hypot(px - (x0 + dx * t), py - (y0 + dy * t));
+            const float cover = std::clamp(half - d + 0.5f, 0.0f, 1.0f);
+            if (cover > 0.0f) s.Blend(x, y, c, int(float(a) * cover));
         }
 }
 

@@ -46,8 +46,9 @@ void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& na
 // each seed gives a person of their own and the same seed always the same one.
 void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
 
-// A client's request card: a paper plate headed "ご依頼" with the client's number, a small portrait of the
-// client (the same person Portrait draws for that seed) and ruled lines for the order's text.
+// A client's request card: a paper plate headed "ご依頼" with the client's number and a small portrait of the
+// client (the same person Portrait draws for that seed); for a client of the demo's scenario who asks, for
+// what, and the request in their words on ruled lines, else ruled lines alone.
 void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client);
 
 // A small lamp on a dark pill: lit, a warm light with a glow; unlit, a dull glass.
@@ -56,6 +57,12 @@ void Lamp(Surface& s, int x, int y, int w, int h, bool lit);
 void Disc(Surface& s, float cx, float cy, float r, Rgb c, int a = 255);
 // A filled triangle (arrows, play marks), its edges smoothed over four samples a pixel.
 void Triangle(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, Rgb c, int a = 255);
+// A filled convex four-cornered shape, its corners in order round it, smoothed like the triangle.
+void Quad(Surface& s, float ax, float ay, float bx, float by, float cx, float cy, float dx, float dy, Rgb c, int a = 255);
+// A five-pointed star, point up, its outer points r from the centre.
+void Star(Surface& s, float cx, float cy, float r, Rgb c, int a = 255);
+// A straight stroke of the width with round ends, smoothed at its edge.
+void Stroke(Surface& s, float x0, float y0, float x1, float y1, float width, Rgb c, int a = 255);
 // A highlight laid over another picture: the style's outline, thickness pixels wide, round a face of the
 // style at faceAlpha (0..255), so that what lies under it still shows.
 void Highlight(Surface& s, int x, int y, int w, int h, const Style& style, int radius, int thickness, int faceAlpha);

@@ -1,5 +1,6 @@
 #include "system_screens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -354,10 +355,137 @@ bool DrawSavePiece(Surface& s, const AtlasRow& r) {
     return false;
 }
 
+// ---- The right-click menu ----
+
+// Its seven buttons are drawn at half size until the pointer rests on one, which grows to full size under the
+// focus ring: each a blue tile with a white sign and its words in one or two lines, large enough to read at
+// half size, on a dark band across the screen.
+struct MenuItem {
+    const char* row;
+    const char* lines[2];
+};
+const MenuItem kMenuItems[] = {
+    {"bt_タイトルに戻る", {"タイトルに", "戻る"}}, {"bt_ゲーム終了", {"ゲーム終了", nullptr}},
+    {"bt_バックログを開く", {"バックログ", "を開く"}}, {"bt_ポジション確認", {"ポジション", "確認"}},
+    {"bt_文字を隠す", {"文字を隠す", nullptr}},      {"bt_スキップ", {"スキップ", nullptr}},
+    {"bt_環境設定", {"環境設定", nullptr}},
+};
+
+// The sign of a menu item, white, in the square of side d round (cx, cy).
+void MenuSign(Surface& s, const std::string& row, float cx, float cy, float d) {
+    using namespace DemoLook;
+    const Rgb c = kWhite;
+    const float u = d / 60.0f, w = 5.0f * u;
+    if (row == "bt_タイトルに戻る") {  // a house
+        Triangle(s, cx - 28 * u, cy - 2 * u, cx + 28 * u, cy - 2 * u, cx, cy - 26 * u, c);
+        Plate(s, int(cx - 19 * u), int(cy - 4 * u), int(38 * u), int(30 * u), {c, c, c, c}, 2);
+        Plate(s, int(cx - 6 * u), int(cy + 8 * u), int(12 * u), int(18 * u), kOff, 2);
+    } else if (row == "bt_ゲーム終了") {  // a power sign: a broken ring and its bar
+        for (int i = 0; i < 300; ++i) {
+            const float t = 0.95f + float(i) * (6.2831853f - 1.9f) / 300.0f - 1.5707963f;
+            Disc(s, cx + std::cos(t) * 20 * u, cy + 2 * u + std::sin(t) * 20 * u, w / 2.0f, c);
+        }
+        Stroke(s, cx, cy - 24 * u, cx, cy + 2 * u, w, c);
+    } else if (row == "bt_バックログを開く") {  // a page of lines
+        Plate(s, int(cx - 20 * u), int(cy - 26 * u), int(40 * u), int(52 * u), {c, c, c, c}, 4);
+        for (int k = 0; k < 4; ++k)
+            Stroke(s, cx - 12 * u, cy - 14 * u + float(k) * 10 * u, cx + 12 * u, cy - 14 * u + float(k) * 10 * u,
+                   3.0f * u, kOff.bottom);
+    } else if (row == "bt_ポジション確認") {  // the chart: a ring crossed by its axes, her marker
+        for (int i = 0; i < 360; ++i) {
+            const float t = float(i) * 6.2831853f / 360.0f;
+            Disc(s, cx + std::cos(t) * 24 * u, cy + std::sin(t) * 24 * u, w / 2.0f, c);
+        }
+        Stroke(s, cx - 24 * u, cy, cx + 24 * u, cy, 2.5f * u, c);
+        Stroke(s, cx, cy - 24 * u, cx, cy + 24 * u, 2.5f * u, c);
+        Disc(s, cx + 10 * u, cy - 9 * u, 7 * u, kOn.top);
+        Disc(s, cx + 10 * u, cy - 9 * u, 3 * u, c);
+    } else if (row == "bt_文字を隠す") {  // a text window struck through
+        Plate(s, int(cx - 28 * u), int(cy - 18 * u), int(56 * u), int(36 * u), {c, c, c, c}, 5);
+        for (int k = 0; k < 2; ++k)
+            Stroke(s, cx - 18 * u, cy - 6 * u + float(k) * 12 * u, cx + 18 * u, cy - 6 * u + float(k) * 12 * u,
+                   3.0f * u, kOff.bottom);
+        Stroke(s, cx - 26 * u, cy + 26 * u, cx + 26 * u, cy - 26 * u, w + 4 * u, kOff.bottom);
+        Stroke(s, cx - 26 * u, cy + 26 * u, cx + 26 * u, cy - 26 * u, w, kOn.top);
+    } else if (row == "bt_スキップ") {  // fast forward
+        for (int k = 0; k < 2; ++k) {
+            const float x0 = cx - 26 * u + float(k) * 24 * u;
+            Triangle(s, x0, cy - 18 * u, x0, cy + 18 * u, x0 + 24 * u, cy, c);
+        }
+        Stroke(s, cx + 24 * u, cy - 18 * u, cx + 24 * u, cy + 18 * u, w, c);
+    } else if (row == "bt_環境設定") {  // a cog
+        for (int k = 0; k < 8; ++k) {
+            const float t = float(k) * 0.7853982f;
+            Stroke(s, cx, cy, cx + std::cos(t) * 25 * u, cy + std::sin(t) * 25 * u, 10 * u, c);
+        }
+        Disc(s, cx, cy, 19 * u, c);
+        Disc(s, cx, cy, 8 * u, kOff.top);
+    }
+}
+
+bool DrawMenuPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name == "右クリックベース") {
+        // A dark band, see-through at its soft top and bottom edges, lined in light.
+        for (int y = 0; y < r.h; ++y) {
+            const int edge = std::min(y, r.h - 1 - y);
+            const int a = std::min(215, 40 + edge * 12);
+            const Rgb c = FaceAt({{62, 58, 92}, {34, 30, 52}, kInk, kWhite}, y, r.h);
+            for (int x = 0; x < r.w; ++x) s.Set(r.x + x, r.y + y, c, a);
+        }
+        for (int x = 0; x < r.w; ++x) {
+            s.Blend(r.x + x, r.y + 14, {236, 226, 250}, 120);
+            s.Blend(r.x + x, r.y + r.h - 15, {236, 226, 250}, 120);
+        }
+        return true;
+    }
+    if (r.name == "フォーカス") {
+        // The focus ring round a full-size button: it stands 2 pixels left of and 10 above the button, whose
+        // tile ends 16 pixels above the foot of its picture so that the ring frames it whole.
+        Highlight(s, r.x + 1, r.y + 10, 181, 172, kOver, 22, 6, 0);
+        return true;
+    }
+    for (const MenuItem& item : kMenuItems) {
+        if (r.name != item.row) continue;
+        Plate(s, r.x + 4, r.y + 4, r.w - 8, r.h - 20, kOff, 22);
+        Highlight(s, r.x + 8, r.y + 8, r.w - 16, r.h - 28, {kWhite, kWhite, {160, 184, 236}, kWhite}, 18, 2, 0);
+        MenuSign(s, item.row, float(r.x) + float(r.w) / 2.0f, float(r.y) + 58.0f, 66.0f);
+        const float px = 30.0f;
+        if (item.lines[1]) {
+            Text(s, r.x + 6, r.y + 96, r.w - 12, 34, item.lines[0], kWhite, px);
+            Text(s, r.x + 6, r.y + 128, r.w - 12, 34, item.lines[1], kWhite, px);
+        } else {
+            Text(s, r.x + 6, r.y + 108, r.w - 12, 40, item.lines[0], kWhite, px);
+        }
+        return true;
+    }
+    return false;
+}
+
 // The text history shares the save list's arrows, scroll thumb and round close button (the same row names);
 // its voice button is a speaker.
 bool DrawBacklogPiece(Surface& s, const AtlasRow& r) {
     using namespace DemoLook;
+    if (r.name == "バックログ_ベース") {
+        // The panel stands at (166, 25) and is drawn over the round close button at (790, 245), whose disc
+        // (radius 38 round (82, 62) of its picture) reaches 24 pixels into the panel: the panel's right edge
+        // leaves a round bite for it, outlined like the rest of the edge, so that the whole button shows.
+        const Style style = StyleOf(r.name);
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        const float cx = float(r.x) + float(790 + 82 - 166), cy = float(r.y) + float(245 + 62 - 25), hole = 42.0f;
+        for (int py = int(cy - hole) - 2; py <= int(cy + hole) + 2; ++py)
+            for (int px = int(cx - hole) - 2; px < r.x + r.w; ++px) {
+                if (px < r.x || py < r.y || py >= r.y + r.h) continue;
+                std::uint8_t* p = &s.rgba[(std::size_t(py) * std::size_t(s.stride) + std::size_t(px)) * 4];
+                const float d = std::hypot(float(px) + 0.5f - cx, float(py) + 0.5f - cy);
+                if (d < hole + 1.5f && p[3] > 0) {
+                    const float inside = std::clamp(hole + 0.5f - d, 0.0f, 1.0f);
+                    p[0] = style.outline.r, p[1] = style.outline.g, p[2] = style.outline.b;
+                    p[3] = std::uint8_t(float(p[3]) * (1.0f - inside));
+                }
+            }
+        return true;
+    }
     if (r.name == "バックログ_ボイスアイコン") {
         Plate(s, r.x, r.y, r.w, r.h, kOff, r.h / 2);
         const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
@@ -427,7 +555,11 @@ SystemPicture Titled(const std::string& path, const char* words) {
 
 std::vector<SystemPicture> BuildPictures() {
     std::vector<SystemPicture> out;
-    out.push_back(Sheet("cg/sys/menu/menu_00.png", Tavimora::kMenuSheetSize, Tavimora::kMenuAtlas));
+    {
+        SystemPicture menu = Sheet("cg/sys/menu/menu_00.png", Tavimora::kMenuSheetSize, Tavimora::kMenuAtlas);
+        menu.draw = DrawMenuPiece;
+        out.push_back(menu);
+    }
     {
         SystemPicture backlog =
             Sheet("cg/sys/backlog/backlog_00.png", Tavimora::kBacklogSheetSize, Tavimora::kBacklogAtlas);

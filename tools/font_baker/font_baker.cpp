@@ -34,22 +34,26 @@ constexpr Rgb kInk{24, 24, 24};
 
 // The six fonts the game loads at start-up. Dialogue fonts carry a white edge so they read on any picture, the
 // save-list font too (its rows are light and its digits stand close); the system font is plain ink for light
-// panels.
+// panels; every text in it is laid out with a character interval of -6 at a scale of 0.9, so its glyphs keep
+// four empty texels on each side (a two-byte glyph then advances 19 pixels and its ink is at most 18 wide).
 const FontDesc kFonts[] = {
     {"pink28", 2, 2048, {28, kPink, kWhite, 2}},
     {"black28", 2, 2048, {28, kInk, kWhite, 2}},
     {"pinkruby12", 1, 2048, {12, kPink, kWhite, 1}},
     {"blackruby12", 1, 2048, {12, kInk, kWhite, 1}},
     {"savefont", 1, 2048, {18, kInk, kWhite, 1}},
-    {"system28", 1, 4096, {28, kInk, kInk, 0}},
+    {"system28", 1, 4096, {28, kInk, kInk, 0, 4}},
 };
 
 // Name glyph blocks are drawn like "black28", in cells of 28 x 28.
 constexpr const char* kBlockFolder = "black";
 constexpr GlyphStyle kBlockStyle{28, kInk, kWhite, 2};
 
-// Two-byte characters are full-width, single bytes half-width, whatever the face's own advance.
-int CellWidth(const CharCode& c, int pixelSize) { return c.doubleByte ? pixelSize : pixelSize / 2; }
+// Two-byte characters are full-width, single bytes half-width, whatever the face's own advance; the margins
+// come on top.
+int CellWidth(const CharCode& c, const GlyphStyle& style) {
+    return (c.doubleByte ? style.Em() : style.Em() / 2) + 2 * style.margin;
+}
 
 // The game loads a page when a text first needs a glyph on it, so a font of two pages keeps what nearly every
 // text uses on page 0: single bytes, punctuation, kana, the alphabets (leads up to 0x87) and the level-1 kanji
@@ -66,7 +70,7 @@ bool BakeFont(GlyphRasterizer& face, const FontDesc& font, const std::vector<Cha
               const std::string& dir, int& missing, std::string& error) {
     std::vector<int> widths, pages;
     for (const CharCode& c : chars) {
-        widths.push_back(CellWidth(c, font.style.pixelSize));
+        widths.push_back(CellWidth(c, font.style));
         pages.push_back(PageOf(c, font.pages));
     }
     FontAtlas atlas(widths, pages, font.style.pixelSize, font.pageWidth, font.pages);

@@ -37,7 +37,7 @@ bool GlyphRasterizer::Render(char32_t codePoint, int cellWidth, const GlyphStyle
 
     const int glyph = stbtt_FindGlyphIndex(&font_, int(codePoint));
     if (glyph == 0) return false;
-    const float scale = stbtt_ScaleForMappingEmToPixels(&font_, float(style.pixelSize));
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font_, float(style.Em()));
     int advance = 0, bearing = 0;
     stbtt_GetGlyphHMetrics(&font_, glyph, &advance, &bearing);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -46,9 +46,9 @@ bool GlyphRasterizer::Render(char32_t codePoint, int cellWidth, const GlyphStyle
     if (w <= 0 || h <= 0) return true;  // a space
 
     // Centre the glyph's advance in the cell (a face whose advance differs from the cell still sits in the
-    // middle), with the baseline at the face's ascent share of the cell.
+    // middle), with the baseline at the face's ascent share of the em, below the margin.
     const int penX = int(std::lround((float(cellWidth) - float(advance) * scale) / 2.0f));
-    const int baseline = int(std::lround(ascentShare_ * float(cellHeight)));
+    const int baseline = style.margin + int(std::lround(ascentShare_ * float(style.Em())));
     std::vector<unsigned char> bitmap(std::size_t(w) * std::size_t(h));
     stbtt_MakeGlyphBitmap(&font_, bitmap.data(), w, h, w, scale, scale, glyph);
     for (int y = 0; y < h; ++y) {

@@ -15,10 +15,15 @@ struct Rgb {
 };
 
 struct GlyphStyle {
-    int pixelSize;       // em height in pixels; also the cell height
+    int pixelSize;       // the cell height; the em is this less twice the margin
     Rgb fill;
     Rgb outline;
     int outlineRadius;   // 0: no outline
+    // Empty texels on each side of the glyph: a font laid out with a negative character interval draws its
+    // glyphs that much smaller in the same cell, so that neighbours stand close without overlapping.
+    int margin = 0;
+
+    int Em() const { return pixelSize - 2 * margin; }
 };
 
 class GlyphRasterizer {
