@@ -92,6 +92,32 @@ protected:
         return out;
     }
 
+    // Draws the list through SDL_RenderGeometry and on the CPU onto the same random canvas; the pixels that
+    // differ, and the renderer's answer.
+    struct Outcome {
+        int wrong = 0, first = -1, rendererResult = 0;
+        bool drew = false;
+    };
+    Outcome DrawBoth(const std::vector<SDL_Vertex>& list, bool textured, SDL_BlendMode blend) {
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        Outcome out;
+        out.rendererResult =
+            SDL_RenderGeometry(renderer_, textured ? texture_ : nullptr, list.data(), int(list.size()), nullptr, 0);
+        const std::vector<std::uint32_t> expected = Canvas();
+        std::vector<std::uint32_t> drawn = before;
+        const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
+        if (textured)
+            RasterTriangles(pixels, {texels_.data(), kTexW, kTexH}, list.data(), int(list.size()));
+        else
+            Korvo::Engine::FillTriangles(pixels, list.data(), int(list.size()), blend);
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && out.wrong++ == 0) out.first = i;
+        out.drew = expected != before;
+        return out;
+    }
+
     std::mt19937 rng_{20261214};
     SDL_Surface* canvas_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -211,6 +237,89 @@ TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
     }
 }
 
+TEST_F(TriangleRasterTest, PlainListsWithRectanglesMatchTheRenderer) {
+    // The renderer fills two neighbouring triangles that make an axis-aligned rectangle of one colour as a
+    // rectangle (blended, whatever the draw blend mode, and so is every triangle after it); a stage's floor
+    // and backdrop are grids of such pairs. Grids split along either diagonal and wound either way, cells of
+    // one colour or of a colour a corner, with loose triangles between them.
+    enum class Split { kDown, kUp, kDownReversed };
+    const auto grid = [&](std::vector<SDL_Vertex>& out, float x0, float y0, float cell, int n, Split split,
+                          bool cornerColours, Uint8 alpha) {
+        const SDL_Color one{Uint8(rng_()), Uint8(rng_()), Uint8(rng_()), alpha};
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const float l = x0 + float(i) * cell, t = y0 + float(j) * cell, r = l + cell, b = t + cell;
+                SDL_Color c[4] = {one, one, one, one};  // top-left, top-right, bottom-right, bottom-left
+                if (cornerColours && (i + j) % 2 == 0) c[rng_() % 4].r ^= 0x40;
+                const auto at = [&](int corner) {
+                    const float x = corner == 0 || corner == 3 ? l : r, y = corner < 2 ? t : b;
+                    // Untextured, the texture coordinates play no part, even where they differ.
+                    return SDL_Vertex{{x, y}, c[corner], {Coordinate(0, 1), Coordinate(0, 1)}};
+                };
+                if (split == Split::kDown) {
+                    for (int corner : {3, 0, 2, 2, 0, 1}) out.push_back(at(corner));
+                } else if (split == Split::kUp) {
+                    for (int corner : {0, 1, 3, 3, 1, 2}) out.push_back(at(corner));
+                } else {
+                    for (int corner : {0, 2, 1, 2, 0, 3}) out.push_back(at(corner));
+                }
+            }
+    };
+    const struct {
+        const char* what;
+        SDL_BlendMode blend;
+        Split split;
+        bool cornerColours, loose;
+        Uint8 alpha;
+        float cell;
+    } cases[] = {
+        {"opaque grid, blended", SDL_BLENDMODE_BLEND, Split::kDown, false, false, 255, 25.3f},
+        {"translucent grid, blended", SDL_BLENDMODE_BLEND, Split::kDown, false, false, 140, 17.7f},
+        {"grid with odd corners and loose triangles", SDL_BLENDMODE_BLEND, Split::kDown, true, true, 200, 21.1f},
+        {"the other diagonal", SDL_BLENDMODE_BLEND, Split::kUp, false, true, 180, 19.5f},
+        {"wound the other way", SDL_BLENDMODE_BLEND, Split::kDownReversed, false, true, 180, 19.5f},
+        {"unblended list", SDL_BLENDMODE_NONE, Split::kDown, true, true, 120, 23.9f},
+        {"added list", SDL_BLENDMODE_ADD, Split::kDown, true, true, 90, 23.9f},
+        {"thin cells", SDL_BLENDMODE_BLEND, Split::kDown, false, true, 160, 0.6f},
+    };
+    for (const auto& c : cases) {
+        std::vector<SDL_Vertex> list;
+        if (c.loose) list = RandomTriangles(5, 20.0f, 2);
+        grid(list, Coordinate(-30, 40), Coordinate(-30, 30), c.cell, 6, c.split, c.cornerColours, c.alpha);
+        if (c.loose) {
+            const std::vector<SDL_Vertex> more = RandomTriangles(5, 20.0f, 2);
+            list.insert(list.end(), more.begin(), more.end());
+            grid(list, Coordinate(20, 90), Coordinate(10, 60), c.cell * 0.7f, 4, c.split, false, 255);
+        }
+        ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(list.data(), int(list.size()), c.blend)) << c.what;
+        const Outcome o = DrawBoth(list, false, c.blend);
+        EXPECT_EQ(o.wrong, 0) << c.what << ": first at (" << o.first % kW << ", " << o.first / kW << ")";
+        EXPECT_TRUE(o.drew) << c.what;
+    }
+}
+
+TEST_F(TriangleRasterTest, TexturedListsPastThePicturesEdgeAreRefusedWholeAsTheRendererDoes) {
+    // The renderer draws no part of a textured list with any texture coordinate outside [0, 1] (a scrolled
+    // layer's run up to 4.25); the CPU takes such lists and leaves the canvas as it is, like the renderer.
+    const struct {
+        const char* what;
+        float u, v;
+    } cases[] = {
+        {"scrolled far past the right edge", 4.25f, 0.5f},
+        {"just past the right edge", 1.0001f, 0.5f},
+        {"before the top edge", 0.5f, -0.002f},
+    };
+    for (const auto& c : cases) {
+        std::vector<SDL_Vertex> list = RandomTriangles(30, 40.0f, 2);
+        list[41].tex_coord = {c.u, c.v};  // one vertex of one triangle
+        ASSERT_TRUE(CanRasterOnCpu({texels_.data(), kTexW, kTexH}, list.data(), int(list.size()))) << c.what;
+        const Outcome o = DrawBoth(list, true, SDL_BLENDMODE_BLEND);
+        EXPECT_NE(o.rendererResult, 0) << c.what << ": the renderer refuses the list";
+        EXPECT_FALSE(o.drew) << c.what;
+        EXPECT_EQ(o.wrong, 0) << c.what;
+    }
+}
+
 TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
     // Lists long enough to be drawn in bands, of triangles of every size (many crossing band edges, some off
     // the canvas), textured and plain, with a flat one and one wholly off the canvas among them.
@@ -255,8 +364,7 @@ TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {
         const char* what;
         std::vector<SDL_Vertex> list;
     } cases[] = {
-        {"a texture coordinate past 1", {vertex(1, 1, 0, 0), vertex(30, 5, 1.01f, 0), vertex(9, 40, 0, 1)}},
-        {"a negative texture coordinate", {vertex(1, 1, 0, -0.1f), vertex(30, 5, 1, 0), vertex(9, 40, 0, 1)}},
+        {"a texture coordinate not a number", {vertex(1, 1, 0, 0), vertex(30, 5, NAN, 0), vertex(9, 40, 0, 1)}},
         {"a position far off", {vertex(1, 1, 0, 0), vertex(30, 5, 1, 0), vertex(9, 9000, 0, 1)}},
         {"a position not a number", {vertex(1, 1, 0, 0), vertex(NAN, 5, 1, 0), vertex(9, 40, 0, 1)}},
         {"two triangles making a rectangle",

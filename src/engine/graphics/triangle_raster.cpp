@@ -39,6 +39,17 @@ constexpr float kLimit = 4096.0f;
 
 bool InRange(float v, float low, float high) { return v >= low && v <= high; }  // false for NaN
 
+// Whether the renderer refuses a textured list outright (and draws none of it): a texture coordinate outside
+// [0, 1]. A coordinate that is not a number passes its check.
+bool RefusedList(const SDL_Vertex* vertices, int count) {
+    bool outside = false;
+    for (int i = 0; i < count; ++i) {
+        const float u = vertices[i].tex_coord.x, v = vertices[i].tex_coord.y;
+        outside |= (u < 0.0f) | (u > 1.0f) | (v < 0.0f) | (v > 1.0f);
+    }
+    return outside;
+}
+
 bool RectanglePair(const SDL_Vertex* t) {
     // Six vertices on only two distinct x and two distinct y: two triangles that may make a rectangle.
     float xs[2] = {t[0].position.x, t[0].position.x}, ys[2] = {t[0].position.y, t[0].position.y};
@@ -70,23 +81,38 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
 
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count) {
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
-    for (int i = 0; i < count; ++i) {
-        const SDL_Vertex& v = vertices[i];
-        if (!InRange(v.position.x, -kLimit, kLimit) || !InRange(v.position.y, -kLimit, kLimit) ||
-            !InRange(v.tex_coord.x, 0.0f, 1.0f) || !InRange(v.tex_coord.y, 0.0f, 1.0f))
-            return false;
-    }
-    // The renderer keeps texel coordinate x twice the area in 32 bits.
+    // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
-    for (int t = 0; t < count; t += 3) {
+    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
+    for (int t = 0; t + 3 <= count; t += 3) {
+        const SDL_Vertex* v = vertices + t;
+        bool placed = true;
+        for (int k = 0; k < 3; ++k) {
+            const float u = v[k].tex_coord.x, w = v[k].tex_coord.y;
+            notANumber |= std::isnan(u) | std::isnan(w);
+            outside |= (u < 0.0f) | (u > 1.0f) | (w < 0.0f) | (w > 1.0f);
+            placed &= InRange(v[k].position.x, -kLimit, kLimit) & InRange(v[k].position.y, -kLimit, kLimit);
+        }
+        if (!placed) {
+            beyond = true;
+            lastHalf = false;
+            continue;
+        }
         Fixed d[3];
         for (int k = 0; k < 3; ++k)
-            d[k] = {static_cast<int>(vertices[t + k].position.x) * 2, static_cast<int>(vertices[t + k].position.y) * 2};
-        if (std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF) return false;
+            d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
+        beyond |= std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF;
+        // Two triangles on two columns and two rows each have two corners on a column and two on a row.
+        const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
+        const bool half =
+            (p0.x == p1.x || p0.x == p2.x || p1.x == p2.x) && (p0.y == p1.y || p0.y == p2.y || p1.y == p2.y);
+        rectangle |= half && lastHalf && RectanglePair(v - 3);
+        lastHalf = half;
     }
-    for (int t = 0; t + 6 <= count; t += 3)
-        if (RectanglePair(vertices + t)) return false;
-    return true;
+    if (notANumber) return false;
+    // A list the renderer refuses is drawn here as it draws it: not at all.
+    if (outside) return true;
+    return !beyond && !rectangle;
 }
 
 namespace {
@@ -236,36 +262,28 @@ inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& te
 // with their interpolated colour by the renderer's draw blend mode (`blend`).
 // Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
 // whole drawing, every row being worked out from the triangle alone.
+// `row` holds a plain triangle's colours of one row before they are blended.
 template <bool kTextured>
-void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices, int count,
-          SDL_BlendMode blend, int rowBegin, int rowEnd) {
-    // A plain triangle's colours of one row before they are blended (kept by each drawing thread).
-    static thread_local std::vector<std::uint32_t> scratch;
-    std::uint32_t* row = nullptr;
-    if constexpr (!kTextured) {
-        if (scratch.size() < size_t(std::max(canvas.width, 0))) scratch.resize(size_t(canvas.width));
-        row = scratch.data();
-    }
-    const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
-    for (int t = 0; t + 3 <= count; t += 3) {
-        const SDL_Vertex* v = vertices + t;
+[[gnu::always_inline]] inline void DrawTriangle(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* v,
+                  SDL_BlendMode blend, int canvasTop, int canvasBottom, std::uint32_t* row) {
+    {
         const Fixed d[3] = {{static_cast<int>(v[0].position.x) * 2, static_cast<int>(v[0].position.y) * 2},
                             {static_cast<int>(v[1].position.x) * 2, static_cast<int>(v[1].position.y) * 2},
                             {static_cast<int>(v[2].position.x) * 2, static_cast<int>(v[2].position.y) * 2}};
         // Flat triangles and those off the canvas (or off the band) go before any other work.
         int area = Cross(d[0], d[1], d[2].x, d[2].y);
-        if (area == 0) continue;
+        if (area == 0) return;
         // The pixel box of the half-pixel points, clipped to the canvas.
         const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
         const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
         int boxX = minX >> 1, boxY = minY >> 1;
         const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
-        if (boxW <= 0 || boxH <= 0) continue;
+        if (boxW <= 0 || boxH <= 0) return;
         const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min(boxY + boxH, canvasBottom);
         boxX = std::max(boxX, 0);
         boxY = std::max(boxY, canvasTop);
         const int width = x1 - boxX, height = y1 - boxY;
-        if (width <= 0 || height <= 0) continue;
+        if (width <= 0 || height <= 0) return;
 
         const bool clockwise = area > 0;
         area = std::abs(area);
@@ -296,7 +314,7 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
                 yEnd = 0;
             }
         }
-        if (yBegin >= yEnd) continue;
+        if (yBegin >= yEnd) return;
         EdgeBound lower[2], upper[2];
         lower[0].Hold(0);
         lower[1].Hold(0);
@@ -447,11 +465,115 @@ void Draw(const RenderContext::Pixels& canvas, const TriangleTexels& texels, con
     }
 }
 
+void DrawTextured(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
+                  int count, int rowBegin, int rowEnd) {
+    if (RefusedList(vertices, count)) return;
+    const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
+    for (int t = 0; t + 3 <= count; t += 3)
+        DrawTriangle<true>(canvas, texels, vertices + t, SDL_BLENDMODE_BLEND, canvasTop, canvasBottom, nullptr);
+}
+
+// The renderer draws an untextured list triangle by triangle, except where a triangle and the one before it
+// make an axis-aligned rectangle of one colour: that pair becomes a filled rectangle, blended, and every
+// triangle after it in the list is blended too. Vertices are matched with the previous triangle's by
+// position and colour; the corners come from the later triangle: its top-left-most and bottom-right-most.
+struct QuadCorners {
+    int a, b;
+};
+
+inline bool SameVertex(const SDL_Vertex& p, const SDL_Vertex& q) {
+    return p.position.x == q.position.x && p.position.y == q.position.y && p.color.r == q.color.r &&
+           p.color.g == q.color.g && p.color.b == q.color.b && p.color.a == q.color.a;
+}
+
+// Whether the triangle k (three vertex numbers) and the previous one prev make a rectangle of one colour, and
+// its corners.
+bool FindQuad(const SDL_Vertex* v, const int prev[3], const int k[3], QuadCorners& out) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) shared += prev[j] == k[0] || prev[j] == k[1] || prev[j] == k[2];
+    if (shared != 2) return false;
+    const auto x = [&](int i) { return v[i].position.x; };
+    const auto y = [&](int i) { return v[i].position.y; };
+    int a, b;
+    if (x(k[0]) <= x(k[1]) && y(k[0]) <= y(k[1]))
+        a = x(k[0]) <= x(k[2]) && y(k[0]) <= y(k[2]) ? k[0] : k[2];
+    else
+        a = x(k[1]) <= x(k[2]) && y(k[1]) <= y(k[2]) ? k[1] : k[2];
+    if (x(k[0]) >= x(k[1]) && y(k[0]) >= y(k[1]))
+        b = x(k[0]) >= x(k[2]) && y(k[0]) >= y(k[2]) ? k[0] : k[2];
+    else
+        b = x(k[1]) >= x(k[2]) && y(k[1]) >= y(k[2]) ? k[1] : k[2];
+    const int c = k[0] != a && k[0] != b ? k[0] : k[1] != a && k[1] != b ? k[1] : k[2];
+    const int c2 = prev[0] != a && prev[0] != b ? prev[0] : prev[1] != a && prev[1] != b ? prev[1] : prev[2];
+    const auto corner = [&](int i) { return (x(a) == x(i) && y(b) == y(i)) || (y(a) == y(i) && x(b) == x(i)); };
+    if (!corner(c) || !corner(c2)) return false;
+    const auto same = [&](int i) {
+        const SDL_Color p = v[a].color, q = v[i].color;
+        return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+    };
+    if (!same(b) || !same(c) || !same(c2)) return false;
+    out = {a, b};
+    return true;
+}
+
+void DrawPlain(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend,
+               int rowBegin, int rowEnd) {
+    // A plain triangle's colours of one row before they are blended (kept by each drawing thread).
+    static thread_local std::vector<std::uint32_t> scratch;
+    if (scratch.size() < size_t(std::max(canvas.width, 0))) scratch.resize(size_t(canvas.width));
+    const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
+    // A matched vertex has the position and colour of the one it stands for: the triangle is drawn from its own.
+    const auto triangle = [&](int first) {
+        DrawTriangle<false>(canvas, TriangleTexels{}, vertices + first, blend, canvasTop, canvasBottom, scratch.data());
+    };
+    int prev[3] = {-1, -1, -1};
+    for (int i = 0; i + 3 <= count; i += 3) {
+        // A rectangle's half has two corners on one column and two on one row. A triangle that is not one
+        // makes no rectangle with its neighbours; its corners are all apart, so matching them against the
+        // previous triangle's would change nothing the next triangle's test sees, and is left out.
+        const SDL_FPoint p0 = vertices[i].position, p1 = vertices[i + 1].position, p2 = vertices[i + 2].position;
+        const bool halfRectangle =
+            (p0.x == p1.x || p0.x == p2.x || p1.x == p2.x) && (p0.y == p1.y || p0.y == p2.y || p1.y == p2.y);
+        // Each vertex stands for the first of the previous triangle's it matches.
+        int k[3] = {i, i + 1, i + 2};
+        for (int j = 0; j < 3 && halfRectangle && prev[0] >= 0; ++j)
+            for (const int p : prev)
+                if (SameVertex(vertices[p], vertices[i + j])) {
+                    k[j] = p;
+                    break;
+                }
+        if (prev[0] < 0) {
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        QuadCorners quad;
+        if (!halfRectangle || !FindQuad(vertices, prev, k, quad)) {
+            triangle(i - 3);
+            std::copy(k, k + 3, prev);
+            continue;
+        }
+        prev[0] = -1;
+        blend = SDL_BLENDMODE_BLEND;
+        const SDL_FPoint a = vertices[quad.a].position, b = vertices[quad.b].position;
+        const float w = b.x - a.x, h = b.y - a.y;
+        if (w == 0.0f || h == 0.0f) continue;
+        // The renderer's rectangle: each field truncated, at least one pixel wide and high.
+        const int left = std::max(int(a.x), 0), right = std::min(int(a.x) + std::max(int(w), 1), canvas.width);
+        const int top = std::max(int(a.y), canvasTop);
+        const int bottom = std::min(int(a.y) + std::max(int(h), 1), canvasBottom);
+        const SDL_Color c = vertices[k[0]].color;
+        const std::uint32_t colour = (std::uint32_t(c.a) << 24) | (std::uint32_t(c.r) << 16) |
+                                     (std::uint32_t(c.g) << 8) | c.b;
+        for (int y = top; left < right && y < bottom; ++y) FillRow(canvas.Row(y) + left, right - left, colour, false);
+    }
+    if (prev[0] >= 0) triangle(count / 3 * 3 - 3);
+}
+
 }  // namespace
 
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count) {
-    Draw<true>(canvas, texels, vertices, count, SDL_BLENDMODE_BLEND, 0, canvas.height);
+    DrawTextured(canvas, texels, vertices, count, 0, canvas.height);
 }
 
 bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
@@ -461,13 +583,11 @@ bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
     for (int i = 0; i < count; ++i)
         if (!InRange(vertices[i].position.x, -kLimit, kLimit) || !InRange(vertices[i].position.y, -kLimit, kLimit))
             return false;
-    for (int t = 0; t + 6 <= count; t += 3)
-        if (RectanglePair(vertices + t)) return false;
     return true;
 }
 
 void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend) {
-    Draw<false>(canvas, TriangleTexels{}, vertices, count, blend, 0, canvas.height);
+    DrawPlain(canvas, vertices, count, blend, 0, canvas.height);
 }
 
 namespace {
@@ -476,9 +596,9 @@ void DrawBand(const RenderContext::Pixels& canvas, const RasterJob* jobs, int co
     for (int j = 0; j < count; ++j) {
         const RasterJob& job = jobs[j];
         if (job.texels.data)
-            Draw<true>(canvas, job.texels, job.vertices, job.count, SDL_BLENDMODE_BLEND, rowBegin, rowEnd);
+            DrawTextured(canvas, job.texels, job.vertices, job.count, rowBegin, rowEnd);
         else
-            Draw<false>(canvas, job.texels, job.vertices, job.count, job.blend, rowBegin, rowEnd);
+            DrawPlain(canvas, job.vertices, job.count, job.blend, rowBegin, rowEnd);
     }
 }
 

@@ -21,13 +21,15 @@ struct TriangleTexels {
 };
 
 // Whether the CPU can draw this list of triangles (count a multiple of 3) with these texels exactly as the
-// renderer would: every coordinate finite and within +-4096 pixels, every texture coordinate within [0, 1],
-// no triangle so large that the renderer's 32-bit texel arithmetic would overflow, and no two neighbouring
-// triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
+// renderer would: no texture coordinate that is not a number; then either a texture coordinate outside
+// [0, 1] (the renderer refuses such a list whole, and so it is drawn as nothing), or every position within
+// +-4096 pixels, no triangle so large that the renderer's 32-bit texel arithmetic would overflow, and no two
+// neighbouring triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count);
 
 // Whether the CPU can fill this list of untextured triangles exactly as the renderer would with the draw blend
-// mode `blend` (none, blend or add): the same limits as above, without the texture's.
+// mode `blend` (none, blend or add): every position within +-4096 pixels. Rectangle pairs are filled the
+// renderer's way (see FillTriangles).
 bool CanFillOnCpu(const SDL_Vertex* vertices, int count, SDL_BlendMode blend);
 
 // Whether the renderer draws geometry plainly: no clip rectangle, scale 1, the viewport the whole canvas.
@@ -37,7 +39,9 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height);
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count);
 
-// Fills untextured triangles with their interpolated vertex colours by the draw blend mode `blend`.
+// Fills untextured triangles with their interpolated vertex colours by the draw blend mode `blend`. Where a
+// triangle and the one before it make an axis-aligned rectangle of one colour, the renderer fills that
+// rectangle instead (blended, each field truncated), and blends every later triangle of the list: so does this.
 void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, int count, SDL_BlendMode blend);
 
 // One list of triangles for DrawJobs: textured when `texels` has data, else filled by `blend`.
