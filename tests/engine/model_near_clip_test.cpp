@@ -125,5 +125,44 @@ TEST_F(NearClipTest, TheCutKeepsTheMaterialsColourAndLosesWhatIsBehindTheEye) {
     floor->Release();
 }
 
+TEST_F(NearClipTest, AScrolledPictureRepeatsPastItsEdge) {
+    // The floor seen from above, its picture scrolled. The renderers take no texture coordinate past the
+    // picture's edge (SDL refuses the whole list), so the floor used to go missing as soon as it scrolled; now
+    // the picture repeats: a scroll by its whole width gives the same frame, and any other scroll covers the
+    // same pixels (the cuts along the picture's edges may move a pixel or two) with the pattern moved.
+    const float white[4] = {1, 1, 1, 1};
+    Korvo::ISceneModel* floor = Floor(white);
+    ASSERT_NE(floor, nullptr);
+    LookAt({0, 600, -50}, {0, 0, 100}, 60.0f);
+    const auto frame = [&](float u) {
+        const Korvo::Point2D<float> offset{u, 0.0f};
+        floor->SetColorUvOffset("floor", "clip_floor.png", &offset);
+        DrawFrame({floor});
+        return Screenshot();
+    };
+    const Picture still = frame(0.0f);
+    int covered = 0;
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 1024; ++x) covered += still.At(x, y) != kBackground;
+    EXPECT_GT(covered, 50000) << "the floor is drawn";
+    for (float u : {1.0f, 0.5f, -0.25f, 2.75f}) {
+        const Picture moved = frame(u);
+        int coverageChanged = 0, patternChanged = 0;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const std::uint32_t was = still.At(x, y), now = moved.At(x, y);
+                coverageChanged += (was == kBackground) != (now == kBackground);
+                patternChanged += was != kBackground && now != kBackground && was != now;
+            }
+        if (u == 1.0f) {
+            EXPECT_EQ(coverageChanged + patternChanged, 0) << "a whole picture's scroll changes nothing";
+            continue;
+        }
+        EXPECT_LT(coverageChanged, covered / 200) << u;
+        EXPECT_GT(patternChanged, covered / 10) << u;
+    }
+    floor->Release();
+}
+
 }  // namespace
 }  // namespace model_test

@@ -168,12 +168,92 @@ float Inside(const Clip& c, int plane) {
     }
 }
 
+// Adds a textured triangle whose picture repeats: a texture scrolled past the picture's edge (a colour UV
+// animation) shows the picture again, as a graphics card's repeating sampler would. The renderers take no
+// texture coordinate outside [0, 1] (SDL refuses the whole list), so the triangle is cut along the picture's
+// edges, each piece taking the coordinates of its own copy of the picture; positions and colours are taken along
+// its edges on the canvas, as the rasteriser interpolates them. All pieces keep the triangle's depth.
+void AddRepeatedFace(const std::array<std::uint32_t, 3>& index, std::uint32_t style, std::uint32_t firstOverlay,
+                     std::uint32_t endOverlay, float depth, ModelQueue::Buffers& buffers) {
+    struct Corner {
+        float x, y, r, g, b, a, u, v;
+    };
+    constexpr int kMost = 3 + 4;  // each of a cell's four edges adds at most one corner
+    constexpr int kMostCells = 64;
+    std::array<Corner, 3> triangle{};
+    float lowU = 0.0f, highU = 0.0f, lowV = 0.0f, highV = 0.0f;
+    for (size_t k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = buffers.pool[index[k]];
+        triangle[k] = {v.position.x,     v.position.y,    float(v.color.r), float(v.color.g),
+                       float(v.color.b), float(v.color.a), v.tex_coord.x,    v.tex_coord.y};
+        lowU = k == 0 ? v.tex_coord.x : std::min(lowU, v.tex_coord.x);
+        highU = k == 0 ? v.tex_coord.x : std::max(highU, v.tex_coord.x);
+        lowV = k == 0 ? v.tex_coord.y : std::min(lowV, v.tex_coord.y);
+        highV = k == 0 ? v.tex_coord.y : std::max(highV, v.tex_coord.y);
+    }
+    // Coordinates that are not numbers, or so far apart that the triangle would cover hundreds of copies of its
+    // picture, are left out rather than cut.
+    if (!std::isfinite(lowU) || !std::isfinite(highU) || !std::isfinite(lowV) || !std::isfinite(highV)) return;
+    const float firstU = std::floor(lowU), firstV = std::floor(lowV);
+    const float spanU = std::max(1.0f, std::ceil(highU) - firstU), spanV = std::max(1.0f, std::ceil(highV) - firstV);
+    if (spanU * spanV > float(kMostCells)) return;
+    const int cellsU = int(spanU), cellsV = int(spanV);
+    for (int i = 0; i < cellsU; ++i) {
+        for (int j = 0; j < cellsV; ++j) {
+            const float cellU = firstU + float(i), cellV = firstV + float(j);
+            std::array<Corner, kMost> polygon{}, next{};
+            std::copy(triangle.begin(), triangle.end(), polygon.begin());
+            int corners = 3;
+            // The cell's four edges: u >= cellU, u <= cellU + 1, v >= cellV, v <= cellV + 1.
+            for (int edge = 0; edge < 4 && corners >= 3; ++edge) {
+                const auto inside = [&](const Corner& c) {
+                    switch (edge) {
+                        case 0: return c.u - cellU;
+                        case 1: return cellU + 1.0f - c.u;
+                        case 2: return c.v - cellV;
+                        default: return cellV + 1.0f - c.v;
+                    }
+                };
+                int kept = 0;
+                for (int k = 0; k < corners; ++k) {
+                    const Corner& from = polygon[size_t(k)];
+                    const Corner& to = polygon[size_t((k + 1) % corners)];
+                    const float dFrom = inside(from), dTo = inside(to);
+                    if (dFrom >= 0.0f) next[size_t(kept++)] = from;
+                    if ((dFrom >= 0.0f) == (dTo >= 0.0f)) continue;
+                    const float t = dFrom / (dFrom - dTo);
+                    const auto at = [t](float p, float q) { return p + (q - p) * t; };
+                    next[size_t(kept++)] = {at(from.x, to.x), at(from.y, to.y), at(from.r, to.r), at(from.g, to.g),
+                                            at(from.b, to.b), at(from.a, to.a), at(from.u, to.u), at(from.v, to.v)};
+                }
+                polygon.swap(next);
+                corners = kept;
+            }
+            if (corners < 3) continue;
+            const std::uint32_t first = buffers.AddVertices(size_t(corners));
+            for (int k = 0; k < corners; ++k) {
+                const Corner& c = polygon[size_t(k)];
+                SDL_Vertex& v = buffers.pool[first + std::uint32_t(k)];
+                v.position = {c.x, c.y};
+                v.color = {Uint8(c.r + 0.5f), Uint8(c.g + 0.5f), Uint8(c.b + 0.5f), Uint8(c.a + 0.5f)};
+                v.tex_coord = {std::clamp(c.u - cellU, 0.0f, 1.0f), std::clamp(c.v - cellV, 0.0f, 1.0f)};
+            }
+            for (int k = 1; k + 1 < corners; ++k) {
+                const std::uint32_t a = first, b = first + std::uint32_t(k), c = b + 1;
+                buffers.AddFace(a, b, c, style, depth);
+                for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
+                    buffers.AddFace(a, b, c, overlay, depth);
+            }
+        }
+    }
+}
+
 // Adds the part of a triangle in front of the near plane, one or two vertices of which lie behind it: the
 // polygon left by each plane in turn (positions, colours and texture coordinates taken along its edges in
 // clip space), laid down as a fan of triangles drawn and sorted like any other.
 void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const VertexPlace*, 3>& place,
-              std::uint32_t style, std::uint32_t firstOverlay, std::uint32_t endOverlay, float width, float height,
-              ModelQueue::Buffers& buffers) {
+              std::uint32_t style, std::uint32_t firstOverlay, std::uint32_t endOverlay, bool repeat, float width,
+              float height, ModelQueue::Buffers& buffers) {
     constexpr int kPlanes = 5, kMost = 3 + kPlanes;
     std::array<ClipCorner, kMost> polygon, next;
     for (int k = 0; k < 3; ++k) {
@@ -229,6 +309,10 @@ void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const 
         d += depth[size_t(k)];
         d += depth[size_t(k) + 1];
         d = d / 3.0f;
+        if (repeat) {
+            AddRepeatedFace({a, b, c}, style, firstOverlay, endOverlay, d, buffers);
+            continue;
+        }
         buffers.AddFace(a, b, c, style, d);
         for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
             buffers.AddFace(a, b, c, overlay, d);
@@ -267,6 +351,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     std::vector<VertexPlace>& places = buffers.places;
     places.resize(n);
     const Uint8 vertexAlpha = Channel(alpha);
+    // Whether a texture coordinate leaves the picture, so that the picture repeats (textured triangles only).
+    bool repeat = false;
     for (size_t i = 0; i < n; ++i) {
         const Clip c = Project(posed.positions[i], viewProjection);
         const float length = posed.normals[i].Length();
@@ -280,6 +366,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
                    Channel(diffuse.b * tint.b * light), vertexAlpha};
         v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
+        repeat = repeat || !(v.tex_coord.x >= 0.0f && v.tex_coord.x <= 1.0f && v.tex_coord.y >= 0.0f &&
+                             v.tex_coord.y <= 1.0f);
         if (!place.inFront) continue;
         const float x = c.x / c.w, y = c.y / c.w;
         place.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
@@ -287,6 +375,7 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         place.depth = c.z / c.w;
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
     }
+    repeat = repeat && texture != nullptr;
     const std::vector<std::uint32_t>& indices = primitive.indices;
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const std::uint32_t ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
@@ -295,8 +384,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         const VertexPlace& c = places[ic];
         if (!a.inFront || !b.inFront || !c.inFront) {
             if (a.inFront || b.inFront || c.inFront)
-                ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, width,
-                         height, buffers);
+                ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, repeat,
+                         width, height, buffers);
             continue;
         }
         // Off the canvas when all three lie past the same side of it.
@@ -306,6 +395,10 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         depth += b.depth;
         depth += c.depth;
         depth = depth / 3.0f;
+        if (repeat) {
+            AddRepeatedFace({first + ia, first + ib, first + ic}, style, firstOverlay, endOverlay, depth, buffers);
+            continue;
+        }
         buffers.AddFace(first + ia, first + ib, first + ic, style, depth);
         for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
             buffers.AddFace(first + ia, first + ib, first + ic, overlay, depth);
