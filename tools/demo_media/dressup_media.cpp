@@ -333,12 +333,14 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
     return false;
 }
 
-// What a button says where its row's name is not its label.
+// What a piece says where its row's name is not its label.
 const struct {
     const char* row;
     const char* label;
 } kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
-                     {"roll_下", "▼"}};
+                     {"roll_下", "▼"},
+                     // Panel headings whose row names run words together or misspell them.
+                     {"ttl_OTHARS", "OTHERS"}, {"ttl_SETCOSTUME", "SET COSTUME"}, {"ttl_MYCODE", "MY COORDINATE"}};
 // The zoom bar's track and its handle: plates that show no label.
 const char* const kUnlabelled[] = {"ハンドル", "バー"};
 

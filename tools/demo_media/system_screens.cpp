@@ -630,7 +630,16 @@ std::vector<SystemPicture> BuildPictures() {
         };
         out.push_back(chart);
     }
-    out.push_back(Piece("cg/sys/save/装備中アイコン.png", 24, 24, "▶"));
+    {
+        // The save list's cursor: a gold pointer with a dark rim, standing on its own.
+        SystemPicture cursor = Piece("cg/sys/save/装備中アイコン.png", 24, 24, "cursor");
+        cursor.draw = [](Surface& s, const AtlasRow&) {
+            DemoLook::Triangle(s, 3.0f, 2.0f, 22.0f, 12.0f, 3.0f, 22.0f, DemoLook::kOver.outline);
+            DemoLook::Triangle(s, 5.0f, 5.5f, 18.5f, 12.0f, 5.0f, 18.5f, DemoLook::kOver.bottom);
+            return true;
+        };
+        out.push_back(cursor);
+    }
 
     // The settings pages: bases with their item cards, names, titles and the panels of their items.
     out.push_back(Titled("cg/sys/config/default/txt_default.png", "設定"));
