@@ -208,6 +208,12 @@ inline std::uint32_t ModulateBlend(std::uint32_t dst, std::uint32_t texel, Lanes
     const __m128i out = _mm_add_epi16(Div255(_mm_mullo_epi16(s, premultiply)), Div255(_mm_mullo_epi16(Unpack(dst), rest)));
     return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(out, out)));
 }
+// The same for an opaque texel under an opaque factor: the blend gives the modulated texel itself, so the
+// target is not read.
+inline std::uint32_t Modulate(std::uint32_t texel, Lanes factors) {
+    const __m128i s = Div255(_mm_mullo_epi16(Unpack(texel), factors));
+    return std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+}
 #else
 struct Lanes {
     std::uint32_t r, g, b, a;
@@ -222,6 +228,10 @@ inline std::uint32_t ModulateBlend(std::uint32_t dst, std::uint32_t texel, Lanes
     const std::uint32_t blue = Div255(Div255((texel & 0xFF) * m.b) * alpha);
     return ((alpha + Div255(rest * (dst >> 24))) << 24) | ((red + Div255(rest * ((dst >> 16) & 0xFF))) << 16) |
            ((green + Div255(rest * ((dst >> 8) & 0xFF))) << 8) | (blue + Div255(rest * (dst & 0xFF)));
+}
+inline std::uint32_t Modulate(std::uint32_t texel, Lanes m) {
+    return 0xFF000000u | (Div255(((texel >> 16) & 0xFF) * m.r) << 16) | (Div255(((texel >> 8) & 0xFF) * m.g) << 8) |
+           Div255((texel & 0xFF) * m.b);
 }
 #endif
 
@@ -254,7 +264,7 @@ inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& te
             n.b += step.b;
         }
         if constexpr (kAlpha) n.a += step.a;
-        out[x] = ModulateBlend(out[x], texel, factors);
+        out[x] = (texel >> 24) == 255 && a == 255 ? Modulate(texel, factors) : ModulateBlend(out[x], texel, factors);
     }
 }
 
