@@ -168,6 +168,28 @@ float Inside(const Clip& c, int plane) {
     }
 }
 
+// Adds a triangle and, over it at the same depth, its overlay layers (styles firstOverlay..endOverlay).
+void AddFaceWithOverlays(ModelQueue::Buffers& buffers, std::uint32_t a, std::uint32_t b, std::uint32_t c,
+                         std::uint32_t style, std::uint32_t firstOverlay, std::uint32_t endOverlay, float depth) {
+    buffers.AddFace(a, b, c, style, depth);
+    for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay) buffers.AddFace(a, b, c, overlay, depth);
+}
+
+// One step of cutting a convex polygon: the part of `in` (corners) where `inside` is >= 0 goes to `out`, each
+// corner made on an edge by `at`(from, to, share along the edge). Returns the corners of `out`.
+template <typename Corner, typename Inside, typename At>
+int KeepInside(const Corner* in, int corners, Corner* out, const Inside& inside, const At& at) {
+    int kept = 0;
+    for (int k = 0; k < corners; ++k) {
+        const Corner& from = in[k];
+        const Corner& to = in[(k + 1) % corners];
+        const float dFrom = inside(from), dTo = inside(to);
+        if (dFrom >= 0.0f) out[kept++] = from;
+        if ((dFrom >= 0.0f) != (dTo >= 0.0f)) out[kept++] = at(from, to, dFrom / (dFrom - dTo));
+    }
+    return kept;
+}
+
 // Adds a textured triangle whose picture repeats: a texture scrolled past the picture's edge (a colour UV
 // animation) shows the picture again, as a graphics card's repeating sampler would. The renderers take no
 // texture coordinate outside [0, 1] (SDL refuses the whole list), so the triangle is cut along the picture's
@@ -214,20 +236,14 @@ void AddRepeatedFace(const std::array<std::uint32_t, 3>& index, std::uint32_t st
                         default: return cellV + 1.0f - c.v;
                     }
                 };
-                int kept = 0;
-                for (int k = 0; k < corners; ++k) {
-                    const Corner& from = polygon[size_t(k)];
-                    const Corner& to = polygon[size_t((k + 1) % corners)];
-                    const float dFrom = inside(from), dTo = inside(to);
-                    if (dFrom >= 0.0f) next[size_t(kept++)] = from;
-                    if ((dFrom >= 0.0f) == (dTo >= 0.0f)) continue;
-                    const float t = dFrom / (dFrom - dTo);
-                    const auto at = [t](float p, float q) { return p + (q - p) * t; };
-                    next[size_t(kept++)] = {at(from.x, to.x), at(from.y, to.y), at(from.r, to.r), at(from.g, to.g),
-                                            at(from.b, to.b), at(from.a, to.a), at(from.u, to.u), at(from.v, to.v)};
-                }
+                corners = KeepInside(polygon.data(), corners, next.data(), inside,
+                                     [](const Corner& from, const Corner& to, float t) {
+                                         const auto at = [t](float p, float q) { return p + (q - p) * t; };
+                                         return Corner{at(from.x, to.x), at(from.y, to.y), at(from.r, to.r),
+                                                       at(from.g, to.g), at(from.b, to.b), at(from.a, to.a),
+                                                       at(from.u, to.u), at(from.v, to.v)};
+                                     });
                 polygon.swap(next);
-                corners = kept;
             }
             if (corners < 3) continue;
             const std::uint32_t first = buffers.AddVertices(size_t(corners));
@@ -238,12 +254,9 @@ void AddRepeatedFace(const std::array<std::uint32_t, 3>& index, std::uint32_t st
                 v.color = {Uint8(c.r + 0.5f), Uint8(c.g + 0.5f), Uint8(c.b + 0.5f), Uint8(c.a + 0.5f)};
                 v.tex_coord = {std::clamp(c.u - cellU, 0.0f, 1.0f), std::clamp(c.v - cellV, 0.0f, 1.0f)};
             }
-            for (int k = 1; k + 1 < corners; ++k) {
-                const std::uint32_t a = first, b = first + std::uint32_t(k), c = b + 1;
-                buffers.AddFace(a, b, c, style, depth);
-                for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
-                    buffers.AddFace(a, b, c, overlay, depth);
-            }
+            for (int k = 1; k + 1 < corners; ++k)
+                AddFaceWithOverlays(buffers, first, first + std::uint32_t(k), first + std::uint32_t(k) + 1, style,
+                                    firstOverlay, endOverlay, depth);
         }
     }
 }
@@ -263,22 +276,16 @@ void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const 
     }
     int corners = 3;
     for (int plane = 0; plane < kPlanes && corners >= 3; ++plane) {
-        int kept = 0;
-        for (int k = 0; k < corners; ++k) {
-            const ClipCorner& from = polygon[size_t(k)];
-            const ClipCorner& to = polygon[size_t((k + 1) % corners)];
-            const float dFrom = Inside(from.clip, plane), dTo = Inside(to.clip, plane);
-            if (dFrom >= 0.0f) next[size_t(kept++)] = from;
-            if ((dFrom >= 0.0f) == (dTo >= 0.0f)) continue;
-            const float s = dFrom / (dFrom - dTo);
-            const auto at = [s](float p, float q) { return p + (q - p) * s; };
-            next[size_t(kept++)] = {{at(from.clip.x, to.clip.x), at(from.clip.y, to.clip.y),
-                                     plane == 0 ? 0.0f : at(from.clip.z, to.clip.z), at(from.clip.w, to.clip.w)},
-                                    at(from.r, to.r), at(from.g, to.g), at(from.b, to.b), at(from.a, to.a),
-                                    at(from.u, to.u), at(from.v, to.v)};
-        }
+        corners = KeepInside(
+            polygon.data(), corners, next.data(), [plane](const ClipCorner& c) { return Inside(c.clip, plane); },
+            [plane](const ClipCorner& from, const ClipCorner& to, float s) {
+                const auto at = [s](float p, float q) { return p + (q - p) * s; };
+                return ClipCorner{{at(from.clip.x, to.clip.x), at(from.clip.y, to.clip.y),
+                                   plane == 0 ? 0.0f : at(from.clip.z, to.clip.z), at(from.clip.w, to.clip.w)},
+                                  at(from.r, to.r), at(from.g, to.g), at(from.b, to.b), at(from.a, to.a),
+                                  at(from.u, to.u), at(from.v, to.v)};
+            });
         polygon.swap(next);
-        corners = kept;
     }
     if (corners < 3) return;
     std::uint8_t outside = 0xFF;
@@ -309,13 +316,10 @@ void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const 
         d += depth[size_t(k)];
         d += depth[size_t(k) + 1];
         d = d / 3.0f;
-        if (repeat) {
+        if (repeat)
             AddRepeatedFace({a, b, c}, style, firstOverlay, endOverlay, d, buffers);
-            continue;
-        }
-        buffers.AddFace(a, b, c, style, d);
-        for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
-            buffers.AddFace(a, b, c, overlay, d);
+        else
+            AddFaceWithOverlays(buffers, a, b, c, style, firstOverlay, endOverlay, d);
     }
 }
 
@@ -395,13 +399,10 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         depth += b.depth;
         depth += c.depth;
         depth = depth / 3.0f;
-        if (repeat) {
+        if (repeat)
             AddRepeatedFace({first + ia, first + ib, first + ic}, style, firstOverlay, endOverlay, depth, buffers);
-            continue;
-        }
-        buffers.AddFace(first + ia, first + ib, first + ic, style, depth);
-        for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay)
-            buffers.AddFace(first + ia, first + ib, first + ic, overlay, depth);
+        else
+            AddFaceWithOverlays(buffers, first + ia, first + ib, first + ic, style, firstOverlay, endOverlay, depth);
     }
 }
 
