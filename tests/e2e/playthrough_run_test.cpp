@@ -70,7 +70,7 @@ const ScreenCheck kScreens[] = {
     {"play", "story", true, 293, 412, 0xEEEEEF, "the ruby over 写真 on page 105"},
     {"play", "story", true, 380, 552, 0x5F7ABD, "the text window's \"スキップ\" button"},
     {"play", "story", true, 300, 200, 0xE4D4C5, "the office's wall (media/cg/bg/bg_room.png) behind the page"},
-    {"play", "choice", true, 130, 110, 0x7990C7, "the three-way choice's first answer sliding in, over the office"},
+    {"play", "choice", true, 100, 150, 0x7A91C8, "the three-way choice's top answer sliding in, over the office"},
     {"play", "saveprompt", false, 330, 285, 0xF3EEE4, "the save prompt's question, on paper"},
     {"play", "saveprompt", false, 410, 322, 0x4F6DB6, "its save button, labelled セーブする"},
     {"play", "save", true, 440, 308, 0xF9EACC, "the save screen's row under the pointer, lit through"},

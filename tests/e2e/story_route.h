@@ -14,7 +14,7 @@ namespace tavimora_e2e {
 // clip (that click does not skip it). The clip plays from 1441.
 inline std::string StoryToTheClip() {
     std::ostringstream s;
-    s << "1 move 400 140\n";
+    s << "1 move 400 180\n";
     for (int f = 60; f <= 420; f += 40) s << f << " down left\n" << f + 1 << " up left\n";
     for (int f : {500, 560, 600, 640}) s << f << " down left\n" << f + 1 << " up left\n";
     s << "650 move 1000 300\n720 key down 208\n721 key up 208\n740 key down 28\n743 key up 28\n";

@@ -33,8 +33,8 @@ std::string PageTaps(bool mouse) {
     return s.str();
 }
 
-// The pointer rests on the plate of answer 2 alone (400, 140); the click at 500 picks it.
-std::string MouseRun() { return "1 move 400 140\n" + PageTaps(true) + "500 down left\n501 up left\n"; }
+// The pointer rests on the bar of answer 2 alone (400, 180); the click at 500 picks it.
+std::string MouseRun() { return "1 move 400 180\n" + PageTaps(true) + "500 down left\n501 up left\n"; }
 
 // Down moves the pointer to answer 1, 3, then 2 (one press per 200 ms); Return held two frames picks it.
 std::string KeyRun() {
@@ -43,10 +43,10 @@ std::string KeyRun() {
            "540 key down 28\n543 key up 28\n";
 }
 
-// A short Ctrl tap (skip mode on) at 30; the pointer rests on answer 1 alone (430, 250); the click at 120
+// A short Ctrl tap (skip mode on) at 30; the pointer rests on answer 1 alone (430, 213); the click at 120
 // picks it; a second Ctrl tap at 180 is refused on the unread page.
 constexpr const char* kSkipRun =
-    "1 move 430 250\n30 key down 29\n32 key up 29\n120 down left\n121 up left\n180 key down 29\n182 key up 29\n";
+    "1 move 430 213\n30 key down 29\n32 key up 29\n120 down left\n121 up left\n180 key down 29\n182 key up 29\n";
 
 class StoryRunTest : public tavimora_e2e::GameProcessTest {
 protected:
@@ -127,7 +127,7 @@ TEST_F(StoryRunTest, AScriptErrorMidEpisodeGoesOnWithTheNextEpisode) {
 
     std::ostringstream clicks;
     for (int f = 60; f <= 220; f += 40) clicks << f << " down left\n" << f + 1 << " up left\n";
-    ASSERT_EQ(Play("error", "1 move 400 140\n" + clicks.str(), 300), 0) << Err("error");
+    ASSERT_EQ(Play("error", "1 move 400 180\n" + clicks.str(), 300), 0) << Err("error");
     EXPECT_NE(Err("error").find("script error in ep01.nut"), std::string::npos) << Err("error");
     EXPECT_NE(Out("error").find("ep02: scene 10\n"), std::string::npos) << Out("error");
     EXPECT_EQ(Err("error").find("names no next script"), std::string::npos) << Err("error");

@@ -12,10 +12,10 @@ namespace {
 using SquirrelBind::AdvSys;
 using SquirrelBind::CAdvChoice;
 
-// Points on the demo sheet's choice plates: only button 1, only button 2, all three.
-constexpr Korvo::Point2D<int> kOnlyFirst{430, 250};
-constexpr Korvo::Point2D<int> kOnlySecond{400, 140};
-constexpr Korvo::Point2D<int> kAllThree{300, 180};
+// Points on the demo sheet's choice bars: only button 1, only button 2, buttons 2 and 3 where their bars meet.
+constexpr Korvo::Point2D<int> kOnlyFirst{430, 213};
+constexpr Korvo::Point2D<int> kOnlySecond{400, 180};
+constexpr Korvo::Point2D<int> kSecondAndThird{300, 165};
 constexpr int kEntryFrames = 49;  // 800 ms and one frame
 
 class ChoiceTest : public StoryFixture {
@@ -65,7 +65,7 @@ TEST_F(ChoiceTest, NoInputDuringTheEntryThenThePointerAtRestHoversAtOnce) {
 TEST_F(ChoiceTest, OverlappingButtonsHoverTheHigherOneAndLeavingRestoresIt) {
     CAdvChoice* choice = Open(3);
     Frames(kEntryFrames);
-    MoveTo(kAllThree);
+    MoveTo(kSecondAndThird);
     EXPECT_EQ(choice->GetHoverKey(), "3_OVER");
     MoveTo({1000, 560});
     EXPECT_EQ(choice->GetHoverKey(), "");
@@ -118,14 +118,17 @@ TEST_F(ChoiceTest, CursorTargetsAndTheKeyRepeat) {
         int key;
         Korvo::Point2D<int> target;
     };
+    // The middles of the labels of buttons 1, 2 and 3; button 3 is the top of the stack.
+    const Korvo::Point2D<int> label1{317, 213}, label2{289, 180}, label3{232, 150};
     const Row rows[] = {
-        {3, kOnlyFirst, 208, {130, 109}},  // next from 1 of three
-        {2, kOnlyFirst, 208, {187, 139}},  // next from 1 of two
-        {3, kOnlySecond, 205, {395, 252}},
-        {3, kOnlyFirst, 200, {387, 139}},  // previous from 1
-        {3, kOnlySecond, 203, {130, 109}},
-        {2, kOnlySecond, 203, {395, 252}},
-        {3, {1000, 560}, 15, {395, 252}},  // Tab with nothing hovered
+        {3, kOnlyFirst, 208, label3},  // next from the bottom goes round to the top
+        {2, kOnlyFirst, 208, label2},
+        {3, kOnlySecond, 205, label1},
+        {3, kOnlyFirst, 200, label2},  // previous from the bottom goes up
+        {3, kOnlySecond, 203, label3},
+        {2, kOnlySecond, 203, label1},
+        {3, {1000, 560}, 15, label1},  // Tab with nothing hovered
+        {1, kOnlyFirst, 208, label1},  // one button: the keys keep it
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.buttons << " buttons, key " << row.key);

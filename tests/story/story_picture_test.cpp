@@ -152,15 +152,16 @@ TEST_F(StoryPictureTest, TheChoiceWithOneButtonHovered) {
     sys_->NormalChoiceCreate("二", 2);
     sys_->NormalChoiceCreate("三", 3);
     sys_->NormalChoiceStart();
-    Injector()->MoveMouse(430, 250);  // on button 1's plate alone
+    Injector()->MoveMouse(430, 213);  // on button 1's bar alone
     Frames(50);
     ASSERT_EQ(sys_->GetChoice()->GetHoverKey(), "1_OVER");
     Grab();
     // Button 1 over (the "choice_over" cell), full; buttons 2 and 3 off at 80 %.
-    EXPECT_EQ(At({430, 250}), Sheet(275, 310 + 108));
-    const Rgb off = Sheet(261, 19);
-    EXPECT_TRUE(Near(At({400, 140}), {off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000})) << At({400, 140});
-    EXPECT_EQ(At({60, 60}), kBlack) << "outside every plate";
+    EXPECT_EQ(At({430, 213}), Sheet(275, 310 + 71));
+    const Rgb off = Sheet(273, 71);
+    EXPECT_TRUE(Near(At({400, 180}), {off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000})) << At({400, 180});
+    EXPECT_EQ(At({60, 60}), kBlack) << "outside every bar";
+    EXPECT_EQ(At({300, 120}), kBlack) << "above the top bar, inside its cell";
 }
 
 }  // namespace

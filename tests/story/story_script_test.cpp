@@ -48,7 +48,7 @@ TEST_F(StoryScriptTest, APageHoldsTheScriptUntilItIsReadAndAChoiceHandsBackItsAn
     Frames(2);
     EXPECT_EQ(Int("step"), 2);
     Frames(50);
-    Click(400, 140);  // button 2's plate alone
+    Click(400, 180);  // button 2's bar alone
     Frames(20);
     EXPECT_EQ(Int("answer"), 2);
 }

@@ -98,13 +98,15 @@ bool WritePicture(const fs::path& file, const Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
 }
 
-// The opaque plate of a choice cell (325 x 155): left, top, right, bottom, inclusive.
-constexpr int kChoicePlate[4] = {12, 12, 292, 124};
+// The opaque bar of a choice cell (325 x 155): left, top, right, bottom, inclusive. The story stacks its
+// answers 30 to 33 pixels apart with every label in the middle of its cell, so each bar holds its own label
+// and leaves the labels of the cells below it clear (docs/formats.md, "Demo story timeline").
+constexpr int kChoicePlate[4] = {12, 55, 312, 89};
 
 bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
 
 // What a piece of a sheet or a picture of its own looks like: a focus ring only round its edge; a story choice
-// a plate inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
+// a bar inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
 // demo timelines); a mask a plain white shape; a whole-screen picture a scene with its title on a plate; a base
 // a quiet plate; every other piece a plate with its label (buttons in the colour of their state).
 void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
@@ -117,10 +119,10 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
         return;
     }
     if (StartsWith(name, "choice_")) {
-        // One colour over the whole plate: the story shows its text on it and fades the plates not chosen.
+        // One colour over the whole bar: the story shows its text on it and fades the bars not chosen.
         const Style state = StyleOf(name);
         Plate(s, r.x + kChoicePlate[0], r.y + kChoicePlate[1], kChoicePlate[2] - kChoicePlate[0] + 1,
-              kChoicePlate[3] - kChoicePlate[1] + 1, {state.top, state.top, state.outline, state.text}, 12);
+              kChoicePlate[3] - kChoicePlate[1] + 1, {state.top, state.top, state.outline, state.text}, 10);
         return;
     }
     if (name == "mask" || name.find("mask") != std::string::npos) {

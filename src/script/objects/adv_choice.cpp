@@ -40,18 +40,30 @@ constexpr unsigned kSoundVoices = 10;
 // Keys that move the pointer between the buttons.
 constexpr int kKeyRight = 205, kKeyTab = 15, kKeyDown = 208, kKeyLeft = 203, kKeyUp = 200;
 
-// Where the cursor goes from the hovered button for a menu of n buttons.
-Point2D<int> NextTarget(const std::string& hover, int n) {
-    if (hover.find("1_") != std::string::npos) return n == 3 ? Point2D<int>(130, 109) : Point2D<int>(187, 139);
-    if (hover.find("2_") != std::string::npos) return {395, 252};
-    if (hover.find("3_") != std::string::npos) return {367, 219};
-    return {395, 252};
+// The button a key moves to from the hovered one (0: none hovered) in a menu of n buttons. The buttons lie in
+// a stack, button n at the top: next goes down the stack and round to the top, previous goes up and round to
+// the bottom; with nothing hovered both go to button 1.
+int NextButton(int hovered, int n) {
+    if (hovered <= 0 || n <= 1) return 1;
+    return hovered == 1 ? n : hovered - 1;
 }
 
-Point2D<int> PreviousTarget(const std::string& hover, int n) {
-    if (hover.find("1_") != std::string::npos) return {387, 139};
-    if (hover.find("2_") != std::string::npos) return n == 3 ? Point2D<int>(130, 109) : Point2D<int>(395, 252);
-    return {395, 252};
+int PreviousButton(int hovered, int n) {
+    if (hovered <= 0 || n <= 1) return 1;
+    return hovered == n ? 1 : hovered + 1;
+}
+
+// Where the cursor goes to reach button b: the middle of its label, which lies on the button's picture
+// whatever its shape (the pictures of a stack overlap, their labels do not).
+Point2D<int> LabelMiddle(int b) {
+    const Point2D<int>& corner = kCorner[b - 1];
+    return {corner.x + kButtonWidth / 2, corner.y + kButtonHeight / 2 - kTextRaise};
+}
+
+int HoveredButton(const std::string& hover) {
+    for (int b = 1; b <= 3; ++b)
+        if (hover.find(std::to_string(b) + "_") != std::string::npos) return b;
+    return 0;
 }
 
 }  // namespace
@@ -269,9 +281,9 @@ void CAdvChoice::KeyStep() {
     const int n = GetButtonCount();
     Point2D<int> target;
     if (gate(kKeyRight) || gate(kKeyTab) || gate(kKeyDown) || wheel == Korvo::kWheelDown) {
-        target = NextTarget(hoverKey_, n);
+        target = LabelMiddle(NextButton(HoveredButton(hoverKey_), n));
     } else if (gate(kKeyLeft) || gate(kKeyUp) || wheel == Korvo::kWheelUp) {
-        target = PreviousTarget(hoverKey_, n);
+        target = LabelMiddle(PreviousButton(HoveredButton(hoverKey_), n));
     } else {
         return;
     }
