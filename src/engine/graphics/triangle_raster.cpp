@@ -248,21 +248,33 @@ enum class Pass { kInOrder, kNearestFirst, kLeftOver };
 // The pixels of a span drawn nearest first, or left over (one byte a pixel, `cells`).
 enum Cell : std::uint8_t { kOpen = 0, kCovered = 1, kLeft = 2 };
 
-// Whether the n bytes from `cells` hold an open pixel, and whether they hold one left over; eight at a time
-// (the bytes past the end read, but not counted: Cells keeps eight more than it uses).
+// The bytes of `cells` equal to `value` among the next kRun (bit i for byte i), and a mask of the first n.
+// The bytes past the end are read, not counted: Cells keeps kRun more than it uses.
+constexpr int kRun = 16;
+#if defined(__SSE2__)
+inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(value)))));
+}
+#else
+inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
+    unsigned bits = 0;
+    for (int i = 0; i < kRun; ++i) bits |= unsigned(cells[i] == value) << i;
+    return bits;
+}
+#endif
+inline unsigned FirstBytes(int n) { return n >= kRun ? (1u << kRun) - 1 : (1u << n) - 1; }
+
+// Whether the n bytes from `cells` hold an open pixel, and whether they hold one left over.
 inline void ScanCells(const std::uint8_t* cells, int n, bool& open, bool& left) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101u;
-    std::uint64_t zero = 0, leftBits = 0;
-    for (int i = 0; i < n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, cells + i, 8);
-        const std::uint64_t mask = n - i >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * (n - i))) - 1;
-        const std::uint64_t v = w | ~mask;
-        zero |= (v - kOnes) & ~v & (kOnes << 7);
-        leftBits |= w & mask & (kOnes * kLeft);
+    unsigned opened = 0, leftOver = 0;
+    for (int i = 0; i < n; i += kRun) {
+        const unsigned mask = FirstBytes(n - i);
+        opened |= Matching(cells + i, kOpen) & mask;
+        leftOver |= Matching(cells + i, kLeft) & mask;
     }
-    open = zero != 0;
-    left = leftBits != 0;
+    open = opened != 0;
+    left = leftOver != 0;
 }
 
 // Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
@@ -337,7 +349,7 @@ struct Cells {
 
     void Prepare(int width, int firstRow, int rows) {
         const size_t size = size_t(width) * size_t(rows);
-        if (bytes.size() < size + 8) bytes.resize(size + 8);
+        if (bytes.size() < size + kRun) bytes.resize(size + kRun);
         if (leftRows.size() < size_t(rows)) leftRows.resize(size_t(rows));
         stride = width;
         top = firstRow;
@@ -355,15 +367,13 @@ struct Cells {
     }
     // Whether every pixel of the box is covered: a triangle within it changes nothing, nearest first.
     bool Covered(int x, int y, int width, int height) {
-        constexpr std::uint64_t kOnes = 0x0101010101010101u;
+        const int whole = width / kRun * kRun;
+        const unsigned last = FirstBytes(width - whole);
         for (int row = y; row < y + height; ++row) {
             const std::uint8_t* cells = Row(row) + x;
-            for (int i = 0; i < width; i += 8) {
-                std::uint64_t w;
-                std::memcpy(&w, cells + i, 8);
-                const std::uint64_t mask = width - i >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * (width - i))) - 1;
-                if ((w & mask) != (kOnes * kCovered & mask)) return false;
-            }
+            for (int i = 0; i < whole; i += kRun)
+                if (Matching(cells + i, kCovered) != FirstBytes(kRun)) return false;
+            if ((Matching(cells + whole, kCovered) & last) != last) return false;
         }
         return true;
     }
