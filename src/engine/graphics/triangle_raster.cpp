@@ -429,8 +429,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const int row0 = sign * Cross(d[1], d[2], px, py);
         const int row1 = sign * Cross(d[2], d[0], px, py);
         const int row2 = sign * Cross(d[0], d[1], px, py);
-        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step. The three steps
-        // along a row add up to 0, so at most two edges bound a row from the left and two from the right.
+        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step.
         const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
                               row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
                               row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
@@ -463,7 +462,6 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         EdgeBound lower, upper;
         (longLower ? lower : upper) = bound(middle, 0);
         (longLower ? upper : lower) = bound(split > 0 ? bottom : top, 0);
-        const int yBegin = 0, yEnd = height;
 
         Fixed s[3] = {};
         if constexpr (kTextured) {
@@ -503,7 +501,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
             Linear l;
             l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
-            l.row = row0 * a0 + row1 * a1 + row2 * a2 + base + yBegin * l.stepRow;
+            l.row = row0 * a0 + row1 * a1 + row2 * a2 + base;
             l.stepX = stepX0 * a0 + stepX1 * a1 + stepX2 * a2;
             return l;
         };
@@ -529,13 +527,13 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
         const auto walk = [&]<Shade kShade, bool kAlpha>() {
-            std::uint32_t* rowPixels = canvas.Row(boxY + yBegin) + boxX;
+            std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
             [[maybe_unused]] std::uint8_t* rowCells = nullptr;
             if constexpr (kPass != Pass::kInOrder) {
-                rowCells = cells->Row(boxY + yBegin) + boxX;
+                rowCells = cells->Row(boxY) + boxX;
                 cells->Touch(boxX, boxX + width, boxY, boxY + height);
             }
-            for (int y = yBegin; y < yEnd; ++y, rowPixels += canvas.stride) {
+            for (int y = 0; y < height; ++y, rowPixels += canvas.stride) {
                 if (y == split && y > 0) (longLower ? upper : lower) = bound(top, y);
                 const int first = std::max(lower.q, 0);
                 const int end = std::min(upper.q, width - 1) + 1;
