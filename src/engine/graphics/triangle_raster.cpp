@@ -526,7 +526,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
-        const auto walk = [&]<Shade kShade, bool kAlpha>() {
+        const auto walk = [&]<Shade kShade, bool kAlpha>() __attribute__((always_inline)) {
             std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
             [[maybe_unused]] std::uint8_t* rowCells = nullptr;
             if constexpr (kPass != Pass::kInOrder) {
