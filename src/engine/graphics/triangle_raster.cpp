@@ -7,10 +7,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/div255.h"
@@ -248,8 +248,8 @@ enum class Pass { kInOrder, kNearestFirst, kLeftOver };
 // The pixels of a span drawn nearest first, or left over (one byte a pixel, `cells`).
 enum Cell : std::uint8_t { kOpen = 0, kCovered = 1, kLeft = 2 };
 
-// The bytes of `cells` equal to `value` among the next kRun (bit i for byte i), and a mask of the first n.
-// The bytes past the end are read, not counted: Cells keeps kRun more than it uses.
+// The bytes of `cells` equal to `value` among the next kRun, bit i for byte i (FirstBytes(n) keeps the first
+// n). Bytes past a span's end are read but not counted: Cells keeps kRun more than it uses.
 constexpr int kRun = 16;
 #if defined(__SSE2__)
 inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
