@@ -353,6 +353,67 @@ TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
     EXPECT_NE(one, before);
 }
 
+TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestFirst) {
+    // Lists of textured triangles piled many deep, as a model's are: DrawJobs draws them nearest first, each
+    // pixel taking the first opaque write it meets, and leaves the pixels whose first write shows what lies
+    // below (a translucent texel or vertex) to an in-order pass. A picture of opaque texels with a few clear
+    // and translucent ones, and the fixture's mixed one; a list the renderer refuses among them.
+    std::vector<std::uint32_t> mostlyOpaque(kTexW * kTexH);
+    for (size_t i = 0; i < mostlyOpaque.size(); ++i) {
+        mostlyOpaque[i] = rng_() | 0xFF000000u;
+        if (i % 13 == 0) mostlyOpaque[i] &= 0x00FFFFFFu;
+        if (i % 17 == 0) mostlyOpaque[i] = (mostlyOpaque[i] & 0x00FFFFFFu) | 0x80000000u;
+    }
+    SDL_Texture* opaqueTexture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    ASSERT_NE(opaqueTexture, nullptr);
+    SDL_UpdateTexture(opaqueTexture, nullptr, mostlyOpaque.data(), kTexW * 4);
+    SDL_SetTextureBlendMode(opaqueTexture, SDL_BLENDMODE_BLEND);
+    const TriangleTexels opaque{mostlyOpaque.data(), kTexW, kTexH}, mixed{texels_.data(), kTexW, kTexH};
+    const auto opaqueColours = [](std::vector<SDL_Vertex> list) {
+        for (SDL_Vertex& v : list) v.color.a = 255;
+        return list;
+    };
+    std::vector<SDL_Vertex> refused = RandomTriangles(20, 30.0f, 0);
+    refused[4].tex_coord.x = 1.5f;
+    const struct {
+        const char* what;
+        std::vector<SDL_Vertex> list;
+        bool opaqueTexels;
+    } lists[] = {
+        {"small, lit grey", opaqueColours(RandomTriangles(400, 9.0f, 3)), true},
+        {"large, white", RandomTriangles(60, 60.0f, 0), true},
+        {"refused", refused, true},
+        {"small, mixed texels", opaqueColours(RandomTriangles(150, 12.0f, 2)), false},
+        {"small, translucent vertices", RandomTriangles(150, 10.0f, 3), true},
+        {"tiny, white", RandomTriangles(400, 3.0f, 0), true},
+    };
+    std::vector<Korvo::Engine::RasterJob> jobs;
+    const std::vector<std::uint32_t> before = RandomCanvas();
+    SetCanvas(before);
+    for (const auto& l : lists) {
+        const int n = int(l.list.size());
+        SDL_RenderGeometry(renderer_, l.opaqueTexels ? opaqueTexture : texture_, l.list.data(), n, nullptr, 0);
+        jobs.push_back({l.list.data(), n, l.opaqueTexels ? opaque : mixed, SDL_BLENDMODE_BLEND});
+        ASSERT_TRUE(CanRasterOnCpu(jobs.back().texels, l.list.data(), n)) << l.what;
+    }
+    const std::vector<std::uint32_t> expected = Canvas();
+    SDL_DestroyTexture(opaqueTexture);
+    const int threads = Korvo::Engine::RasterBands();
+    for (const int bands : {1, 3}) {
+        Korvo::Engine::SetRasterBands(bands);
+        std::vector<std::uint32_t> drawn = before;
+        Korvo::Engine::DrawJobs({drawn.data(), kW, kW, kH}, jobs.data(), int(jobs.size()));
+        int wrong = 0, first = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << bands << " bands: first at (" << first % kW << ", " << first / kW << ") " << std::hex
+                            << drawn[first] << " instead of " << expected[first];
+    }
+    Korvo::Engine::SetRasterBands(threads);
+    EXPECT_NE(expected, before);
+}
+
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
     const auto vertex = [](float x, float y, float u, float v) {

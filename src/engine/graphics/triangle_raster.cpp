@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "graphics/div255.h"
@@ -164,8 +166,6 @@ struct EdgeBound {
         dq = std::int32_t(FloorDiv(dn, d));
         dr = std::int32_t(dn - std::int64_t(dq) * d);
     }
-    // A bound that never moves.
-    void Hold(std::int32_t value) { *this = {value, 0, 0, 0, 1}; }
     void Next() {
         r += dr;
         const std::int32_t carry = -std::int32_t(r >= divisor);
@@ -240,13 +240,69 @@ struct SpanValues {
     std::uint64_t x, y, r, g, b, a;
 };
 
-template <Shade kShade, bool kAlpha>
-inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& texels, SpanValues n,
-                         const SpanValues& step, const Reciprocal& divide, const SDL_Color& flat) {
+// How a span is drawn. A list of textured triangles may be drawn in two passes instead of one (see
+// DrawBandNearestFirst): first nearest first, each pixel taking only the first write it meets, and only when
+// that write covers it whatever lay below; then in the list's order, only the pixels the first pass left.
+enum class Pass { kInOrder, kNearestFirst, kLeftOver };
+
+// The pixels of a span drawn nearest first, or left over (one byte a pixel, `cells`).
+enum Cell : std::uint8_t { kOpen = 0, kCovered = 1, kLeft = 2 };
+
+// The bytes of `cells` equal to `value` among the next kRun, bit i for byte i (FirstBytes(n) keeps the first
+// n). Bytes past a span's end are read but not counted: Cells keeps kRun more than it uses.
+constexpr int kRun = 16;
+#if defined(__SSE2__)
+inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+    return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(char(value)))));
+}
+#else
+inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
+    unsigned bits = 0;
+    for (int i = 0; i < kRun; ++i) bits |= unsigned(cells[i] == value) << i;
+    return bits;
+}
+#endif
+inline unsigned FirstBytes(int n) { return n >= kRun ? (1u << kRun) - 1 : (1u << n) - 1; }
+
+// Whether the n bytes from `cells` hold an open pixel, and whether they hold one left over.
+inline void ScanCells(const std::uint8_t* cells, int n, bool& open, bool& left) {
+    unsigned opened = 0, leftOver = 0;
+    for (int i = 0; i < n; i += kRun) {
+        const unsigned mask = FirstBytes(n - i);
+        opened |= Matching(cells + i, kOpen) & mask;
+        leftOver |= Matching(cells + i, kLeft) & mask;
+    }
+    open = opened != 0;
+    left = leftOver != 0;
+}
+
+// Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
+// span meets a pixel left over (or leaves one): the second pass must draw it there.
+template <Shade kShade, bool kAlpha, Pass kPass>
+inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cells, int count,
+                         const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Reciprocal& divide,
+                         const SDL_Color& flat) {
     const std::uint32_t* data = texels.data;
     const std::ptrdiff_t width = texels.width;
     [[maybe_unused]] Lanes factors = Factors(flat.r, flat.g, flat.b, flat.a);
+    [[maybe_unused]] bool left = false;
     for (int x = 0; x < count; ++x) {
+        if constexpr (kPass != Pass::kInOrder) {
+            // A pixel another pass draws: only the interpolation moves on.
+            if (cells[x] != (kPass == Pass::kNearestFirst ? kOpen : kLeft)) {
+                if constexpr (kPass == Pass::kNearestFirst) left |= cells[x] == kLeft;
+                n.x += step.x;
+                n.y += step.y;
+                if constexpr (kShade != Shade::kFlat) n.r += step.r;
+                if constexpr (kShade == Shade::kColour) {
+                    n.g += step.g;
+                    n.b += step.b;
+                }
+                if constexpr (kAlpha) n.a += step.a;
+                continue;
+            }
+        }
         const std::uint32_t texel = data[std::ptrdiff_t(divide(n.y)) * width + divide(n.x)];
         n.x += step.x;
         n.y += step.y;
@@ -264,18 +320,84 @@ inline void TexturedSpan(std::uint32_t* out, int count, const TriangleTexels& te
             n.b += step.b;
         }
         if constexpr (kAlpha) n.a += step.a;
-        out[x] = (texel >> 24) == 255 && a == 255 ? Modulate(texel, factors) : ModulateBlend(out[x], texel, factors);
+        const bool opaque = (texel >> 24) == 255 && a == 255;
+        if constexpr (kPass == Pass::kNearestFirst) {
+            if (opaque) {
+                out[x] = Modulate(texel, factors);
+                cells[x] = kCovered;
+            } else if ((texel >> 24) * a >= 255) {
+                // A write that shows what lies below: the pixel is drawn in order by the second pass. One whose
+                // alpha comes to 0 leaves the pixel as it was, and so does not count.
+                cells[x] = kLeft;
+                left = true;
+            }
+        } else {
+            out[x] = opaque ? Modulate(texel, factors) : ModulateBlend(out[x], texel, factors);
+        }
     }
+    return left;
 }
+
+// The pixel bytes of the two-pass drawing of one band (Cell), and which of its rows hold a pixel left over.
+// Every byte is kOpen between drawings: only the box the triangles touched is cleared after one.
+struct Cells {
+    std::vector<std::uint8_t> bytes, leftRows;
+    int stride = 0, top = 0;
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;  // the box touched
+    bool left = false;
+    std::vector<std::pair<int, int>> second;  // the triangles the second pass draws (list, first vertex), nearest first
+
+    void Prepare(int width, int firstRow, int rows) {
+        const size_t size = size_t(width) * size_t(rows);
+        if (bytes.size() < size + kRun) bytes.resize(size + kRun);
+        if (leftRows.size() < size_t(rows)) leftRows.resize(size_t(rows));
+        stride = width;
+        top = firstRow;
+        x0 = y0 = INT_MAX;
+        x1 = y1 = INT_MIN;
+        left = false;
+        second.clear();
+    }
+    std::uint8_t* Row(int y) { return bytes.data() + std::ptrdiff_t(y - top) * stride; }
+    void Touch(int left0, int right, int top0, int bottom) {
+        x0 = std::min(x0, left0);
+        x1 = std::max(x1, right);
+        y0 = std::min(y0, top0);
+        y1 = std::max(y1, bottom);
+    }
+    // Whether every pixel of the box is covered: a triangle within it changes nothing, nearest first.
+    bool Covered(int x, int y, int width, int height) {
+        const int whole = width / kRun * kRun;
+        const unsigned last = FirstBytes(width - whole);
+        for (int row = y; row < y + height; ++row) {
+            const std::uint8_t* cells = Row(row) + x;
+            for (int i = 0; i < whole; i += kRun)
+                if (Matching(cells + i, kCovered) != FirstBytes(kRun)) return false;
+            if ((Matching(cells + whole, kCovered) & last) != last) return false;
+        }
+        return true;
+    }
+    bool LeftOnRow(int y) const { return leftRows[size_t(y - top)] != 0; }
+    void LeaveRow(int y) {
+        leftRows[size_t(y - top)] = 1;
+        left = true;
+    }
+    void Clear() {
+        for (int y = y0; y < y1; ++y) std::fill(Row(y) + x0, Row(y) + x1, kOpen);
+        if (y0 < y1) std::fill(leftRows.begin() + (y0 - top), leftRows.begin() + (y1 - top), 0);
+    }
+};
 
 // One walk for both kinds of triangle: textured ones blended as a texture (`kTextured`), plain ones filled
 // with their interpolated colour by the renderer's draw blend mode (`blend`).
 // Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
 // whole drawing, every row being worked out from the triangle alone.
 // `row` holds a plain triangle's colours of one row before they are blended.
-template <bool kTextured>
-[[gnu::always_inline]] inline void DrawTriangle(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* v,
-                  SDL_BlendMode blend, int canvasTop, int canvasBottom, std::uint32_t* row) {
+// `cells` holds the band's pixel bytes of the two-pass drawing, `stride` to a row, from the row `canvasTop`.
+template <bool kTextured, Pass kPass = Pass::kInOrder>
+[[gnu::always_inline]] inline void DrawTriangle(const RenderContext::Pixels& canvas, const TriangleTexels& texels,
+                                                const SDL_Vertex* v, SDL_BlendMode blend, int canvasTop,
+                                                int canvasBottom, std::uint32_t* row, Cells* cells = nullptr) {
     {
         const Fixed d[3] = {{static_cast<int>(v[0].position.x) * 2, static_cast<int>(v[0].position.y) * 2},
                             {static_cast<int>(v[1].position.x) * 2, static_cast<int>(v[1].position.y) * 2},
@@ -294,6 +416,8 @@ template <bool kTextured>
         boxY = std::max(boxY, canvasTop);
         const int width = x1 - boxX, height = y1 - boxY;
         if (width <= 0 || height <= 0) return;
+        if constexpr (kPass == Pass::kNearestFirst)
+            if (cells->Covered(boxX, boxY, width, height)) return;
 
         const bool clockwise = area > 0;
         area = std::abs(area);
@@ -305,39 +429,39 @@ template <bool kTextured>
         const int row0 = sign * Cross(d[1], d[2], px, py);
         const int row1 = sign * Cross(d[2], d[0], px, py);
         const int row2 = sign * Cross(d[0], d[1], px, py);
-        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step. The three steps
-        // along a row add up to 0, so at most two edges bound a row from the left and two from the right.
+        // The pixels of a row inside all three edges: w + bias >= 0 with w = row + x * step.
         const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
                               row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
                               row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
         const int stepXOf[3] = {stepX0, stepX1, stepX2}, stepYOf[3] = {stepY0, stepY1, stepY2};
-        // The rows walked: those a flat edge admits.
-        int yBegin = 0, yEnd = height;
-        for (int e = 0; e < 3; ++e) {
-            if (stepXOf[e] != 0) continue;
-            const std::int64_t a = rowOf[e], s = stepYOf[e];
-            if (s > 0 && a < 0) {
-                yBegin = int(std::max<std::int64_t>(yBegin, FloorDiv(-a + s - 1, s)));
-            } else if (s < 0) {
-                yEnd = a < 0 ? 0 : int(std::min<std::int64_t>(yEnd, FloorDiv(a, -s) + 1));
-            } else if (s == 0 && a < 0) {
-                yEnd = 0;
-            }
-        }
-        if (yBegin >= yEnd) return;
-        EdgeBound lower[2], upper[2];
-        lower[0].Hold(0);
-        lower[1].Hold(0);
-        upper[0].Hold(width - 1);
-        upper[1].Hold(width - 1);
-        int lowers = 0, uppers = 0;
-        for (int e = 0; e < 3; ++e) {
-            const std::int64_t a = rowOf[e] + std::int64_t(yBegin) * stepYOf[e];
+        // The rows are walked in two parts split at the middle vertex: in each, one edge bounds every row from
+        // the left and one from the right. Vertices lie on even half-pixel coordinates and pixel centres on odd
+        // ones, so no row passes through a vertex: a pixel inside the two edges of its part lies strictly inside
+        // the third edge, whose bound can be left out. Edge e lies opposite vertex e: the long edge opposite
+        // the middle vertex, the upper part's short edge opposite the lowest vertex, the lower part's opposite
+        // the highest.
+        int top = 0, middle = 1, bottom = 2;
+        if (d[middle].y < d[top].y) std::swap(middle, top);
+        if (d[bottom].y < d[middle].y) std::swap(bottom, middle);
+        if (d[middle].y < d[top].y) std::swap(middle, top);
+        // The rows (from boxY) of the upper part: those above the middle vertex.
+        const int split = std::clamp((d[middle].y >> 1) - boxY, 0, height);
+        // The bound of edge e from the row y on: with s > 0 a lower one (its pixels x >= ceil(-a / s)), with
+        // s < 0 an upper one (x <= floor(a / -s)); an edge bounding a row has s != 0.
+        const auto bound = [&](int e, int y) {
+            EdgeBound b;
+            const std::int64_t a = rowOf[e] + std::int64_t(y) * stepYOf[e];
             if (stepXOf[e] > 0)
-                lower[lowers++].Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
-            else if (stepXOf[e] < 0)
-                upper[uppers++].Start(a, stepYOf[e], -stepXOf[e]);
-        }
+                b.Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
+            else
+                b.Start(a, stepYOf[e], -stepXOf[e]);
+            return b;
+        };
+        // The long edge bounds both parts from one side; the short edges take the other side in turn.
+        const bool longLower = stepXOf[middle] > 0;
+        EdgeBound lower, upper;
+        (longLower ? lower : upper) = bound(middle, 0);
+        (longLower ? upper : lower) = bound(split > 0 ? bottom : top, 0);
 
         Fixed s[3] = {};
         if constexpr (kTextured) {
@@ -377,7 +501,7 @@ template <bool kTextured>
         const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
             Linear l;
             l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
-            l.row = row0 * a0 + row1 * a1 + row2 * a2 + base + yBegin * l.stepRow;
+            l.row = row0 * a0 + row1 * a1 + row2 * a2 + base;
             l.stepX = stepX0 * a0 + stepX1 * a1 + stepX2 * a2;
             return l;
         };
@@ -402,22 +526,38 @@ template <bool kTextured>
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
-        const auto walk = [&]<Shade kShade, bool kAlpha>() {
-            std::uint32_t* rowPixels = canvas.Row(boxY + yBegin) + boxX;
-            for (int y = yBegin; y < yEnd; ++y, rowPixels += canvas.stride) {
-                const int first = std::max({lower[0].q, lower[1].q, 0});
-                const int end = std::min({upper[0].q, upper[1].q, width - 1}) + 1;
-                if (first < end) {
+        const auto walk = [&]<Shade kShade, bool kAlpha>() __attribute__((always_inline)) {
+            std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
+            [[maybe_unused]] std::uint8_t* rowCells = nullptr;
+            if constexpr (kPass != Pass::kInOrder) {
+                rowCells = cells->Row(boxY) + boxX;
+                cells->Touch(boxX, boxX + width, boxY, boxY + height);
+            }
+            for (int y = 0; y < height; ++y, rowPixels += canvas.stride) {
+                if (y == split && y > 0) (longLower ? upper : lower) = bound(top, y);
+                const int first = std::max(lower.q, 0);
+                const int end = std::min(upper.q, width - 1) + 1;
+                bool drawn = first < end;
+                if constexpr (kPass == Pass::kLeftOver) drawn = drawn && cells->LeftOnRow(boxY + y);
+                if (drawn) {
                     std::uint32_t* out = rowPixels;
                     if constexpr (kTextured) {
-                        SpanValues n{lx.At(first), ly.At(first), 0, 0, 0, 0};
-                        if constexpr (kShade != Shade::kFlat) n.r = lr.At(first);
-                        if constexpr (kShade == Shade::kColour) {
-                            n.g = lg.At(first);
-                            n.b = lb.At(first);
+                        std::uint8_t* spanCells = kPass == Pass::kInOrder ? nullptr : rowCells + first;
+                        bool open = true, left = false;
+                        // Nearest first, a span with no pixel open is passed over whole.
+                        if constexpr (kPass == Pass::kNearestFirst) ScanCells(spanCells, end - first, open, left);
+                        if (open) {
+                            SpanValues n{lx.At(first), ly.At(first), 0, 0, 0, 0};
+                            if constexpr (kShade != Shade::kFlat) n.r = lr.At(first);
+                            if constexpr (kShade == Shade::kColour) {
+                                n.g = lg.At(first);
+                                n.b = lb.At(first);
+                            }
+                            if constexpr (kAlpha) n.a = la.At(first);
+                            left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first, texels,
+                                                                       n, steps, divide, c0);
                         }
-                        if constexpr (kAlpha) n.a = la.At(first);
-                        TexturedSpan<kShade, kAlpha>(out + first, end - first, texels, n, steps, divide, c0);
+                        if (left) cells->LeaveRow(boxY + y);
                     } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {
                         std::fill(out + first, out + end, flat);
                     } else {
@@ -441,10 +581,9 @@ template <bool kTextured>
                             BlendRow(out + first, colours, n, fillBlend == SDL_BLENDMODE_ADD, {});
                     }
                 }
-                lower[0].Next();
-                lower[1].Next();
-                upper[0].Next();
-                upper[1].Next();
+                if constexpr (kPass != Pass::kInOrder) rowCells += cells->stride;
+                lower.Next();
+                upper.Next();
                 lx.row += lx.stepRow;
                 ly.row += ly.stepRow;
                 if constexpr (kShade != Shade::kFlat) lr.row += lr.stepRow;
@@ -602,7 +741,53 @@ void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertic
 
 namespace {
 
+// Draws textured lists nearest first where the triangles overlap a lot (a model's far sides and layers lie
+// under its near ones): a pixel takes the first write it meets when that write covers whatever lies below (an
+// opaque texel at full vertex alpha), so the writes under it are never worked out. A pixel whose first write
+// shows what lies below is left to a second pass that draws the lists in order, but only those pixels. A
+// write whose alpha comes to nothing changes no pixel and is passed over. The pixels are the in-order ones.
+void DrawBandNearestFirst(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count, int rowBegin,
+                          int rowEnd) {
+    static thread_local Cells cells;
+    const int top = std::max(rowBegin, 0), bottom = std::min(canvas.height, rowEnd);
+    if (top >= bottom) return;
+    cells.Prepare(canvas.width, top, bottom - top);
+    for (int j = count - 1; j >= 0; --j) {
+        const RasterJob& job = jobs[j];
+        if (RefusedList(job.vertices, job.count)) continue;
+        for (int t = job.count / 3 * 3 - 3; t >= 0; t -= 3) {
+            cells.left = false;
+            DrawTriangle<true, Pass::kNearestFirst>(canvas, job.texels, job.vertices + t, SDL_BLENDMODE_BLEND, top,
+                                                    bottom, nullptr, &cells);
+            if (cells.left) cells.second.emplace_back(j, t);
+        }
+    }
+    // Only the triangles that met a pixel left over draw in the second pass, in the lists' order.
+    for (auto it = cells.second.rbegin(); it != cells.second.rend(); ++it) {
+        const RasterJob& job = jobs[it->first];
+        DrawTriangle<true, Pass::kLeftOver>(canvas, job.texels, job.vertices + it->second, SDL_BLENDMODE_BLEND, top,
+                                            bottom, nullptr, &cells);
+    }
+    cells.Clear();
+}
+
+// Whether the lists are best drawn nearest first: all textured, and few of them translucent (a faded model's
+// pixels would all be left to the second pass).
+bool NearestFirst(const RasterJob* jobs, int count) {
+    int translucent = 0, triangles = 0;
+    for (int j = 0; j < count; ++j) {
+        if (!jobs[j].texels.data) return false;
+        translucent += jobs[j].count > 0 && jobs[j].vertices[0].color.a != 255;
+        triangles += jobs[j].count / 3;
+    }
+    return triangles > 1 && translucent * 4 <= count;
+}
+
 void DrawBand(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count, int rowBegin, int rowEnd) {
+    if (NearestFirst(jobs, count)) {
+        DrawBandNearestFirst(canvas, jobs, count, rowBegin, rowEnd);
+        return;
+    }
     for (int j = 0; j < count; ++j) {
         const RasterJob& job = jobs[j];
         if (job.texels.data)

@@ -3,7 +3,7 @@
 // vertex colours filled by the renderer's draw blend mode): vertex positions truncated to whole pixels, texel
 // coordinates truncated, the top-left rule on a half-pixel grid, texel and colour interpolated by integer
 // barycentric weights, then modulation, premultiplication and blending with divisions by 255. Only the
-// arithmetic is the renderer's; the loop is ours and allocates nothing.
+// arithmetic is the renderer's; the loop is ours and, once warmed up, allocates nothing.
 #pragma once
 
 #include <SDL.h>
@@ -54,7 +54,9 @@ struct RasterJob {
 
 // Draws the lists in order, as RasterTriangles and FillTriangles would one after the other. A long one is
 // split into horizontal bands of the canvas drawn at once by the engine's raster threads, each band walking
-// every triangle in order: the same pixels as one thread gives.
+// every triangle in order: the same pixels as one thread gives. Lists all textured and mostly opaque (a
+// model's) are drawn nearest first, each pixel worked out only for the first opaque write it meets, and the
+// pixels whose first write is translucent again in order: the same pixels as the in-order drawing.
 void DrawJobs(const RenderContext::Pixels& canvas, const RasterJob* jobs, int count);
 // The number of threads DrawJobs draws a long list with: KORVO_RASTER_THREADS when it is set (1: all on the
 // calling thread), else the last SetRasterBands, else the processor's, at most 4.
