@@ -147,12 +147,12 @@ TEST_F(AppModelDressingTest, PantLegsHideLegSectionsAndBootsHidePantLegs) {
         heroine_->Remake();
         for (const auto& [section, shown] : c.legs) EXPECT_EQ(MaterialShown("body_leg", section), shown) << c.bottoms << " " << section;
     }
-    // Long boots over long pants hide the third section of the pant legs.
+    // Long boots over long pants hide the third section of the pant legs (the demo's runs down to the ankle).
     Put("foot_longboots");
     heroine_->Remake();
+    EXPECT_TRUE(MaterialShown("bo_pantslong", "bo_pantslong1"));
     EXPECT_TRUE(MaterialShown("bo_pantslong", "bo_pantslong2"));
     EXPECT_FALSE(MaterialShown("bo_pantslong", "bo_pantslong3"));
-    EXPECT_TRUE(MaterialShown("bo_pantslong", "bo_pantslong4"));
 }
 
 TEST_F(AppModelDressingTest, HighHeelsShowTheHighHeelLeggings) {

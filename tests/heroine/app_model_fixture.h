@@ -38,6 +38,21 @@ using Demo::kWardrobe;
 using Demo::SkinRow;
 using Demo::WardrobeRow;
 
+// Runs the demo's costume script as the game does at its start, under a script name of its own (`run` tells
+// the runs of one application apart).
+inline void RunDemoCostumeScript(CApp* app, int run) {
+    CAppCoordianteParameter* db = app->GetCoordinateParameter();
+    ASSERT_NE(db, nullptr);
+    db->ClearCostumeParameter();
+    std::vector<char> data;
+    ASSERT_GE(app->LoadFile("media/script/sys_coordinate.nut", data), 0);
+    const std::string text(data.data(), data.empty() ? 0 : data.size() - 1);
+    CSquirrel* host = app->GetSquirrel();
+    const std::string name = "sys_coordinate.nut#" + std::to_string(run);
+    ASSERT_EQ(host->LoadScript(text, name), 0);
+    ASSERT_EQ(host->Run(name), 0);
+}
+
 class HeroineFixture : public AppFixture {
 protected:
     void SetUp() override {
@@ -60,16 +75,7 @@ protected:
     // Registers the demo wardrobe as the game builds it, with the demo's costume script: every design enabled,
     // the skins, the set costume's rule and the hip rule of the hot pants (the same as Demo::DemoCostumes).
     void FillWardrobe() {
-        CAppCoordianteParameter* db = app_->GetCoordinateParameter();
-        ASSERT_NE(db, nullptr);
-        db->ClearCostumeParameter();
-        std::vector<char> data;
-        ASSERT_GE(app_->LoadFile("media/script/sys_coordinate.nut", data), 0);
-        const std::string text(data.data(), data.empty() ? 0 : data.size() - 1);
-        CSquirrel* host = app_->GetSquirrel();
-        const std::string name = "sys_coordinate.nut#" + std::to_string(++wardrobeRuns_);
-        ASSERT_EQ(host->LoadScript(text, name), 0);
-        ASSERT_EQ(host->Run(name), 0);
+        RunDemoCostumeScript(app_, ++wardrobeRuns_);
         // The tests give the heroine reactions of their own.
         app_->GetModel()->ClearImpressAction();
     }

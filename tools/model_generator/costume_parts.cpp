@@ -56,26 +56,33 @@ struct PartRow {
     std::vector<Piece> pieces;
 };
 
-// Both legs as tubes between two heights (the bones of each side). A garment's legs are `open`, as they are
-// worn, so that the limb passes out of them without a disc across it, and in bands about 5 cm long, which
-// sort well by depth against the limb inside.
-Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false) {
+// Both legs as tubes between two heights (the bones of each side). A garment's legs are in bands about 5 cm
+// long, go round in 24 segments and stand a fifth to a third of the bare leg's radius clear of it: with faces
+// ordered by the depth of their centres alone, a limb closer than that behind the cloth comes through it in
+// specks.
+// Garment legs that are `open`, as they are worn, let the limb pass out of them without a disc across it. The
+// limbs' own pieces (not `cloth`) keep one band of 12 segments.
+Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false, bool cloth = true) {
     return [=](MeshBuilder& m, const auto& joint) {
-        const int rows = open ? std::max(1, int((top - bottom) / 5.0f + 0.5f)) : 1;
+        const int rows = cloth ? std::max(1, int((top - bottom) / 5.0f + 0.5f)) : 1;
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             const char* bone = top > 48 ? (side > 0 ? "Bip01LThigh" : "Bip01RThigh") : (side > 0 ? "Bip01LCalf" : "Bip01RCalf");
-            m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone), 12, rows, open);
+            m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone), cloth ? 24 : 12, rows, open);
         }
     };
 }
 
+// Shoes; for `height` above 8 a boot's shaft from inside the shoe up over the calf, cut like a garment's legs
+// and more than a fifth wider than the bare leg it covers.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
-            if (height > 8) m.Tube({x, 8, 0}, {x, height, 0}, 3.6f, 4.6f, joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"));
+            if (height > 8)
+                m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
+                       joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, std::max(1, int((height - 5) / 5.0f + 0.5f)));
         }
     };
 }
@@ -95,7 +102,9 @@ Shape Hands(float grow) {
 Shape Torso(float grow, float bottom, float flare = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
-        const float neckline = 129.0f + grow;
+        // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
+        // end there and the cut is straight.
+        const float neckline = 124.0f + (12.8f + grow) * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f;
         m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 16,
                     14, [=](Vec3 c) { return c.y < neckline; });
         HangOnBust(m, chest, joint);
@@ -122,8 +131,51 @@ Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
 }
 
+// The curled hair: a full cap over the crown and the back of the head, open over the face from the brows
+// down, so that the face and the ears show between its sides.
+Shape CurledHair() {
+    return [](MeshBuilder& m, const auto& joint) {
+        m.Ellipsoid({0, 155.5f, 1.2f}, {10.2f, 10.6f, 10.9f}, joint("Bip01Head"), Mapping::kWrap, 24, 16,
+                    [](Vec3 c) { return !(c.z < -1.5f && c.y < 158.0f) && c.y > 147.5f; });
+    };
+}
+
+// Its front hair: a row of curls along the cap's edge, lying on the forehead above the brows.
+Shape CurledFringe() {
+    return [](MeshBuilder& m, const auto& joint) {
+        for (int k = -2; k <= 2; ++k) {
+            const float x = 2.9f * float(k);
+            const float z = -8.6f + 0.095f * x * x;  // round the forehead
+            m.Ellipsoid({x, 158.6f + 0.03f * x * x, z}, {1.9f, 1.5f, 1.1f}, joint("Bip01Head"), Mapping::kWrap, 10, 6);
+        }
+    };
+}
+
+// A belt below the hem of the tops, a fifth clear of the bottoms' waistband.
 Shape Waist() {
-    return [](MeshBuilder& m, const auto& joint) { m.Tube({0, 101, 0}, {0, 97, 0}, 12.2f, 12.4f, joint("Bip01Pelvis"), 20); };
+    return [](MeshBuilder& m, const auto& joint) {
+        m.Tube({0, 98, 0}, {0, 94.5f, 0}, 13.9f, 14.6f, joint("Bip01Pelvis"), 24, 1, true);
+    };
+}
+
+// Glasses: two rims before the eyes, the bridge between them and the temples back to the ears, all of thin
+// tubes, so that the eyes show through them.
+Shape Glasses() {
+    return [](MeshBuilder& m, const auto& joint) {
+        const int head = joint("Bip01Head");
+        constexpr int kSteps = 12;
+        constexpr float kWire = 0.3f, kFront = -10.0f;
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            const auto rim = [&](int k) {
+                const float a = 6.2831853f * float(k) / float(kSteps);
+                return Vec3{3.4f * s + 2.5f * std::cos(a), 152.6f + 2.2f * std::sin(a), kFront};
+            };
+            for (int k = 0; k < kSteps; ++k) m.Tube(rim(k), rim(k + 1), kWire, kWire, head, 6);
+            m.Tube({5.9f * s, 153.0f, kFront}, {8.6f * s, 153.6f, -2.0f}, kWire, kWire, head, 6);
+        }
+        m.Tube({-0.9f, 153.4f, kFront}, {0.9f, 153.4f, kFront}, kWire, kWire, head, 6);
+    };
 }
 
 // Pants cover the whole hip, over the hip piece of the body; the seat ends at the crotch, above where the
@@ -139,44 +191,51 @@ Shape PantsSeat() {
 const std::vector<PartRow>& Wardrobe() {
     static const std::vector<PartRow> rows = {
         // Hair: the curled variant brings its own front hair (below).
-        {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", Head({0, 156, 1.5f}, {10.4f, 10.0f, 11.0f})}}},
-        {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", Head({0, 159.5f, -8.5f}, {7.5f, 2.5f, 2.0f})}}},
-        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not. Both flare over the hem of
-        // the shirt below.
-        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(1.6f, 98, 3.0f)}}},
-        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(1.8f, 99, 3.0f)}}},
-        // Tops with a back panel.
-        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
+        {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", CurledHair()}}},
+        {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", CurledFringe()}}},
+        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not. Both stand a fifth of the
+        // shirt's size clear of it and flare over its hem.
+        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(3.2f, 98, 3.0f)}}},
+        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(3.4f, 99, 3.0f)}}},
+        // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
+        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants in four leg sections,
-        // hot pants.
+        // hot pants. Each section of a pant leg starts a little inside the one above it, so that no line of
+        // pixels opens between them. The third section runs down to the ankle, so that long boots, which hide
+        // it, leave nothing of the pant leg inside their shafts.
         {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11)}}},
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},
-         {{"bo_pantslong", "bo_pantslong1", Legs(89, 67, 8.0f, 6.4f, true)},
-          {"bo_pantslong", "bo_pantslong2", Legs(67, 49, 6.2f, 5.2f, true)},
-          {"bo_pantslong", "bo_pantslong3", Legs(49, 28, 5.2f, 4.4f, true)},
-          {"bo_pantslong", "bo_pantslong4", Legs(28, 9, 4.4f, 3.7f, true)},
+         {{"bo_pantslong", "bo_pantslong1", Legs(89, 67, 8.0f, 6.9f, true)},
+          {"bo_pantslong", "bo_pantslong2", Legs(67.8f, 49, 6.8f, 5.75f, true)},
+          {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true)},
+          {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
           {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
         {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(89, 77, 8.0f, 7.6f, true)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
-        // Leggings: the plain cut and the one for high heels.
-        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 5.0f, 3.4f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 5.0f, 3.4f)}}},
-        // Shoes: pumps with high heels, long boots over the calves.
+        // Leggings: the plain cut and the one for high heels, more than a fifth wider than the bare calf.
+        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 5.85f, 3.9f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 5.85f, 4.0f)}}},
+        // Bare legs, the first entry of the leg wear and the shoes: a skin over the calves that takes the body's
+        // picture (its material is named for it) and lies on the limb as its own faces do.
+        {"leg_skin", {250, 218, 196}, {250, 218, 196}, {{"leg_skin", "leg_skin", Legs(48, 5, 4.4f, 2.8f, true, false)}}},
+        // Shoes: pumps with high heels, long boots over the calves up to the knees, where the knee's section of
+        // long pants ends over their tops (the dressing rules hide the calf's).
         {"foot_pumps", {180, 20, 40}, {240, 240, 240}, {{"foot_pumps_highheel", "foot_pumps", Feet(0)}}},
-        {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(44)}}},
+        {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(49.5f)}}},
         // An extra costume that replaces much of the outfit: own legs and hands, and it limits the skin tan.
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 4.8f, 3.3f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
+         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
         // Accessories, one per kind; the gloves replace the hands.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
-        {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Head({0, 153, -9.4f}, {7, 1.6f, 0.6f})}}},
+        {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Glasses()}}},
         {"acs_neck_choker", {10, 10, 10}, {200, 30, 30}, {{"acs_neck_choker", "acs_neck_choker", [](MeshBuilder& m, const auto& joint) {
               m.Tube({0, 140, 0}, {0, 142, 0}, 4.1f, 4.1f, joint("Bip01Neck"));
           }}}},
         {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Hands(0.7f)}}},
-        {"acs_body_belt", {100, 60, 30}, {210, 180, 80}, {{"acs_body_belt", "acs_body_belt", Waist()}}},
+        // The belt's material is not named for the body: such materials take the body's picture.
+        {"acs_body_belt", {100, 60, 30}, {210, 180, 80}, {{"acs_body_belt", "acs_belt", Waist()}}},
     };
     return rows;
 }
@@ -212,7 +271,8 @@ ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const
 }
 
 // The pieces of the body that garments hide: the hip (its picture is chosen at each rebuild), the hands, and
-// the legs in four sections ("leg1" thigh top down to "leg4" ankle). The hip and the thighs' tops stand well
+// the legs in four sections: "leg1" the thigh's top that hot pants cover, "leg2" the rest of the thigh, "leg3"
+// the calf, "leg4" the ankle (the sections pants of each length hide). The hip and the thighs' tops stand well
 // inside the pants over them (a unit and more), so that the depth test never lets them through.
 ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
     ModelDesc desc;
@@ -224,7 +284,7 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
         desc.materials.push_back(m);
     }
     PrimitiveDesc hip, hands;
-    hip.mesh.Ellipsoid({0, 86, 0.4f}, {12.3f, 8.3f, 8.8f}, joint("Bip01Pelvis"));
+    hip.mesh.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, joint("Bip01Pelvis"));
     hip.material = 0;
     Hands(0.15f)(hands.mesh, joint);
     hands.material = 1;
@@ -233,10 +293,11 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
     desc.objects.push_back({"hand", {}});
     desc.objects.back().primitives.push_back(std::move(hands));
     desc.objects.push_back({"body_leg", {}});
-    const float sections[5][2] = {{86, 6.2f}, {67, 5.6f}, {48, 4.5f}, {28, 3.8f}, {8, 3.0f}};
+    // The same legs as the base body's own, face for face (see lumira_base.mdl).
+    const float sections[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
     for (int s = 0; s < 4; ++s) {
         PrimitiveDesc leg;
-        Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1])(leg.mesh, joint);
+        Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1], false, false)(leg.mesh, joint);
         leg.material = 2 + s;
         desc.objects.back().primitives.push_back(std::move(leg));
     }

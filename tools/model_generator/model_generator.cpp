@@ -237,9 +237,11 @@ ModelDesc BaseBody() {
     MeshBuilder& b = body.mesh;
     b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 4);
     const size_t chest = b.positions.size();
-    b.Ellipsoid({0, 124, -0.5f}, {10.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"));
+    // The chest and the shoulders stand a fifth of their size inside the tops' cloth (see the legs below); the
+    // chest is cut in the faces of the tops' chests, each of its faces behind one of theirs.
+    b.Ellipsoid({0, 124, -0.5f}, {9.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
     HangOnBust(b, chest);
-    b.Ellipsoid({0, 133, 0}, {15, 4, 7}, Joint("Bip01Spine1"));
+    b.Ellipsoid({0, 133, 0}, {13.8f, 4, 6.8f}, Joint("Bip01Spine1"));
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
@@ -249,11 +251,18 @@ ModelDesc BaseBody() {
         const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
         const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
         const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
-        b.Tube({16 * s, 133, 0}, {19 * s, 108, 0}, 3.6f, 3.0f, Joint(upper), 12, 2);
-        b.Tube({19 * s, 108, 0}, {20 * s, 86, 0}, 3.0f, 2.4f, Joint(fore));
+        // The upper arm runs on a little past the elbow into the forearm, and the forearm into the top of the
+        // hand, so that no gap opens at the elbow or the wrist.
+        b.Tube({16 * s, 133, 0}, {19.18f * s, 106.5f, 0}, 3.6f, 2.96f, Joint(upper), 12, 2);
+        b.Tube({19 * s, 108, 0}, {20.1f * s, 83, 0}, 3.0f, 2.1f, Joint(fore));
         b.Ellipsoid({20.5f * s, 80, 0}, {2.2f, 5, 3}, Joint(hand), Mapping::kWrap, 10, 8);
-        b.Tube({8.5f * s, 86, 0}, {8.5f * s, 48, 0}, 6.5f, 4.3f, Joint(thigh), 12, 5);
-        b.Tube({8.5f * s, 48, 0}, {8.5f * s, 8, 0}, 4.3f, 2.8f, Joint(calf), 12, 2);
+        // The legs are the limbs' legs (lumira_limbs.mdl) face for face: where pants hide a section of the
+        // limbs' legs, it stays hidden once they are taken off, and the body's leg shows there as the limb
+        // did. The calf runs on into the top of the foot, so that no gap opens at the ankle.
+        const float legs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
+        for (int k = 0; k < 4; ++k)
+            b.Tube({8.5f * s, legs[k][0], 0}, {8.5f * s, legs[k + 1][0], 0}, legs[k][1], legs[k + 1][1],
+                   Joint(k < 2 ? thigh : calf));
         b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
     }
     body.material = 0;
@@ -367,10 +376,12 @@ ModelDesc Shirt() {
         const float s = float(side);
         cloth.mesh.Tube({15.9f * s, 134, 0}, {17.5f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 12, 3, true);
     }
+    // A ribbed collar stands round the neck hole, over the ragged edge the dropped faces leave.
+    cloth.mesh.Tube({0, 135.6f, -0.2f}, {0, 138.9f, -0.2f}, 6.0f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
     cloth.material = 0;
     neck.mesh.Tube({0, 134, 0}, {0, 137.5f, 0}, 4.0f, 3.9f, Joint("Bip01Neck"), 12, 1, true);
     neck.material = 1;
-    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 10.0f, 10.4f, Joint("Bip01Spine"), 16, 2, true);
+    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 9.5f, 9.9f, Joint("Bip01Spine"), 16, 2, true);
     waist.material = 2;
     desc.objects.push_back({"in_shirt", {}});
     for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));

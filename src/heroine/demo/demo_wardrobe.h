@@ -122,9 +122,9 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
         {"13ボトムス", "0030_ロングパンツ", "bo_pantslong", "bo_pantslong", TwoColours("bo_pantslong", "bo_pantslong_00a", "bo_pantslong_00b", 4)},
         {"13ボトムス", "0040_スカート", "bo_skirt", "bo_skirt", TwoColours("bo_skirt", "bo_skirt_00a", "bo_skirt_00b", 2)},
         // Bare skin heads the leg wear and is left out of the shoes.
-        {"14レギンス", "スキン", "leg_skin", "leg_tights", {{"leg_skin", {{"leg_skin_00a"}}}}},
+        {"14レギンス", "スキン", "leg_skin", "leg_skin", {{"leg_skin", {{"leg_skin_00a"}}}}},
         {"14レギンス", "0010_タイツ", "leg_tights", "leg_tights", TwoColours("leg_tights", "leg_tights_00a", "leg_tights_00b", 2)},
-        {"15シューズ", "スキン", "leg_skin", "leg_tights", {{"leg_skin", {{"leg_skin_00a"}}}}},
+        {"15シューズ", "スキン", "leg_skin", "leg_skin", {{"leg_skin", {{"leg_skin_00a"}}}}},
         {"15シューズ", "0010_パンプス", "foot_pumps", "foot_pumps", TwoColours("foot_pumps", "foot_pumps_00a", "foot_pumps_00b", 3)},
         {"15シューズ", "0020_ロングブーツ", "foot_longboots", "foot_longboots", TwoColours("foot_longboots", "foot_longboots_00a", "foot_longboots_00b", 0, 3)},
         // The set costume.

@@ -1,0 +1,341 @@
+// The heroine drawn in the costumes of the demo wardrobe: what the pictures of her show where garment pieces
+// meet, where her limbs pass into a garment and where a costume replaces a piece of her.
+//
+// With TAVIMORA_WARDROBE_PICTURES set to a folder, HeroineWardrobePictures.EveryCostume draws her in each
+// costume of the demo database in turn (her defaults with that one costume put on) and writes one PNG per
+// outfit there (and a few outfits whose garments cover one another, and her skins): front, three-quarter,
+// front with the right arm raised, and the trunk close up. Without it the test is skipped before the
+// application starts:
+//
+//   TAVIMORA_WARDROBE_PICTURES=/tmp/wardrobe build/debug/test_scene --gtest_filter=HeroineWardrobePictures.*
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "heroine/app_model_fixture.h"
+#include "scene_fixture.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+using SquirrelBind::Model;
+
+// RemoveCoordinate's kind for every part.
+constexpr int kEveryKind = 15;
+
+// One worn part: the costume key and its colour texture name.
+struct WornCostume {
+    std::string key, texture;
+};
+// The costume in its first colour.
+WornCostume Worn(const std::string& key) { return {key, key + "_00a"}; }
+
+// The heroine as the story's scenes show her (the base body, the pieces garments hide, her defaults), drawn
+// by the stand-in story task, and the views the pictures are taken from.
+class WardrobeLookFixture : public SceneFixture {
+protected:
+    enum class View { kFront, kThreeQuarter, kClose };
+
+    void SetUp() override {
+        SceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        RunDemoCostumeScript(app_, 1);
+        if (HasFatalFailure()) return;
+        heroine_ = Make<Model>("LUMIRA");
+        ASSERT_EQ(heroine_->LoadModel((kLumiraFolder + "lumira_base.mdl").c_str()), 0);
+        heroine_->LoadMesh((kLumiraFolder + "lumira_limbs.mdl").c_str(), 1);
+        heroine_->LoadMotion("media/3d/motion/idle.anm");
+        heroine_->LoadMotion("media/3d/motion/wave.anm");
+        app_->GetModel()->ClearImpressAction();
+    }
+
+    // Her defaults (the story's T-shirt, hot pants and hair) with `changes` over them, in her natural skin or
+    // the skin design given.
+    void Dress(const std::map<int, WornCostume>& changes, const std::string& skin = "skin_normal_00") {
+        std::map<int, WornCostume> outfit = {{kPartHair, {"hair_normal", "hair_normal_00a"}},
+                                             {kPartTops, {"in_tshirt", "in_tshirt_00a"}},
+                                             {kPartBottoms, {"bo_pantshot", "bo_pantshot_00a"}}};
+        for (const auto& [kind, worn] : changes) outfit[kind] = worn;
+        heroine_->RemoveCoordinate(kEveryKind);
+        for (const auto& [kind, worn] : outfit) {
+            if (worn.key.empty()) continue;
+            const std::string folder = kLumiraFolder + "coordinate/" + worn.key + "/";
+            heroine_->AttachCoordinate((folder + worn.key + ".mdl").c_str(), (folder + worn.texture).c_str(), 0);
+        }
+        app_->GetModel()->AttachSkinColor(skin);
+        heroine_->Remake();
+    }
+
+    // Draws her idling (the right arm raised to the wave's end when `waving`) from the view and keeps the
+    // frame.
+    void Draw(View view, bool waving = false) {
+        heroine_->Rotate(0, 0.0f, view == View::kThreeQuarter ? 0.785398f : 0.0f, 0.0f, 0, 0);
+        heroine_->SetMotion(waving ? "wave" : "idle");
+        if (view == View::kClose) {
+            task_->SetCameraPosition({0.0f, 125.0f, -200.0f});
+        } else {
+            task_->SetCameraPosition({0.0f, 90.0f, -560.0f});
+        }
+        Frames(waving ? 32 : 3);
+        Grab();
+    }
+
+    // The pixels of the last frame in the box [x0, x1) x [y0, y1) that `is` picks.
+    template <typename Pick>
+    int Count(int x0, int y0, int x1, int y1, Pick is) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += is(At(x, y)) ? 1 : 0;
+        return n;
+    }
+
+    Model* heroine_ = nullptr;
+};
+
+// --- what the pictures show -----------------------------------------------------------------------------------
+
+// From the front at 560 units, 2.92 pixels a unit, her height y on row 288 - (y - 90) * 2.92 and her x on
+// column 512 + x * 2.92; from 200 units at the height of the chest, 8.17 pixels a unit around row 288 for 125.
+int Row(float y) { return int(288.0f - (y - 90.0f) * 2.917f); }
+int Column(float x) { return int(512.0f + x * 2.917f); }
+int CloseRow(float y) { return int(288.0f - (y - 125.0f) * 8.17f); }
+
+// Her skin, lit or in shade: warm, red above blue by more than the cloth of her garments shows.
+bool Skin(Rgb c) { return c.r > 120 && c.r - c.b > 20 && c.g > c.b; }
+// The empty scene behind her.
+bool Background(Rgb c) { return c == Rgb{0, 0, 0}; }
+
+using HeroineWardrobeLook = WardrobeLookFixture;
+
+TEST_F(HeroineWardrobeLook, TheArmsHaveNoGapAtTheElbowsOrTheWrists) {
+    Dress({});
+    Draw(View::kFront);
+    // The wrists between the forearms' ends (86) and the hands' tops (85) once left a line of the background,
+    // and so did the outer side of each elbow, where the upper arm ended as the forearm began at another slant.
+    // Down each column across the joint, the background may show above and below the arm, never inside it.
+    const struct {
+        const char* joint;
+        float inner, outer, top, bottom;
+    } joints[] = {{"wrist", 19.5f, 21.5f, 95, 76}, {"elbow", 16.0f, 23.0f, 116, 100}};
+    for (const auto& j : joints)
+        for (const float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(std::string(j.joint) + (side < 0 ? " right" : " left"));
+            const int a = Column(j.inner * side), b = Column(j.outer * side);
+            int holes = 0;
+            for (int x = std::min(a, b); x <= std::max(a, b); ++x) {
+                int first = -1, last = -1;
+                for (int y = Row(j.top); y < Row(j.bottom); ++y) {
+                    if (Background(At(x, y))) continue;
+                    if (first < 0) first = y;
+                    last = y;
+                }
+                for (int y = first + 1; first >= 0 && y < last; ++y) holes += Background(At(x, y)) ? 1 : 0;
+            }
+            EXPECT_EQ(holes, 0);
+        }
+}
+
+TEST_F(HeroineWardrobeLook, TheCurledHairLeavesTheFaceFree) {
+    // Its cap once closed over the face down to the eyes, and its front hair stood off the forehead.
+    Dress({{kPartHair, {"hair_curl", "hair_curl_00a"}}});
+    Draw(View::kFront);
+    const auto hair = [](Rgb c) { return c.g > c.r / 2 && c.g < c.r * 3 / 4 && c.b < c.r * 45 / 100; };
+    EXPECT_EQ(Count(Column(-6), Row(155.5f), Column(6), Row(145), hair), 0) << "from the brows to the chin";
+    EXPECT_GT(Count(Column(-6), Row(166), Column(6), Row(157.5f), hair), 100) << "the crown and the curls";
+}
+
+TEST_F(HeroineWardrobeLook, BareLegsShowHerSkin) {
+    // Bare legs, the first entry of the leg wear, once wore the tights' shape in a colour of their own.
+    Dress({});
+    Draw(View::kFront);
+    const std::vector<std::uint8_t> bare = pixels_;
+    Dress({{kPartLeggings, {"leg_skin", "leg_skin_00a"}}});
+    Draw(View::kFront);
+    for (const float side : {-1.0f, 1.0f})
+        for (const float y : {40.0f, 25.0f, 12.0f}) {
+            const int x = Column(8.5f * side), row = Row(y);
+            EXPECT_EQ(At(x, row), (Rgb{bare[std::size_t(row) * pitch_ + std::size_t(x) * 4 + 2],
+                                       bare[std::size_t(row) * pitch_ + std::size_t(x) * 4 + 1],
+                                       bare[std::size_t(row) * pitch_ + std::size_t(x) * 4]}))
+                << side << ", " << y;
+        }
+}
+
+TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
+    // The limbs inside pant legs, boots, tights and the set costume's legs once came through them in specks,
+    // and a gap opened at the knee between long pants and the boots over them.
+    const struct {
+        const char* what;
+        std::map<int, WornCostume> outfit;
+        float top, bottom;  // the covered heights
+    } cases[] = {
+        {"long pants", {{kPartBottoms, Worn("bo_pantslong")}}, 72, 10},
+        {"long pants in long boots",
+         {{kPartBottoms, Worn("bo_pantslong")}, {kPartShoes, Worn("foot_longboots")}},
+         72,
+         10},
+        {"long boots", {{kPartShoes, Worn("foot_longboots")}}, 42, 10},
+        {"tights", {{kPartLeggings, Worn("leg_tights")}}, 46, 10},
+        {"the set costume", {{kPartExtra, Worn("ex_velo")}, {kPartTops, {}}, {kPartBottoms, {}}}, 46, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dress(c.outfit);
+        for (const View view : {View::kFront, View::kThreeQuarter}) {
+            Draw(view);
+            EXPECT_EQ(Count(Column(-15), Row(c.top), Column(15), Row(c.bottom), Skin), 0)
+                << (view == View::kFront ? "front" : "three-quarter");
+        }
+    }
+}
+
+TEST_F(HeroineWardrobeLook, HerLegsLookTheSameOnceLongPantsComeOff) {
+    // The dressing rules hide the limbs' leg sections under pants and never show them again: the body's own
+    // legs, which then show, once had a shape of their own.
+    const auto legs = [&] {
+        Draw(View::kFront);
+        std::vector<Rgb> seen;
+        for (int y = Row(76); y < Row(8); ++y)
+            for (int x = Column(-15); x < Column(15); ++x) seen.push_back(At(x, y));
+        return seen;
+    };
+    Dress({});
+    const std::vector<Rgb> before = legs();
+    Dress({{kPartBottoms, Worn("bo_pantslong")}});
+    Draw(View::kFront);
+    Dress({});
+    const std::vector<Rgb> after = legs();
+    EXPECT_EQ(std::count(before.begin(), before.end(), Rgb{0, 0, 0}), std::count(after.begin(), after.end(), Rgb{0, 0, 0}))
+        << "her outline";
+    EXPECT_TRUE(before == after);
+}
+
+TEST_F(HeroineWardrobeLook, TheShirtCoversItsCollarAndTheShortsTheirWaist) {
+    // Close up on the T-shirt and the hot pants: the neck hole's ragged edge once showed the skin piece under
+    // it, and the shirt's waist piece and the hip came through the shorts' waistband in specks.
+    Dress({});
+    Draw(View::kClose);
+    EXPECT_EQ(Count(512 - 60, CloseRow(137.5f), 512 + 60, CloseRow(93), Skin), 0);
+}
+
+TEST_F(HeroineWardrobeLook, OuterWearHidesTheShirtUnderIt) {
+    // The jacket and the hoodie once stood too close over the T-shirt, whose blue came through them.
+    const auto shirt = [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 60; };
+    for (const char* outer : {"out_jacket", "out_neko"}) {
+        SCOPED_TRACE(outer);
+        Dress({{kPartOuter, {outer, std::string(outer) + "_00a"}}});
+        Draw(View::kClose);
+        EXPECT_EQ(Count(512 - 60, CloseRow(126), 512 + 60, CloseRow(101), shirt), 0) << "front";
+        // Turned, her sleeve comes into the chest's columns: the waist only.
+        Draw(View::kThreeQuarter);
+        EXPECT_EQ(Count(Column(-6), Row(120), Column(6), Row(101), shirt), 0) << "three-quarter";
+    }
+}
+
+TEST_F(HeroineWardrobeLook, TheGlassesLeaveTheEyesInSight) {
+    // The glasses were once a dark bar across the upper half of the eyes.
+    const auto iris = [](Rgb c) { return c.b > c.r + 40 && c.b > c.g + 20; };
+    const auto irises = [&] { return Count(512 - 45, CloseRow(155), 512 + 45, CloseRow(150), iris); };
+    Dress({});
+    Draw(View::kClose);
+    const int bare = irises();
+    ASSERT_GT(bare, 100);
+    Dress({{kPartFace, {"acs_face_glasses", "acs_face_glasses_00a"}}});
+    Draw(View::kClose);
+    EXPECT_GE(irises() * 10, bare * 8);
+}
+
+TEST_F(HeroineWardrobeLook, TheBeltShowsItsOwnColourBelowTheShirt) {
+    // The belt's material once carried the body's mark and took her skin's picture, hidden under the shirt's
+    // hem but for a band of skin.
+    Dress({{kPartWaist, {"acs_body_belt", "acs_body_belt_00a"}}});
+    Draw(View::kFront);
+    for (const float y : {97.0f, 95.5f}) {
+        const Rgb c = At(Column(0), Row(y));
+        EXPECT_TRUE(c.r > c.g && c.g > c.b && c.r < 140 && !Skin(c)) << y << ": " << c;
+    }
+}
+
+// --- the developer's pictures -------------------------------------------------------------------------------
+
+class HeroineWardrobePictures : public WardrobeLookFixture {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv("TAVIMORA_WARDROBE_PICTURES");
+        if (!folder || !*folder) GTEST_SKIP() << "TAVIMORA_WARDROBE_PICTURES names no folder";
+        folder_ = folder;
+        WardrobeLookFixture::SetUp();
+    }
+
+    // The columns [512 - kHalf, 512 + kHalf) of the last frame into the picture at column `at`.
+    static constexpr int kHalf = 150;
+    void Keep(std::vector<std::uint8_t>& rgb, int width, int at) const {
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 2 * kHalf; ++x) {
+                const Rgb c = At(512 - kHalf + x, y);
+                std::uint8_t* p = &rgb[(std::size_t(y) * std::size_t(width) + std::size_t(at + x)) * 3];
+                p[0] = std::uint8_t(c.r), p[1] = std::uint8_t(c.g), p[2] = std::uint8_t(c.b);
+            }
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(HeroineWardrobePictures, EveryCostume) {
+    std::filesystem::create_directories(folder_);
+    struct Outfit {
+        std::string name;
+        std::map<int, WornCostume> changes;
+        std::string skin = "skin_normal_00";
+    };
+    std::vector<Outfit> outfits = {{"defaults", {}}};
+    for (const Demo::DemoCostume& costume : Demo::DemoCostumes()) {
+        const Demo::DemoDesign& design = costume.designs.front();
+        const std::string texture = design.colours.front().texture;
+        const std::string number = (outfits.size() < 10 ? "0" : "") + std::to_string(outfits.size());
+        Outfit outfit{number + "_" + costume.key + "_" + design.name, {}};
+        const std::string path = kLumiraFolder + "coordinate/" + costume.key + "/" + costume.key + ".mdl";
+        const int kind = CAppModel::GetPartKind(path);
+        outfit.changes[kind] = {costume.key, texture};
+        // The set costume is worn without a top or bottoms, as the dress-up screens put it on.
+        if (kind == kPartExtra) outfit.changes[kPartTops] = outfit.changes[kPartBottoms] = {};
+        outfits.push_back(std::move(outfit));
+    }
+    for (const SkinRow& skin : kSkins) outfits.push_back({std::string("skin_") + skin.design, {}, skin.design});
+    // Garments that cover one another by the dressing rules: boots over the pant legs, high-heel tights.
+    outfits.push_back(
+        {"combo_pantslong_longboots", {{kPartBottoms, Worn("bo_pantslong")}, {kPartShoes, Worn("foot_longboots")}}});
+    outfits.push_back({"combo_tights_pumps", {{kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}});
+    outfits.push_back({"combo_skirt_tights_boots",
+                       {{kPartBottoms, Worn("bo_skirt")}, {kPartLeggings, Worn("leg_tights")},
+                        {kPartShoes, Worn("foot_longboots")}}});
+    constexpr int kPanels = 4, kWidth = kPanels * 2 * kHalf;
+    for (const Outfit& outfit : outfits) {
+        SCOPED_TRACE(outfit.name);
+        Dress(outfit.changes, outfit.skin);
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);
+        Draw(View::kFront);
+        Keep(rgb, kWidth, 0);
+        Draw(View::kThreeQuarter);
+        Keep(rgb, kWidth, 2 * kHalf);
+        Draw(View::kFront, true);
+        Keep(rgb, kWidth, 4 * kHalf);
+        Draw(View::kClose);
+        Keep(rgb, kWidth, 6 * kHalf);
+        const std::filesystem::path file = folder_ / (outfit.name + ".png");
+        EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
+    }
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
