@@ -81,7 +81,8 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
            viewport.y == 0 && viewport.w == width && viewport.h == height;
 }
 
-bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count) {
+bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused) {
+    if (refused) *refused = false;
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
     // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
@@ -113,7 +114,10 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     }
     if (notANumber) return false;
     // A list the renderer refuses is drawn here as it draws it: not at all.
-    if (outside) return true;
+    if (outside) {
+        if (refused) *refused = true;
+        return true;
+    }
     return !beyond && !rectangle;
 }
 
@@ -614,9 +618,9 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
     }
 }
 
+// A list the renderer accepts (see RefusedList).
 void DrawTextured(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                   int count, int rowBegin, int rowEnd) {
-    if (RefusedList(vertices, count)) return;
     const int canvasBottom = std::min(canvas.height, rowEnd), canvasTop = std::max(rowBegin, 0);
     for (int t = 0; t + 3 <= count; t += 3)
         DrawTriangle<true>(canvas, texels, vertices + t, SDL_BLENDMODE_BLEND, canvasTop, canvasBottom, nullptr);
@@ -722,6 +726,7 @@ void DrawPlain(const RenderContext::Pixels& canvas, const SDL_Vertex* vertices, 
 
 void RasterTriangles(const RenderContext::Pixels& canvas, const TriangleTexels& texels, const SDL_Vertex* vertices,
                      int count) {
+    if (RefusedList(vertices, count)) return;
     DrawTextured(canvas, texels, vertices, count, 0, canvas.height);
 }
 
@@ -754,7 +759,7 @@ void DrawBandNearestFirst(const RenderContext::Pixels& canvas, const RasterJob* 
     cells.Prepare(canvas.width, top, bottom - top);
     for (int j = count - 1; j >= 0; --j) {
         const RasterJob& job = jobs[j];
-        if (RefusedList(job.vertices, job.count)) continue;
+        if (!job.accepted && RefusedList(job.vertices, job.count)) continue;
         for (int t = job.count / 3 * 3 - 3; t >= 0; t -= 3) {
             cells.left = false;
             DrawTriangle<true, Pass::kNearestFirst>(canvas, job.texels, job.vertices + t, SDL_BLENDMODE_BLEND, top,
@@ -790,10 +795,10 @@ void DrawBand(const RenderContext::Pixels& canvas, const RasterJob* jobs, int co
     }
     for (int j = 0; j < count; ++j) {
         const RasterJob& job = jobs[j];
-        if (job.texels.data)
-            DrawTextured(canvas, job.texels, job.vertices, job.count, rowBegin, rowEnd);
-        else
+        if (!job.texels.data)
             DrawPlain(canvas, job.vertices, job.count, job.blend, rowBegin, rowEnd);
+        else if (job.accepted || !RefusedList(job.vertices, job.count))
+            DrawTextured(canvas, job.texels, job.vertices, job.count, rowBegin, rowEnd);
     }
 }
 

@@ -25,7 +25,8 @@ struct TriangleTexels {
 // [0, 1] (the renderer refuses such a list whole, and so it is drawn as nothing), or every position within
 // +-4096 pixels, no triangle so large that the renderer's 32-bit texel arithmetic would overflow, and no two
 // neighbouring triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead).
-bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count);
+// `refused`, when given, tells whether the list is one the renderer refuses (drawn as nothing).
+bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused = nullptr);
 
 // Whether the CPU can fill this list of untextured triangles exactly as the renderer would with the draw blend
 // mode `blend` (none, blend or add): every position within +-4096 pixels. Rectangle pairs are filled the
@@ -50,6 +51,9 @@ struct RasterJob {
     int count = 0;
     TriangleTexels texels;
     SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    // Set by a caller that found with CanRasterOnCpu that the renderer does not refuse this textured list:
+    // its texture coordinates are not scanned again.
+    bool accepted = false;
 };
 
 // Draws the lists in order, as RasterTriangles and FillTriangles would one after the other. A long one is

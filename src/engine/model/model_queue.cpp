@@ -522,7 +522,15 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         RasterJob job;
         if (cpu && texture && !additive) {
             job.texels = TexelsOf(source);
-            if (!CanRasterOnCpu(job.texels, batch, count)) job.count = -1;
+            bool refused = false;
+            if (!CanRasterOnCpu(job.texels, batch, count, &refused)) {
+                job.count = -1;
+            } else if (refused) {
+                // The renderer would draw none of it.
+                used = start;
+                continue;
+            }
+            job.accepted = true;
         } else if (!(cpu && !texture && CanFillOnCpu(batch, count, kFillBlend))) {
             job.count = -1;
         }
