@@ -281,6 +281,19 @@ inline void ScanCells(const std::uint8_t* cells, int n, bool& open, bool& left) 
     left = leftOver != 0;
 }
 
+// Moves the span's values one pixel on: the texel coordinates and what the shading and alpha use.
+template <Shade kShade, bool kAlpha>
+inline void Advance(SpanValues& n, const SpanValues& step) {
+    n.x += step.x;
+    n.y += step.y;
+    if constexpr (kShade != Shade::kFlat) n.r += step.r;
+    if constexpr (kShade == Shade::kColour) {
+        n.g += step.g;
+        n.b += step.b;
+    }
+    if constexpr (kAlpha) n.a += step.a;
+}
+
 // Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
 // span meets a pixel left over (or leaves one): the second pass must draw it there.
 template <Shade kShade, bool kAlpha, Pass kPass>
@@ -296,20 +309,11 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
             // A pixel another pass draws: only the interpolation moves on.
             if (cells[x] != (kPass == Pass::kNearestFirst ? kOpen : kLeft)) {
                 if constexpr (kPass == Pass::kNearestFirst) left |= cells[x] == kLeft;
-                n.x += step.x;
-                n.y += step.y;
-                if constexpr (kShade != Shade::kFlat) n.r += step.r;
-                if constexpr (kShade == Shade::kColour) {
-                    n.g += step.g;
-                    n.b += step.b;
-                }
-                if constexpr (kAlpha) n.a += step.a;
+                Advance<kShade, kAlpha>(n, step);
                 continue;
             }
         }
         const std::uint32_t texel = data[std::ptrdiff_t(divide(n.y)) * width + divide(n.x)];
-        n.x += step.x;
-        n.y += step.y;
         const std::uint32_t a = kAlpha ? divide(n.a) : flat.a;
         if constexpr (kShade == Shade::kGrey) {
             factors = GreyFactors(divide(n.r), a);
@@ -318,12 +322,7 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
         } else if constexpr (kAlpha) {
             factors = Factors(flat.r, flat.g, flat.b, a);
         }
-        if constexpr (kShade != Shade::kFlat) n.r += step.r;
-        if constexpr (kShade == Shade::kColour) {
-            n.g += step.g;
-            n.b += step.b;
-        }
-        if constexpr (kAlpha) n.a += step.a;
+        Advance<kShade, kAlpha>(n, step);
         const bool opaque = (texel >> 24) == 255 && a == 255;
         if constexpr (kPass == Pass::kNearestFirst) {
             if (opaque) {

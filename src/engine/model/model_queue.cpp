@@ -529,8 +529,9 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
                 // The renderer would draw none of it.
                 used = start;
                 continue;
+            } else {
+                job.accepted = true;
             }
-            job.accepted = true;
         } else if (!(cpu && !texture && CanFillOnCpu(batch, count, kFillBlend))) {
             job.count = -1;
         }
