@@ -2,12 +2,14 @@
 // with one take, Return; then take 1's coordinate button, the tops category, the tank top, its third colour
 // and the decide button. The last frames are checked at chosen pixels: the category board, the worn mark of
 // the item list, the colour roller, and the heroine's top before and after. Further runs check the take,
-// location and position panels, the heroine turned by a drag on the control pad, and the order sheet.
+// location and position panels, the heroine turned by a drag on the control pad, the outfit mark over the
+// preview and the duplicate bars of the worn list, and the order sheet.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../tools/demo_media/demo_look.h"
@@ -21,6 +23,28 @@ using Frame = tavimora_e2e::Screenshot;
 // The colour of a demo piece's face `y` rows down its `h` rows (the generator's look, by its name in UTF-8).
 std::uint32_t FaceOf(const std::string& name, int y, int h) {
     return DemoLook::FaceAt(DemoLook::StyleOf(name), y, h).Packed();
+}
+
+// The outfit mark "ico10" at (480, 160), 139 x 139: an ink disc at alpha 200 inside a white one at 230, a hanger
+// and a caption over its upper half. Read off a frame where it lies over black: (84, 81, 99) at three points of
+// its inner disc, clear of the hanger and the caption; the two discs together cover at alpha 249, so whatever
+// lies behind adds at most 6 to a channel.
+bool ShowsOutfitMark(const tavimora_e2e::Screenshot& frame) {
+    for (const auto [x, y] : {std::pair{549, 280}, std::pair{500, 229}, std::pair{600, 229}}) {
+        int r = 0, g = 0, b = 0;
+        frame.At(x, y, r, g, b);
+        if (r < 84 || r > 90 || g < 81 || g > 87 || b < 99 || b > 105) return false;
+    }
+    return true;
+}
+
+// The duplicate bar "重複バー" laid over a worn-list row (x, y), 264 x 24 at (2, 0) on it: the on style's outline
+// two pixels wide round a pale face, and the tag "重複" (a plate 38 x 16 at (220, 4) of the tag style, white
+// text in its middle). Its left outline 12 rows down and the tag's face 9 rows down its plate, left of the text.
+bool ShowsDuplicateBar(const tavimora_e2e::Screenshot& frame, int x, int y) {
+    const DemoLook::Style tag{{244, 92, 92}, {210, 48, 64}, {255, 255, 255}, DemoLook::kWhite};
+    return frame.At(x + 2, y + 12) == DemoLook::kOn.outline.Packed() &&
+           frame.At(x + 225, y + 13) == DemoLook::FaceAt(tag, 9, 16).Packed();
 }
 
 class DressupRunTest : public tavimora_e2e::DemoIndexRunTest {
@@ -50,11 +74,18 @@ TEST_F(DressupRunTest, TheIndexOpensPlanningAndTheTankTopGoesOn) {
     script += ClickAt(tops, 70, 180) + ClickAt(tank, 227, 172) + ClickAt(colour, 869, 323) + ClickAt(decide, 574, 440);
 
     // One run keeps the earlier frames by its script's screenshot lines.
-    script += std::to_string(tops) + " screenshot opened.bmp\n" + std::to_string(colour + 20) + " screenshot rollers.bmp\n";
+    // The decide button's click lands on the frame of its release (decide + 2): the changed outfit waits for the
+    // next frame's update to go on her, and the outfit mark shows over the preview for that one frame.
+    script += std::to_string(tops) + " screenshot opened.bmp\n" + std::to_string(colour + 20) + " screenshot rollers.bmp\n" +
+              std::to_string(decide + 2) + " screenshot changing.bmp\n" + std::to_string(decide + 3) + " screenshot changed.bmp\n";
     const Frame dressed = RunTo("dressed", script, decide + 40);
     const Frame opened = Kept("opened", "dressup-");
     const Frame rollers = Kept("rollers", "dressup-");
+    const Frame changing = Kept("changing", "dressup-");
+    const Frame changed = Kept("changed", "dressup-");
     ASSERT_FALSE(dressed.bgr.empty());
+    ASSERT_FALSE(changing.bgr.empty());
+    ASSERT_FALSE(changed.bgr.empty());
 
     // The category board at (40, 69), right of the item list and its bar.
     EXPECT_EQ(opened.At(385, 300), FaceOf("大ベース_FASHION", 300 - 69, 442));
@@ -67,6 +98,10 @@ TEST_F(DressupRunTest, TheIndexOpensPlanningAndTheTankTopGoesOn) {
     EXPECT_EQ(rollers.At(935, 250), FaceOf("差分カラーベース", 143, 260));
     // Her top changed colour.
     EXPECT_NE(opened.At(720, 300), dressed.At(720, 300));
+    // The outfit mark over the closing small panel while the tank top waits, gone once she wears it.
+    EXPECT_TRUE(ShowsOutfitMark(changing));
+    EXPECT_FALSE(ShowsOutfitMark(changed));
+    EXPECT_FALSE(ShowsOutfitMark(opened));
 }
 
 
@@ -97,6 +132,58 @@ TEST_F(DressupRunTest, PlanningShowsTheTakesAndADragOnThePadTurnsHer) {
     for (int y = 150; y < 560; y += 20)
         for (int x = 580; x < 840; x += 20) differing += front.At(x, y) != turned.At(x, y);
     EXPECT_GT(differing, 20);
+}
+
+TEST_F(DressupRunTest, TwoTakesInTheSameClothesShowDuplicateBarsAndTheMarkWaitsForThePreview) {
+    // Planning with two takes: both start in the outfit she wears, so every worn piece but hair and skin repeats.
+    const int row = tavimora_e2e::DemoIndexRowOf("COORDINATE") + 2;
+    int f = 0;
+    std::string script = tavimora_e2e::OpenDemoRowScript(row, &f);
+    f += 2;
+    // Take 1's preview button (399, 144), 140 x 40, on the take already shown: the preview goes off and the worn
+    // list slides in at (600, 24) within 200 ms, its rows 50 px above their places in the dress-up panel.
+    const int previewOff = f + 30, planning = previewOff + 20;
+    script += ClickAt(previewOff, 455, 164);
+    // Take 1's coordinate button; then, as in the first run, the tops, the tank top, its third colour and the
+    // decide button: with the preview off the changed outfit waits, unseen.
+    const int coordinate = previewOff + 25;
+    const int decide = coordinate + 140;
+    script += ClickAt(coordinate, 320, 164) + ClickAt(coordinate + 60, 70, 180) + ClickAt(coordinate + 80, 227, 172) +
+              ClickAt(coordinate + 110, 869, 323) + ClickAt(decide, 574, 440);
+    // The board's preview button (215, 470), 120 x 30: the preview comes on with the outfit still waiting, so the
+    // mark shows on the frame of the release; the next frame's update puts the outfit on her and hides it.
+    const int previewOn = decide + 30;
+    script += ClickAt(previewOn, 275, 485);
+    // The board's coordinate-look button (50, 470), 160 x 30: the worn list in the panel at (398, 74) within
+    // 200 ms, each row at its own place.
+    const int look = previewOn + 10;
+    script += ClickAt(look, 130, 485);
+    script += std::to_string(planning) + " screenshot repeats.bmp\n" + std::to_string(previewOn + 2) +
+              " screenshot waiting.bmp\n" + std::to_string(previewOn + 3) + " screenshot worn.bmp\n";
+    const Frame panel = RunTo("worn-list", script, look + 20);
+    const Frame repeats = Kept("repeats", "dressup-");
+    const Frame waiting = Kept("waiting", "dressup-");
+    const Frame worn = Kept("worn", "dressup-");
+    ASSERT_FALSE(panel.bgr.empty());
+    ASSERT_FALSE(repeats.bgr.empty());
+    ASSERT_FALSE(waiting.bgr.empty());
+    ASSERT_FALSE(worn.bgr.empty());
+
+    // The planning worn list's rows start at x 639 (the list's 600 and the rows' 39), 262 x 24.
+    const struct {
+        const char* piece;
+        int y;
+        bool repeated;
+    } kPlanningRows[] = {{"tops", 95, true}, {"bottoms", 118, true}, {"hair", 363, false}, {"skin", 386, false}};
+    for (const auto& r : kPlanningRows) EXPECT_EQ(ShowsDuplicateBar(repeats, 639, r.y), r.repeated) << r.piece;
+    EXPECT_FALSE(ShowsOutfitMark(repeats));
+
+    EXPECT_TRUE(ShowsOutfitMark(waiting));
+    EXPECT_FALSE(ShowsOutfitMark(worn));
+
+    // In the panel (rows from x 437): take 1's tank top no longer repeats take 2's T-shirt; the hot pants still do.
+    EXPECT_FALSE(ShowsDuplicateBar(panel, 437, 145)) << "tops";
+    EXPECT_TRUE(ShowsDuplicateBar(panel, 437, 168)) << "bottoms";
 }
 
 TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
