@@ -152,6 +152,21 @@ TEST_F(HeroineWardrobeLook, TheCurledHairLeavesTheFaceFree) {
     const auto hair = [](Rgb c) { return c.g > c.r / 2 && c.g < c.r * 3 / 4 && c.b < c.r * 45 / 100; };
     EXPECT_EQ(Count(Column(-6), Row(155.5f), Column(6), Row(145), hair), 0) << "from the brows to the chin";
     EXPECT_GT(Count(Column(-6), Row(166), Column(6), Row(157.5f), hair), 100) << "the crown and the curls";
+    // Turned, its side once ended in a ragged band by the ear: the face and the ear came through it, with bits
+    // of hair below them. Down each column of the side, no hair lies more than a few pixels below her skin.
+    Draw(View::kThreeQuarter);
+    int ragged = 0;
+    for (int x = Column(4.5f); x < Column(13.7f); ++x) {
+        int skin = -1;
+        for (int y = Row(168); y < Row(140); ++y) {
+            if (hair(At(x, y))) {
+                ragged += skin >= 0 && y - skin > 3 ? 1 : 0;
+            } else if (skin < 0 && Skin(At(x, y))) {
+                skin = y;
+            }
+        }
+    }
+    EXPECT_EQ(ragged, 0) << "three-quarter";
 }
 
 TEST_F(HeroineWardrobeLook, BareLegsShowHerSkin) {
@@ -185,7 +200,13 @@ TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
          72,
          10},
         {"long boots", {{kPartShoes, Worn("foot_longboots")}}, 42, 10},
-        {"tights", {{kPartLeggings, Worn("leg_tights")}}, 46, 10},
+        // Tights cover her from the hips to the toes, in shoes and boots too.
+        {"tights", {{kPartLeggings, Worn("leg_tights")}}, 74, -1},
+        {"tights in pumps", {{kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}, 74, -1},
+        {"tights under a skirt in long boots",
+         {{kPartBottoms, Worn("bo_skirt")}, {kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_longboots")}},
+         62,
+         -1},
         {"the set costume", {{kPartExtra, Worn("ex_velo")}, {kPartTops, {}}, {kPartBottoms, {}}}, 46, 10},
     };
     for (const auto& c : cases) {
@@ -196,6 +217,17 @@ TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
             EXPECT_EQ(Count(Column(-15), Row(c.top), Column(15), Row(c.bottom), Skin), 0)
                 << (view == View::kFront ? "front" : "three-quarter");
         }
+    }
+}
+
+TEST_F(HeroineWardrobeLook, LongBootsHideTheTightsInThem) {
+    // The tights' calves once stood as wide as the boots' shafts and came through them in dark bands.
+    const auto tights = [](Rgb c) { return c.b >= c.r && c.r < 60 && !Background(c); };
+    Dress({{kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_longboots")}});
+    for (const View view : {View::kFront, View::kThreeQuarter}) {
+        Draw(view);
+        EXPECT_EQ(Count(Column(-15), Row(46), Column(15), Row(10), tights), 0)
+            << (view == View::kFront ? "front" : "three-quarter");
     }
 }
 
@@ -226,6 +258,9 @@ TEST_F(HeroineWardrobeLook, TheShirtCoversItsCollarAndTheShortsTheirWaist) {
     Dress({});
     Draw(View::kClose);
     EXPECT_EQ(Count(512 - 60, CloseRow(137.5f), 512 + 60, CloseRow(93), Skin), 0);
+    // Turned, the body's shoulders and bust once came through the shirt's chest in specks.
+    Draw(View::kThreeQuarter);
+    EXPECT_EQ(Count(Column(-9), Row(136), Column(6), Row(118), Skin), 0) << "three-quarter";
 }
 
 TEST_F(HeroineWardrobeLook, OuterWearHidesTheShirtUnderIt) {

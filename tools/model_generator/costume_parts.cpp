@@ -95,6 +95,28 @@ Shape Hands(float grow) {
     };
 }
 
+// The bare legs' sections, heights and radii (the base body's legs and the limbs' leg pieces), and the hip
+// piece of the limbs.
+constexpr float kBareLegs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
+
+void HipPiece(MeshBuilder& m, const std::function<int(const char*)>& joint) {
+    m.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, joint("Bip01Pelvis"));
+}
+
+// Tights from the hips to the toes, skin-tight: the hip piece, the bare legs and the bare feet again, face for
+// face on the same bones. A face of them has the same depth as the bare face under it and is made after it, so
+// it is drawn over it; no cloth off the skin could be clear of the bare legs' long faces and still inside the
+// boots' shafts and the pant legs, which stand a fifth to a third clear of the bare legs.
+Shape Tights() {
+    return [](MeshBuilder& m, const auto& joint) {
+        HipPiece(m, joint);
+        for (int s = 0; s < 4; ++s)
+            Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(m, joint);
+        for (int side = -1; side <= 1; side += 2)
+            m.Box({8.5f * float(side), 3, -3}, {3.2f, 3, 7.5f}, joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
+    };
+}
+
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
@@ -131,21 +153,25 @@ Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
 }
 
-// The curled hair: a full cap over the crown and the back of the head, open over the face from the brows
-// down, so that the face and the ears show between its sides.
+// The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
+// brows down. Both cuts follow the cap's own faces (its bottom a ring, the sides of the opening segments 60
+// degrees either side of the front), so that its edges run straight, and everywhere it is kept it stands more
+// than a unit clear of the face and off the ears, which it covers.
 Shape CurledHair() {
     return [](MeshBuilder& m, const auto& joint) {
-        m.Ellipsoid({0, 155.5f, 1.2f}, {10.2f, 10.6f, 10.9f}, joint("Bip01Head"), Mapping::kWrap, 24, 16,
-                    [](Vec3 c) { return !(c.z < -1.5f && c.y < 158.0f) && c.y > 147.5f; });
+        m.Ellipsoid({0, 154, 1.0f}, {11.0f, 12.0f, 11.2f}, joint("Bip01Head"), Mapping::kWrap, 24, 16, [](Vec3 c) {
+            const float around = std::fabs(std::atan2(c.x, 1.0f - c.z)) * 180.0f / 3.14159265f;
+            return c.y > 147.5f && !(c.y < 158.0f && around < 60.0f);
+        });
     };
 }
 
-// Its front hair: a row of curls along the cap's edge, lying on the forehead above the brows.
+// Its front hair: a row of curls along the cap's edge above the brows, half out of it.
 Shape CurledFringe() {
     return [](MeshBuilder& m, const auto& joint) {
         for (int k = -2; k <= 2; ++k) {
             const float x = 2.9f * float(k);
-            const float z = -8.6f + 0.095f * x * x;  // round the forehead
+            const float z = -9.3f + 0.058f * x * x;  // round the forehead, as the cap's edge runs
             m.Ellipsoid({x, 158.6f + 0.03f * x * x, z}, {1.9f, 1.5f, 1.1f}, joint("Bip01Head"), Mapping::kWrap, 10, 6);
         }
     };
@@ -213,8 +239,8 @@ const std::vector<PartRow>& Wardrobe() {
           {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
           {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
         {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(89, 77, 8.0f, 7.6f, true)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
-        // Leggings: the plain cut and the one for high heels, more than a fifth wider than the bare calf.
-        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Legs(48, 7, 5.85f, 3.9f)}, {"leg_tights_highheel", "leg_tights_highheel", Legs(48, 9, 5.85f, 4.0f)}}},
+        // Leggings: the plain cut and the one for high heels (the same shape: the dressing rules show one of them).
+        {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Tights()}, {"leg_tights_highheel", "leg_tights_highheel", Tights()}}},
         // Bare legs, the first entry of the leg wear and the shoes: a skin over the calves that takes the body's
         // picture (its material is named for it) and lies on the limb as its own faces do.
         {"leg_skin", {250, 218, 196}, {250, 218, 196}, {{"leg_skin", "leg_skin", Legs(48, 5, 4.4f, 2.8f, true, false)}}},
@@ -284,7 +310,7 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
         desc.materials.push_back(m);
     }
     PrimitiveDesc hip, hands;
-    hip.mesh.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, joint("Bip01Pelvis"));
+    HipPiece(hip.mesh, joint);
     hip.material = 0;
     Hands(0.15f)(hands.mesh, joint);
     hands.material = 1;
@@ -294,10 +320,9 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
     desc.objects.back().primitives.push_back(std::move(hands));
     desc.objects.push_back({"body_leg", {}});
     // The same legs as the base body's own, face for face (see lumira_base.mdl).
-    const float sections[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
     for (int s = 0; s < 4; ++s) {
         PrimitiveDesc leg;
-        Legs(sections[s][0], sections[s + 1][0], sections[s][1], sections[s + 1][1], false, false)(leg.mesh, joint);
+        Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(leg.mesh, joint);
         leg.material = 2 + s;
         desc.objects.back().primitives.push_back(std::move(leg));
     }

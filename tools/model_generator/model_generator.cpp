@@ -368,9 +368,10 @@ ModelDesc Shirt() {
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
     const auto neckHole = [](Vec3 c) { return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f); };
-    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {11.8f, 12.8f, 9.6f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14, neckHole);
+    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {11.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14, neckHole);
     HangOnBust(cloth.mesh, 0);
-    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 8.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8, neckHole);
+    // The shoulders are cut coarser than the body's: they stand a third of its depth before it.
+    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 9.0f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8, neckHole);
     cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 4, true);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
