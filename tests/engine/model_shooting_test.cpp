@@ -65,10 +65,11 @@ TEST_F(ModelShootingTest, AnUntexturedModelBlendsByItsOpacity) {
     for (const float alpha : {0.75f, 0.7f, 0.3f, 0.0f}) {
         disc->SetAlpha(nullptr, nullptr, alpha);
         DrawFrame({disc});
-        // The disc's back and then its front (the same colour, lit alike) blend over the background.
+        // The disc's front blends over the background once: its back faces away from the camera and is not
+        // drawn.
         const std::uint32_t a = std::uint32_t(alpha * 255.0f + 0.5f);
         std::uint32_t expected = kBackground;
-        for (int layer = 0; layer < 2 && a > 0; ++layer) {
+        if (a > 0) {
             std::uint32_t blended = 0xFF000000u;
             for (int shift = 0; shift < 24; shift += 8) {
                 const std::uint32_t s = (opaque >> shift) & 0xFF, d = (expected >> shift) & 0xFF;

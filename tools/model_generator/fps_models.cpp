@@ -276,7 +276,8 @@ void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 no
             for (size_t i = 0; i + 1 < across; ++i) {
                 const std::uint32_t a = add(rows[j][i], 0, 0), b = add(rows[j][i + 1], 1, 0),
                                     c = add(rows[j + 1][i], 0, 1), d = add(rows[j + 1][i + 1], 1, 1);
-                mesh.indices.insert(mesh.indices.end(), {a, c, b, b, c, d});
+                mesh.Triangle(a, c, b);
+                mesh.Triangle(b, c, d);
             }
         return;
     }
@@ -291,7 +292,10 @@ void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 no
                                 c = a + std::uint32_t(across), d = c + 1;
             const Vec3 centre = (rows[j][i] + rows[j][i + 1] + rows[j + 1][i] + rows[j + 1][i + 1]) * 0.25f;
             const std::uint32_t m = add(centre, (us[i] + us[i + 1]) * 0.5f / us.back(), (vs[j] + vs[j + 1]) * 0.5f / vs.back());
-            mesh.indices.insert(mesh.indices.end(), {a, b, m, b, d, m, d, c, m, c, a, m});
+            mesh.Triangle(a, b, m);
+            mesh.Triangle(b, d, m);
+            mesh.Triangle(d, c, m);
+            mesh.Triangle(c, a, m);
         }
 }
 

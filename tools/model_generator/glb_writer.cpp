@@ -8,7 +8,9 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -53,6 +55,27 @@ Mat InverseAffine(const Mat& m) {
     const float tx = m[12], ty = m[13], tz = m[14];
     for (int j = 0; j < 3; ++j) r[size_t(12 + j)] = -(tx * r[size_t(j)] + ty * r[size_t(4 + j)] + tz * r[size_t(8 + j)]);
     return r;
+}
+
+// Whether a mesh's surface is open: some edge borders a single triangle, or an odd number of them. Vertices are
+// matched by position, so that the seams where texture coordinates or normals part (a ball's poles and
+// meridian, a tube's end caps) close it; triangles with two corners at one place (a ball's poles) are left out.
+bool IsOpen(const MeshBuilder& mesh) {
+    std::map<std::array<long, 3>, std::uint32_t> places;
+    const auto place = [&](std::uint32_t v) {
+        const Vec3& p = mesh.positions[v];
+        const std::array<long, 3> key{std::lround(p.x * 1000.0f), std::lround(p.y * 1000.0f), std::lround(p.z * 1000.0f)};
+        return places.emplace(key, std::uint32_t(places.size())).first->second;
+    };
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t p[3] = {place(mesh.indices[t]), place(mesh.indices[t + 1]), place(mesh.indices[t + 2])};
+        if (p[0] == p[1] || p[1] == p[2] || p[2] == p[0]) continue;
+        for (int k = 0; k < 3; ++k) ++edges[std::minmax(p[k], p[(k + 1) % 3])];
+    }
+    for (const auto& [edge, count] : edges)
+        if (count % 2 != 0) return true;
+    return false;
 }
 
 class Writer {
@@ -178,10 +201,17 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
     for (size_t i = 0; i < desc.bones.size(); ++i) skin.joints.push_back(int(i));
     w.model.skins.push_back(skin);
 
+    std::vector<bool> open(desc.materials.size(), false);
+    for (const ObjectDesc& object : desc.objects)
+        for (const PrimitiveDesc& p : object.primitives)
+            if (p.material >= 0 && size_t(p.material) < open.size() && !open[size_t(p.material)])
+                open[size_t(p.material)] = IsOpen(p.mesh);
     std::map<std::string, int> images;
-    for (const MaterialDesc& m : desc.materials) {
+    for (size_t index = 0; index < desc.materials.size(); ++index) {
+        const MaterialDesc& m = desc.materials[index];
         tinygltf::Material material;
         material.name = m.name;
+        material.doubleSided = m.doubleSided || open[index];
         material.pbrMetallicRoughness.baseColorFactor = {m.colour[0], m.colour[1], m.colour[2], m.colour[3]};
         material.pbrMetallicRoughness.metallicFactor = 0.0;
         if (m.colour[3] < 1.0f) material.alphaMode = "BLEND";

@@ -41,6 +41,9 @@ struct MaterialDesc {
     std::string texture;  // game path of the picture, "" for none
     float colour[4] = {1, 1, 1, 1};
     std::map<std::string, std::string> layers;
+    // Drawn from both sides. A material that covers an open surface (a sheet, a sleeve, hair with the face cut
+    // out: some edge borders one triangle only) is written double-sided whatever this says.
+    bool doubleSided = false;
 };
 
 struct PrimitiveDesc {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace model_generator {
@@ -21,6 +22,7 @@ inline Vec3 Normalised(Vec3 a) {
     const float l = Length(a);
     return l > 0 ? a * (1.0f / l) : Vec3{0, 1, 0};
 }
+inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 // How a solid's texture coordinates are made: wrapped around it, or projected from the front (-z), so that
@@ -164,12 +166,15 @@ public:
         return out;
     }
 
-private:
+    // A triangle of vertices made so far, wound with its front outward, the way its corners' normals point:
+    // (b - a) x (c - a) along them, glTF's counter-clockwise front face. `keep` may drop it by its centre.
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const std::function<bool(Vec3)>& keep = {}) {
         if (keep) {
             const Vec3 centre = (positions[a] + positions[b] + positions[c]) * (1.0f / 3.0f);
             if (!keep(centre)) return;
         }
+        const Vec3 face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+        if (Dot(face, normals[a] + normals[b] + normals[c]) < 0.0f) std::swap(b, c);
         indices.insert(indices.end(), {a, b, c});
     }
 };

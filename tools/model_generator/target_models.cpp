@@ -56,7 +56,8 @@ void Band(MeshBuilder& mesh, float inner, float outer, float thickness, int join
         }
         for (int s = 0; s < segments; ++s) {
             const std::uint32_t i = base + std::uint32_t(2 * s);
-            mesh.indices.insert(mesh.indices.end(), {i, i + 1, i + 2, i + 2, i + 1, i + 3});
+            mesh.Triangle(i, i + 1, i + 2);
+            mesh.Triangle(i + 2, i + 1, i + 3);
         }
     };
     strip({outer, -half}, {inner, -half}, [](float, float) { return Vec3{0, 0, -1}; });

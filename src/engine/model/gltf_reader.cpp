@@ -270,6 +270,7 @@ std::shared_ptr<Material> ReadMaterial(const tinygltf::Model& model, int index, 
     }
     const tinygltf::Material& source = model.materials[size_t(index)];
     material->name = source.name;
+    material->doubleSided = source.doubleSided;
     const auto& pbr = source.pbrMetallicRoughness;
     if (pbr.baseColorFactor.size() == 4)
         material->diffuse = ColorF(float(pbr.baseColorFactor[0]), float(pbr.baseColorFactor[1]),

@@ -80,6 +80,8 @@ struct Material final : public IMaterial {
     std::map<std::string, TextureSlot> layers;
     ColorF diffuse{1.0f, 1.0f, 1.0f, 1.0f};
     bool visible = true;
+    // Drawn from both sides; otherwise only its front faces (counter-clockwise in the file's own frame) are.
+    bool doubleSided = false;
     // Stored for the game; the simple shading does not read them.
     int toonSlot = 0;
     float toonValue = 0.0f;

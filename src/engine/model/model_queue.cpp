@@ -323,7 +323,28 @@ void ClipNear(const std::array<std::uint32_t, 3>& index, const std::array<const 
     }
 }
 
-// Adds the triangles of one posed primitive: simply lit from the camera, both faces alike.
+// Which way round a triangle's front faces turn on the canvas. A front face (a, b, c) is glTF's counter-clockwise
+// one: (b - a) x (c - a) points out of the surface. Seen through the left-handed camera on a canvas whose y runs
+// down, its corners' cross product on the canvas is positive. A mirrored posing turns it round.
+struct Facing {
+    bool cull = false;    // single-sided: back faces are left out
+    float front = 1.0f;   // the sign of a front face's cross product on the canvas
+
+    bool BackOnCanvas(const SDL_FPoint& a, const SDL_FPoint& b, const SDL_FPoint& c) const {
+        return cull && ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * front < 0.0f;
+    }
+    // The same for a triangle reaching behind the camera, from its clip-space corners: the determinant of their
+    // (x, y, w) has the sign of the winding of every piece of it in front of the near plane (the pieces are
+    // weighted sums of the corners, taken round in the same order), opposite to the canvas's, whose y runs down.
+    bool BackInClipSpace(const Clip& a, const Clip& b, const Clip& c) const {
+        if (!cull) return false;
+        const float det = a.x * (b.y * c.w - b.w * c.y) - a.y * (b.x * c.w - b.w * c.x) + a.w * (b.x * c.y - b.y * c.x);
+        return det * front > 0.0f;
+    }
+};
+
+// Adds the triangles of one posed primitive, simply lit from the camera, both faces alike; the back faces of a
+// single-sided material are left out.
 void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4x4& viewProjection,
              const Vector3D& cameraFront, float width, float height, ModelQueue::Buffers& buffers) {
     const Primitive& primitive = *posed.primitive;
@@ -347,6 +368,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
             }
         }
     const std::uint32_t endOverlay = std::uint32_t(buffers.styles.size());
+    // A primitive without a material is single-sided, as glTF's default material is.
+    const Facing sides{material == nullptr || !material->doubleSided, posed.mirrored ? -1.0f : 1.0f};
 
     // Each vertex projected, lit and placed on the canvas once, however many triangles share it.
     const size_t n = posed.positions.size();
@@ -387,13 +410,16 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         const VertexPlace& b = places[ib];
         const VertexPlace& c = places[ic];
         if (!a.inFront || !b.inFront || !c.inFront) {
-            if (a.inFront || b.inFront || c.inFront)
+            if ((a.inFront || b.inFront || c.inFront) && !sides.BackInClipSpace(a.clip, b.clip, c.clip))
                 ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, repeat,
                          width, height, buffers);
             continue;
         }
         // Off the canvas when all three lie past the same side of it.
         if ((a.outside & b.outside & c.outside) != 0) continue;
+        // (The pool may have grown since `vertices` was taken: a cut triangle adds its pieces' corners.)
+        const SDL_Vertex* projected = buffers.pool.data() + first;
+        if (sides.BackOnCanvas(projected[ia].position, projected[ib].position, projected[ic].position)) continue;
         float depth = 0.0f;
         depth += a.depth;
         depth += b.depth;

@@ -34,6 +34,13 @@ inline void TransformNormalInto(const Vector3D& v, const Matrix4x4& m, float& rx
     rz = v.x * a[0][2] + v.y * a[1][2] + v.z * a[2][2];
 }
 
+// The determinant of a matrix's linear part: negative when it mirrors.
+float Determinant3(const Matrix4x4& m) {
+    const auto& a = m.m;
+    return a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) - a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+           a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+}
+
 }  // namespace
 
 void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive, const std::vector<Matrix4x4>& skin,
@@ -60,6 +67,9 @@ void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive,
     out.fromSkin.assign(skin.begin(), skin.begin() + std::ptrdiff_t(joints));
     out.fromMorphs.assign(weights.begin(), weights.end());
     out.posed = true;
+    // A skinned primitive is taken as mirrored with the model's world matrix: its joints' matrices carry their
+    // bind pose's own mirroring away (a mirrored bone's inverse bind matrix is mirrored too).
+    out.mirrored = Determinant3(rigid) < 0.0f;
 
     out.positions.assign(primitive.positions.begin(), primitive.positions.end());
     for (size_t t = 0; t < primitive.morphs.size(); ++t) {

@@ -36,6 +36,8 @@ struct PosedPrimitive {
     const Material* material = nullptr;
     std::vector<Vector3D> positions;
     std::vector<Vector3D> normals;
+    // Posed through a mirroring matrix (negative determinant): its front faces turn clockwise.
+    bool mirrored = false;
     // What the geometry was posed from (model_skin.cpp poses it again only when this changes).
     bool posed = false;
     unsigned fromRevision = 0;  // the model's files as they were
