@@ -54,22 +54,8 @@ class ModelCullTest : public ModelTest {
 protected:
     Korvo::ISceneModel* Load(bool floorBothSides) {
         const std::string path = WriteMedia(floorBothSides ? "sides2.mdl" : "sides1.mdl", SidesFile(floorBothSides));
-        Korvo::IModel* model = graphics_->LoadModel(path.c_str());
-        EXPECT_NE(model, nullptr);
-        if (!model) return nullptr;
-        models_.push_back(model);
-        Korvo::ISceneModel* instance = scene_->CreateSceneModel(model);
-        EXPECT_NE(instance, nullptr);
-        if (instance) instances_.push_back(instance);
-        return instance;
+        return LoadInstance(path.c_str());
     }
-    void TearDown() override {
-        for (auto* i : instances_) i->Release();
-        for (auto* m : models_) m->Release();
-        ModelTest::TearDown();
-    }
-    std::vector<Korvo::IModel*> models_;
-    std::vector<Korvo::ISceneModel*> instances_;
 };
 
 bool Red(std::uint32_t argb) { return ((argb >> 16) & 0xFF) > 100 && (argb & 0xFFFF) == 0; }

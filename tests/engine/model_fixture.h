@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <vector>
 
 #include "graphics_fixture.h"
 #include "korvo/korvo.h"
@@ -41,8 +42,22 @@ protected:
     }
 
     void TearDown() override {
+        for (Korvo::ISceneModel* instance : instances_) instance->Release();
+        for (Korvo::IModel* model : models_) model->Release();
         if (camera_) camera_->Release();
         GraphicsTest::TearDown();
+    }
+
+    // A model and one scene instance of it, both released at tear-down.
+    Korvo::ISceneModel* LoadInstance(const char* path) {
+        Korvo::IModel* model = graphics_->LoadModel(path);
+        EXPECT_NE(model, nullptr);
+        if (!model) return nullptr;
+        models_.push_back(model);
+        Korvo::ISceneModel* instance = scene_->CreateSceneModel(model);
+        EXPECT_NE(instance, nullptr);
+        if (instance) instances_.push_back(instance);
+        return instance;
     }
 
     // The camera at eye looking at target, the game's default projection (20 degrees, near 1, far 500) or
@@ -82,6 +97,8 @@ protected:
     std::uint32_t now_ = 1000;
     Korvo::IScene* scene_ = nullptr;
     Korvo::ICamera* camera_ = nullptr;
+    std::vector<Korvo::IModel*> models_;
+    std::vector<Korvo::ISceneModel*> instances_;
 };
 
 // The virtual-screen point of a world position through the scene's current camera.

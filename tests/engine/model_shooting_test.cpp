@@ -10,22 +10,7 @@ namespace {
 
 class ModelShootingTest : public ModelTest {
 protected:
-    Korvo::ISceneModel* Load(const char* path) {
-        Korvo::IModel* model = graphics_->LoadModel(path);
-        EXPECT_NE(model, nullptr);
-        if (!model) return nullptr;
-        models_.push_back(model);
-        Korvo::ISceneModel* instance = scene_->CreateSceneModel(model);
-        instances_.push_back(instance);
-        return instance;
-    }
-    void TearDown() override {
-        for (auto* i : instances_) i->Release();
-        for (auto* m : models_) m->Release();
-        ModelTest::TearDown();
-    }
-    std::vector<Korvo::IModel*> models_;
-    std::vector<Korvo::ISceneModel*> instances_;
+    Korvo::ISceneModel* Load(const char* path) { return LoadInstance(path); }
 };
 
 TEST_F(ModelShootingTest, OpacityAndTheModelFlagDecideWhatIsDrawn) {
