@@ -75,11 +75,17 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 
 // Shoes; for `height` above 8 a boot's shaft from inside the shoe up over the calf, cut like a garment's legs
 // and more than a fifth wider than the bare leg it covers.
+// Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
+// foot's large faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
+// shoe along its edges and diagonals; the copy is drawn over every face of the foot at its depth, so that such
+// a sliver shows the shoe's colour.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
-            m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
+            const int foot = joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot");
+            m.Box({x, 3, -3}, {3.2f, 3, 7.5f}, foot);
+            m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, foot);
             if (height > 8)
                 m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
                        joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, std::max(1, int((height - 5) / 5.0f + 0.5f)));
