@@ -200,6 +200,8 @@ TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
          72,
          10},
         {"long boots", {{kPartShoes, Worn("foot_longboots")}}, 42, 10},
+        // The bare foot in pumps once showed along their front corner.
+        {"pumps", {{kPartShoes, Worn("foot_pumps")}}, 3, -1},
         // Tights cover her from the hips to the toes, in shoes and boots too.
         {"tights", {{kPartLeggings, Worn("leg_tights")}}, 74, -1},
         {"tights in pumps", {{kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}, 74, -1},
