@@ -84,7 +84,7 @@ Shape Feet(float height) {
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             const int foot = joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot");
-            m.Box({x, 3, -3}, {3.2f, 3, 7.5f}, foot);
+            BareFoot(m, x, foot);
             m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, foot);
             if (height > 8)
                 m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
@@ -101,10 +101,7 @@ Shape Hands(float grow) {
     };
 }
 
-// The bare legs' sections, heights and radii (the base body's legs and the limbs' leg pieces), and the hip
-// piece of the limbs.
-constexpr float kBareLegs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
-
+// The hip piece of the limbs, and of the tights over it.
 void HipPiece(MeshBuilder& m, const std::function<int(const char*)>& joint) {
     m.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, joint("Bip01Pelvis"));
 }
@@ -119,7 +116,7 @@ Shape Tights() {
         for (int s = 0; s < 4; ++s)
             Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(m, joint);
         for (int side = -1; side <= 1; side += 2)
-            m.Box({8.5f * float(side), 3, -3}, {3.2f, 3, 7.5f}, joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
+            BareFoot(m, 8.5f * float(side), joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
     };
 }
 

@@ -10,6 +10,13 @@
 
 namespace model_generator {
 
+// The bare legs' sections from the hip down, each a height and a radius: the base body's legs, the limbs'
+// leg pieces and the tights are made of the same tubes face for face.
+inline constexpr float kBareLegs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
+
+// A bare foot at x on its bone: the base body's, and the same faces again under tights and inside shoes.
+inline void BareFoot(MeshBuilder& m, float x, int joint) { m.Box({x, 3, -3}, {3.2f, 3, 7.5f}, joint); }
+
 // Writes the wardrobe below <media>/3d/st/lumira/ on the given skeleton; false when a file cannot be written.
 bool WriteCostumeParts(const std::filesystem::path& media, const std::vector<Bone>& skeleton);
 

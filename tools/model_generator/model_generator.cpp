@@ -259,11 +259,10 @@ ModelDesc BaseBody() {
         // The legs are the limbs' legs (lumira_limbs.mdl) face for face: where pants hide a section of the
         // limbs' legs, it stays hidden once they are taken off, and the body's leg shows there as the limb
         // did. The calf runs on into the top of the foot, so that no gap opens at the ankle.
-        const float legs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
         for (int k = 0; k < 4; ++k)
-            b.Tube({8.5f * s, legs[k][0], 0}, {8.5f * s, legs[k + 1][0], 0}, legs[k][1], legs[k + 1][1],
-                   Joint(k < 2 ? thigh : calf));
-        b.Box({8.5f * s, 3, -3}, {3.2f, 3, 7.5f}, Joint(foot));
+            b.Tube({8.5f * s, kBareLegs[k][0], 0}, {8.5f * s, kBareLegs[k + 1][0], 0}, kBareLegs[k][1],
+                   kBareLegs[k + 1][1], Joint(k < 2 ? thigh : calf));
+        BareFoot(b, 8.5f * s, Joint(foot));
     }
     body.material = 0;
     desc.objects.push_back({"body", {}});
