@@ -27,6 +27,8 @@ inline constexpr Style kOff{{96, 128, 200}, {62, 90, 164}, {36, 52, 104}, kWhite
 inline constexpr Style kOver{{255, 222, 132}, {242, 184, 74}, {168, 112, 30}, kInk};
 inline constexpr Style kOn{{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite};
 inline constexpr Style kDisabled{{184, 184, 190}, {156, 156, 164}, {112, 112, 120}, {104, 104, 112}};
+// The tags of the costume lists (NEW, 新柄, 新色, 重複): white text on red.
+inline constexpr Style kTag{{244, 92, 92}, {210, 48, 64}, {255, 255, 255}, kWhite};
 // Panels and plates that are not buttons take one of these soft tints, chosen by their name.
 inline constexpr Rgb kTints[] = {{236, 228, 246}, {226, 238, 248}, {246, 232, 226}, {230, 244, 232},
                                  {250, 242, 222}, {240, 230, 238}};

@@ -89,14 +89,13 @@ private:
 // selection and hover highlights laid over a row's own picture, and the scroll thumb's parts.
 bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
     using namespace DemoLook;
-    const Style tag{{244, 92, 92}, {210, 48, 64}, {255, 255, 255}, kWhite};
     const struct {
         const char* name;
         const char* text;
     } kNewTags[] = {{"NEWアイコン", "NEW"}, {"NEWDESIGNアイコン", "新柄"}, {"NEWCOLORアイコン", "新色"}, {"ico_NEW", "NEW"}};
     for (const auto& t : kNewTags) {
         if (r.name != t.name) continue;
-        Plate(s, r.x, r.y, r.w, r.h, tag, r.h / 2);
+        Plate(s, r.x, r.y, r.w, r.h, kTag, r.h / 2);
         Text(s, r.x, r.y, r.w, r.h, t.text, kWhite, float(r.h) * 0.8f);
         return true;
     }
@@ -139,7 +138,7 @@ bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
     }
     if (r.name == "重複バー") {
         Highlight(s, r.x, r.y, r.w, r.h, kOn, 5, 2, 50);
-        Plate(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, tag, (r.h - 8) / 2);
+        Plate(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, kTag, (r.h - 8) / 2);
         Text(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, "重複", kWhite, float(r.h - 8) * 0.85f);
         return true;
     }
