@@ -285,6 +285,24 @@ TEST_F(HeroineWardrobeLook, TheShortsCloseBetweenTheLegs) {
     EXPECT_FALSE(Background(At(Column(0), Row(81))));
 }
 
+TEST_F(HeroineWardrobeLook, TheShirtCollarRisesFromALevelEdge) {
+    // Faces of the shoulders round the neck hole once cut through the collar's foot and were drawn over it in
+    // darker shards. Down each column across the collar's front, its light cloth ends on the same row, on the
+    // level edge of the shoulders.
+    Dress({});
+    Draw(View::kClose);
+    const auto collar = [](Rgb c) { return c.b >= 140 && c.b > c.r + 80; };
+    int lowest = 0, highest = 576;
+    for (int x = 512 - 30; x <= 512 + 30; ++x) {
+        int y = CloseRow(138.6f);
+        ASSERT_TRUE(collar(At(x, y))) << "the collar's top at column " << x;
+        while (y < CloseRow(136) && collar(At(x, y))) ++y;
+        lowest = std::max(lowest, y);
+        highest = std::min(highest, y);
+    }
+    EXPECT_LE(lowest - highest, 2);
+}
+
 TEST_F(HeroineWardrobeLook, OuterWearHidesTheShirtUnderIt) {
     // The jacket and the hoodie once stood too close over the T-shirt, whose blue came through them.
     const auto shirt = [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 60; };
