@@ -265,6 +265,44 @@ TEST_F(HeroineWardrobeLook, TheShirtCoversItsCollarAndTheShortsTheirWaist) {
     EXPECT_EQ(Count(Column(-9), Row(136), Column(6), Row(118), Skin), 0) << "three-quarter";
 }
 
+TEST_F(HeroineWardrobeLook, TheShortsCloseBetweenTheLegs) {
+    // The hot pants' seat was once a ball over the hip piece that bulged down between the legs, where a speck
+    // of the hip piece showed under it. The hips close at the crotch in one surface, with the pant legs parting
+    // below it: at the crotch only the shorts and the background show, and the cloth over the hips has no hole.
+    const auto shorts = [](Rgb c) { return c.b > c.r + 40 && c.b > c.g + 20; };
+    const auto other = [&](Rgb c) { return !shorts(c) && !Background(c); };
+    Dress({});
+    for (const View view : {View::kFront, View::kThreeQuarter}) {
+        SCOPED_TRACE(view == View::kFront ? "front" : "three-quarter");
+        Draw(view);
+        EXPECT_EQ(Count(Column(-3), Row(84), Column(3), Row(77.2f), other), 0) << "at the crotch";
+        EXPECT_EQ(Count(Column(-10), Row(99), Column(10), Row(81), Background), 0) << "over the hips";
+    }
+    // From the front the legs leave the shorts through two openings: the background shows between them at the
+    // hem and not above the crotch.
+    Draw(View::kFront);
+    EXPECT_TRUE(Background(At(Column(0), Row(77.3f))));
+    EXPECT_FALSE(Background(At(Column(0), Row(81))));
+}
+
+TEST_F(HeroineWardrobeLook, TheShirtCollarRisesFromALevelEdge) {
+    // Faces of the shoulders round the neck hole once cut through the collar's foot and were drawn over it in
+    // darker shards. Down each column across the collar's front, its light cloth ends on the same row, on the
+    // level edge of the shoulders.
+    Dress({});
+    Draw(View::kClose);
+    const auto collar = [](Rgb c) { return c.b >= 140 && c.b > c.r + 80; };
+    int lowest = 0, highest = 576;
+    for (int x = 512 - 30; x <= 512 + 30; ++x) {
+        int y = CloseRow(138.6f);
+        ASSERT_TRUE(collar(At(x, y))) << "the collar's top at column " << x;
+        while (y < CloseRow(136) && collar(At(x, y))) ++y;
+        lowest = std::max(lowest, y);
+        highest = std::min(highest, y);
+    }
+    EXPECT_LE(lowest - highest, 2);
+}
+
 TEST_F(HeroineWardrobeLook, OuterWearHidesTheShirtUnderIt) {
     // The jacket and the hoodie once stood too close over the T-shirt, whose blue came through them.
     const auto shirt = [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 60; };

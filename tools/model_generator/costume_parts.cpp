@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 
 namespace model_generator {
@@ -20,6 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLumira = "media/3d/st/lumira/";
+
+// How far the hip piece reaches below the legs' tops (86) between the thighs.
+constexpr float kCrotchDrop = 4.5f;
 
 struct Colour {
     int r, g, b, a = 255;
@@ -101,9 +105,15 @@ Shape Hands(float grow) {
     };
 }
 
-// The hip piece of the limbs, and of the tights over it.
+// The hip piece of the limbs, and of the tights over it: round above the legs' tops, and below them flatter,
+// so that the crotch between the thighs lies well above the hem of short pants, which close over it there.
+// Both halves share the ring at the legs' tops.
 void HipPiece(MeshBuilder& m, const std::function<int(const char*)>& joint) {
-    m.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, joint("Bip01Pelvis"));
+    const int pelvis = joint("Bip01Pelvis");
+    const auto above = [](Vec3 c) { return c.y > 86; };
+    const auto below = [](Vec3 c) { return c.y < 86; };
+    m.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, pelvis, Mapping::kWrap, 16, 12, above);
+    m.Ellipsoid({0, 86, 0.4f}, {11.5f, kCrotchDrop, 8.6f}, pelvis, Mapping::kWrap, 16, 12, below);
 }
 
 // Tights from the hips to the toes, skin-tight: the hip piece, the bare legs and the bare feet again, face for
@@ -207,6 +217,134 @@ Shape Glasses() {
     };
 }
 
+// Short pants from the waistband down over the hips and the crotch to the hem of their legs. Each side is one
+// sheet round its half of the body: at the waist a half ring round the trunk, lower a ring whose outer side
+// follows the line of the hip down to the thigh, whose front and back follow the belly and the seat, and
+// whose inner side is cut flat where the two halves meet in the middle, down to the crotch; below it the
+// ring rounds off into the pant leg round the thigh, clear of its partner. The faces of the cut are left
+// out, so that the halves close over the body in one surface with a seam down the middle. Everywhere they stand
+// a fifth to a third of the body's size clear of the hip piece, the trunk and the thighs under them.
+//
+// A row of the profile: the height, the centre of the half's ring (its distance from the middle and its
+// depth), the reach of the ring outward, inward, forward and back from there, and how square its inner
+// side is (2 round, more squarer), which keeps the front and the back full right to the seam.
+struct ShortsRow {
+    float y, centre, depth, outward, inward, forward, back, square;
+};
+constexpr ShortsRow kShorts[] = {
+    {100.5f, 0.0f, 0.0f, 11.2f, 11.2f, 11.2f, 11.2f, 2.0f},  // the waistband, round
+    {95.0f, 0.0f, 0.0f, 11.9f, 11.9f, 11.9f, 11.9f, 2.0f},
+    {92.0f, 0.5f, 0.0f, 12.6f, 30.0f, 12.0f, 12.0f, 2.0f},  // below the trunk
+    {89.0f, 2.0f, 0.3f, 13.2f, 30.0f, 10.9f, 11.2f, 2.0f},
+    {86.0f, 3.5f, 0.4f, 12.9f, 30.0f, 10.4f, 10.8f, 2.0f},  // over the thighs' tops
+    {83.0f, 6.5f, 0.4f, 9.8f, 14.0f, 9.0f, 9.3f, 4.0f},
+    {80.5f, 8.2f, 0.2f, 8.0f, 8.6f, 7.9f, 7.9f, 6.0f},  // the crotch closes below
+    {79.5f, 8.5f, 0.0f, 7.8f, 7.8f, 7.8f, 7.8f, 2.0f},
+    {77.0f, 8.5f, 0.0f, 7.6f, 7.6f, 7.6f, 7.6f, 2.0f},  // the hem
+};
+constexpr int kShortsSegments = 24;
+constexpr float kShortsOverlap = 0.2f;
+
+ShortsRow ShortsAt(float y) {
+    const size_t n = std::size(kShorts);
+    size_t k = 1;
+    while (k + 1 < n && kShorts[k].y > y) ++k;
+    const ShortsRow& a = kShorts[k - 1];
+    const ShortsRow& b = kShorts[k];
+    const float t = std::clamp((a.y - y) / (a.y - b.y), 0.0f, 1.0f);
+    const auto mix = [t](float u, float v) { return u + (v - u) * t; };
+    return {y, mix(a.centre, b.centre), mix(a.depth, b.depth), mix(a.outward, b.outward), mix(a.inward, b.inward),
+            mix(a.forward, b.forward), mix(a.back, b.back), mix(a.square, b.square)};
+}
+
+// The heights of the sheet's rings: every row of the profile, and between them rings at most 2.6 apart.
+std::vector<float> ShortsHeights() {
+    std::vector<float> heights;
+    for (size_t k = 0; k + 1 < std::size(kShorts); ++k) {
+        const float top = kShorts[k].y, drop = top - kShorts[k + 1].y;
+        const int steps = std::max(1, int(std::ceil(drop / 2.6f)));
+        for (int i = 0; i < steps; ++i) heights.push_back(top - drop * float(i) / float(steps));
+    }
+    heights.push_back(kShorts[std::size(kShorts) - 1].y);
+    return heights;
+}
+
+// A point of one side's ring (`side` +1 left, -1 right) at the angle `a` round the ring's centre, 0 outward
+// and a quarter turn forward, and the way the ring faces there (level, its outward normal in x and z).
+struct RingPoint {
+    Vec3 position, facing;
+};
+RingPoint ShortsPoint(const ShortsRow& r, float side, float a) {
+    const float c = std::cos(a), s = std::sin(a);
+    const bool outer = c >= 0, front = s >= 0;
+    const float reachX = outer ? r.outward : r.inward, reachZ = front ? r.forward : r.back;
+    const float power = outer ? 2.0f : r.square;
+    // A superellipse quadrant: |x / reachX|^power + |z / reachZ|^power = 1.
+    const float ux = std::pow(std::fabs(c), 2.0f / power), uz = std::pow(std::fabs(s), 2.0f / power);
+    float x = r.centre + (outer ? 1.0f : -1.0f) * reachX * ux;
+    const float z = r.depth + (front ? -1.0f : 1.0f) * reachZ * uz;
+    Vec3 facing{(outer ? 1.0f : -1.0f) * std::pow(ux, power - 1.0f) / reachX, 0,
+                (front ? -1.0f : 1.0f) * std::pow(uz, power - 1.0f) / reachZ};
+    // Past the middle the ring is cut flat, a little over it, so that the halves overlap along the seam and no
+    // line of pixels opens between them there; a point of the cut faces as both halves do.
+    if (x < -kShortsOverlap) {
+        x = -kShortsOverlap;
+        facing.x = 0;
+    }
+    return {{x * side, r.y, z}, {facing.x * side, 0, facing.z}};
+}
+
+// The sheet of the short pants between two heights, both sides.
+Shape Shorts(float top, float bottom) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        const std::vector<float> heights = ShortsHeights();
+        const int pelvis = joint("Bip01Pelvis");
+        for (int side = -1; side <= 1; side += 2) {
+            const float sd = float(side);
+            const int thigh = joint(side > 0 ? "Bip01LThigh" : "Bip01RThigh");
+            const size_t base = m.positions.size();
+            int rows = 0;
+            for (size_t h = 0; h < heights.size(); ++h) {
+                const float y = heights[h];
+                if (y > top + 0.01f || y < bottom - 0.01f) continue;
+                ++rows;
+                // The slope of the sheet from the rings above and below gives the normal its tilt.
+                const float up = h > 0 ? heights[h - 1] : y, down = h + 1 < heights.size() ? heights[h + 1] : y;
+                for (int k = 0; k <= kShortsSegments; ++k) {
+                    const float a = 6.2831853f * float(k) / float(kShortsSegments);
+                    const RingPoint p = ShortsPoint(ShortsAt(y), sd, a);
+                    const Vec3 above = ShortsPoint(ShortsAt(up), sd, a).position;
+                    const Vec3 below = ShortsPoint(ShortsAt(down), sd, a).position;
+                    const Vec3 slope = (above - below) * (1.0f / std::max(0.01f, up - down));
+                    Vec3 n = p.facing;
+                    n.y = -(n.x * slope.x + n.z * slope.z);
+                    m.positions.push_back(p.position);
+                    m.normals.push_back(Normalised(n));
+                    m.uvs.push_back(float(k) / float(kShortsSegments));
+                    m.uvs.push_back((kShorts[0].y - y) / (kShorts[0].y - kShorts[std::size(kShorts) - 1].y));
+                    m.joints.push_back(pelvis);
+                }
+            }
+            // Below the hip the sheet hangs more and more on the thigh, down the seam only below the crotch.
+            const float crotch = 80.2f;
+            m.Reweight(base, [&](Vec3 p, int&, int& second, float& weight) {
+                second = thigh;
+                const float low = std::clamp((89.0f - p.y) / 8.0f, 0.0f, 1.0f);
+                weight = low * std::clamp(std::fabs(p.x) / 3.0f + (crotch - p.y) / 2.0f, 0.0f, 1.0f);
+            });
+            // The faces of the cut itself are left out.
+            const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kShortsOverlap; };
+            for (int r = 0; r + 1 < rows; ++r)
+                for (int k = 0; k < kShortsSegments; ++k) {
+                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * (kShortsSegments + 1) + k);
+                    const std::uint32_t j = i + std::uint32_t(kShortsSegments + 1);
+                    m.Triangle(i, j, i + 1, off);
+                    m.Triangle(i + 1, j, j + 1, off);
+                }
+        }
+    };
+}
+
 // Pants cover the whole hip, over the hip piece of the body; the seat ends at the crotch, above where the
 // legs leave it, so that its round bottom does not cut through the thighs.
 Shape PantsSeat() {
@@ -241,7 +379,10 @@ const std::vector<PartRow>& Wardrobe() {
           {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true)},
           {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
           {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
-        {"bo_pantshot", {90, 140, 200}, {20, 20, 20}, {{"bo_pantshot", "bo_pantshot", Legs(89, 77, 8.0f, 7.6f, true)}, {"bo_pantshot", "bo_pantshot_waist", PantsSeat()}}},
+        {"bo_pantshot",
+         {90, 140, 200},
+         {20, 20, 20},
+         {{"bo_pantshot", "bo_pantshot", Shorts(86, 77)}, {"bo_pantshot", "bo_pantshot_waist", Shorts(100.5f, 86)}}},
         // Leggings: the plain cut and the one for high heels (the same shape: the dressing rules show one of them).
         {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Tights()}, {"leg_tights_highheel", "leg_tights_highheel", Tights()}}},
         // Bare legs, the first entry of the leg wear and the shoes: a skin over the calves that takes the body's

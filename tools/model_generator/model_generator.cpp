@@ -369,8 +369,23 @@ ModelDesc Shirt() {
     const auto neckHole = [](Vec3 c) { return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f); };
     cloth.mesh.Ellipsoid({0, 124, -0.5f}, {11.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14, neckHole);
     HangOnBust(cloth.mesh, 0);
-    // The shoulders are cut coarser than the body's: they stand a third of its depth before it.
-    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 9.0f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8, neckHole);
+    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Only their cap
+    // above the top ring is left out, and that ring is widened where it passes inside the collar's foot (5.0
+    // there round its axis, at z -0.2), so that the neck hole's edge runs level round the collar and no face
+    // of the shoulders cuts through it: such faces, nearer by their centres than the collar's tall ones, were
+    // drawn over its foot in shards.
+    const size_t shoulders = cloth.mesh.positions.size();
+    const float topRing = 133.0f + 5.4f * std::cos(3.14159265f / 8.0f);
+    constexpr float kClear = 5.8f;
+    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 9.0f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
+                         [=](Vec3 c) { return c.y < topRing - 0.1f; });
+    for (size_t v = shoulders; v < cloth.mesh.positions.size(); ++v) {
+        Vec3& p = cloth.mesh.positions[v];
+        const float reach = std::hypot(p.x, p.z + 0.2f);
+        if (std::fabs(p.y - topRing) > 0.01f || reach >= kClear) continue;
+        p.x *= kClear / reach;
+        p.z = (p.z + 0.2f) * kClear / reach - 0.2f;
+    }
     cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 4, true);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
