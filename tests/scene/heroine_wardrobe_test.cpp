@@ -265,24 +265,48 @@ TEST_F(HeroineWardrobeLook, TheShirtCoversItsCollarAndTheShortsTheirWaist) {
     EXPECT_EQ(Count(Column(-9), Row(136), Column(6), Row(118), Skin), 0) << "three-quarter";
 }
 
-TEST_F(HeroineWardrobeLook, TheShortsCloseBetweenTheLegs) {
-    // The hot pants' seat was once a ball over the hip piece that bulged down between the legs, where a speck
-    // of the hip piece showed under it. The hips close at the crotch in one surface, with the pant legs parting
-    // below it: at the crotch only the shorts and the background show, and the cloth over the hips has no hole.
-    const auto shorts = [](Rgb c) { return c.b > c.r + 40 && c.b > c.g + 20; };
-    const auto other = [&](Rgb c) { return !shorts(c) && !Background(c); };
-    Dress({});
-    for (const View view : {View::kFront, View::kThreeQuarter}) {
-        SCOPED_TRACE(view == View::kFront ? "front" : "three-quarter");
-        Draw(view);
-        EXPECT_EQ(Count(Column(-3), Row(84), Column(3), Row(77.2f), other), 0) << "at the crotch";
-        EXPECT_EQ(Count(Column(-10), Row(99), Column(10), Row(81), Background), 0) << "over the hips";
+TEST_F(HeroineWardrobeLook, PantsCloseBetweenTheLegs) {
+    // The seat of the hot pants and of long pants was once a ball over the hip piece that bulged down between
+    // the legs, where a speck of the hip piece showed under it, and the pant legs' tubes stood out boxy below
+    // it. The hips close at the crotch in one surface, with the pant legs parting below it: at the crotch only
+    // the pants and the background show, and the cloth over the hips has no hole.
+    const struct {
+        const char* what;
+        std::map<int, WornCostume> outfit;
+        bool (*cloth)(Rgb);  // the pants' colour, lit or in shade
+    } cases[] = {
+        {"hot pants", {}, [](Rgb c) { return c.b > c.r + 40 && c.b > c.g + 20; }},
+        {"long pants", {{kPartBottoms, Worn("bo_pantslong")}},
+         [](Rgb c) { return c.b > 2 * c.r && 2 * c.b > 3 * c.g && c.b < 130; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto other = [&](Rgb p) { return !c.cloth(p) && !Background(p); };
+        Dress(c.outfit);
+        for (const View view : {View::kFront, View::kThreeQuarter}) {
+            SCOPED_TRACE(view == View::kFront ? "front" : "three-quarter");
+            Draw(view);
+            EXPECT_EQ(Count(Column(-3), Row(84), Column(3), Row(77.2f), other), 0) << "at the crotch";
+            EXPECT_EQ(Count(Column(-10), Row(99), Column(10), Row(81), Background), 0) << "over the hips";
+        }
+        // From the front the legs leave the hips through two openings: the background shows between them
+        // below the crotch and not above it.
+        Draw(View::kFront);
+        EXPECT_TRUE(Background(At(Column(0), Row(77.3f))));
+        EXPECT_FALSE(Background(At(Column(0), Row(81))));
+        // Down each side, from below the tops to below the crotch, the outline runs on without a step.
+        for (const float side : {-1.0f, 1.0f}) {
+            int previous = -1, step = 0;
+            for (int y = Row(96); y <= Row(78); ++y) {
+                int x = Column(8.5f * side);
+                while (!Background(At(x, y))) x += int(side);
+                const int edge = std::abs(x - 512);
+                if (previous >= 0) step = std::max(step, std::abs(edge - previous));
+                previous = edge;
+            }
+            EXPECT_LE(step, 2) << (side < 0 ? "right" : "left") << " side";
+        }
     }
-    // From the front the legs leave the shorts through two openings: the background shows between them at the
-    // hem and not above the crotch.
-    Draw(View::kFront);
-    EXPECT_TRUE(Background(At(Column(0), Row(77.3f))));
-    EXPECT_FALSE(Background(At(Column(0), Row(81))));
 }
 
 TEST_F(HeroineWardrobeLook, TheShirtCollarRisesFromALevelEdge) {

@@ -217,21 +217,22 @@ Shape Glasses() {
     };
 }
 
-// Short pants from the waistband down over the hips and the crotch to the hem of their legs. Each side is one
-// sheet round its half of the body: at the waist a half ring round the trunk, lower a ring whose outer side
-// follows the line of the hip down to the thigh, whose front and back follow the belly and the seat, and
-// whose inner side is cut flat where the two halves meet in the middle, down to the crotch; below it the
-// ring rounds off into the pant leg round the thigh, clear of its partner. The faces of the cut are left
-// out, so that the halves close over the body in one surface with a seam down the middle. Everywhere they stand
-// a fifth to a third of the body's size clear of the hip piece, the trunk and the thighs under them.
+// Pants from the waistband down over the hips and the crotch into their legs: short pants to the hem, long pants
+// as far and their leg sections on from there (see the wardrobe). Each side is one sheet round its half of the
+// body: at the waist a half ring round the trunk, lower a ring whose outer side follows the line of the hip down
+// to the thigh, whose front and back follow the belly and the seat, and whose inner side is cut flat where the two
+// halves meet in the middle, down to the crotch; below it the ring rounds off into the pant leg round the thigh,
+// clear of its partner. The faces of the cut are left out, so that the halves close over the body in one surface
+// with a seam down the middle. Everywhere they stand a fifth to a third of the body's size clear of the hip piece,
+// the trunk and the thighs under them.
 //
 // A row of the profile: the height, the centre of the half's ring (its distance from the middle and its
 // depth), the reach of the ring outward, inward, forward and back from there, and how square its inner
 // side is (2 round, more squarer), which keeps the front and the back full right to the seam.
-struct ShortsRow {
+struct PantsRow {
     float y, centre, depth, outward, inward, forward, back, square;
 };
-constexpr ShortsRow kShorts[] = {
+constexpr PantsRow kPants[] = {
     {100.5f, 0.0f, 0.0f, 11.2f, 11.2f, 11.2f, 11.2f, 2.0f},  // the waistband, round
     {95.0f, 0.0f, 0.0f, 11.9f, 11.9f, 11.9f, 11.9f, 2.0f},
     {92.0f, 0.5f, 0.0f, 12.6f, 30.0f, 12.0f, 12.0f, 2.0f},  // below the trunk
@@ -242,15 +243,15 @@ constexpr ShortsRow kShorts[] = {
     {79.5f, 8.5f, 0.0f, 7.8f, 7.8f, 7.8f, 7.8f, 2.0f},
     {77.0f, 8.5f, 0.0f, 7.6f, 7.6f, 7.6f, 7.6f, 2.0f},  // the hem
 };
-constexpr int kShortsSegments = 24;
-constexpr float kShortsOverlap = 0.2f;
+constexpr int kPantsSegments = 24;
+constexpr float kPantsOverlap = 0.2f;
 
-ShortsRow ShortsAt(float y) {
-    const size_t n = std::size(kShorts);
+PantsRow PantsAt(float y) {
+    const size_t n = std::size(kPants);
     size_t k = 1;
-    while (k + 1 < n && kShorts[k].y > y) ++k;
-    const ShortsRow& a = kShorts[k - 1];
-    const ShortsRow& b = kShorts[k];
+    while (k + 1 < n && kPants[k].y > y) ++k;
+    const PantsRow& a = kPants[k - 1];
+    const PantsRow& b = kPants[k];
     const float t = std::clamp((a.y - y) / (a.y - b.y), 0.0f, 1.0f);
     const auto mix = [t](float u, float v) { return u + (v - u) * t; };
     return {y, mix(a.centre, b.centre), mix(a.depth, b.depth), mix(a.outward, b.outward), mix(a.inward, b.inward),
@@ -258,14 +259,14 @@ ShortsRow ShortsAt(float y) {
 }
 
 // The heights of the sheet's rings: every row of the profile, and between them rings at most 2.6 apart.
-std::vector<float> ShortsHeights() {
+std::vector<float> PantsHeights() {
     std::vector<float> heights;
-    for (size_t k = 0; k + 1 < std::size(kShorts); ++k) {
-        const float top = kShorts[k].y, drop = top - kShorts[k + 1].y;
+    for (size_t k = 0; k + 1 < std::size(kPants); ++k) {
+        const float top = kPants[k].y, drop = top - kPants[k + 1].y;
         const int steps = std::max(1, int(std::ceil(drop / 2.6f)));
         for (int i = 0; i < steps; ++i) heights.push_back(top - drop * float(i) / float(steps));
     }
-    heights.push_back(kShorts[std::size(kShorts) - 1].y);
+    heights.push_back(kPants[std::size(kPants) - 1].y);
     return heights;
 }
 
@@ -274,7 +275,7 @@ std::vector<float> ShortsHeights() {
 struct RingPoint {
     Vec3 position, facing;
 };
-RingPoint ShortsPoint(const ShortsRow& r, float side, float a) {
+RingPoint PantsPoint(const PantsRow& r, float side, float a) {
     const float c = std::cos(a), s = std::sin(a);
     const bool outer = c >= 0, front = s >= 0;
     const float reachX = outer ? r.outward : r.inward, reachZ = front ? r.forward : r.back;
@@ -287,17 +288,17 @@ RingPoint ShortsPoint(const ShortsRow& r, float side, float a) {
                 (front ? -1.0f : 1.0f) * std::pow(uz, power - 1.0f) / reachZ};
     // Past the middle the ring is cut flat, a little over it, so that the halves overlap along the seam and no
     // line of pixels opens between them there; a point of the cut faces as both halves do.
-    if (x < -kShortsOverlap) {
-        x = -kShortsOverlap;
+    if (x < -kPantsOverlap) {
+        x = -kPantsOverlap;
         facing.x = 0;
     }
     return {{x * side, r.y, z}, {facing.x * side, 0, facing.z}};
 }
 
-// The sheet of the short pants between two heights, both sides.
-Shape Shorts(float top, float bottom) {
+// The sheet of the pants between two heights, both sides.
+Shape PantsSheet(float top, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
-        const std::vector<float> heights = ShortsHeights();
+        const std::vector<float> heights = PantsHeights();
         const int pelvis = joint("Bip01Pelvis");
         for (int side = -1; side <= 1; side += 2) {
             const float sd = float(side);
@@ -310,18 +311,18 @@ Shape Shorts(float top, float bottom) {
                 ++rows;
                 // The slope of the sheet from the rings above and below gives the normal its tilt.
                 const float up = h > 0 ? heights[h - 1] : y, down = h + 1 < heights.size() ? heights[h + 1] : y;
-                for (int k = 0; k <= kShortsSegments; ++k) {
-                    const float a = 6.2831853f * float(k) / float(kShortsSegments);
-                    const RingPoint p = ShortsPoint(ShortsAt(y), sd, a);
-                    const Vec3 above = ShortsPoint(ShortsAt(up), sd, a).position;
-                    const Vec3 below = ShortsPoint(ShortsAt(down), sd, a).position;
+                for (int k = 0; k <= kPantsSegments; ++k) {
+                    const float a = 6.2831853f * float(k) / float(kPantsSegments);
+                    const RingPoint p = PantsPoint(PantsAt(y), sd, a);
+                    const Vec3 above = PantsPoint(PantsAt(up), sd, a).position;
+                    const Vec3 below = PantsPoint(PantsAt(down), sd, a).position;
                     const Vec3 slope = (above - below) * (1.0f / std::max(0.01f, up - down));
                     Vec3 n = p.facing;
                     n.y = -(n.x * slope.x + n.z * slope.z);
                     m.positions.push_back(p.position);
                     m.normals.push_back(Normalised(n));
-                    m.uvs.push_back(float(k) / float(kShortsSegments));
-                    m.uvs.push_back((kShorts[0].y - y) / (kShorts[0].y - kShorts[std::size(kShorts) - 1].y));
+                    m.uvs.push_back(float(k) / float(kPantsSegments));
+                    m.uvs.push_back((kPants[0].y - y) / (kPants[0].y - kPants[std::size(kPants) - 1].y));
                     m.joints.push_back(pelvis);
                 }
             }
@@ -333,25 +334,15 @@ Shape Shorts(float top, float bottom) {
                 weight = low * std::clamp(std::fabs(p.x) / 3.0f + (crotch - p.y) / 2.0f, 0.0f, 1.0f);
             });
             // The faces of the cut itself are left out.
-            const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kShortsOverlap; };
+            const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kPantsOverlap; };
             for (int r = 0; r + 1 < rows; ++r)
-                for (int k = 0; k < kShortsSegments; ++k) {
-                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * (kShortsSegments + 1) + k);
-                    const std::uint32_t j = i + std::uint32_t(kShortsSegments + 1);
+                for (int k = 0; k < kPantsSegments; ++k) {
+                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * (kPantsSegments + 1) + k);
+                    const std::uint32_t j = i + std::uint32_t(kPantsSegments + 1);
                     m.Triangle(i, j, i + 1, off);
                     m.Triangle(i + 1, j, j + 1, off);
                 }
         }
-    };
-}
-
-// Pants cover the whole hip, over the hip piece of the body; the seat ends at the crotch, above where the
-// legs leave it, so that its round bottom does not cut through the thighs.
-Shape PantsSeat() {
-    return [](MeshBuilder& m, const auto& joint) {
-        m.Tube({0, 100.5f, 0}, {0, 92, 0}, 11.2f, 13.0f, joint("Bip01Pelvis"), 20, 3, true);
-        m.Ellipsoid({0, 87, 0.4f}, {14.0f, 10.2f, 10.6f}, joint("Bip01Pelvis"), Mapping::kWrap, 20, 14,
-                    [](Vec3 c) { return c.y > 79.0f; });
     };
 }
 
@@ -366,23 +357,25 @@ const std::vector<PartRow>& Wardrobe() {
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(3.4f, 99, 3.0f)}}},
         // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
         {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
-        // Bottoms: a skirt with a physically simulated and a still variant, long pants in four leg sections,
-        // hot pants. Each section of a pant leg starts a little inside the one above it, so that no line of
-        // pixels opens between them. The third section runs down to the ankle, so that long boots, which hide
-        // it, leave nothing of the pant leg inside their shafts.
+        // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. Both pants
+        // are cut the same from the waistband to the hem of the hot pants; below it the legs of long pants go
+        // on in sections, each starting a little inside the one above it, so that no line of pixels opens
+        // between them. The third section runs down to the ankle, so that long boots, which hide it, leave
+        // nothing of the pant leg inside their shafts.
         {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11)}}},
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},
-         {{"bo_pantslong", "bo_pantslong1", Legs(89, 67, 8.0f, 6.9f, true)},
+         {{"bo_pantslong", "bo_pantslong1", PantsSheet(86, 77)},
+          {"bo_pantslong", "bo_pantslong1", Legs(77.5f, 67, 7.5f, 6.9f, true)},
           {"bo_pantslong", "bo_pantslong2", Legs(67.8f, 49, 6.8f, 5.75f, true)},
           {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true)},
           {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
-          {"bo_pantslong", "bo_pantslong_waist", PantsSeat()}}},
+          {"bo_pantslong", "bo_pantslong_waist", PantsSheet(100.5f, 86)}}},
         {"bo_pantshot",
          {90, 140, 200},
          {20, 20, 20},
-         {{"bo_pantshot", "bo_pantshot", Shorts(86, 77)}, {"bo_pantshot", "bo_pantshot_waist", Shorts(100.5f, 86)}}},
+         {{"bo_pantshot", "bo_pantshot", PantsSheet(86, 77)}, {"bo_pantshot", "bo_pantshot_waist", PantsSheet(100.5f, 86)}}},
         // Leggings: the plain cut and the one for high heels (the same shape: the dressing rules show one of them).
         {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Tights()}, {"leg_tights_highheel", "leg_tights_highheel", Tights()}}},
         // Bare legs, the first entry of the leg wear and the shoes: a skin over the calves that takes the body's
