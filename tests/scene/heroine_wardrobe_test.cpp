@@ -254,15 +254,38 @@ TEST_F(HeroineWardrobeLook, HerLegsLookTheSameOnceLongPantsComeOff) {
     EXPECT_TRUE(before == after);
 }
 
-TEST_F(HeroineWardrobeLook, TheShirtCoversItsCollarAndTheShortsTheirWaist) {
+TEST_F(HeroineWardrobeLook, TheTopsCoverTheCollarAndMeetTheBottomsAtTheWaist) {
     // Close up on the T-shirt and the hot pants: the neck hole's ragged edge once showed the skin piece under
-    // it, and the shirt's waist piece and the hip came through the shorts' waistband in specks.
-    Dress({});
-    Draw(View::kClose);
-    EXPECT_EQ(Count(512 - 60, CloseRow(137.5f), 512 + 60, CloseRow(93), Skin), 0);
-    // Turned, the body's shoulders and bust once came through the shirt's chest in specks.
-    Draw(View::kThreeQuarter);
-    EXPECT_EQ(Count(Column(-9), Row(136), Column(6), Row(118), Skin), 0) << "three-quarter";
+    // it, and the shirt's waist piece and the hip came through the shorts' waistband in specks. The flared
+    // skirt once started below the hem of the tops, and a band of the waist showed between them. No skin
+    // shows from the collar (the tank top: from below its neckline) down past the waistband, close up, from
+    // the front and turned.
+    const struct {
+        const char* what;
+        std::map<int, WornCostume> outfit;
+        float top;  // where the close-up check starts
+    } cases[] = {
+        {"T-shirt and hot pants", {}, 137.5f},
+        {"T-shirt and flared skirt", {{kPartBottoms, Worn("bo_flare")}}, 137.5f},
+        {"T-shirt and skirt", {{kPartBottoms, Worn("bo_skirt")}}, 137.5f},
+        {"tank top and flared skirt", {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn("bo_flare")}}, 127},
+        {"tank top and skirt", {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn("bo_skirt")}}, 127},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dress(c.outfit);
+        Draw(View::kClose);
+        EXPECT_EQ(Count(512 - 60, CloseRow(c.top), 512 + 60, CloseRow(93), Skin), 0) << "close up";
+        for (const View view : {View::kThreeQuarter, View::kFront}) {
+            Draw(view);
+            EXPECT_EQ(Count(Column(-10), Row(104), Column(10), Row(93), Skin), 0)
+                << (view == View::kFront ? "front" : "three-quarter");
+            // Her defaults turned: the body's shoulders and bust once came through the shirt's chest in specks.
+            if (view == View::kThreeQuarter && c.outfit.empty()) {
+                EXPECT_EQ(Count(Column(-9), Row(136), Column(6), Row(118), Skin), 0) << "the chest turned";
+            }
+        }
+    }
 }
 
 TEST_F(HeroineWardrobeLook, PantsCloseBetweenTheLegs) {
@@ -411,10 +434,14 @@ TEST_F(HeroineWardrobePictures, EveryCostume) {
         outfits.push_back(std::move(outfit));
     }
     for (const SkinRow& skin : kSkins) outfits.push_back({std::string("skin_") + skin.design, {}, skin.design});
-    // Garments that cover one another by the dressing rules: boots over the pant legs, high-heel tights.
+    // Garments that cover one another by the dressing rules: boots over the pant legs, high-heel tights; and
+    // where the tank top's hem meets the other bottoms at the waist.
     outfits.push_back(
         {"combo_pantslong_longboots", {{kPartBottoms, Worn("bo_pantslong")}, {kPartShoes, Worn("foot_longboots")}}});
     outfits.push_back({"combo_tights_pumps", {{kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}});
+    for (const char* bottoms : {"bo_flare", "bo_skirt", "bo_pantslong"})
+        outfits.push_back({std::string("combo_tank_") + bottoms,
+                           {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn(bottoms)}}});
     outfits.push_back({"combo_skirt_tights_boots",
                        {{kPartBottoms, Worn("bo_skirt")}, {kPartLeggings, Worn("leg_tights")},
                         {kPartShoes, Worn("foot_longboots")}}});

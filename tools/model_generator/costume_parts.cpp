@@ -148,8 +148,11 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
     };
 }
 
+// A flared skirt: fitted from the waistband (as high as the pants') down to the hips, where it flares out to
+// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
+        m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
         m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20, 4, true);
     };
 }
