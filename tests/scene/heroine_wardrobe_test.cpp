@@ -322,7 +322,7 @@ TEST_F(HeroineWardrobeLook, PantsCloseBetweenTheLegs) {
             int previous = -1, step = 0;
             for (int y = Row(96); y <= Row(78); ++y) {
                 int x = Column(8.5f * side);
-                while (!Background(At(x, y))) x += int(side);
+                while (x > 0 && x < 1023 && !Background(At(x, y))) x += int(side);
                 const int edge = std::abs(x - 512);
                 if (previous >= 0) step = std::max(step, std::abs(edge - previous));
                 previous = edge;
