@@ -91,7 +91,9 @@ public:
     CTask* GetTopTask() const { return taskStack_.empty() ? nullptr : taskStack_.back(); }
     int IsTopTask(const CTask* task) const { return task && GetTopTask() == task ? 1 : 0; }
     int IsTaskOnStack(const std::string& name) const;
-    void RenderTasksBelowTop();
+    // Draws the tasks below `caller` on the stack, bottom first (overlay screens call it first in their Render);
+    // nothing when the caller is drawn by such a walk itself, or is not on the stack.
+    void RenderTasksBelow(const CTask* caller);
     void Fade(unsigned ms, int toColour, const Tavimora::Color& colour, int grab, int clock);
     void GrabScreen(Gamelib::CSprite* sprite);
     void FillFadeTexture(const Tavimora::Color& colour);
@@ -216,6 +218,7 @@ private:
     std::vector<CTask*> taskStack_;
     std::map<std::string, CTask*> taskRegistry_;
     CTask* requestedTask_ = nullptr;
+    int renderingBelow_ = 0;  // a RenderTasksBelow walk is drawing
     Korvo::CCriticalSection lock_;
     int windowActive_ = 1;
     std::string startTaskName_ = "ADV";

@@ -1,4 +1,5 @@
 // The frame loop, the task stack and the transitions between tasks.
+#include <algorithm>
 #include <cstdio>
 
 #include "app/app.h"
@@ -243,10 +244,17 @@ int CApp::IsTaskOnStack(const std::string& name) const {
     return 0;
 }
 
-void CApp::RenderTasksBelowTop() {
-    if (taskStack_.size() < 2) return;
-    const std::vector<CTask*> below(taskStack_.begin(), taskStack_.end() - 1);
+void CApp::RenderTasksBelow(const CTask* caller) {
+    // A screen drawn by this walk finds what lies below it drawn already: it draws nothing more, so each task
+    // is drawn once a frame whatever is stacked, and none draws itself again through the stack.
+    if (renderingBelow_) return;
+    const auto at = std::find(taskStack_.begin(), taskStack_.end(), caller);
+    if (at == taskStack_.end()) return;
+    // Tasks may push or end while they are drawn; walk a copy.
+    const std::vector<CTask*> below(taskStack_.begin(), at);
+    renderingBelow_ = 1;
     for (CTask* task : below) task->Render();
+    renderingBelow_ = 0;
 }
 
 void CApp::Fade(unsigned ms, int toColour, const Color& colour, int grab, int clock) {
@@ -320,10 +328,20 @@ void CApp::CreateTasks() {
 }
 
 void CApp::DestroyTasks() {
-    for (auto& [name, task] : taskRegistry_) task->Release();
-    taskStack_.clear();
-    taskRegistry_.clear();
+    // Every running task ends while all the others still live, top first, as it would end in play: its Term may
+    // reach the tasks below it (the heroine's gaze asks the top task for the camera).
+    while (CTask* top = GetTopTask()) {
+        top->Term();
+        const auto it = std::find(taskStack_.begin(), taskStack_.end(), top);
+        if (it != taskStack_.end()) taskStack_.erase(it);
+    }
     requestedTask_ = nullptr;
+    // Then each task leaves the registry before it is released, so that nothing finds a released one.
+    while (!taskRegistry_.empty()) {
+        CTask* task = taskRegistry_.begin()->second;
+        taskRegistry_.erase(taskRegistry_.begin());
+        task->Release();
+    }
 }
 
 int CApp::RegisterTask(CTask* task) {

@@ -18,7 +18,7 @@ int CPendingScreenTask::Init() {
 }
 
 int CPendingScreenTask::Render() {
-    if (CApp* app = GetApp()) app->RenderTasksBelowTop();
+    if (CApp* app = GetApp()) app->RenderTasksBelow(this);
     DrawFps();
     return 0;
 }

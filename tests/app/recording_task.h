@@ -1,6 +1,7 @@
-// A task that writes what the frame loop does to it into a shared log.
+// A task that writes what the frame loop does to it, and its release, into a shared log.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,19 +22,24 @@ public:
         Note("init");
         return initResult_;
     }
-    void Term() override { Note("term"); }
+    ~RecordingTask() override { Note("release"); }
+    void Term() override {
+        Note("term");
+        if (onTerm) onTerm();
+    }
     int Update() override {
         Note("update");
         return 0;
     }
     int Render() override {
-        if (overlay_) GetApp()->RenderTasksBelowTop();
+        if (overlay_) GetApp()->RenderTasksBelow(this);
         Note("render");
         return 0;
     }
     int IsEnd() override { return ended; }
 
     int ended = 0;
+    std::function<void()> onTerm;  // run by Term after its note
 
 private:
     void Note(const char* what) { log_->push_back(GetName() + ":" + what); }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "app/app_state.h"
 #include "app_fixture.h"
@@ -116,14 +117,74 @@ TEST_F(TaskStackTest, UpdateAllOnTopUpdatesTheWholeStackBottomFirst) {
     EXPECT_EQ(log_, (Names{"ONLY:update"}));
 }
 
-TEST_F(TaskStackTest, AnOverlayDrawsTheTasksBelowItFirst) {
-    Add("BASE");
-    Add("MENU_TEST", 1, 0, true);
-    app_->PushTask("BASE");
-    app_->PushTask("MENU_TEST");
-    log_.clear();
-    app_->RenderFrame();
-    EXPECT_EQ(log_, (Names{"BASE:render", "MENU_TEST:render"}));
+// Overlays draw the tasks below them first; stacked on one another, every task is still drawn once a frame,
+// bottom first, and an overlay drawn on its own (not on top) draws only what lies below it.
+TEST_F(TaskStackTest, OverlaysDrawEachTaskBelowThemOnceBottomFirst) {
+    struct Layer {
+        const char* name;
+        bool overlay;
+    };
+    const struct {
+        const char* what;
+        std::vector<Layer> stack;  // bottom first
+        Names drawn;
+    } rows[] = {
+        {"one overlay", {{"BASE", false}, {"MENU_TEST", true}}, {"BASE:render", "MENU_TEST:render"}},
+        {"overlay on overlay", {{"BASE", false}, {"LOAD", true}, {"DRESS", true}},
+         {"BASE:render", "LOAD:render", "DRESS:render"}},
+        {"three overlays", {{"BASE", true}, {"LOAD", true}, {"NAME", true}, {"LIST", true}},
+         {"BASE:render", "LOAD:render", "NAME:render", "LIST:render"}},
+        {"plain task between overlays", {{"BASE", false}, {"LOAD", true}, {"SHOOT", false}, {"DRESS", true}},
+         {"BASE:render", "LOAD:render", "SHOOT:render", "DRESS:render"}},
+        {"plain task over an overlay", {{"BASE", false}, {"LOAD", true}, {"SHOOT", false}}, {"SHOOT:render"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        app_->DestroyTasks();
+        std::vector<RecordingTask*> tasks;
+        for (const Layer& layer : row.stack) tasks.push_back(Add(layer.name, 1, 0, layer.overlay));
+        for (const Layer& layer : row.stack) ASSERT_EQ(app_->PushTask(layer.name), 0);
+        log_.clear();
+        app_->RenderFrame();
+        EXPECT_EQ(log_, row.drawn);
+        // The second task drawn by itself, as a screen that is not on top.
+        log_.clear();
+        tasks[1]->Render();
+        EXPECT_EQ(log_, row.stack[1].overlay ? (Names{"BASE:render", tasks[1]->GetName() + ":render"})
+                                             : (Names{tasks[1]->GetName() + ":render"}));
+    }
+}
+
+// Whatever tears the tasks down (a restart, the end of the run), the running ones end top first while every
+// other task still lives, and only then is any task released; a task that is not running is not ended again.
+TEST_F(TaskStackTest, TeardownEndsTheRunningTasksTopFirstBeforeAnyIsReleased) {
+    const struct {
+        const char* how;
+        std::function<void(CApp*)> tearDown;
+    } rows[] = {{"restart", [](CApp* app) { app->Reset(); }}, {"shutdown", [](CApp* app) { app->Shutdown(); }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        if (app_->GetTaskStack().empty()) ASSERT_EQ(app_->PushTask("ADV"), 0);
+        // Each ending task notes the stack as it finds it: every task on it still registered and whole.
+        auto noteStack = [this] {
+            std::string seen = "stack";
+            for (CTask* task : app_->GetTaskStack())
+                seen += " " + task->GetName() + (app_->FindTask(task->GetName()) == task ? "" : "(gone)");
+            log_.push_back(seen);
+        };
+        for (const char* name : {"LOW", "HIGH", "IDLE"}) Add(name)->onTerm = noteStack;
+        ASSERT_EQ(app_->PushTask("LOW"), 0);
+        ASSERT_EQ(app_->PushTask("HIGH"), 0);
+        log_.clear();
+        row.tearDown(app_);
+        ASSERT_EQ(log_.size(), 7u) << testing::PrintToString(log_);
+        EXPECT_EQ(Names(log_.begin(), log_.begin() + 4),
+                  (Names{"HIGH:term", "stack ADV LOW HIGH", "LOW:term", "stack ADV LOW"}));
+        Names released(log_.begin() + 4, log_.end());
+        std::sort(released.begin(), released.end());
+        EXPECT_EQ(released, (Names{"HIGH:release", "IDLE:release", "LOW:release"}));
+        EXPECT_TRUE(app_->GetTaskStack().empty());
+    }
 }
 
 TEST_F(TaskStackTest, EndingTheSettingsScreenPlaysItsClosingSound) {

@@ -81,6 +81,12 @@ protected:
     std::string Err(const std::string& tag) const { return ReadText(root_ / (tag + ".err")); }
     std::string Out(const std::string& tag) const { return ReadText(root_ / (tag + ".out")); }
 
+    // A run's stderr holds no report of AddressSanitizer, LeakSanitizer or UndefinedBehaviorSanitizer.
+    static void ExpectNoSanitizerReport(const std::string& err, const std::string& what) {
+        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+            EXPECT_EQ(err.find(report), std::string::npos) << what << ":\n" << err;
+    }
+
     fs::path Product() const { return root_ / "data" / "Quendrath" / "TAVIMORA" / "product"; }
 
     // The demo media as they are: the game opens on the title menu.

@@ -68,11 +68,6 @@ public:
         return Run(options, tag);
     }
 
-    static void ExpectNoSanitizerReport(const std::string& err, const std::string& what) {
-        for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
-            EXPECT_EQ(err.find(report), std::string::npos) << what << ":\n" << err;
-    }
-
     fs::path media_;
 };
 

@@ -241,7 +241,7 @@ int CTaskCoordinate::Render() {
         if (CAppModel* model = app ? app->GetModel() : nullptr) model->Render();
     }
     if (fromConfig) {
-        if (app) app->RenderTasksBelowTop();
+        if (app) app->RenderTasksBelow(this);
     } else {
         BeginScene();
     }

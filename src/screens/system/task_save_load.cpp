@@ -256,7 +256,7 @@ int CTaskSaveLoad::Update() {
 
 int CTaskSaveLoad::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
-    GetApp()->RenderTasksBelowTop();
+    GetApp()->RenderTasksBelow(this);
     if (root_) root_->Render();
     DrawFps();
     return 0;

@@ -168,7 +168,7 @@ int CTaskClientlist::Update() {
 
 int CTaskClientlist::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
-    GetApp()->RenderTasksBelowTop();
+    GetApp()->RenderTasksBelow(this);
     if (close_) {
         background_->Render();
         close_->Render();

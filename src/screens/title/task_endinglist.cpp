@@ -240,7 +240,7 @@ void CTaskEndinglist::StepThankYou() {
 
 int CTaskEndinglist::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
-    GetApp()->RenderTasksBelowTop();
+    GetApp()->RenderTasksBelow(this);
     if (close_) {
         background_->Render();
         close_->Render();

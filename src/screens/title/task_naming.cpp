@@ -267,7 +267,7 @@ void CTaskNaming::DrawComposition(int x) {
 int CTaskNaming::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
     CApp* app = GetApp();
-    app->RenderTasksBelowTop();
+    app->RenderTasksBelow(this);
     if (button_) {
         frame_->Render();
         panel_->Render();

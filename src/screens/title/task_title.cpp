@@ -516,8 +516,8 @@ void CTaskTitle::StateAct() {
 
 int CTaskTitle::Render() {
     Korvo::CAutoLock lock(GetTaskLock());
+    GetApp()->RenderTasksBelow(this);
     if (GetApp()->GetTopTask() == this) {
-        GetApp()->RenderTasksBelowTop();
         if (Gamelib::CSprite* guide = GetGuidePicture()) guide->Render();
         for (Gamelib::CSpriteButton* button : drawList_) button->Render();
     }
