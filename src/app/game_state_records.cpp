@@ -10,7 +10,7 @@ constexpr std::size_t kScriptValueMinBytes = 12;   // name length, kind, value
 }  // namespace
 
 RecordBytes WriteSaveDat(const SaveDatRecord& r) {
-    RecordWriter w;
+    RecordWriter w(kSaveDatLimit);
     w.Count(r.backlog.size());
     for (const BacklogEntry& entry : r.backlog) {
         w.I32(entry.kind);
@@ -37,34 +37,34 @@ RecordBytes WriteSaveDat(const SaveDatRecord& r) {
 }
 
 bool ReadSaveDat(const RecordBytes& bytes, SaveDatRecord& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kSaveDatLimit);
     SaveDatRecord r;
     std::uint32_t n = 0;
     in.Count(n, kBacklogEntryMinBytes);
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         BacklogEntry entry;
         in.I32(entry.kind);
-        in.String(entry.text, kSaveStringBuffer);
-        in.String(entry.voice, kSaveStringBuffer);
+        in.String(entry.text);
+        in.String(entry.voice);
         r.backlog.push_back(std::move(entry));
     }
-    in.String(r.scriptName, kSaveStringBuffer);
+    in.String(r.scriptName);
     in.Count(n, kScriptValueMinBytes);
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         ScriptValueRecord value;
-        in.String(value.name, kSaveStringBuffer);
+        in.String(value.name);
         in.I32(value.kind);
         if (value.kind != 0) {
-            in.String(value.stringValue, kSaveStringBuffer);
+            in.String(value.stringValue);
         } else {
             in.I32(value.integerValue);
         }
         r.values.push_back(std::move(value));
     }
     for (std::int32_t* v : {&r.mainstream, &r.subculture, &r.active, &r.passive}) in.I32(*v);
-    in.String(r.episodePicture, kSaveStringBuffer);
-    in.String(r.savePointPicture, kSaveStringBuffer);
-    in.String(r.positionPicture, kSaveStringBuffer);
+    in.String(r.episodePicture);
+    in.String(r.savePointPicture);
+    in.String(r.positionPicture);
     in.I32(r.playTime);
     if (!in.Finish()) {
         why = in.Error();

@@ -52,11 +52,9 @@ struct SaveDatRecord {
     bool operator==(const SaveDatRecord&) const = default;
 };
 
-// The reader's string buffer: a stored string must be shorter.
-constexpr std::size_t kSaveStringBuffer = 65536;
-
 RecordBytes WriteSaveDat(const SaveDatRecord& record);
-// False (with the reason) when the file is short, over-long or inconsistent; `out` is then unchanged.
+// False (with the reason) when the file is short, over-long or inconsistent, or holds a text too long for
+// it (the slot is one record, taken whole or not at all); `out` is then unchanged.
 bool ReadSaveDat(const RecordBytes& bytes, SaveDatRecord& out, std::string& why);
 
 }  // namespace Tavimora

@@ -1,6 +1,7 @@
 // The file side of the records: whole-file reads, the write through a temporary file and a rename with
 // the syncs that make it last, and the keeping of damaged files.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,8 +17,6 @@ namespace Tavimora {
 
 namespace {
 
-// No file the game keeps comes near this; anything larger is not one of ours.
-constexpr std::size_t kMaxRecordFileBytes = 64u << 20;
 constexpr int kReadChunk = 64 * 1024;
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr const char* kDamagedSuffix = ".bad";
@@ -111,28 +110,42 @@ int RecordWriteBatch::Finish() {
     return SyncOwedFolders() ? 0 : -1;
 }
 
-int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
-    out.clear();
-    Korvo::CFile file;
-    if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) return -1;
-    const std::string path = file.GetPath();
-    const char* problem = nullptr;
+namespace {
+
+// Reads the open file whole into `out`: null, or what kept it from being read.
+const char* ReadWhole(Korvo::CFile& file, RecordBytes& out) {
+    struct stat status {};
+    if (::stat(file.GetPath().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "is not a file";
     for (;;) {
         const std::size_t at = out.size();
         out.resize(at + kReadChunk);
         const int got = file.Read(out.data() + at, kReadChunk);
-        if (got < 0) {
-            problem = "cannot be read";
-            break;
-        }
+        if (got < 0) return "cannot be read";
         out.resize(at + static_cast<std::size_t>(got));
-        if (got < kReadChunk) return 0;
-        if (out.size() > kMaxRecordFileBytes) {
-            problem = "is larger than any file the game keeps";
-            break;
-        }
+        // A short read is the end of the file, or a read error when it stops short of the file's size.
+        if (got < kReadChunk) return out.size() == static_cast<std::size_t>(status.st_size) ? nullptr : "cannot be read";
+        if (out.size() > kMaxRecordFileBytes) return "is larger than any file the game keeps";
     }
-    // A file that cannot be taken in whole is set aside as it is, so that no later write replaces it.
+}
+
+}  // namespace
+
+int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
+    out.clear();
+    Korvo::CFile file;
+    const char* problem = nullptr;
+    if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) {
+        // Absent is a first start; there but not to be opened (no permission, say) is a file that cannot be read.
+        struct stat status {};
+        if (file.GetPath().empty() || ::stat(file.GetPath().c_str(), &status) != 0) return -1;
+        problem = "cannot be opened";
+    } else {
+        problem = ReadWhole(file, out);
+        if (!problem) return 0;
+    }
+    // A file that cannot be taken in whole is set aside as it is, so that no later write replaces it and the
+    // next write finds its name free.
+    const std::string path = file.GetPath();
     file.Close();
     out.clear();
     const std::string kept = path + kDamagedSuffix;
@@ -150,6 +163,11 @@ namespace {
 int WriteFile(const std::string& name, int slot, const RecordBytes& bytes, bool settle) {
     // Most saves change a few of the files; the others are already on the disk as they are, and writing
     // and syncing them again would only make the save slower.
+    if (bytes.size() > kMaxRecordFileBytes) {
+        std::fprintf(stderr, "tavimora: %s would be %zu bytes, more than the game reads back; the old file is kept\n",
+                     name.c_str(), bytes.size());
+        return -1;
+    }
     if (std::string path; HoldsBytes(name, slot, bytes, path)) return !settle || SettleFolder(FolderOf(path)) ? 0 : -1;
     const std::string temporary = name + kTemporarySuffix;
     Korvo::CFile file;
@@ -179,11 +197,13 @@ int WriteRecordFile(const std::string& name, int slot, const RecordBytes& bytes)
     return WriteFile(name, slot, bytes, true);
 }
 
-void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes, const std::string& why) {
+void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes, const std::string& why,
+                     bool goodRecordsKept) {
     const std::string kept = name + kDamagedSuffix;
     const std::string folder = Shown(GetSaveFolder(slot));
-    std::fprintf(stderr, "tavimora: %s%s is damaged (%s); its defaults are used and its bytes kept as %s\n",
-                 folder.c_str(), name.c_str(), why.c_str(), kept.c_str());
+    std::fprintf(stderr, "tavimora: %s%s is damaged (%s); %s and its bytes kept as %s\n", folder.c_str(),
+                 name.c_str(), why.c_str(), goodRecordsKept ? "its sound records are used" : "its defaults are used",
+                 kept.c_str());
     // The copy's data is on the disk when this returns; its name is, with the folder's next sync, which comes
     // no later than the next write of NAME there.
     WriteFile(kept, slot, bytes, false);

@@ -15,19 +15,19 @@ int WriteSystemFile(const char* name, const RecordBytes& bytes) {
     return WriteRecordFile(name, kSystemFolder, bytes) < 0 ? -1 : 0;
 }
 
-// Reads one system file and hands its bytes to `parse`, which sets its fields only when the whole file
-// made sense. 0 read; -1 absent; -2 damaged (kept as NAME.bad; the fields keep their values).
+// Reads one system file and hands its bytes to `parse`, which sets its fields only when the file made
+// sense, from the records it could take (`why` names the ones it passed over). 0 read; -1 absent; -2
+// damaged (kept as NAME.bad; the fields keep their values, or take the sound records only).
 template <typename Parse>
 int ReadSystemFile(const char* name, Parse parse) {
     RecordBytes bytes;
     const int result = ReadRecordFile(name, kSystemFolder, bytes);
     if (result < 0) return result;
     std::string why;
-    if (!parse(bytes, why)) {
-        KeepDamagedFile(name, kSystemFolder, bytes, why);
-        return -2;
-    }
-    return 0;
+    const bool taken = parse(bytes, why);
+    if (taken && why.empty()) return 0;
+    KeepDamagedFile(name, kSystemFolder, bytes, why, taken);
+    return -2;
 }
 
 }  // namespace

@@ -14,16 +14,12 @@ constexpr std::size_t kEndingMinBytes = 4;
 constexpr std::size_t kClientBytes = 20;
 constexpr std::size_t kSaveIndexMinBytes = 44;      // slot, three lengths, seven numbers
 
-bool Done(RecordReader& reader, std::string& why) {
-    if (reader.Finish()) return true;
-    why = reader.Error();
-    return false;
-}
+bool Done(RecordReader& reader, std::string& why) { return reader.Result(why); }
 
 }  // namespace
 
 RecordBytes WriteConfigDat(const ConfigDatRecord& r) {
-    RecordWriter w;
+    RecordWriter w(kConfigDatLimit);
     w.I32(r.autoWait);
     w.F32(r.textSpeed);
     w.F32(r.bgmVolume);
@@ -44,7 +40,7 @@ RecordBytes WriteConfigDat(const ConfigDatRecord& r) {
 }
 
 bool ReadConfigDat(const RecordBytes& bytes, ConfigDatRecord& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kConfigDatLimit);
     ConfigDatRecord r;
     in.I32(r.autoWait);
     in.F32(r.textSpeed);
@@ -58,9 +54,9 @@ bool ReadConfigDat(const RecordBytes& bytes, ConfigDatRecord& out, std::string& 
     }
     in.F32(r.mouseRotateSpeed);
     in.I32(r.freeShootingOption);
-    in.String(r.firstName, kConfigStringBuffer);
-    in.String(r.lastName, kConfigStringBuffer);
-    in.String(r.imageFolder, kConfigStringBuffer);
+    in.String(r.firstName);
+    in.String(r.lastName);
+    in.String(r.imageFolder);
     in.I32(r.playTime);
     if (!Done(in, why)) return false;
     out = r;
@@ -68,7 +64,7 @@ bool ReadConfigDat(const RecordBytes& bytes, ConfigDatRecord& out, std::string& 
 }
 
 RecordBytes WriteGraphicsDat(const GraphicsDatRecord& r) {
-    RecordWriter w;
+    RecordWriter w(kGraphicsDatLimit);
     for (std::int32_t v : {r.frameRate, r.multiSample, r.effects, r.sceneMode, r.sceneBufferSize, r.sceneOptionA,
                            r.sceneOptionB, r.sceneLevel, r.spare}) {
         w.I32(v);
@@ -77,7 +73,7 @@ RecordBytes WriteGraphicsDat(const GraphicsDatRecord& r) {
 }
 
 bool ReadGraphicsDat(const RecordBytes& bytes, GraphicsDatRecord& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kGraphicsDatLimit);
     GraphicsDatRecord r;
     for (std::int32_t* v : {&r.frameRate, &r.multiSample, &r.effects, &r.sceneMode, &r.sceneBufferSize,
                             &r.sceneOptionA, &r.sceneOptionB, &r.sceneLevel, &r.spare}) {
@@ -89,7 +85,7 @@ bool ReadGraphicsDat(const RecordBytes& bytes, GraphicsDatRecord& out, std::stri
 }
 
 RecordBytes WriteReadDat(const ReadTable& table) {
-    RecordWriter w;
+    RecordWriter w(kReadDatLimit);
     w.Count(table.size());
     for (const auto& [key, ids] : table) {
         w.String(key);
@@ -100,21 +96,21 @@ RecordBytes WriteReadDat(const ReadTable& table) {
 }
 
 bool ReadReadDat(const RecordBytes& bytes, ReadTable& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kReadDatLimit);
     ReadTable table;
     std::uint32_t keys = 0;
     in.Count(keys, kReadKeyMinBytes);
     for (std::uint32_t k = 0; k < keys && !in.Failed(); ++k) {
         std::string key;
         std::uint32_t n = 0;
-        in.String(key, kReadStringBuffer);
+        in.String(key);
         in.Count(n, kIdBytes);
         std::set<std::int32_t> ids;
         for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
             std::int32_t id = 0;
             if (in.I32(id)) ids.insert(id);
         }
-        table.emplace(key, std::move(ids));
+        if (in.EndRecord()) table.emplace(key, std::move(ids));
     }
     if (!Done(in, why)) return false;
     out = std::move(table);
@@ -122,7 +118,7 @@ bool ReadReadDat(const RecordBytes& bytes, ReadTable& out, std::string& why) {
 }
 
 RecordBytes WriteMyCoordinateDat(const MyCoordinateTable& table) {
-    RecordWriter w;
+    RecordWriter w(kMyCoordinateDatLimit);
     w.Count(table.size());
     for (const auto& [slot, set] : table) {
         w.I32(slot);
@@ -138,7 +134,7 @@ RecordBytes WriteMyCoordinateDat(const MyCoordinateTable& table) {
 }
 
 bool ReadMyCoordinateDat(const RecordBytes& bytes, MyCoordinateTable& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kMyCoordinateDatLimit);
     MyCoordinateTable table;
     std::uint32_t slots = 0;
     in.Count(slots, kMyCoordinateSlotMinBytes);
@@ -152,12 +148,13 @@ bool ReadMyCoordinateDat(const RecordBytes& bytes, MyCoordinateTable& out, std::
             std::int32_t kind = 0;
             PartRecord part;
             in.I32(kind);
-            in.String(part.modelFile, kMyCoordinateStringBuffer);
-            in.String(part.colorTexture, kMyCoordinateStringBuffer);
+            in.String(part.modelFile);
+            in.String(part.colorTexture);
             set.parts.emplace(kind, std::move(part));
         }
-        in.String(set.skinTexture, kMyCoordinateStringBuffer);
-        table.emplace(slot, std::move(set));
+        in.String(set.skinTexture);
+        // An outfit with a part it cannot name is dropped whole rather than worn half.
+        if (in.EndRecord()) table.emplace(slot, std::move(set));
     }
     if (!Done(in, why)) return false;
     out = std::move(table);
@@ -165,7 +162,7 @@ bool ReadMyCoordinateDat(const RecordBytes& bytes, MyCoordinateTable& out, std::
 }
 
 RecordBytes WriteLocationDat(const LocationTable& table) {
-    RecordWriter w;
+    RecordWriter w(kLocationDatLimit);
     w.Count(table.size());
     for (const auto& [name, place] : table) {
         w.String(name);
@@ -177,17 +174,17 @@ RecordBytes WriteLocationDat(const LocationTable& table) {
 }
 
 bool ReadLocationDat(const RecordBytes& bytes, std::vector<LocationDatEntry>& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kLocationDatLimit);
     std::vector<LocationDatEntry> entries;
     std::uint32_t n = 0;
     in.Count(n, kLocationMinBytes);
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         LocationDatEntry e;
-        in.String(e.place, kLocationStringBuffer);
+        in.String(e.place);
         in.I32(e.openCount);
         for (std::int32_t& flag : e.timeFlags) in.I32(flag);
         in.I32(e.timeBits);
-        entries.push_back(std::move(e));
+        if (in.EndRecord()) entries.push_back(std::move(e));
     }
     if (!Done(in, why)) return false;
     out = std::move(entries);
@@ -195,20 +192,21 @@ bool ReadLocationDat(const RecordBytes& bytes, std::vector<LocationDatEntry>& ou
 }
 
 RecordBytes WriteEndingDat(const std::set<std::string>& cleared) {
-    RecordWriter w;
+    RecordWriter w(kEndingDatLimit);
     w.Count(cleared.size());
     for (const std::string& name : cleared) w.String(name);
     return w.Bytes();
 }
 
 bool ReadEndingDat(const RecordBytes& bytes, std::set<std::string>& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kEndingDatLimit);
     std::set<std::string> cleared;
     std::uint32_t n = 0;
     in.Count(n, kEndingMinBytes);
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         std::string name;
-        if (in.String(name, kEndingStringBuffer)) cleared.insert(std::move(name));
+        in.String(name);
+        if (in.EndRecord()) cleared.insert(std::move(name));
     }
     if (!Done(in, why)) return false;
     out = std::move(cleared);
@@ -216,7 +214,7 @@ bool ReadEndingDat(const RecordBytes& bytes, std::set<std::string>& out, std::st
 }
 
 RecordBytes WriteClientDat(const std::vector<AchievedClientRecord>& clients) {
-    RecordWriter w;
+    RecordWriter w(kClientDatLimit);
     w.Count(clients.size());
     for (const AchievedClientRecord& c : clients) {
         for (std::uint32_t v : {c.id, c.combo, c.clientScore, c.score, c.rank}) w.U32(v);
@@ -225,7 +223,7 @@ RecordBytes WriteClientDat(const std::vector<AchievedClientRecord>& clients) {
 }
 
 bool ReadClientDat(const RecordBytes& bytes, std::vector<AchievedClientRecord>& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kClientDatLimit);
     std::vector<AchievedClientRecord> clients;
     std::uint32_t n = 0;
     in.Count(n, kClientBytes);
@@ -240,7 +238,7 @@ bool ReadClientDat(const RecordBytes& bytes, std::vector<AchievedClientRecord>& 
 }
 
 RecordBytes WriteMotionDat(const PoseTable& table) {
-    RecordWriter w;
+    RecordWriter w(kMotionDatLimit);
     for (const auto& [place, levels] : table) {
         for (const auto& [level, poses] : levels) {
             for (const auto& [pose, unlocked] : poses) {
@@ -255,16 +253,16 @@ RecordBytes WriteMotionDat(const PoseTable& table) {
 }
 
 bool ReadMotionDat(const RecordBytes& bytes, std::vector<MotionDatEntry>& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kMotionDatLimit);
     std::vector<MotionDatEntry> entries;
     // Each pass consumes at least a record's 16 bytes, so the loop ends with the data.
     while (!in.Failed() && in.Remaining() > 0) {
         MotionDatEntry e;
-        in.String(e.place, kMotionStringBuffer);
+        in.String(e.place);
         in.I32(e.level);
         in.I32(e.pose);
         in.I32(e.unlocked);
-        entries.push_back(std::move(e));
+        if (in.EndRecord()) entries.push_back(std::move(e));
     }
     if (!Done(in, why)) return false;
     out = std::move(entries);
@@ -272,7 +270,7 @@ bool ReadMotionDat(const RecordBytes& bytes, std::vector<MotionDatEntry>& out, s
 }
 
 RecordBytes WriteSaveIndexDat(std::int32_t lastSlot, const SaveIndex& index) {
-    RecordWriter w;
+    RecordWriter w(kSaveIndexDatLimit);
     w.I32(lastSlot);
     w.Count(index.size());
     for (const auto& [slot, r] : index) {
@@ -286,7 +284,7 @@ RecordBytes WriteSaveIndexDat(std::int32_t lastSlot, const SaveIndex& index) {
 }
 
 bool ReadSaveIndexDat(const RecordBytes& bytes, std::int32_t& lastSlot, SaveIndex& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kSaveIndexDatLimit);
     std::int32_t last = 0;
     SaveIndex index;
     std::uint32_t n = 0;
@@ -295,12 +293,12 @@ bool ReadSaveIndexDat(const RecordBytes& bytes, std::int32_t& lastSlot, SaveInde
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         SaveIndexRecord r;
         in.I32(r.slot);
-        in.String(r.episodePicture, kSaveIndexStringBuffer);
-        in.String(r.savePointPicture, kSaveIndexStringBuffer);
-        in.String(r.positionPicture, kSaveIndexStringBuffer);
+        in.String(r.episodePicture);
+        in.String(r.savePointPicture);
+        in.String(r.positionPicture);
         for (std::int32_t* v : {&r.playTime, &r.year, &r.month, &r.day, &r.hour, &r.minute, &r.second}) in.I32(*v);
         const std::int32_t slot = r.slot;
-        index.emplace(slot, std::move(r));
+        if (in.EndRecord()) index.emplace(slot, std::move(r));
     }
     if (!Done(in, why)) return false;
     lastSlot = last;

@@ -1,6 +1,7 @@
-// Byte layouts of the nine system files. Each Write gives the whole file; each Read takes a whole file and
-// answers false (with the reason in `why`) when it is short, over-long or inconsistent, leaving `out` as
-// it was.
+// Byte layouts of the nine system files. Each Write gives the whole file, its texts within the file's
+// limits (record_io_limits.h); each Read takes a whole file and answers false (with the reason in `why`)
+// when it is short, over-long or inconsistent, leaving `out` as it was. A record holding a text too long
+// for the file is passed over and the others are taken: the Read answers true then, with `why` saying so.
 #pragma once
 
 #include <string>
@@ -10,15 +11,6 @@
 #include "app/record_io.h"
 
 namespace Tavimora {
-
-// String buffers of the readers: a stored string must be shorter.
-constexpr std::size_t kConfigStringBuffer = 4096;
-constexpr std::size_t kReadStringBuffer = 512;
-constexpr std::size_t kMyCoordinateStringBuffer = 1024;
-constexpr std::size_t kLocationStringBuffer = 1024;
-constexpr std::size_t kEndingStringBuffer = 512;
-constexpr std::size_t kMotionStringBuffer = 64;
-constexpr std::size_t kSaveIndexStringBuffer = 1024;
 
 RecordBytes WriteConfigDat(const ConfigDatRecord& record);
 bool ReadConfigDat(const RecordBytes& bytes, ConfigDatRecord& out, std::string& why);

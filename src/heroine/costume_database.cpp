@@ -46,6 +46,22 @@ CoordinateDesign* CAppCoordianteParameter::FindDesignToChange(const std::string&
     return d == costume->designs.end() ? nullptr : &d->second;
 }
 
+std::string CAppCoordianteParameter::CostumeModelPath(const std::string& key) {
+    return kCoordinateModels + key + "/" + key + ".mdl";
+}
+
+std::string CAppCoordianteParameter::ExCostumeModelPath(const std::string& pack) {
+    return kExtensionFolder + pack + "/coordinate/" + pack + "/" + pack + ".mdl";
+}
+
+std::string CAppCoordianteParameter::ColorTexturePath(const std::string& folder, const std::string& file) {
+    return kCoordinateModels + folder + "/" + file;
+}
+
+std::string CAppCoordianteParameter::ExColorTexturePath(const std::string& pack, const std::string& file) {
+    return kExtensionFolder + pack + "/coordinate/" + pack + "/" + file;
+}
+
 void CAppCoordianteParameter::AddCostume(const std::string& category, const std::string& name,
                                          CoordinateCostume costume) {
     CoordinateCategory& c = categories_[category];
@@ -61,7 +77,7 @@ void CAppCoordianteParameter::AddCostumeParameter(const std::string& category, c
     costume.nameImage = kCostumeImages + "name/" + key + ".png";
     costume.thumbnail = kCostumeImages + "thum/" + key + ".png";
     costume.textImage = kCostumeImages + "text/" + key + ".png";
-    costume.modelPath = kCoordinateModels + key + "/" + key + ".mdl";
+    costume.modelPath = CostumeModelPath(key);
     AddCostume(category, name, std::move(costume));
 }
 
@@ -74,7 +90,7 @@ void CAppCoordianteParameter::AddExCostumeParameter(const std::string& category,
     costume.nameImage = folder + "name/" + pack + ".png";
     costume.thumbnail = folder + "thum/" + pack + ".png";
     costume.textImage = folder + "text/" + pack + ".png";
-    costume.modelPath = folder + "coordinate/" + pack + "/" + pack + ".mdl";
+    costume.modelPath = ExCostumeModelPath(pack);
     AddCostume(category, name, std::move(costume));
 }
 
@@ -112,7 +128,7 @@ void CAppCoordianteParameter::AddCostumeParameterColor(const std::string& catego
                                                        const std::string& design, const std::string& folder,
                                                        const std::string& file) {
     CoordinateColor color;
-    color.texturePath = kCoordinateModels + folder + "/" + file;
+    color.texturePath = ColorTexturePath(folder, file);
     color.swatchImage = kCostumeImages + "color/" + file + ".png";
     AddColor(category, name, design, std::move(color));
 }
@@ -122,7 +138,7 @@ void CAppCoordianteParameter::AddExCostumeParameterColor(const std::string& cate
                                                          const std::string& file) {
     CoordinateColor color;
     color.fromExtension = 1;
-    color.texturePath = kExtensionFolder + pack + "/coordinate/" + pack + "/" + file;
+    color.texturePath = ExColorTexturePath(pack, file);
     color.swatchImage = kExtensionFolder + pack + "/color/" + file + ".png";
     AddColor(category, name, design, std::move(color));
 }

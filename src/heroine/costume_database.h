@@ -80,6 +80,13 @@ public:
     int Load() override;
     int IsStateLoaded() const { return stateLoaded_; }
 
+    // The model and colour texture paths the filling operations store (kept in "costume.dat" and in saved
+    // outfits), so that a name can be checked against those files before it is registered.
+    static std::string CostumeModelPath(const std::string& key);
+    static std::string ExCostumeModelPath(const std::string& pack);
+    static std::string ColorTexturePath(const std::string& folder, const std::string& file);
+    static std::string ExColorTexturePath(const std::string& pack, const std::string& file);
+
     // Filling, by the scripts.
     void AddCostumeParameter(const std::string& category, const std::string& name, const std::string& key);
     void AddExCostumeParameter(const std::string& category, const std::string& name, const std::string& pack);

@@ -50,6 +50,9 @@ int CAppCoordianteParameter::Load() {
         stateLoaded_ = 1;
         return -2;
     }
+    // Records too long for the file were passed over: the file is kept aside and the others are taken.
+    const bool partly = !why.empty();
+    if (partly) KeepDamagedFile(kCostumeFile, kSystemFolder, bytes, why, true);
     // Records of costumes, designs or colours no script registered are passed over.
     for (const CostumeDatRecord& r : records) {
         CoordinateCostume* costume = FindCostumeToChange(r.category, r.costume);
@@ -69,7 +72,7 @@ int CAppCoordianteParameter::Load() {
         }
     }
     stateLoaded_ = 1;
-    return 0;
+    return partly ? -2 : 0;
 }
 
 }  // namespace Tavimora

@@ -9,7 +9,7 @@ constexpr std::size_t kRecordMinBytes = 40;  // four lengths, six flags
 }  // namespace
 
 RecordBytes WriteCostumeDat(const std::vector<CostumeDatRecord>& records) {
-    RecordWriter w;
+    RecordWriter w(kCostumeDatLimit);
     w.Count(records.size());
     for (const CostumeDatRecord& r : records) {
         w.String(r.category);
@@ -27,28 +27,25 @@ RecordBytes WriteCostumeDat(const std::vector<CostumeDatRecord>& records) {
 }
 
 bool ReadCostumeDat(const RecordBytes& bytes, std::vector<CostumeDatRecord>& out, std::string& why) {
-    RecordReader in(bytes);
+    RecordReader in(bytes, kCostumeDatLimit);
     std::vector<CostumeDatRecord> records;
     std::uint32_t n = 0;
     in.Count(n, kRecordMinBytes);
     for (std::uint32_t i = 0; i < n && !in.Failed(); ++i) {
         CostumeDatRecord r;
-        in.String(r.category, kCostumeStringBuffer);
-        in.String(r.costume, kCostumeStringBuffer);
+        in.String(r.category);
+        in.String(r.costume);
         in.U32(r.costumeEnabled);
         in.U32(r.costumeSeen);
-        in.String(r.design, kCostumeStringBuffer);
+        in.String(r.design);
         in.U32(r.designEnabled);
         in.U32(r.designSeen);
-        in.String(r.texturePath, kCostumeStringBuffer);
+        in.String(r.texturePath);
         in.U32(r.colorEnabled);
         in.U32(r.colorSeen);
-        records.push_back(std::move(r));
+        if (in.EndRecord()) records.push_back(std::move(r));
     }
-    if (!in.Finish()) {
-        why = in.Error();
-        return false;
-    }
+    if (!in.Result(why)) return false;
     out = std::move(records);
     return true;
 }

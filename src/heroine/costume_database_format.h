@@ -24,11 +24,9 @@ struct CostumeDatRecord {
     bool operator==(const CostumeDatRecord&) const = default;
 };
 
-// The reader's string buffer: a stored string must be shorter.
-constexpr std::size_t kCostumeStringBuffer = 512;
-
 RecordBytes WriteCostumeDat(const std::vector<CostumeDatRecord>& records);
-// False (with the reason) when the file is short, over-long or inconsistent; `out` is then unchanged.
+// False (with the reason) when the file is short, over-long or inconsistent; `out` is then unchanged. A
+// record holding a text too long for the file is passed over and the others taken; `why` then says so.
 bool ReadCostumeDat(const RecordBytes& bytes, std::vector<CostumeDatRecord>& out, std::string& why);
 
 }  // namespace Tavimora

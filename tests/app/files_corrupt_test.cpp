@@ -5,6 +5,7 @@
 #include "app/system_files_format.h"
 #include "files_fixture.h"
 #include "heroine/costume_database_format.h"
+#include "korvo/core.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -93,36 +94,6 @@ TEST_F(FilesCorrupt, HugeCountsAreRefusedWithoutAllocating) {
     }
 }
 
-// A string as long as its reader's buffer is refused, one byte less is read.
-TEST_F(FilesCorrupt, StringsMustBeShorterThanTheirBuffers) {
-    const struct {
-        const char* name;
-        std::size_t buffer;
-        std::function<Bytes(const std::string&)> file;
-    } strings[] = {
-        {"config.dat", 4096, [](const std::string& s) { ConfigDatRecord r; r.lastName = s; return WriteConfigDat(r); }},
-        {"read.dat", 512, [](const std::string& s) { return WriteReadDat({{s, {1}}}); }},
-        {"mycoordinate.dat", 1024,
-         [](const std::string& s) { return WriteMyCoordinateDat({{1, {{{3, {0, "", s, ""}}}, ""}}}); }},
-        {"location.dat", 1024, [](const std::string& s) { return WriteLocationDat({{s, LocationRecord{}}}); }},
-        {"ending.dat", 512, [](const std::string& s) { return WriteEndingDat({s}); }},
-        {"motion.dat", 64, [](const std::string& s) { return WriteMotionDat({{s, {{1, {{1, 1}}}}}}); }},
-        {"saveindex.dat", 1024, [](const std::string& s) { return WriteSaveIndexDat(1, {{1, {1, "", "", s}}}); }},
-        {"costume.dat", 512,
-         [](const std::string& s) { return WriteCostumeDat({CostumeDatRecord{"c", "n", 1, 1, "d", 1, 1, s, 1, 1}}); }},
-        {"save.dat", 65536, [](const std::string& s) { SaveDatRecord r; r.scriptName = s; return WriteSaveDat(r); }},
-    };
-    for (const auto& [name, buffer, make] : strings) {
-        SCOPED_TRACE(name);
-        for (const KeptFile& file : KeptFiles()) {
-            if (std::string(file.name) != name) continue;
-            EXPECT_EQ(ReadDamaged(file, make(std::string(buffer - 1, 'x'))), 0);
-            EXPECT_EQ(ReadDamaged(file, make(std::string(buffer, 'x'))), -2);
-            EXPECT_EQ(ReadDamaged(file, make(std::string(buffer * 4, 'x'))), -2);
-        }
-    }
-}
-
 TEST_F(FilesCorrupt, GarbageNeverCrashesAReader) {
     std::mt19937 random(20261214);
     for (const KeptFile& file : KeptFiles()) {
@@ -157,6 +128,46 @@ TEST_F(FilesCorrupt, AFileFarTooLargeIsSetAsideWhole) {
         EXPECT_EQ(file->write(k), 0);
         EXPECT_EQ(ReadBytes(name), defaults_[name]);
         Remove(std::string(name) + ".bad");
+    }
+}
+
+// A file that is there but cannot be read, a folder in its place or one that will not open (as without
+// permission), is named and set aside like a damaged one, so that the next write finds its name free.
+TEST_F(FilesCorrupt, AFileThatCannotBeReadIsSetAside) {
+    for (const KeptFile& file : KeptFiles()) {
+        SCOPED_TRACE(file.name);
+        const std::string bad = std::string(file.name) + ".bad";
+        std::filesystem::create_directories(Path(file.name));
+        WriteBytes(std::string(file.name) + "/inside", {1, 2, 3});
+        Keepers k;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.read(k), -2);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(std::string(file.name) + " is not a file; it is kept as " + bad), std::string::npos) << said;
+        EXPECT_EQ(ReadBytes(bad + "/inside"), (Bytes{1, 2, 3})) << "the folder is kept as it was";
+        EXPECT_EQ(file.write(k), 0);
+        EXPECT_EQ(ReadBytes(file.name), defaults_[file.name]);
+        std::filesystem::remove_all(Path(bad));
+
+        // Opening it fails (the engine's file layer is told to fail, as it would without permission).
+        Korvo::EngineOptions options;
+        options.headless = true;
+        options.faults = {std::string("CFileOpen:") + file.name};
+        Korvo::SetEngineOptions(options);
+        WriteBytes(file.name, sample_[file.name]);
+        Keepers locked;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.read(locked), -2);
+        const std::string told = testing::internal::GetCapturedStderr();
+        Korvo::SetEngineOptions({});
+        EXPECT_NE(told.find(std::string(file.name) + " cannot be opened; it is kept as " + bad), std::string::npos)
+            << told;
+        EXPECT_EQ(ReadBytes(bad), sample_[file.name]);
+        EXPECT_FALSE(Exists(file.name));
+        EXPECT_EQ(file.write(locked), 0);
+        EXPECT_EQ(ReadBytes(file.name), defaults_[file.name]);
+        Remove(bad);
+        Remove(file.name);
     }
 }
 

@@ -143,7 +143,7 @@ TEST_F(StateGame, ContinuingHandsTheSavedValuesToTheScripts) {
 
 TEST_F(StateGame, AnEmptySaveHasTheDocumentedLayout) {
     ASSERT_EQ(game_.Save(), 0);
-    RecordWriter expected;
+    RecordWriter expected(kSaveDatLimit);
     expected.U32(0);
     expected.String("");
     expected.U32(0);

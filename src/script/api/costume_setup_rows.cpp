@@ -1,7 +1,9 @@
 // The TavimoraSys rows of the costume database, the material parameters and the texture parameters, in the
-// order of the class's method table. They check nothing; a row that names a category, costume, design or
-// material the table lacks changes nothing there.
+// order of the class's method table. A row that names a category, costume, design or material the table
+// lacks changes nothing there. The rows that register costumes refuse names too long for the files that
+// keep them: "costume.dat" keeps the names and colour textures, saved outfits the model paths.
 #include "script/api/setup_rows.h"
+#include "script/api/stored_name.h"
 
 namespace Tavimora::ScriptApi {
 
@@ -10,21 +12,52 @@ namespace {
 using Db = CAppCoordianteParameter;
 using Str = const char*;
 
+// The names of "costume.dat"'s record that a registration gives: category, costume and design.
+void RequireCostumeNames(const char* function, Str category, Str name, Str design = "") {
+    for (Str text : {category, name, design}) RequireStorable(function, "name", text, kCostumeDatLimit);
+}
+
+void RequireModelPath(const char* function, const std::string& path) {
+    RequireStorable(function, "model path", path, kMyCoordinateDatLimit);
+}
+
+void RequireTexturePath(const char* function, const std::string& path) {
+    for (const RecordLimit* limit : {&kCostumeDatLimit, &kMyCoordinateDatLimit}) {
+        RequireStorable(function, "texture path", path, *limit);
+    }
+}
+
 }  // namespace
 
 void BindCostumeRows(SetupRows& rows) {
     // Costume database: category > costume (display name) > design > colours.
     rows.Costumes<[](Db& db) { db.ClearCostumeParameter(); }>("ClearCostumeParameter")
-        .Costumes<[](Db& db, Str c, Str n, Str key) { db.AddCostumeParameter(c, n, key); }>("AddCostumeParameter")
-        .Costumes<[](Db& db, Str c, Str n, Str d) { db.AddCostumeParameterDesign(c, n, d); }>("AddCostumeParameterDesign")
+        .Costumes<[](Db& db, Str c, Str n, Str key) {
+            RequireCostumeNames("AddCostumeParameter", c, n);
+            RequireModelPath("AddCostumeParameter", Db::CostumeModelPath(key));
+            db.AddCostumeParameter(c, n, key);
+        }>("AddCostumeParameter")
+        .Costumes<[](Db& db, Str c, Str n, Str d) {
+            RequireCostumeNames("AddCostumeParameterDesign", c, n, d);
+            db.AddCostumeParameterDesign(c, n, d);
+        }>("AddCostumeParameterDesign")
         .Costumes<[](Db& db, Str c, Str n, Str d, Str folder, Str texture) {
+            RequireCostumeNames("AddCostumeParameterColor", c, n, d);
+            RequireTexturePath("AddCostumeParameterColor", Db::ColorTexturePath(folder, texture));
             db.AddCostumeParameterColor(c, n, d, folder, texture);
         }>("AddCostumeParameterColor")
-        .Costumes<[](Db& db, Str c, Str n, Str pack) { db.AddExCostumeParameter(c, n, pack); }>("AddExCostumeParameter")
+        .Costumes<[](Db& db, Str c, Str n, Str pack) {
+            RequireCostumeNames("AddExCostumeParameter", c, n);
+            RequireModelPath("AddExCostumeParameter", Db::ExCostumeModelPath(pack));
+            db.AddExCostumeParameter(c, n, pack);
+        }>("AddExCostumeParameter")
         .Costumes<[](Db& db, Str c, Str n, Str d, Str pack) {
+            RequireCostumeNames("AddExCostumeParameterDesign", c, n, d);
             db.AddExCostumeParameterDesign(c, n, d, pack);
         }>("AddExCostumeParameterDesign")
         .Costumes<[](Db& db, Str c, Str n, Str d, Str pack, Str texture) {
+            RequireCostumeNames("AddExCostumeParameterColor", c, n, d);
+            RequireTexturePath("AddExCostumeParameterColor", Db::ExColorTexturePath(pack, texture));
             db.AddExCostumeParameterColor(c, n, d, pack, texture);
         }>("AddExCostumeParameterColor")
         // Colour values go to the first colour of the design whose swatch picture contains the part.

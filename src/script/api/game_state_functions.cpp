@@ -1,6 +1,7 @@
 #include "script/api/game_state_functions.h"
 
 #include "script/api/app_access.h"
+#include "script/api/stored_name.h"
 #include "fps/task_fps.h"
 #include "screens/dressup/dressup_tasks.h"
 
@@ -35,23 +36,30 @@ void ClearBacklog() {
     if (CAppGameState* game = Game()) game->ClearBacklog();
 }
 
+// The slot keeps its variables by name.
 void AddScriptIntegerValue(const char* name) {
+    RequireStorable("AddScriptIntegerValue", "name", Text(name), kSaveDatLimit);
     if (CAppGameState* game = Game()) game->AddScriptIntegerValue(Text(name));
 }
 
 void AddScriptStringValue(const char* name) {
+    RequireStorable("AddScriptStringValue", "name", Text(name), kSaveDatLimit);
     if (CAppGameState* game = Game()) game->AddScriptStringValue(Text(name));
 }
 
+// The three pictures of a save go to the slot and to the save index, whose limit is the tighter.
 void SetEpisodeName(const char* name) {
+    RequireStorable("SetEpisodeName", "name", Text(name), kSaveIndexDatLimit);
     if (CAppGameState* game = Game()) game->SetEpisodeName(Text(name));
 }
 
 void SetSavePointName(const char* name) {
+    RequireStorable("SetSavePointName", "name", Text(name), kSaveIndexDatLimit);
     if (CAppGameState* game = Game()) game->SetSavePointName(Text(name));
 }
 
 void SetLumiraPositionName(const char* name) {
+    RequireStorable("SetLumiraPositionName", "name", Text(name), kSaveIndexDatLimit);
     if (CAppGameState* game = Game()) game->SetLumiraPositionName(Text(name));
 }
 
@@ -115,6 +123,7 @@ void AddEnding(int id, const std::string& name, const std::string& text) {
 }
 
 void AddClearEnding(const char* name) {
+    RequireStorable("AddClearEnding", "name", Text(name), kEndingDatLimit);
     if (CAppState* state = State()) state->AddClearEnding(Text(name));
 }
 

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "heroine/costume_database.h"
+#include "script/api/stored_name.h"
 #include "script/task_adv.h"
 
 namespace Tavimora::SquirrelBind {
@@ -21,6 +22,8 @@ void TavimoraSys::CallTask(const char* name) {
 }
 
 void TavimoraSys::SetNextScript(const char* name) {
+    // The script's name is the key of its read marks.
+    if (name) ScriptApi::RequireStorable("SetNextScript", "name", name, kReadDatLimit);
     if (auto* adv = dynamic_cast<CTaskAdv*>(GetTask()); adv && name) adv->SetNextScript(name);
 }
 
