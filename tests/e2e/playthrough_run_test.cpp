@@ -74,6 +74,9 @@ const ScreenCheck kScreens[] = {
     {"play", "saveprompt", false, 330, 285, 0xF3EEE4, "the save prompt's question, on paper"},
     {"play", "saveprompt", false, 410, 322, 0x4F6DB6, "its save button, labelled セーブする"},
     {"play", "save", true, 440, 308, 0xF9EACC, "the save screen's row under the pointer, lit through"},
+    {"play", "save", true, 84, 210, 0xFEFEFF,
+     "slot 03's row where the list's cursor stands (60 pixels below its first row): its picture is clear"},
+    {"play", "save", true, 900, 80, 0xFBF8F1, "the opaque paper at the top right: no empty box shows through it"},
     {"play", "interaction", true, 110, 158, 0xE798A6, "the first talk command's speech bubble"},
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
@@ -84,13 +87,25 @@ const ScreenCheck kScreens[] = {
     {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},
     {"play", "history", true, 842, 307, 0x4C6AB3, "its round close button whole, through the bite in the page's edge"},
     {"play", "position", true, 400, 150, 0xF9F6EE, "the position chart's disc, its upper left quarter"},
+    {"play", "position", true, 366, 262, 0xE0E7F5, "the disc inside its left edge: メジャー stands upright beside it"},
+    {"play", "position", true, 655, 262, 0xF9DFE1, "the disc inside its right edge: サブカル stands upright beside it"},
+    {"play", "position", true, 790, 400, 0x52342C, "the heroine's long dark-brown hair in the picture of her position"},
+    {"play", "position", true, 835, 395, 0x201832, "her eye in that picture"},
     {"play", "settings", true, 940, 212, 0x4460AA, "the settings' \"next\" button, below its arrow"},
     {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},
+    {"play", "settings", true, 600, 238, 0x534157,
+     "the stage right of the page's name: the name stands centred under its card, not 55 pixels to the right"},
     {"play", "order", true, 800, 110, 0xF5D776, "the order sheet's episode strip"},
     {"play", "order", true, 600, 250, 0xF4ECD9, "the order sheet's paper right of the request's first line"},
     {"play", "order", true, 100, 410, 0x8D8688,
      "the office's wall below the sheet, where the story's text window stood: the sheet lies on the scene alone"},
     {"play", "tutorial", true, 260, 250, 0xE6DFD8, "the tutorial book's page"},
+    {"play", "tutorial", true, 408, 556, 0x544F69, "the tray the turning buttons lie in at the foot of page 1"},
+    {"play", "tutorial_turned", false, 126, 530, 0x6080C8,
+     "page 4's own mark: three Returns on the \"next\" button turned three pages, one a press"},
+    {"play", "tutorial_turned", false, 144, 530, 0xFCF9F2, "page 5's mark, empty"},
+    {"play", "tutorial_turned", false, 850, 412, 0x5877C0, "\"next\" at (838, 405), up in the page from page 4"},
+    {"play", "tutorial_turned", false, 736, 420, 0x5B566F, "the tray on the paper the buttons lie in"},
     {"play", "dressup", true, 110, 150, 0x5B7BC3, "take 1's location button in planning"},
     {"play", "dressup", true, 300, 540, 0x4F6DB6, "the start button"},
     {"play", "dressup", true, 100, 410, 0xAAA69E, "the office behind the panels, without the story's text window"},
@@ -108,11 +123,16 @@ const ScreenCheck kScreens[] = {
     {"after", "clientlist", true, 98, 71, 0xD6D4E6, "the empty cell of client 1, not served, in the list's grid"},
     {"after", "endinglist", true, 170, 130, 0xB48883, "the card of the ending seen: its evening sea"},
     {"after", "endinglist", true, 20, 300, 0x9C1B2D, "the gallery's stage curtain"},
+    {"after", "endinglist", true, 978, 200, 0x35233D,
+     "the board right of the second row's tenth place, hung before the right curtain"},
     {"after", "mycoordinate", true, 150, 124, 0xC49FA1,
      "slot 1 of the saved outfits, chosen to save into: its row under a see-through highlight"},
     {"after", "mycoordinate", true, 520, 484, 0x506EB7, "the saved outfits' save button"},
     {"after", "mycoordinate", true, 940, 470, 0xAFA99C,
      "the bottom band where a client's request card would lie: the free dress-up has no client"},
+    {"after", "mycoordinate_saved", false, 450, 156, 0xEAEAEF,
+     "slot 1 saved, pointed at with no slot chosen: the tops row shows the T-shirt's name picture"},
+    {"after", "mycoordinate_saved", false, 450, 133, 0xF0EEF4, "the outer-wear row: none (\"なし\") in that slot"},
     {"after", "freeshoot", true, 60, 70, 0x5978C0, "the camera on the free shooting mode's badge"},
     {"after", "freeshoot", true, 800, 540, 0xC2CFDE, "its pose caption"},
     {"after", "last", false, 512, 150, 0xC8CEDC,
@@ -273,7 +293,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(root_ / "second" / name)) << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(18)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(19)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads

@@ -237,6 +237,27 @@ TEST_F(HelpTest, PagesWrapBothWaysAndTheButtonsMoveBetweenPagesThreeAndFour) {
     EXPECT_EQ(ButtonAt("next"), Point2D<float>(512, 542));
 }
 
+// Return held for a few frames, as a hand presses it: the button takes its click while the key is down.
+TEST_F(HelpTest, EachReturnOnTheNextButtonTurnsOnePageAlsoWhereTheButtonsMove) {
+    Click(100, 100);
+    ASSERT_EQ(Book()->GetPage(), 2);
+    const Point2D<float> next = ButtonAt("next");
+    Point(int(next.x) + 45, int(next.y) + 15);
+    const auto press = [&] {
+        Injector()->SetKey(kKeyReturn, true);
+        Frames(4);
+        Injector()->SetKey(kKeyReturn, false);
+        Frames(2);
+    };
+    press();
+    EXPECT_EQ(Book()->GetPage(), 3);
+    press();  // its release comes with the pointer over neither button: the buttons have moved into the page
+    EXPECT_EQ(Book()->GetPage(), 4);
+    EXPECT_EQ(ButtonAt("next"), Point2D<float>(838, 405));
+    press();  // begun away from the buttons, the press turns on its release
+    EXPECT_EQ(Book()->GetPage(), 5);
+}
+
 TEST_F(HelpTest, ARightClickClosesOnlyAwayFromTheButtons) {
     const Point2D<float> at = ButtonAt("next");
     Click(int(at.x) + 45, int(at.y) + 15, 1);

@@ -323,6 +323,15 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         return true;
     }
     if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;
+    if (r.name == "リストベース_MYCOORDE") {
+        // The saved-outfit panel lists a slot's parts, not what she wears: its heading says so, and how to see
+        // a slot's parts (point at it, or choose it).
+        DemoLook::LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, "");
+        DemoLook::Text(s, r.x + 10, r.y + 8, r.w - 20, 22, "スロットの中身", DemoLook::kInk, 17.0f);
+        DemoLook::Text(s, r.x + 10, r.y + 29, r.w - 20, 16, "スロットを指すか選ぶと、記録した衣装が出ます",
+                       DemoLook::Shade(DemoLook::kInk, 150), 12.0f);
+        return true;
+    }
     if (r.name == "アイテム_使用しない") {
         const DemoLook::Style none{{246, 244, 248}, {232, 230, 238}, {190, 186, 200}, {150, 146, 160}};
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, none, DemoLook::RadiusFor(r.w, r.h));

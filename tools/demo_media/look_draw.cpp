@@ -469,6 +469,53 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
         }
 }
 
+void HeroinePortrait(Surface& s, int x, int y, int w, int h) {
+    // Her colours as the heroine model has them: dark brown hair, fair skin, blue eyes, the blue T-shirt she
+    // starts in.
+    constexpr Rgb kHair{82, 52, 44}, kSkin{252, 222, 202}, kShirt{66, 104, 196}, kLash{45, 30, 38};
+    Surface c = s.Sub(x, y, w, h);
+    for (int yy = 0; yy < h; ++yy) {
+        const Rgb sky = yy * 2 < h ? Rgb{236, 232, 246} : Rgb{222, 226, 242};
+        for (int xx = 0; xx < w; ++xx) c.Set(xx, yy, sky, 255);
+    }
+    const float u = float(std::min(w, h)) / 150.0f;
+    const float cx = float(w) / 2.0f, headY = float(h) * 0.43f, hr = 31.0f * u;
+    Ellipse(c, cx, headY + hr * 0.9f, hr * 1.42f, hr * 1.9f, kHair, 255);                  // long hair behind
+    Ellipse(c, cx, float(h) + 14.0f * u, 64.0f * u, 46.0f * u, kShirt, 255);               // shoulders
+    Ellipse(c, cx, headY + hr * 1.3f, hr * 0.3f, hr * 0.7f, Shade(kSkin, 93), 255);         // neck
+    Ellipse(c, cx, float(h) - 24.0f * u, 12.0f * u, 7.0f * u, Shade(kSkin, 95), 255, float(h) - 27.0f * u);
+    for (int side = -1; side <= 1; side += 2)                                                // locks on the shoulders
+        Ellipse(c, cx + float(side) * hr * 1.12f, headY + hr * 1.55f, hr * 0.34f, hr * 1.05f, kHair, 255);
+    Ellipse(c, cx, headY, hr, hr * 1.14f, kSkin, 255);                                      // face
+    Ellipse(c, cx, headY - hr * 0.52f, hr * 1.16f, hr * 0.78f, kHair, 255);                 // fringe
+    Ellipse(c, cx, headY + hr * 0.22f, hr * 0.9f, hr * 0.92f, kSkin, 255, headY - hr * 0.12f);
+    for (int k = -2; k <= 2; ++k) {                                                         // the fringe's points
+        const float fx = cx + float(k) * hr * 0.36f;
+        Triangle(c, fx - hr * 0.2f, headY - hr * 0.16f, fx + hr * 0.2f, headY - hr * 0.16f, fx + hr * 0.04f,
+                 headY + hr * 0.1f, kHair);
+    }
+    for (int side = -1; side <= 1; side += 2)
+        Ellipse(c, cx + float(side) * hr * 0.93f, headY + hr * 0.25f, hr * 0.2f, hr * 0.85f, kHair, 255);
+    const float eyeY = headY + hr * 0.2f;
+    for (int side = -1; side <= 1; side += 2) {
+        const float ex = cx + float(side) * hr * 0.4f;
+        Ellipse(c, ex, eyeY, hr * 0.2f, hr * 0.25f, {252, 250, 250}, 255);                  // the white
+        Ellipse(c, ex, eyeY + hr * 0.02f, hr * 0.15f, hr * 0.23f, {72, 70, 150}, 255);      // iris, darker above
+        Ellipse(c, ex, eyeY + hr * 0.1f, hr * 0.12f, hr * 0.13f, {118, 140, 215}, 255);
+        Ellipse(c, ex, eyeY + hr * 0.02f, hr * 0.06f, hr * 0.09f, {32, 24, 50}, 255);       // pupil
+        Disc(c, ex - hr * 0.05f, eyeY - hr * 0.08f, std::max(0.6f, hr * 0.05f), kWhite);    // highlight
+        Stroke(c, ex - float(side) * hr * 0.24f, eyeY - hr * 0.2f, ex + float(side) * hr * 0.27f, eyeY - hr * 0.25f,
+               std::max(1.0f, 2.6f * u), kLash);                                             // upper lash
+        Stroke(c, ex + float(side) * hr * 0.24f, eyeY - hr * 0.25f, ex + float(side) * hr * 0.33f,
+               eyeY - hr * 0.14f, std::max(1.0f, 2.0f * u), kLash);                          // its flick
+        Stroke(c, ex - float(side) * hr * 0.16f, eyeY - hr * 0.45f, ex + float(side) * hr * 0.2f, eyeY - hr * 0.5f,
+               std::max(0.8f, 1.6f * u), {72, 46, 40});                                      // brow
+        Ellipse(c, ex + float(side) * hr * 0.1f, eyeY + hr * 0.42f, hr * 0.17f, hr * 0.08f, {255, 140, 150}, 90);
+    }
+    Stroke(c, cx - hr * 0.12f, headY + hr * 0.7f, cx, headY + hr * 0.75f, std::max(0.8f, 1.6f * u), {150, 55, 65});
+    Stroke(c, cx, headY + hr * 0.75f, cx + hr * 0.12f, headY + hr * 0.7f, std::max(0.8f, 1.6f * u), {150, 55, 65});
+}
+
 void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
     Plate(s, x, y, w, h, kPaper, RadiusFor(w, h));
     const int head = std::max(12, h / 6);
@@ -742,6 +789,31 @@ void Highlight(Surface& s, int x, int y, int w, int h, const Style& style, int r
     }
 }
 
+namespace {
+
+// Text set upright, one character under the other, centred on (cx, cy); the long-vowel mark turns upright.
+void VerticalText(Surface& s, float cx, float cy, const std::string& text, Rgb colour, float px) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        glyphs.push_back(text.substr(i, n));
+        i += n;
+    }
+    const float step = px + 2.0f;
+    float top = cy - step * float(glyphs.size()) / 2.0f;
+    for (const std::string& g : glyphs) {
+        if (g == "ー") {
+            Stroke(s, cx, top + step * 0.2f, cx, top + step * 0.8f, 1.4f, colour);
+        } else {
+            Text(s, int(cx - step / 2.0f), int(top), int(step), int(step), g, colour, px);
+        }
+        top += step;
+    }
+}
+
+}  // namespace
+
 bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w, int h) {
     if (name == "ポジションベース") {
         Plate(s, x, y, w, h, kPaper, 16);
@@ -769,8 +841,9 @@ bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w
         const Rgb label = Shade(kInk, 120);
         Text(s, int(cx) - 70, y + 18, 140, 26, "アクティブ", label, 18.0f);
         Text(s, int(cx) - 70, int(cy + r) + 8, 140, 26, "パッシブ", label, 18.0f);
-        Text(s, x + 8, int(cy) - 40, 60, 30, "メジャー", label, 15.0f);
-        Text(s, int(cx + r) - 52, int(cy) - 40, 60, 30, "サブカル", label, 15.0f);
+        // The side axes' names stand upright in the margins beside the disc, clear of its edge.
+        VerticalText(s, float(x) + (cx - r - float(x)) / 2.0f, cy, "メジャー", label, 17.0f);
+        VerticalText(s, cx + r + 21.0f, cy, "サブカル", label, 17.0f);
         // Beside it the heading and the frame of the picture of her position.
         Text(s, x + 400, y + 24, 260, 40, "ポジション", kInk, 30.0f, false);
         Text(s, x + 400, y + 74, 270, 28, "彼女がいま立っている場所です。", label, 16.0f, false);

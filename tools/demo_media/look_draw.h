@@ -46,6 +46,10 @@ void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& na
 // each seed gives a person of their own and the same seed always the same one.
 void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
 
+// The heroine, head and shoulders, as the heroine model shows her (her hair, eyes and the T-shirt she starts
+// in), on a soft studio ground filling the rectangle.
+void HeroinePortrait(Surface& s, int x, int y, int w, int h);
+
 // A client's request card: a paper plate headed "ご依頼" with the client's number and a small portrait of the
 // client (the same person Portrait draws for that seed); for a client of the demo's scenario who asks, for
 // what, and the request in their words on ruled lines, else ruled lines alone.

@@ -44,6 +44,9 @@ void Arrow(Surface& s, int x, int y, int w, int h, int direction, Rgb colour) {
 
 // ---- The settings screen ----
 
+// The height of an item's card on a page's base, from the top of the item's button.
+constexpr int kConfigCardH = 82;
+
 // What the settings' tabs, arrows and buttons say, by row name without its state.
 struct ConfigWord {
     const char* row;
@@ -128,7 +131,9 @@ bool DrawConfigPiece(Surface& s, const AtlasRow& r) {
         return true;
     }
     if (name == "select") {
-        Highlight(s, r.x, r.y, r.w, r.h, kOver, 10, 4, 50);
+        // Round the item's card alone (the top of the button, see DrawPageBase): the page's name stands
+        // under the cards, in the button's lower part.
+        Highlight(s, r.x, r.y, r.w, kConfigCardH, kOver, 10, 4, 50);
         return true;
     }
     if (const char* word = WordOf(kConfigWords, std::size(kConfigWords), stem)) {
@@ -265,7 +270,7 @@ void DrawPageBase(Surface& s, const PageItems& page) {
     const Style card{{255, 255, 255}, {234, 230, 244}, {140, 128, 170}, kInk};
     for (std::size_t i = 0; i < page.itemX.size(); ++i) {
         const int x = page.itemX[i] - page.baseX;
-        Plate(s, x, 9, 96, 82, card, 10);
+        Plate(s, x, 9, 96, kConfigCardH, card, 10);
         Text(s, x + 2, 44, 92, 40, page.names[i], kInk, 17.0f);
     }
 }
@@ -298,7 +303,8 @@ bool DrawSavePiece(Surface& s, const AtlasRow& r) {
     if (name == "ベース") {
         Surface studio = s.Sub(r.x, r.y, r.w, r.h);
         DrawScene(studio, Scene::kStudio, TimeOfDay::kDay);
-        Plate(s, 52, 52, 940, 470, kPaper, 18, 236);
+        // The paper is opaque: the studio's light panels behind it would show through as empty boxes.
+        Plate(s, 52, 52, 940, 470, kPaper, 18);
         for (const SaveColumn& c : kSaveColumns)
             Text(s, kListX + c.x, kListY - 26, 140, 22, c.heading, Shade(kInk, 150), 15.0f, false);
         // The list's own ground: white, a faint rule under each row (the rows are 30 pixels high).
@@ -523,23 +529,23 @@ struct DemoPosition {
     const char* words;
 };
 const DemoPosition kDemoPositions[] = {{"ep00", "駆け出し"}, {"ep01", "注目の新人"}};
-constexpr std::uint32_t kHeroineSeed = 3;
 
 struct ConfigPage {
     const char* key;
     int baseWidth;
+    int nameX;            // where the screen puts the page's name (its left edge)
     const char* title;    // the title picture's name
     const char* heading;  // what it says
     const char* name;     // what the page's name under its cards says
 };
 
 const ConfigPage kConfigPages[] = {
-    {"default", 114, "txt_DEFAULT", "初期値に戻す", "初期値"},
-    {"text", 512, "txt_TEXT_CONTROL", "テキストの設定", "テキスト"},
-    {"sound", 778, "txt_SOUND_CONTROL", "サウンドの設定", "サウンド"},
-    {"screen", 512, "txt_SCREEN_DISPLAY", "画面の設定", "画面"},
-    {"graphic", 778, "txt_GRHAPHIC_QUALITY ", "画質の設定", "画質"},
-    {"operation", 512, "txt_OPERATION_CONTROL", "操作の設定", "操作"},
+    {"default", 114, 468, "txt_DEFAULT", "初期値に戻す", "初期値"},
+    {"text", 512, 269, "txt_TEXT_CONTROL", "テキストの設定", "テキスト"},
+    {"sound", 778, 132, "txt_SOUND_CONTROL", "サウンドの設定", "サウンド"},
+    {"screen", 512, 269, "txt_SCREEN_DISPLAY", "画面の設定", "画面"},
+    {"graphic", 778, 132, "txt_GRHAPHIC_QUALITY ", "画質の設定", "画質"},
+    {"operation", 512, 260, "txt_OPERATION_CONTROL", "操作の設定", "操作"},
 };
 
 // A page title (300 x 28 under the tabs): a ribbon with its words.
@@ -615,7 +621,7 @@ std::vector<SystemPicture> BuildPictures() {
         // In the list a thumbnail of her face and the position's name; in the chart her portrait, named.
         SystemPicture thumb = Piece(std::string("cg/sys/save/position/") + position.key + ".png", 128, 25, "thumb");
         thumb.draw = [position](Surface& s, const AtlasRow&) {
-            DemoLook::Portrait(s, 0, 0, 25, 25, kHeroineSeed);
+            DemoLook::HeroinePortrait(s, 0, 0, 25, 25);
             DemoLook::Text(s, 28, 0, 100, 25, position.words, DemoLook::kInk, 16.0f, false);
             return true;
         };
@@ -623,7 +629,7 @@ std::vector<SystemPicture> BuildPictures() {
         SystemPicture chart = Piece(std::string("cg/sys/posi/position/") + position.key + ".png", 200, 150, "chart");
         chart.draw = [position](Surface& s, const AtlasRow&) {
             using namespace DemoLook;
-            Portrait(s, 0, 0, 200, 150, kHeroineSeed);
+            HeroinePortrait(s, 0, 0, 200, 150);
             Plate(s, 0, 118, 200, 32, {kInk, kInk, kInk, kWhite}, 0, 170);
             Text(s, 0, 118, 200, 32, position.words, kWhite, 18.0f);
             return true;
@@ -631,13 +637,10 @@ std::vector<SystemPicture> BuildPictures() {
         out.push_back(chart);
     }
     {
-        // The save list's cursor: a gold pointer with a dark rim, standing on its own.
+        // The save list's cursor picture is clear: the list keeps its cursor on its first row (it stands 60
+        // pixels below it, on the third), while the chosen slot shows by its own highlight.
         SystemPicture cursor = Piece("cg/sys/save/装備中アイコン.png", 24, 24, "cursor");
-        cursor.draw = [](Surface& s, const AtlasRow&) {
-            DemoLook::Triangle(s, 3.0f, 2.0f, 22.0f, 12.0f, 3.0f, 22.0f, DemoLook::kOver.outline);
-            DemoLook::Triangle(s, 5.0f, 5.5f, 18.5f, 12.0f, 5.0f, 18.5f, DemoLook::kOver.bottom);
-            return true;
-        };
+        cursor.draw = [](Surface&, const AtlasRow&) { return true; };
         out.push_back(cursor);
     }
 
@@ -654,9 +657,13 @@ std::vector<SystemPicture> BuildPictures() {
             };
             out.push_back(base);
         }
-        SystemPicture name = Piece(folder + "name_" + page.key + ".png", 200, 22, "name");
-        name.draw = [word = page.name](Surface& s, const AtlasRow&) {
-            DemoLook::Text(s, 0, 0, s.w, s.h, std::string("― ") + word + " ―", DemoLook::kWhite, 17.0f);
+        // The page's name under its cards, as wide as the row of cards: from where the screen puts it to as far
+        // right of the screen's middle, so that the words stand centred under the cards.
+        SystemPicture name = Piece(folder + "name_" + page.key + ".png", 2 * (512 - page.nameX), 22, "name");
+        name.draw = [word = std::string(page.name)](Surface& s, const AtlasRow&) {
+            const std::string ruled = "― " + word + " ―";
+            const bool fits = DemoLook::TextWidth(ruled, 17.0f) <= s.w;
+            DemoLook::Text(s, 0, 0, s.w, s.h, fits ? ruled : word, DemoLook::kWhite, 17.0f);
             return true;
         };
         out.push_back(name);

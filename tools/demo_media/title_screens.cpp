@@ -1,5 +1,6 @@
 #include "title_screens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,6 +10,7 @@
 #include "look_draw.h"
 #include "screens/title/clientlist_atlas.h"
 #include "screens/title/endinglist_atlas.h"
+#include "screens/title/help_book.h"
 #include "screens/title/title_sheet.h"
 
 namespace DemoMedia {
@@ -190,14 +192,22 @@ bool DrawEndingPiece(Surface& s, const AtlasRow& r) {
 }
 
 // The gallery's stage (the later backgrounds, for more endings seen, at evening and at night): its name, a
-// quiet empty frame at each place an ending's card can take, and the paper the title line and description of
-// the card pointed at are written on.
+// board hung before the curtains that holds a quiet empty frame at each place an ending's card can take (the
+// second row reaches one place further right than the first), and the paper the title line and description
+// of the card pointed at are written on.
 bool DrawEndingBase(Surface& s, int background) {
     using namespace DemoLook;
     const TimeOfDay time = background == 1 ? TimeOfDay::kDay : background == 2 ? TimeOfDay::kEvening
                                                                                 : TimeOfDay::kNight;
     DrawScene(s, Scene::kStage, time);
-    ShadowedText(s, 0, 60, s.w, 44, "エンディングリスト", kWhite, 30.0f);
+    ShadowedText(s, 0, 54, s.w, 44, "エンディングリスト", kWhite, 30.0f);
+    int left = s.w, top = s.h, right = 0, bottom = 0;
+    for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces) {
+        left = std::min(left, p.x), top = std::min(top, p.y);
+        right = std::max(right, p.x + Tavimora::kEndingIconSize), bottom = std::max(bottom, p.y + Tavimora::kEndingIconSize);
+    }
+    const Style board{{58, 44, 74}, {42, 30, 56}, {196, 170, 120}, kWhite};
+    Plate(s, left - 14, top - 10, right - left + 28, bottom - top + 20, board, 12, 235);
     for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces)
         Plate(s, p.x, p.y, Tavimora::kEndingIconSize, Tavimora::kEndingIconSize,
               {kWhite, kWhite, {220, 214, 236}, kInk}, 8, 40);
@@ -278,14 +288,29 @@ const TutorialPage kTutorialPages[] = {
 };
 static_assert(std::size(kTutorialPages) == 23, "the book has 23 pages");
 
-// A page of the book: a soft scene, a paper page with its heading and number, the explanation on the left and
-// a picture of the screen on the right. The turning buttons stand at the foot of pages 1 to 3 and at the right
-// of the others, where the page leaves room for them.
+// The place the turning buttons lie in, at their positions for the page: a dark rounded tray a little larger
+// than the pair, with a caption above it where it lies on the paper.
+void TurnButtonTray(Surface& s, int page) {
+    using namespace DemoLook;
+    const bool low = page <= Tavimora::kHelpLastLowPage;
+    int left = 1 << 20, top = 1 << 20, right = 0;
+    for (const Tavimora::HelpButton& b : Tavimora::kHelpButtons) {
+        const int x = low ? b.lowX : b.highX, y = low ? b.lowY : b.highY;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + Tavimora::kHelpButtonW);
+    }
+    if (!low) Text(s, left - 8, top - 34, right - left + 16, 24, "ページをめくる", Shade(kInk, 150), 16.0f);
+    const Style tray{{88, 82, 112}, {62, 58, 86}, {40, 36, 60}, kWhite};
+    Plate(s, left - 8, top - 6, right - left + 16, Tavimora::kHelpButtonH + 12, tray, 10, 230);
+}
+
+// A page of the book: a soft scene, a paper page with its heading and number, the explanation on the left, a
+// picture of the screen on the right, and a row of 23 marks at the foot, the page's own mark filled. The
+// turning buttons lie in a tray under the paper on pages 1 to 3 and in a tray on the paper on the others.
 bool DrawTutorialPage(Surface& s, int page) {
     using namespace DemoLook;
     const TutorialPage& p = kTutorialPages[page - 1];
     DrawScene(s, Scene::kStudio, TimeOfDay::kDay);
-    const int bottom = page <= 3 ? 530 : 556;
+    const int bottom = page <= Tavimora::kHelpLastLowPage ? 530 : 556;
     Plate(s, 36, 24, 952, bottom - 24, kPaper, 16, 245);
     Plate(s, 36, 24, 952, 64, {kOff.top, kOff.bottom, kOff.outline, kWhite}, 16);
     Text(s, 64, 24, 640, 64, p.title, kWhite, 34.0f, false);
@@ -298,6 +323,12 @@ bool DrawTutorialPage(Surface& s, int page) {
     Plate(s, 716, 116, 240, 150, {kWhite, kWhite, kPaper.outline, kInk}, 8);
     Surface picture = s.Sub(720, 120, 232, 142);
     DrawScene(picture, p.scene, TimeOfDay::kDay);
+    for (int mark = 1; mark <= 23; ++mark) {
+        const float cx = 72.0f + float(mark - 1) * 18.0f, cy = float(bottom) - 26.0f;
+        Disc(s, cx, cy, 6.0f, kPaper.outline);
+        Disc(s, cx, cy, 4.5f, mark == page ? kOff.top : kPaper.top);
+    }
+    TurnButtonTray(s, page);
     return true;
 }
 
@@ -341,7 +372,7 @@ std::vector<SystemPicture> BuildPictures() {
     for (const char* button : {"前へ", "次へ"}) {
         for (const char* state : {"off", "over", "on"}) {
             const std::string name = std::string("bt_") + button + state;
-            out.push_back(Piece("cg/sys/tutorial/" + name + ".png", 90, 30, name));
+            out.push_back(Piece("cg/sys/tutorial/" + name + ".png", Tavimora::kHelpButtonW, Tavimora::kHelpButtonH, name));
         }
     }
     // The start-up settings window's picture (media/launcher.bmp, 24-bit): its title on a plate before a sky.

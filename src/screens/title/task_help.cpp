@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "gamelib/sound.h"
 #include "screens/title/effect_sounds.h"
+#include "screens/title/help_book.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
 
@@ -13,22 +14,7 @@ namespace Tavimora {
 namespace {
 
 constexpr const char* kPageFormat = "media/cg/sys/tutorial/tutorial%02d.png";
-constexpr int kLastLowPage = 3;  // pages 1 to 3 keep the buttons at the bottom
 constexpr unsigned kTurnFadeMs = 150;
-
-struct HelpButton {
-    const char* name;
-    const char* off;
-    const char* over;
-    const char* on;
-    Point2D<int> low, high;  // pages 1..3, pages 4..23
-};
-const HelpButton kButtons[] = {
-    {"prev", "media/cg/sys/tutorial/bt_前へoff.png", "media/cg/sys/tutorial/bt_前へover.png",
-     "media/cg/sys/tutorial/bt_前へon.png", {413, 542}, {739, 405}},
-    {"next", "media/cg/sys/tutorial/bt_次へoff.png", "media/cg/sys/tutorial/bt_次へover.png",
-     "media/cg/sys/tutorial/bt_次へon.png", {512, 542}, {838, 405}},
-};
 
 const EffectSound kSounds[] = {
     {"se_sys_cos_over2", "media/sound/se/se_sys_cos_over2.ogg"},
@@ -65,8 +51,9 @@ int CTaskHelp::Init() {
     CApp* app = GetApp();
     end_ = 0;
     page_ = 1;
+    enterOnButton_ = false;
     ShowPage();
-    for (const HelpButton& b : kButtons) {
+    for (const HelpButton& b : kHelpButtons) {
         // A state picture that cannot be read takes the button's first picture that could; a button with
         // none is left out (the wheel, Enter and clicks still turn the pages).
         const char* paths[3] = {b.off, b.over, b.on};
@@ -84,7 +71,7 @@ int CTaskHelp::Init() {
                 const Point2D<int> size = texture->GetSize();
                 const Rect<float> whole(0, 0, float(size.x), float(size.y));
                 const int key = state == 0 ? Gamelib::kButtonOff : state == 1 ? Gamelib::kButtonOver : Gamelib::kButtonOn;
-                button->SetStateSprite(key, texture, b.low, whole, 1);
+                button->SetStateSprite(key, texture, {b.lowX, b.lowY}, whole, 1);
             }
             buttons_[b.name] = button;
         }
@@ -100,12 +87,25 @@ int CTaskHelp::Init() {
     return 0;
 }
 
+bool CTaskHelp::IsEnterPushed() {
+    Korvo::IKeyboard* keyboard = GetKeyboard(0);
+    return keyboard && (keyboard->GetKeyState(Korvo::Key::Return, Korvo::kKeyPushed) ||
+                        keyboard->GetKeyState(Korvo::Key::NumpadEnter, Korvo::kKeyPushed));
+}
+
 int CTaskHelp::Update() {
     Korvo::CAutoLock lock(GetTaskLock());
     CApp* app = GetApp();
     Gamelib::CSpriteButton* prev = GetButton("prev");
     Gamelib::CSpriteButton* next = GetButton("next");
     const int wheel = GetMouse(0)->GetWheel();
+    const bool overButton = (prev && prev->HitTest(0)) || (next && next->HitTest(0));
+    const bool enterReleased = IsKeyReleased(Korvo::Key::Return) || IsKeyReleased(Korvo::Key::NumpadEnter);
+    // An Enter press that begins on a button is that button's press: the button turns the page with its own
+    // click, and the release turns none, even when the turn has moved the buttons away from the pointer.
+    if (IsEnterPushed()) enterOnButton_ = overButton;
+    const bool enterForBook = enterReleased && !enterOnButton_;
+    if (enterReleased) enterOnButton_ = false;
     bool changed = false;
     if ((prev && prev->IsClicked()) || wheel == Korvo::kWheelUp) {
         --page_;
@@ -113,9 +113,8 @@ int CTaskHelp::Update() {
     } else if ((next && next->IsClicked()) || wheel == Korvo::kWheelDown) {
         ++page_;
         changed = true;
-    } else if (!(prev && prev->HitTest(0)) && !(next && next->HitTest(0))) {
-        if (IsKeyReleased(Korvo::Key::Return) || IsKeyReleased(Korvo::Key::NumpadEnter) ||
-            app->IsLeftButtonReleased()) {
+    } else if (!overButton) {
+        if (enterForBook || app->IsLeftButtonReleased()) {
             ++page_;
             changed = true;
         } else if (app->IsRightButtonReleased()) {
@@ -128,9 +127,10 @@ int CTaskHelp::Update() {
         ShowPage();
         app->Fade(kTurnFadeMs, 0, Color(0, 0, 0, 255), 1, 0);
     }
-    for (const HelpButton& b : kButtons) {
-        const Point2D<int> at = page_ <= kLastLowPage ? b.low : b.high;
-        if (Gamelib::CSpriteButton* button = GetButton(b.name)) button->Move(at.x, at.y, 0, 0, Gamelib::kButtonImages);
+    for (const HelpButton& b : kHelpButtons) {
+        const bool low = page_ <= kHelpLastLowPage;
+        if (Gamelib::CSpriteButton* button = GetButton(b.name))
+            button->Move(low ? b.lowX : b.highX, low ? b.lowY : b.highY, 0, 0, Gamelib::kButtonImages);
     }
     if (pageSprite_) pageSprite_->Update();
     for (auto& [name, button] : buttons_) button->Update();

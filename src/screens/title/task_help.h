@@ -29,9 +29,11 @@ public:
 private:
     void ShowPage();
     void ReleaseAll();
+    bool IsEnterPushed();
 
     int end_ = 0;
     int page_ = 0;
+    bool enterOnButton_ = false;  // the Enter press now down began with the pointer on a button
     Gamelib::CSprite* pageSprite_ = nullptr;
     std::map<std::string, Gamelib::CSpriteButton*> buttons_;
     std::map<std::string, Gamelib::CSound*> sounds_;
