@@ -1,7 +1,7 @@
 // The free modes after the story, in one whole headless run (data/playthrough.input, then
-// data/free_after_story.input): the story planned its last shoot at the beach, yet the free dress-up plans its
-// take in the studio, where the free shoot plays, and the free shoot's action panel names the studio too. Its
-// viewfinder is clear across the heroine's hip height.
+// data/free_after_story.input): the story's beach takes open with their camera flight; the story planned its
+// last shoot at the beach, yet the free dress-up plans its take in the studio, where the free shoot plays, and
+// the free shoot's action panel names the studio too. Its viewfinder is clear across the heroine's hip height.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +67,18 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     // The story's summer shoot was planned at the beach (place 1).
     EXPECT_NE(Out("run").find("take 1: place 1"), std::string::npos) << Out("run");
 
+    // On the way, the first beach take opened with its camera flight (an empty opening set skips straight to
+    // the ready phase and its HUD): sky above, sand where the HUD's footer will be.
+    const Screenshot opening = Shot("beach-opening");
+    ASSERT_FALSE(opening.bgr.empty());
+    int r, g, b;
+    opening.At(500, 40, r, g, b);
+    EXPECT_GT(b, r + 60);
+    opening.At(600, 530, r, g, b);
+    EXPECT_GT(r, b + 30);
+    EXPECT_GT(r + g + b, 450);
+    EXPECT_EQ(Err("run").find("camera motion set"), std::string::npos) << Err("run");
+
     // The planning's place plate names the studio: "スタジオ" reaches further left of the plate's middle than
     // "海辺" would (the text is centred; the ink of the first kana starts at x 316).
     const Screenshot planning = Shot("free-planning");
@@ -75,7 +87,6 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     // The free shoot plays in the studio (its light paper behind her, no sea or sky) and its panel's plate
     // names the studio the same way (ink from x 97, where "海辺" would start at about 126).
     const Screenshot shoot = Shot("free-shoot");
-    int r, g, b;
     shoot.At(650, 200, r, g, b);
     EXPECT_GT(r + g + b, 600);
     EXPECT_LT(b - r, 20);
