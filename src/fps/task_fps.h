@@ -423,7 +423,10 @@ public:
     void ReleaseHud();
     // A HUD sprite by its atlas name; the null sprite when there is none.
     Gamelib::CSprite* HudSprite(const std::string& name);
+    const std::map<std::string, Gamelib::CSprite*>& GetHudSprites() const { return hudSprites_; }
     void AddHudSprite(const std::string& name, Gamelib::CSprite* sprite);
+    // Every sprite of the HUD sprite map takes this alpha (0..1000) at once.
+    void SetHudSpritesAlpha(unsigned alpha);
     void AddHudMaskSprite(const std::string& name, Gamelib::CSpriteMask* mask, Gamelib::CSprite* target);
     const std::string& GetEpisode() const { return episode_; }
     const std::string& GetPlaceTime() const { return placeTime_; }
@@ -455,6 +458,7 @@ public:
     void DrawTimeUp();
     const HudEffectGroup& GetHudEffectGroup(int i) const { return effectGroups_[size_t(i)]; }
     const std::vector<Gamelib::CSprite*>& GetHudRenderList() const { return renderList_; }
+    const std::vector<Gamelib::CSprite*>& GetHudCaptionList() const { return captionList_; }
     const std::map<std::string, Gamelib::CSprite*>& GetResultSprites() const { return resultSprites_; }
     int GetRingStep() const { return ringStep_; }
     int GetRingSelection() const { return ringSelection_; }
@@ -628,6 +632,8 @@ public:
     // force 1 changes without waiting for the interval.
     void UpdateEyeFocus(int keep, int force);
     int IsLookingAtCamera() const { return gazeLooking_; }
+    // At the start of play: her eyes are away and stay so for 3 to 10 s before the timer first turns them.
+    void StartGazeTimer();
     // The voice step of a frame: her reply once the player's talk voice has ended, else the normal voices.
     void UpdateVoices();
     const std::map<std::string, FaceSet>& GetFaceSets() const { return faceSets_; }

@@ -66,6 +66,8 @@ void CTaskFPS::ResetBreak() {
 }
 
 int CTaskFPS::LoadBreakMotions() {
+    // The free mode has no break.
+    if (freeMode_) return 0;
     for (MotionRecord& record : break_.motions) {
         if (!heroine_ || !heroine_->GetModel() || heroine_->LoadMotion(record.file) < 0) {
             std::fprintf(stderr, "FPS: the break motion \"%s\" cannot be loaded\n", record.file.c_str());
@@ -206,8 +208,7 @@ void CTaskFPS::EnterBonus() {
     AddCommunication(1000.0f);
     SetTension(1000.0f);
     level_ = 4;
-    for (auto& [name, sprite] : hudSprites_)
-        if (sprite) sprite->Fade(1000, 0, 0, 0, 0);
+    SetHudSpritesAlpha(1000);
     state_ = kStateBonusIn;
     BonusCommon();
 }

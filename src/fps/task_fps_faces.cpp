@@ -110,6 +110,13 @@ void CTaskFPS::UpdateEyeFocus(int keep, int force) {
     gazeLast_ = now;
 }
 
+void CTaskFPS::StartGazeTimer() {
+    Korvo::CRandom random(Now());
+    gazeLooking_ = 0;
+    gazeLast_ = Now();
+    gazeInterval_ = unsigned(random.GetInt(3000, 10000));
+}
+
 // --- voice step ----------------------------------------------------------------------------------------
 
 void CTaskFPS::UpdateVoices() {

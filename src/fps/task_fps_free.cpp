@@ -406,6 +406,7 @@ void CTaskFPS::StartFreeMode() {
         EnterLiveStage();
     }
     if (app) app->SetCursorVisible(0, 0);
+    StartGazeTimer();
     shotPhase_ = 0;
     StartMusic();
     StartLoopSounds();

@@ -151,6 +151,11 @@ void CTaskFPS::AddHudMaskSprite(const std::string& name, Gamelib::CSpriteMask* m
     if (target) target->SetMaskSprite(mask);
 }
 
+void CTaskFPS::SetHudSpritesAlpha(unsigned alpha) {
+    for (auto& [name, sprite] : hudSprites_)
+        if (sprite) sprite->Fade(alpha, 0, 0, 0, 0);
+}
+
 int CTaskFPS::CreateHud() {
     ReleaseHud();
     if (freeMode_) return SetupFreeMode();

@@ -92,6 +92,7 @@ void CTaskFPS::StartPlay() {
     commandRequest_ = 0;
     ChangePose(1, 0);
     if (CApp* app = GetApp()) app->SetCursorVisible(0, 0);
+    StartGazeTimer();
     state_ = kStatePlay;
 }
 
@@ -164,6 +165,7 @@ void CTaskFPS::EnterTimeUp() {
         EnterResult();
         return;
     }
+    SetHudSpritesAlpha(0);
     finishStep_ = 0;
     const int kind = heroineDown_ ? 4 : 3;
     if (StartCameraSet(kind, 1)) {
@@ -192,6 +194,7 @@ void CTaskFPS::EnterTimeUp() {
 void CTaskFPS::EnterGameOver() {
     CApp* app = GetApp();
     if (app) app->SetCursorVisible(1, 0);
+    SetHudSpritesAlpha(0);
     gameOverStep_ = 0;
     gameOverMark_ = Now();
     if (StartCameraSet(4, 1)) {

@@ -43,9 +43,9 @@ constexpr int kPlayFrames = 8400;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
 
-// Messages a playthrough may leave on stderr (a line holding one of these is expected): the second take's
-// stage has no camera motion set.
-const std::vector<std::string> kExpectedErrors = {"FPS: camera motion set 0 is empty; the camera stays"};
+// Messages a playthrough may leave on stderr (a line holding one of these is expected): none; every take of
+// the story has its camera motion sets, the summer shoot's opening flight included.
+const std::vector<std::string> kExpectedErrors = {};
 // Pictures the screens ask for that the demo media do not have: none, every picture the screens name is
 // generated.
 const std::vector<std::string> kMissingTextures = {};

@@ -121,15 +121,12 @@ void DrawButton(Canvas& c, const Tavimora::FreeButtonRow& b, const char* text) {
     }
 }
 
-// A list entry's button: the off state a faint underline (the entry's text shows through), over a light veil,
-// on (also its mark) a warm veil.
+// A list entry's button: over a light veil, on (also its mark) a warm veil. The off state's rectangle lies in
+// the clear middle of the viewfinder's frame on the same sheet (the frame covers the whole screen and is saved
+// with every picture), so it stays clear: the entry's own text picture is all an idle entry shows.
 void DrawEntryButton(Canvas& c) {
     const Tavimora::FreeButtonRow& b = Tavimora::kFreeEntryButton;
-    const std::uint8_t line[3] = {200, 200, 220}, over[3] = {255, 255, 255}, on[3] = {255, 160, 60};
-    const AtlasRow off = Piece("", b.off);
-    for (int x = off.x; x < off.x + off.w; ++x) c.Put(x, off.y + off.h - 1, line, 120);
-    for (int y = off.y; y < off.y + off.h - 1; ++y)
-        for (int x = off.x; x < off.x + off.w; ++x) c.Put(x, y, line, 1);
+    const std::uint8_t over[3] = {255, 255, 255}, on[3] = {255, 160, 60};
     c.Fill(Piece("", b.over), over, 60, false);
     c.Fill(Piece("", b.on), on, 90, false);
 }

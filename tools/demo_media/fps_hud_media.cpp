@@ -68,6 +68,23 @@ void Glow(Canvas& c, const std::uint8_t rgb[3]) {
         }
 }
 
+// The clock's flash (drawn adding light over the clock, once as it is and once growing about its middle to twice
+// its size): a warm glow along the edges of the picture, clear where the digits stand, so that they stay readable
+// under it. The picture lies at (814, 10) and the digits at 844..980, 32..66; the bands are narrow enough to stay
+// off the digits at every size from 1 to 2.
+void ClockFlash(Canvas& c) {
+    const std::uint8_t warm[3] = {255, 170, 70};
+    // The band widths: left, top, right, bottom.
+    constexpr float kBand[4] = {26.0f, 18.0f, 12.0f, 3.0f};
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float in[4] = {px / kBand[0], py / kBand[1], (float(c.w) - px) / kBand[2], (float(c.h) - py) / kBand[3]};
+            const float t = std::min(std::min(in[0], in[1]), std::min(in[2], in[3]));
+            if (t < 1.0f) c.Put(x, y, warm, int(230.0f * (1.0f - t) * (1.0f - t)));
+        }
+}
+
 void Ring(Canvas& c, float cx, float cy, float rx, float ry, float width, const std::uint8_t rgb[3]) {
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
@@ -127,6 +144,9 @@ struct Piece {
 DemoLook::Style Tinted(DemoLook::Rgb top) {
     return {top, DemoLook::Shade(top, 85), DemoLook::Shade(top, 50), DemoLook::kInk};
 }
+
+// The visible length of a communication bar, of its row's 219 pixels.
+constexpr int kCommuBarLength = 118;
 
 constexpr DemoLook::Rgb kGold{255, 214, 96}, kPink{255, 128, 160}, kMint{112, 220, 150}, kSky{120, 190, 255},
     kDusk{36, 40, 62};
@@ -461,6 +481,9 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
             return InSector(x, y, c, c, kGaugeInner, kGaugeOuter, -80.0f, -10.0f) ||
                    InSector(x, y, c, c, kGaugeInner, kGaugeOuter, 12.0f, 168.0f);
         });
+        // The vital arc's name, in its colour, in the corner below the arc's start (clear of the disc), so that
+        // the player can tell the meter whose emptying ends the take.
+        p.OutlinedText(0, 124, 34, 18, "体力", kMint, DemoLook::kInk, 14.0f);
         return;
     }
     if (StartsWith(n, "mental_")) {
@@ -473,8 +496,10 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         return;
     }
     if (StartsWith(n, "commugage_")) {
+        // The bar stands at x 23 in its panel (20..155) and grows from its left edge to its full width, and the
+        // usable bar's burst to 1.1 times that: only the row's left part is the bar, the rest is clear.
         const bool usable = n.find("使用可") != std::string::npos;
-        p.Plate(0, 0, r.w, r.h, usable ? Tinted(kGold) : Tinted(kSky), 255);
+        p.Plate(0, 0, kCommuBarLength, r.h, usable ? Tinted(kGold) : Tinted(kSky), 255);
         return;
     }
     if (n == "ズームボール" || n == "ゲージ_ランプ") {
@@ -584,7 +609,8 @@ int WriteHudMedia(const fs::path& media, const Labeller& label) {
         Canvas c(picture.w, picture.h);
         std::uint8_t rgb[3];
         Colour(picture.key, rgb);
-        Glow(c, rgb);
+        if (std::strcmp(picture.key, "timeup_ef02") == 0) ClockFlash(c);
+        else Glow(c, rgb);
         write(c, below(picture.path));
     }
     const struct {

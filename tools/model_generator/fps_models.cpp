@@ -74,12 +74,14 @@ MotionDesc Wave(float seconds) {
     return m;
 }
 
+// Out of breath at the game over: she sinks low and bends forward, breathing hard; looped, so every key holds
+// the pose (the switch to the motion blends her down from where she stood).
 MotionDesc Down() {
     MotionDesc m;
     m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(1, Vec3{0, 80, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, 0)), At(1, Turn({1, 0, 0}, 25))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, 0))}},
+    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 58, 0}), At(0.5f, Vec3{0, 56, 0}), At(1, Vec3{0, 58, 0})}},
+                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, 38)), At(0.5f, Turn({1, 0, 0}, 42)), At(1, Turn({1, 0, 0}, 38))}},
+                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, 5)), At(1, Turn({0, 0, 1}, 5))}},
                 {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, 0))}}};
     return m;
 }
@@ -453,6 +455,8 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= Flight(fps / "camera" / "studio_levelup.mdl", {-1.0f, 1.2f, -2.0f}, {1.0f, 1.2f, -2.0f}, {0, 1.0f, 0}, 1.5f,
                  false);
     ok &= Flight(fps / "camera" / "studio_finish.mdl", {0, 1.3f, -3.0f}, {0.8f, 1.5f, -3.5f}, {0, 1.0f, 0}, 4.0f, true);
+    // The summer shoot's opening (on the beach or in the studio): a short glide in from the left, low, to the camera's place.
+    ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.4f, 1.3f, -4.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 1.0f, false);
 
     // The stage, in centimetres (the task draws it at 0.01): the paper sweep, the planked floor round it with
     // the lights, and an apple box. Pictures are named by their game paths.

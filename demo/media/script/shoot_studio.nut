@@ -236,9 +236,9 @@ function StoryPace() {
     sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
 }
 
-// The travel agency's summer shoot: `take` of two, 4 s of play each, no opening flight and a short ready phase;
-// no bonus and no bird. Its captions name its own episode and the place planned for the take; at the beach
-// (by day or in the evening) it plays on the beach set, else in the studio.
+// The travel agency's summer shoot: `take` of two, 4 s of play each, a short opening flight (1 s) and a short
+// ready phase; no bonus and no bird. Its captions name its own episode and the place planned for the take; at
+// the beach (by day or in the evening) it plays on the beach set, else in the studio.
 function SummerShoot(take) {
     StudioShoot(take, 4000);
     StoryPace();
@@ -253,6 +253,7 @@ function SummerShoot(take) {
     }
     sys.SetFpsParameterReadyTime(500);
     sys.ClearFpsCameraOpeningMotion();
+    sys.AddFpsCameraOpeningMotion("fps/camera/summer_open.mdl", "summer_open", 0);
     sys.SetFpsBonusEnabled(0);
     sys.ClearFpsSubTargetGroup();
 }
