@@ -76,11 +76,6 @@ double Apart(const Screenshot& a, const Screenshot& b) {
     return least;
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 class LookRoundRunTest : public tavimora_e2e::DemoIndexRunTest {
 protected:
     // The pictures of the circle a run kept, each checked for black; the circle closes on the view it began
