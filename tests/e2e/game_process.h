@@ -97,7 +97,7 @@ protected:
     // first episode at once, as the story runs expect; UseGameMedia() switches to the demo media themselves.
     fs::path media_;
 
-private:
+    // A text file's contents ("" when it cannot be read).
     static std::string ReadText(const fs::path& path) {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <stb_image_write.h>
@@ -165,19 +166,48 @@ bool Picture(const fs::path& file, int w, int h, const std::function<Rgb(int x, 
     return stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
 }
 
-// The studio's seamless paper, stretched once over the whole sweep (u across, v from the top of the wall to
-// the front of the floor): a pale grey-blue, lit brightest in a soft pool behind her (the background light)
+// The studio's seamless paper, stretched once over the whole sweep (u across the room, v from the top of the
+// wall to the front of the floor): a pale grey-blue, lit brightest in a soft pool behind her (the background light)
 // and falling off toward the top, the sides and the front, with a faint grain.
 bool PaperPicture(const fs::path& file, float poolV) {
     const Rgb paper{0.66f, 0.70f, 0.77f}, lit{0.95f, 0.95f, 0.96f};
     return Picture(file, 128, 128, [&](int x, int y) {
         const float u = (float(x) + 0.5f) / 128.0f, v = (float(y) + 0.5f) / 128.0f;
-        const float du = (u - 0.5f) * 7.0f, dv = (v - poolV) * 4.0f;
+        const float du = (u - 0.5f) * 5.6f, dv = (v - poolV) * 4.0f;
         const float pool = std::exp(-(du * du + dv * dv));
         const float falloff = 1.0f - 0.18f * Smooth(0.25f, 0.5f, std::fabs(u - 0.5f)) - 0.12f * Smooth(0.2f, 0.0f, v) -
                               0.1f * Smooth(poolV + 0.2f, 1.0f, v);
         const float grain = 1.0f + (Noise(float(x), float(y), 2, 128, 7) - 0.5f) * 0.03f;
         return Scale(Mix(paper, lit, pool), falloff * grain);
+    });
+}
+
+// A wall of the studio, stretched once over it (16 m along u, 6 m from the ceiling down along v): pale
+// warm-grey paint with a faint grain, shallow panel joints every 2 m, a dark skirting board along the floor
+// and a little shade under the ceiling.
+bool WallPicture(const fs::path& file) {
+    const Rgb paint{0.80f, 0.78f, 0.74f}, skirting{0.28f, 0.27f, 0.27f};
+    return Picture(file, 256, 96, [&](int x, int y) {
+        if (y >= 94) return skirting;
+        const float v = (float(y) + 0.5f) / 96.0f;
+        const float grain = 1.0f + (Noise(float(x), float(y), 4, 256, 17) - 0.5f) * 0.05f;
+        const float joint = x % 32 == 0 ? 0.9f : 1.0f;
+        return Scale(paint, grain * joint * (1.0f - 0.12f * Smooth(0.15f, 0.0f, v)));
+    });
+}
+
+// The studio's ceiling, stretched once over it (16 m each way): dark grey, lighting rails every 4 m and a lamp
+// panel between each pair of rails, with the glow round it.
+bool CeilingPicture(const fs::path& file) {
+    const Rgb dark{0.22f, 0.22f, 0.24f}, rail{0.42f, 0.42f, 0.44f}, lamp{1.0f, 0.98f, 0.92f};
+    return Picture(file, 128, 128, [&](int x, int y) {
+        // Eight texels to the metre; the lamps in the middle of each 4 m square.
+        const int cx = x % 32, cy = y % 32;
+        if (cx == 0 || cy == 0) return rail;
+        const float dx = std::fabs(float(cx) - 16.0f), dy = std::fabs(float(cy) - 16.0f);
+        if (dx < 6.0f && dy < 3.0f) return lamp;
+        const float glow = std::exp(-(dx * dx + dy * dy * 2.0f) / 60.0f);
+        return Mix(dark, lamp, glow * 0.35f);
     });
 }
 
@@ -229,18 +259,22 @@ bool SeaPicture(const fs::path& file) {
     });
 }
 
-// The sky over the sea, stretched once over its wall (v 0 at the top, 1 below the horizon): the sky's colour
-// above, paling into the haze or the sunset's glow toward the horizon, with soft clouds by day and the sun low
-// over the sea in the evening.
-bool SkyPicture(const fs::path& file, Rgb sky, Rgb glow, bool evening, float horizonV) {
+// What a wall of the beach's sky shows besides the sky's colour: soft clouds (by day), the sun low over the sea
+// (the evening's wall over the sea), or nothing (the evening's other walls).
+enum class SkyShows { kClouds, kSun, kPlain };
+
+// The sky over the sea, stretched once over a wall of it (v 0 at the top, 1 below the horizon; the picture
+// tiles along u, so the walls join round the sky): the sky's colour above, paling into the haze or the sunset's
+// glow toward the horizon, with what the wall shows.
+bool SkyPicture(const fs::path& file, Rgb sky, Rgb glow, SkyShows shows, float horizonV) {
     return Picture(file, 256, 256, [&](int x, int y) {
         const float u = (float(x) + 0.5f) / 256.0f, v = (float(y) + 0.5f) / 256.0f;
         Rgb c = Mix(sky, glow, Smooth(horizonV - 0.45f, horizonV, v));
-        if (evening) {
-            const float du = (u - 0.56f) * 16.0f, dv = (v - (horizonV - 0.04f)) * 12.0f;
+        if (shows == SkyShows::kSun) {
+            const float du = (u - 0.62f) * 9.0f, dv = (v - (horizonV - 0.04f)) * 10.0f;
             const float d = std::sqrt(du * du + dv * dv);
             c = Mix(c, {1.0f, 0.93f, 0.7f}, Smooth(0.35f, 0.2f, d) + 0.35f * Smooth(1.2f, 0.0f, d));
-        } else {
+        } else if (shows == SkyShows::kClouds) {
             const float cloud = Smooth(0.55f, 0.8f, Noise(float(x), float(y) * 3.0f, 32, 256, 41)) *
                                 Smooth(0.1f, 0.35f, v) * Smooth(horizonV, horizonV - 0.2f, v);
             c = Mix(c, {0.98f, 0.99f, 1.0f}, cloud * 0.8f);
@@ -256,18 +290,33 @@ bool ParasolPicture(const fs::path& file, Rgb colour) {
 
 // --- Stage geometry --------------------------------------------------------------------------------------
 
-// A sheet over a grid of points (`rows` of equal length: rows run along v, points in a row along u), facing
-// `normal`. Tiled: every cell shows the whole picture (a picture that tiles); otherwise the picture is stretched
-// once over the sheet by the distances along its first row and first column. Cells stay small, so that
-// the scene's flat texture mapping stays close to the true one.
-void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, Vec3 normal, bool tiled) {
+// The normal a sheet's vertex gets from its position. The scene lights a vertex by how squarely its normal
+// faces the camera's direction.
+using NormalAt = std::function<Vec3(Vec3)>;
+
+// Every vertex facing one way.
+NormalAt Facing(Vec3 normal) {
+    return [n = Normalised(normal)](Vec3) { return n; };
+}
+
+// Every vertex facing a point inside the set, near where the camera stays: whichever way the camera turns, what
+// lies ahead of it is lit as brightly, so a surround has no darker side.
+NormalAt Toward(Vec3 centre) {
+    return [centre](Vec3 p) { return Normalised(centre - p); };
+}
+
+// A sheet over a grid of points (`rows` of equal length: rows run along v, points in a row along u), each
+// vertex facing as `normal` gives. Tiled: every cell shows the whole picture (a picture that tiles); otherwise
+// the picture is stretched once over the sheet by the distances along its first row and first column. Cells
+// stay small, so that the scene's flat texture mapping stays close to the true one.
+void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, const NormalAt& normal, bool tiled) {
     const size_t across = rows[0].size(), up = rows.size();
     std::vector<float> us(across, 0.0f), vs(up, 0.0f);
     for (size_t i = 1; i < across; ++i) us[i] = us[i - 1] + Length(rows[0][i] - rows[0][i - 1]);
     for (size_t j = 1; j < up; ++j) vs[j] = vs[j - 1] + Length(rows[j][0] - rows[j - 1][0]);
     const auto add = [&](Vec3 p, float u, float v) {
         mesh.positions.push_back(p);
-        mesh.normals.push_back(Normalised(normal));
+        mesh.normals.push_back(normal(p));
         mesh.uvs.push_back(u);
         mesh.uvs.push_back(v);
         mesh.joints.push_back(0);
@@ -310,7 +359,8 @@ std::vector<float> Steps(float from, float to, float step) {
 }
 
 // A level rectangle at height y: x from x0 to x1, z from z0 to z1, in cells of about `size`.
-void Floor(MeshBuilder& mesh, float x0, float x1, float z0, float z1, float size, float y, Vec3 normal, bool tiled) {
+void Floor(MeshBuilder& mesh, float x0, float x1, float z0, float z1, float size, float y, const NormalAt& normal,
+           bool tiled) {
     std::vector<std::vector<Vec3>> rows;
     for (float z : Steps(z0, z1, size)) {
         rows.emplace_back();
@@ -351,47 +401,81 @@ void TurnAboutY(MeshBuilder& mesh, size_t first, Vec3 centre, float degrees) {
     }
 }
 
-// The studio's paper: a sheet 20 m wide hanging from 6 m, curving into the floor with no corner (a cove of
-// 1.2 m) at the foot of the wall and running forward past the camera. Its grid has a row just in front of
-// her toes and one at the foot of the curve, where the light stands are, so that the floor drawn after them
-// lies in front of them. The sheet faces the camera everywhere, evenly lit like a real one.
-constexpr float kWallZ = 250.0f, kCove = 120.0f, kLightZ = kWallZ - kCove;
+// The studio is a room 16 m square and 6 m high round her, so that the camera's walking circle (6 m round the
+// middle of the set) stays inside it with room to spare. Its paper: a sheet across the room hanging from the
+// ceiling 2.5 m behind her, curving into the floor with no corner (a cove of 1.2 m) at the foot of the wall
+// and running forward past the camera's place. Its grid has a row just in front of her toes and one at the
+// foot of the curve, where the light stands are, so that the floor drawn after them lies in front of them. The
+// sheet faces the camera everywhere, evenly lit like a real one.
+constexpr float kRoom = 800.0f, kCeiling = 600.0f;
+constexpr float kWallZ = 250.0f, kCove = 120.0f, kLightZ = kWallZ - kCove, kPaperFront = -350.0f;
+// The middle of the set at the height of an eye: the studio's floor and ceiling, the beach's sand, sea and sky
+// face it.
+constexpr Vec3 kSetMiddle{0, 150, 0};
 
 ModelDesc Paper(const std::string& texture) {
     std::vector<Vec3> profile;  // (0, y, z) from the top of the wall to the front of the floor
-    for (float y : Steps(600.0f, kCove, 120.0f)) profile.push_back({0, y, kWallZ});
+    for (float y : Steps(kCeiling, kCove, 120.0f)) profile.push_back({0, y, kWallZ});
     for (int k = 1; k <= 6; ++k) {
         const float a = float(k) / 6.0f * 1.5707963f;
         profile.push_back({0, kCove - kCove * std::sin(a), kLightZ + kCove * std::cos(a)});
     }
     for (float z : {55.0f, -20.0f}) profile.push_back({0, 0, z});
-    for (float z : Steps(-20.0f, -1000.0f, 100.0f)) {
+    for (float z : Steps(-20.0f, kPaperFront, 100.0f)) {
         if (z != -20.0f) profile.push_back({0, 0, z});
     }
     std::vector<std::vector<Vec3>> rows;
     for (const Vec3& p : profile) {
         rows.emplace_back();
-        for (float x : Steps(-1000.0f, 1000.0f, 100.0f)) rows.back().push_back({x, p.y, p.z});
+        for (float x : Steps(-kRoom, kRoom, 100.0f)) rows.back().push_back({x, p.y, p.z});
     }
     PrimitiveDesc sheet = Part(0);
-    Grid(sheet.mesh, rows, {0, 0, -1}, false);
+    Grid(sheet.mesh, rows, Facing({0, 0, -1}), false);
     return Piece("studio_backdrop", {Material("backdrop", texture)}, {std::move(sheet)});
 }
 
 // Where the background light's pool lies on the paper's picture: 1.5 m up the wall, as a share of the sheet.
 float PaperPool() {
-    const float wall = 600.0f - kCove, cove = kCove * 1.5707963f, floor = kLightZ + 1000.0f;
-    return (600.0f - 150.0f) / (wall + cove + floor);
+    const float wall = kCeiling - kCove, cove = kCove * 1.5707963f, floor = kLightZ - kPaperFront;
+    return (kCeiling - 150.0f) / (wall + cove + floor);
 }
 
-// The studio floor round the paper (planks), and two soft boxes on stands at the foot of the curve, turned
-// toward her.
-ModelDesc StudioFloor(const std::string& planks) {
+// Moves the texture coordinates of the vertices from `first` on from [0, 1] into [from, to] (u, or v when
+// `alongV`): a sheet cut in pieces keeps one picture stretched over the whole of it.
+void MapPiece(MeshBuilder& mesh, size_t first, bool alongV, float from, float to) {
+    for (size_t i = first; i < mesh.positions.size(); ++i) {
+        float& c = mesh.uvs[2 * i + (alongV ? 1 : 0)];
+        c = from + c * (to - from);
+    }
+}
+
+// An upright wall of the room from corner `a` to corner `b` on the floor, up to the ceiling, facing `normal`,
+// its picture stretched once over it (cells of about 2 m: the walls stand well away from the camera). A wall
+// that the paper meets at `cut` (its share of the way from `a` to `b`) is made of two pieces that part there, so
+// that no cell lies both in front of the paper and behind it: the scene draws a cell by its middle's depth.
+void RoomWall(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 normal, float cut = 1.0f) {
+    for (const auto& [from, to] : {std::pair(0.0f, cut), std::pair(cut, 1.0f)}) {
+        if (to - from <= 0.0f) continue;
+        const size_t first = mesh.positions.size();
+        const Vec3 p = a + (b - a) * from, q = a + (b - a) * to;
+        std::vector<std::vector<Vec3>> rows;
+        for (float y : Steps(kCeiling, 0.0f, 200.0f)) {
+            rows.emplace_back();
+            for (float t : Steps(0.0f, 1.0f, 200.0f / Length(q - p)))
+                rows.back().push_back(p + (q - p) * t + Vec3{0, y, 0});
+        }
+        Grid(mesh, rows, Facing(normal), false);
+        MapPiece(mesh, first, false, from, to);
+    }
+}
+
+// The room round the paper: the planked floor in front of it and behind it, four walls and the ceiling with
+// its lights, and two soft boxes on stands at the foot of the curve, turned toward her.
+ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& ceiling) {
     PrimitiveDesc boards = Part(0);
-    const Vec3 up = Normalised({0, 1, -1});
-    Floor(boards.mesh, -1400, -1000, -1400, kWallZ, 100, 0, up, true);
-    Floor(boards.mesh, 1000, 1400, -1400, kWallZ, 100, 0, up, true);
-    Floor(boards.mesh, -1000, 1000, -1400, -1000, 100, 0, up, true);
+    const NormalAt lit = Toward(kSetMiddle);
+    Floor(boards.mesh, -kRoom, kRoom, -kRoom, kPaperFront, 100, 0, lit, true);
+    Floor(boards.mesh, -kRoom, kRoom, kWallZ, kRoom, 100, 0, lit, true);
     PrimitiveDesc stands = Part(1), boxes = Part(2), fronts = Part(3);
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 foot{side * 170.0f, 0, kLightZ}, head{side * 170.0f, 170.0f, kLightZ};
@@ -408,14 +492,35 @@ ModelDesc StudioFloor(const std::string& planks) {
         const size_t firstFront = fronts.mesh.positions.size();
         std::vector<std::vector<Vec3>> diffuser = {{centre + Vec3{-35, -45, -1}, centre + Vec3{35, -45, -1}},
                                                    {centre + Vec3{-35, 45, -1}, centre + Vec3{35, 45, -1}}};
-        Grid(fronts.mesh, diffuser, {0, 0, -1}, false);
+        Grid(fronts.mesh, diffuser, Facing({0, 0, -1}), false);
         TurnAboutY(fronts.mesh, firstFront, centre, side * 35.0f);
         for (size_t i = firstFront; i < fronts.mesh.normals.size(); ++i) fronts.mesh.normals[i] = {0, 0, -1};
     }
+    // The walls, their pictures running round the room, each facing into it.
+    PrimitiveDesc walls = Part(4);
+    const float r = kRoom, paper = (r - kWallZ) / (2.0f * r);
+    RoomWall(walls.mesh, {-r, 0, r}, {r, 0, r}, {0, 0, -1});
+    RoomWall(walls.mesh, {r, 0, r}, {r, 0, -r}, {-1, 0, 0}, paper);
+    RoomWall(walls.mesh, {r, 0, -r}, {-r, 0, -r}, {0, 0, 1});
+    RoomWall(walls.mesh, {-r, 0, -r}, {-r, 0, r}, {1, 0, 0}, 1.0f - paper);
+    // The ceiling: its picture stretched once over it, the lamps in it; in two pieces that part over the paper.
+    PrimitiveDesc top = Part(5);
+    for (const auto& [z0, z1] : {std::pair(-r, kWallZ), std::pair(kWallZ, r)}) {
+        const size_t first = top.mesh.positions.size();
+        std::vector<std::vector<Vec3>> rows;
+        for (float z : Steps(z0, z1, 200.0f)) {
+            rows.emplace_back();
+            for (float x : Steps(-r, r, 200.0f)) rows.back().push_back({x, kCeiling, z});
+        }
+        Grid(top.mesh, rows, lit, false);
+        MapPiece(top.mesh, first, true, (z0 + r) / (2.0f * r), (z1 + r) / (2.0f * r));
+    }
     return Piece("studio_floor",
                  {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}),
-                  Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f})},
-                 {std::move(boards), std::move(stands), std::move(boxes), std::move(fronts)});
+                  Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f}),
+                  Material("wall", wall), Material("ceiling", ceiling)},
+                 {std::move(boards), std::move(stands), std::move(boxes), std::move(fronts), std::move(walls),
+                  std::move(top)});
 }
 
 // A beach parasol: a pole and a wide, flat, striped canopy, in centimetres.
@@ -425,6 +530,96 @@ ModelDesc Parasol(const std::string& texture) {
     cover.mesh.Ellipsoid({-150, 195, 150}, {75, 16, 75}, 0);
     return Piece("beach_parasol", {Material("pole", "", {0.95f, 0.95f, 0.92f}), Material("canopy", texture)},
                  {std::move(stick), std::move(cover)});
+}
+
+// The beach, in centimetres like the studio: dry sand round her, 20 m across, with wet sand and the foam's
+// edge on every side of it (the water line 4 m behind her), the sea from there to the horizon all round, and
+// the sky over all of it: four walls 80 m apart and a lid, inside the camera's far plane from anywhere within
+// its walking circle; the sea and the sky by day and in the evening, the evening's sun over the sea behind her.
+constexpr float kSand = 1000.0f, kShore = 300.0f, kWet = 100.0f, kHorizon = 4000.0f;
+constexpr float kSkyTop = 2500.0f, kSkyBottom = -100.0f;
+
+// A strip of tiled cells along the edge from `a` to `b`, `width` wide toward `out`, the picture's v growing
+// outward (the wet sand's foam on its outer edge).
+void Strip(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 out, float width, float size, const NormalAt& normal) {
+    std::vector<std::vector<Vec3>> rows;
+    for (float w : Steps(0.0f, width, size)) {
+        rows.emplace_back();
+        for (float t : Steps(0.0f, 1.0f, size / Length(b - a))) rows.back().push_back(a + (b - a) * t + out * w);
+    }
+    Grid(mesh, rows, normal, true);
+}
+
+// The sky's wall from `a` to `b` (corners at the horizon's distance), its picture stretched once over it.
+void SkyWall(MeshBuilder& mesh, Vec3 a, Vec3 b, const NormalAt& normal) {
+    std::vector<std::vector<Vec3>> rows;
+    for (float y : Steps(kSkyTop, kSkyBottom, 1000.0f)) {
+        rows.emplace_back();
+        for (float t : Steps(0.0f, 1.0f, 0.125f)) rows.back().push_back(a + (b - a) * t + Vec3{0, y, 0});
+    }
+    Grid(mesh, rows, normal, false);
+}
+
+bool WriteBeach(const fs::path& stage, const std::string& pictures) {
+    bool ok = SandPicture(stage / "beach_sand.png", false);
+    ok &= SandPicture(stage / "beach_wet_sand.png", true);
+    ok &= SeaPicture(stage / "beach_sea.png");
+    const NormalAt lit = Toward(kSetMiddle);
+    PrimitiveDesc dry = Part(0), wet = Part(1);
+    Floor(dry.mesh, -kSand, kSand, -kSand, kShore, 100, 0, lit, true);
+    // The strips along the shore and behind her run over the corners.
+    const float edge = kSand + kWet;
+    Strip(wet.mesh, {-edge, 0, kShore}, {edge, 0, kShore}, {0, 0, 1}, kWet, 100, lit);
+    Strip(wet.mesh, {-edge, 0, -kSand}, {edge, 0, -kSand}, {0, 0, -1}, kWet, 100, lit);
+    Strip(wet.mesh, {-kSand, 0, -kSand}, {-kSand, 0, kShore}, {-1, 0, 0}, kWet, 100, lit);
+    Strip(wet.mesh, {kSand, 0, -kSand}, {kSand, 0, kShore}, {1, 0, 0}, kWet, 100, lit);
+    ok &= WriteModel(Piece("beach_sand", {Material("sand", pictures + "beach_sand.png"),
+                                          Material("wet_sand", pictures + "beach_wet_sand.png")},
+                           {std::move(dry), std::move(wet)}),
+                     (stage / "beach_sand.mdl").string());
+    // The sea faces the middle of the set, so it is lit fully wherever the camera looks: its colours allow for it.
+    const struct {
+        const char* time;
+        Rgb sea, sky, glow;
+    } times[] = {{"day", {0.30f, 0.58f, 0.75f}, {0.38f, 0.64f, 0.93f}, {0.86f, 0.93f, 0.98f}},
+                 {"evening", {0.47f, 0.36f, 0.47f}, {0.33f, 0.3f, 0.55f}, {0.99f, 0.62f, 0.36f}}};
+    const float horizonV = (kSkyTop - 0.0f) / (kSkyTop - kSkyBottom);
+    const float h = kHorizon, wetFront = kShore + kWet, wetBack = -kSand - kWet;
+    for (const auto& t : times) {
+        const std::string time = t.time;
+        // The sea round the sand, 1 cm under it, out to the sky's walls (no cell of it under the sand).
+        PrimitiveDesc water = Part(0);
+        Floor(water.mesh, -h, h, wetFront, h, 400, -1.0f, lit, true);
+        Floor(water.mesh, -h, h, -h, wetBack, 400, -1.0f, lit, true);
+        Floor(water.mesh, -h, -edge, wetBack, wetFront, 400, -1.0f, lit, true);
+        Floor(water.mesh, edge, h, wetBack, wetFront, 400, -1.0f, lit, true);
+        ok &= WriteModel(Piece("beach_sea_" + time, {Material("sea", pictures + "beach_sea.png", t.sea)},
+                               {std::move(water)}),
+                         (stage / ("beach_sea_" + time + ".mdl")).string());
+        // The wall over the sea behind her has the evening's sun; the others, running on round the sky from
+        // its right edge, the same sky without it.
+        const std::string front = "beach_sky_" + time + ".png", round = "beach_sky_" + time + "_round.png";
+        const bool evening = time == "evening";
+        ok &= SkyPicture(stage / front, t.sky, t.glow, evening ? SkyShows::kSun : SkyShows::kClouds, horizonV);
+        ok &= SkyPicture(stage / round, t.sky, t.glow, evening ? SkyShows::kPlain : SkyShows::kClouds, horizonV);
+        PrimitiveDesc ahead = Part(0), rest = Part(1), lid = Part(2);
+        SkyWall(ahead.mesh, {-h, 0, h}, {h, 0, h}, lit);
+        SkyWall(rest.mesh, {h, 0, h}, {h, 0, -h}, lit);
+        SkyWall(rest.mesh, {h, 0, -h}, {-h, 0, -h}, lit);
+        SkyWall(rest.mesh, {-h, 0, -h}, {-h, 0, h}, lit);
+        std::vector<std::vector<Vec3>> rows;
+        for (float z : Steps(-h, h, 1000.0f)) {
+            rows.emplace_back();
+            for (float x : Steps(-h, h, 1000.0f)) rows.back().push_back({x, kSkyTop, z});
+        }
+        Grid(lid.mesh, rows, lit, false);
+        ok &= WriteModel(Piece("beach_sky_" + time,
+                               {Material("sky", pictures + front), Material("sky_round", pictures + round),
+                                Material("zenith", "", t.sky)},
+                               {std::move(ahead), std::move(rest), std::move(lid)}),
+                         (stage / ("beach_sky_" + time + ".mdl")).string());
+    }
+    return ok;
 }
 
 }  // namespace
@@ -466,7 +661,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= PlankPicture(stage / "studio_planks.png");
     ok &= AppleBoxPicture(stage / "studio_applebox.png");
     ok &= WriteModel(Paper(pictures + "studio_backdrop.png"), (stage / "studio_backdrop.mdl").string());
-    ok &= WriteModel(StudioFloor(pictures + "studio_planks.png"), (stage / "studio_floor.mdl").string());
+    ok &= WallPicture(stage / "studio_wall.png");
+    ok &= CeilingPicture(stage / "studio_ceiling.png");
+    ok &= WriteModel(StudioFloor(pictures + "studio_planks.png", pictures + "studio_wall.png",
+                                 pictures + "studio_ceiling.png"),
+                     (stage / "studio_floor.mdl").string());
     PrimitiveDesc appleBox = Part(0);
     // Behind the row of the paper's grid in front of it, so that the paper is drawn before it.
     // Turned a little, as a box put down by hand stands (and no face of it square to the camera).
@@ -481,47 +680,7 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4}),
                      (stage / "studio_collision.mdl").string());
 
-    // The beach, in centimetres like the studio: dry sand under her and wet sand with the foam's edge at the
-    // water line 4 m behind her, the sea from there to the horizon, the sky beyond it, and a parasol beside
-    // her; the sea and the sky by day and in the evening.
-    ok &= SandPicture(stage / "beach_sand.png", false);
-    ok &= SandPicture(stage / "beach_wet_sand.png", true);
-    ok &= SeaPicture(stage / "beach_sea.png");
-    PrimitiveDesc dry = Part(0), wet = Part(1);
-    const Vec3 sandFacing = Normalised({0, 1, -1.6f});
-    Floor(dry.mesh, -1200, 1200, -800, 300, 100, 0, sandFacing, true);
-    Floor(wet.mesh, -1200, 1200, 300, 400, 100, 0, sandFacing, true);
-    ok &= WriteModel(Piece("beach_sand", {Material("sand", pictures + "beach_sand.png"),
-                                          Material("wet_sand", pictures + "beach_wet_sand.png")},
-                           {std::move(dry), std::move(wet)}),
-                     (stage / "beach_sand.mdl").string());
-    const struct {
-        const char* time;
-        Rgb sea, sky, glow;
-    } times[] = {{"day", {0.35f, 0.68f, 0.88f}, {0.38f, 0.64f, 0.93f}, {0.86f, 0.93f, 0.98f}},
-                 {"evening", {0.55f, 0.42f, 0.55f}, {0.33f, 0.3f, 0.55f}, {0.99f, 0.62f, 0.36f}}};
-    // The sky's wall 140 m wide at 30 m, from 1 m under the sea up to 30 m; the horizon where the sea ends.
-    const float skyBottom = -100.0f, skyTop = 3000.0f;
-    const float horizonV = (skyTop - 0.0f) / (skyTop - skyBottom);
-    for (const auto& t : times) {
-        const std::string time = t.time;
-        PrimitiveDesc water = Part(0);
-        Floor(water.mesh, -4800, 4800, 400, 3000, 400, -1.0f, Normalised({0, 1, -1}), true);
-        ok &= WriteModel(Piece("beach_sea_" + time, {Material("sea", pictures + "beach_sea.png", t.sea)},
-                               {std::move(water)}),
-                         (stage / ("beach_sea_" + time + ".mdl")).string());
-        const std::string sky = "beach_sky_" + time + ".png";
-        ok &= SkyPicture(stage / sky, t.sky, t.glow, time == "evening", horizonV);
-        std::vector<std::vector<Vec3>> rows;
-        for (float y : Steps(skyTop, skyBottom, 500.0f)) {
-            rows.emplace_back();
-            for (float x : Steps(-7000.0f, 7000.0f, 500.0f)) rows.back().push_back({x, y, 3000.0f});
-        }
-        PrimitiveDesc wall = Part(0);
-        Grid(wall.mesh, rows, {0, 0, -1}, false);
-        ok &= WriteModel(Piece("beach_sky_" + time, {Material("sky", pictures + sky)}, {std::move(wall)}),
-                         (stage / ("beach_sky_" + time + ".mdl")).string());
-    }
+    ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
     ok &= WriteModel(Parasol(pictures + "beach_parasol.png"), (stage / "beach_parasol.mdl").string());
 

@@ -1,6 +1,6 @@
 // 撮影の舞台: 海辺。
 // The beach set, after StudioShoot has set up the shoot: sand under her, the sea and the sky of the time of
-// day behind her (the evening's with the sunset's glow over the horizon), a parasol beside her while she
+// day all round her (the evening's with the sun low over the sea behind her), a parasol beside her while she
 // stands at level 1; the studio's stool and pillar are not there. The camera, her motions and the targets stay
 // the studio's.
 function BeachStage(evening) {

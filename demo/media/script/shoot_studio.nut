@@ -72,8 +72,8 @@ function StudioShoot(take, playTime) {
     sys.AddFpsCameraFinishedtMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
     sys.AddFpsCameraGameOverMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
 
-    // Stage: the planked floor with its lights and the paper sweep everywhere, an apple box at level 1
-    // standing, a pillar to walk around.
+    // Stage: the studio room (planked floor, walls, the ceiling with its lamps, two soft boxes) and the paper
+    // sweep everywhere, an apple box at level 1 standing, a pillar to walk around.
     sys.ClearFpsBG();
     sys.AddFpsCommonBGModel("fps/stage/studio_floor.mdl");
     sys.AddFpsCommonBGModel("fps/stage/studio_backdrop.mdl");
