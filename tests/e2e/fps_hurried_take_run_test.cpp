@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using Picture = tavimora_e2e::Screenshot;
 
-const fs::path kHurriedInput = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data" / "hurried_take.input";
+const fs::path kHurriedInput = tavimora_e2e::kInputData / "hurried_take.input";
 // The run ends once the result has taken one of the late clicks and the take has printed its totals.
 constexpr int kHurriedFrames = 1700;
 

@@ -16,7 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-const fs::path kFreeAfterData = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data";
 constexpr int kFreeAfterFrames = 9100;
 
 std::string ReadScript(const fs::path& path) {
@@ -57,7 +56,8 @@ protected:
 };
 
 TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeachShoot) {
-    const std::string script = ReadScript(kFreeAfterData / "playthrough.input") + ReadScript(kFreeAfterData / "free_after_story.input");
+    const std::string script = ReadScript(tavimora_e2e::kInputData / "playthrough.input") +
+                               ReadScript(tavimora_e2e::kInputData / "free_after_story.input");
     std::ofstream(root_ / "run.input") << script;
     ASSERT_EQ(Run({"--headless", "--frames", std::to_string(kFreeAfterFrames), "--input", (root_ / "run.input").string(),
                    "--screenshot", (root_ / "last.bmp").string(), "--local-time", "20260401100000"},

@@ -21,6 +21,9 @@ namespace fs = std::filesystem;
 
 using Tavimora::Testing::MakeStoryFirstMedia;
 
+// The input scripts and expected outputs the whole-game runs read.
+inline const fs::path kInputData = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data";
+
 class GameProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-const fs::path kData = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data";
 // The beach run: the playthrough's input before this frame, then data/look_round_beach.input, whose last
 // step is kept at frame 5990.
 constexpr int kBeachFrom = 5800, kBeachFrames = 6000;
@@ -96,7 +95,7 @@ protected:
 TEST_F(LookRoundRunTest, TheStudioSurroundsTheCameraAllRound) {
     // The index's studio row (data/look_round_studio.input opens it with F10, Down and Return).
     ASSERT_EQ(tavimora_e2e::DemoIndexRowOf("FPS"), 9) << "the input script counts on the studio take in row 10";
-    const std::string script = ReadText(kData / "look_round_studio.input");
+    const std::string script = ReadText(tavimora_e2e::kInputData / "look_round_studio.input");
     ASSERT_FALSE(script.empty());
     EXPECT_EQ(Play("studio", script, 560), 0) << Err("studio");
     EXPECT_EQ(Err("studio").find("still alive"), std::string::npos) << Err("studio");
@@ -107,7 +106,7 @@ TEST_F(LookRoundRunTest, TheBeachSurroundsTheCameraAllRound) {
     // The playthrough's game to the start of the second episode's first take, at the beach by day; its own
     // screenshot lines left out.
     UseGameMedia();
-    std::istringstream playthrough(ReadText(kData / "playthrough.input"));
+    std::istringstream playthrough(ReadText(tavimora_e2e::kInputData / "playthrough.input"));
     ASSERT_FALSE(playthrough.str().empty());
     std::string script;
     for (std::string line; std::getline(playthrough, line);) {
@@ -115,7 +114,7 @@ TEST_F(LookRoundRunTest, TheBeachSurroundsTheCameraAllRound) {
         if (std::sscanf(line.c_str(), "%d", &frame) == 1 && frame >= kBeachFrom) break;
         if (line.find("screenshot") == std::string::npos) script += line + "\n";
     }
-    script += ReadText(kData / "look_round_beach.input");
+    script += ReadText(tavimora_e2e::kInputData / "look_round_beach.input");
     const fs::path input = root_ / "beach.input";
     std::ofstream(input) << script;
     const int status = Run({"--headless", "--frames", std::to_string(kBeachFrames), "--input", input.string(),

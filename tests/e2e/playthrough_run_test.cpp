@@ -35,9 +35,8 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-const fs::path kData = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data";
-const fs::path kInput = kData / "playthrough.input";
-const fs::path kAfterEnding = kData / "playthrough_after_ending.input";
+const fs::path kInput = tavimora_e2e::kInputData / "playthrough.input";
+const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
 constexpr int kPlayFrames = 8400;
 // The last frame of the third run: the studio scene of the loaded game.
