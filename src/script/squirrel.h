@@ -28,7 +28,8 @@ public:
     static constexpr size_t kIncludeNameLimit = 511;
     // One resume of a script (its first run, or a wake-up) may take this much processor time and nest its
     // calls this deep; past either it is stopped like a script error, and so it is when the game is asked to
-    // quit while it runs. A demo resume takes well under a hundredth of the time budget.
+    // quit while it runs. The demo's longest resume (the one that loads the heroine) takes about 0.3 s of
+    // processor time in the sanitizer build; most take under a millisecond.
     static constexpr int kResumeBudgetMs = 2000;
     static constexpr int kCallDepthLimit = 1000;
 
