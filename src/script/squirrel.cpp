@@ -172,7 +172,7 @@ constexpr unsigned kClockCheckLines = 64;
 // A script stopped inside a call from a library function (a sort's comparison, a metamethod) is let run on
 // until it is back in its own frames, where it can be left cleanly; only past this many budgets is it left
 // where it is.
-constexpr int kNestedBudgets = 4;
+constexpr int kNestedBudgets = 2;
 
 std::int64_t ThreadCpuNs() {
     timespec now{};
@@ -348,6 +348,13 @@ void BreakLoopBodies(std::string& text, Spans& spans) {
         spans.push_back(Span{starts[k] + k, starts[k] + k + 1, "", decltype(Span::kind)::kBreak});
 }
 
+// Collects the VM's cycles, unless a stopped script left references behind in it: a collection drops the
+// objects they hold from the VM's list of objects, and nothing would reach them again. They stay listed
+// until the VM is dropped.
+void CollectGarbage(HSQUIRRELVM vm) {
+    if (vm && !g_watch.tainted) sq_collectgarbage(vm);
+}
+
 }  // namespace
 
 CSquirrel::CSquirrel(CApp* app) : CAppObject(app) { Init(); }
@@ -389,7 +396,7 @@ void CSquirrel::Term() {
     definedIn_.clear();
     failed_.clear();
     if (!vm) return;
-    sq_collectgarbage(vm);
+    CollectGarbage(vm);
     SquirrelContext::Release();
     if (g_watch.tainted) {
         // A script was left inside a library function's call: references its frames held were never
@@ -539,14 +546,14 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
     MapSource(name, source, spans);
-    sq_collectgarbage(vm);
+    CollectGarbage(vm);
     return 0;
 }
 
 void CSquirrel::EndScript(const std::string& name) {
     scripts_.erase(name);
     states_[name] = kFinished;
-    if (HSQUIRRELVM vm = GetVM()) sq_collectgarbage(vm);
+    CollectGarbage(GetVM());
 }
 
 int CSquirrel::Run(const std::string& name) {

@@ -79,7 +79,7 @@ TEST_F(ScriptBudgetTest, EndlessLoopsAndRecursionsAreStoppedWhereTheyRun) {
     }
 }
 
-// A loop inside a call from a library function (here a sort's comparison) is left only after four budgets,
+// A loop inside a call from a library function (here a sort's comparison) is left only after two budgets,
 // inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on.
 TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
     int result = 0;
