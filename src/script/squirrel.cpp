@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 #include "app/app.h"
@@ -155,6 +157,204 @@ void BlankDottedPrefixes(std::string& text) {
     }
 }
 
+// --- the resume budget --------------------------------------------------------------------------
+
+// Why a resume was stopped.
+enum class StopReason { kNone, kTime, kDepth, kQuit };
+
+// Thrown by the debug hook out of the VM; caught by CSquirrel::Resume, which drops the thread it ran on.
+struct ResumeStopped {
+    StopReason reason;
+};
+
+// The processor clock is read every this many lines, and the quit request looked at.
+constexpr unsigned kClockCheckLines = 64;
+// A script stopped inside a call from a library function (a sort's comparison, a metamethod) is let run on
+// until it is back in its own frames, where it can be left cleanly; only past this many budgets is it left
+// where it is.
+constexpr int kNestedBudgets = 2;
+
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The watch over the resume in progress; the hook is installed on the script's thread only while it runs.
+struct ResumeWatch {
+    bool armed = false;
+    Korvo::ICore* core = nullptr;
+    std::int64_t start = 0;
+    unsigned lines = 0;
+    StopReason pending = StopReason::kNone;
+    // The hook's frame when the VM's outermost loop calls it (the highest seen): a deeper frame is a call
+    // back into the VM from a library function or a metamethod, whose own C++ frames hold references.
+    std::uintptr_t outermost = 0;
+    // Set when the VM was left with such frames behind: it cannot be closed cleanly any more.
+    bool tainted = false;
+};
+ResumeWatch g_watch;
+
+void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const SQChar*) {
+    if (!g_watch.armed) return;
+    if (type == 'c') {
+        // The frame at the limit exists: the calls nest too deep. The script is left at its next line, not
+        // inside the call, whose frame holds a reference; only calls without lines (a lambda calling itself)
+        // reach twice the limit, and are left where they are.
+        SQStackInfos info;
+        if (SQ_SUCCEEDED(sq_stackinfos(vm, CSquirrel::kCallDepthLimit, &info))) {
+            if (g_watch.pending == StopReason::kNone) g_watch.pending = StopReason::kDepth;
+            if (SQ_SUCCEEDED(sq_stackinfos(vm, 2 * CSquirrel::kCallDepthLimit, &info))) {
+                g_watch.tainted = true;
+                throw ResumeStopped{g_watch.pending};
+            }
+        }
+        return;
+    }
+    if (type != 'l') return;
+    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    if (frame > g_watch.outermost) g_watch.outermost = frame;
+    const bool nested = frame < g_watch.outermost;
+    if (++g_watch.lines % kClockCheckLines == 0) {
+        const std::int64_t spent = ThreadCpuNs() - g_watch.start;
+        constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
+        if (g_watch.pending == StopReason::kNone) {
+            if (spent > kBudgetNs) g_watch.pending = StopReason::kTime;
+            else if (g_watch.core && g_watch.core->IsQuitRequested()) g_watch.pending = StopReason::kQuit;
+        }
+        if (g_watch.pending != StopReason::kNone && nested && spent > kNestedBudgets * kBudgetNs) {
+            g_watch.tainted = true;
+            throw ResumeStopped{g_watch.pending};
+        }
+    }
+    if (g_watch.pending != StopReason::kNone && !nested) throw ResumeStopped{g_watch.pending};
+}
+
+std::string StopText(StopReason reason) {
+    switch (reason) {
+        case StopReason::kTime:
+            return "it ran for more than " + std::to_string(CSquirrel::kResumeBudgetMs) +
+                   " ms without waiting for the next frame (an endless loop?)";
+        case StopReason::kDepth:
+            return "its calls nested deeper than " + std::to_string(CSquirrel::kCallDepthLimit) +
+                   " levels (an endless recursion?)";
+        case StopReason::kQuit:
+            return "the game is quitting";
+        default:
+            return "stopped";
+    }
+}
+
+// Where a loop's body starts: after the parenthesis closing the head of `while`, `for` and `foreach`, and
+// after `do`. A line break of ours there starts the body on a line of its own, so that every pass through
+// the loop reaches a line of it, where the resume budget is looked at: a loop written on one line would
+// otherwise run without one. Strings and comments are skipped.
+std::vector<size_t> LoopBodyStarts(const std::string& text) {
+    const size_t n = text.size();
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    // The end of the string or comment starting at `at`, or `at` when none starts there.
+    auto skip = [&](size_t at) {
+        const char c = text[at];
+        const char next = at + 1 < n ? text[at + 1] : '\0';
+        if ((c == '/' && next == '/') || c == '#') {
+            const size_t end = text.find('\n', at);
+            return end == std::string::npos ? n : end;
+        }
+        if (c == '/' && next == '*') {
+            const size_t end = text.find("*/", at + 2);
+            return end == std::string::npos ? n : end + 2;
+        }
+        if (c == '@' && next == '"') {
+            for (size_t p = at + 2; p < n; ++p) {
+                if (text[p] != '"') continue;
+                if (p + 1 < n && text[p + 1] == '"') ++p;
+                else return p + 1;
+            }
+            return n;
+        }
+        if (c == '"' || c == '\'') {
+            for (size_t p = at + 1; p < n; ++p) {
+                if (text[p] == '\\') ++p;
+                else if (text[p] == c) return p + 1;
+            }
+            return n;
+        }
+        return at;
+    };
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < n;) {
+        if (const size_t end = skip(at); end != at) {
+            at = end;
+            continue;
+        }
+        if (!isName(text[at])) {
+            ++at;
+            continue;
+        }
+        size_t end = at;
+        while (end < n && isName(text[end])) ++end;
+        const std::string word = text.substr(at, end - at);
+        at = end;
+        if (word == "do") {
+            starts.push_back(end);
+            continue;
+        }
+        if (word != "while" && word != "for" && word != "foreach") continue;
+        size_t p = end;
+        while (p < n && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
+        if (p >= n || text[p] != '(') continue;
+        int depth = 0;
+        while (p < n) {
+            if (const size_t past = skip(p); past != p) {
+                p = past;
+                continue;
+            }
+            if (text[p] == '(') ++depth;
+            else if (text[p] == ')' && --depth == 0) break;
+            ++p;
+        }
+        if (p < n) starts.push_back(p + 1);
+    }
+    return starts;
+}
+
+// Puts a line break of ours at each loop body's start; the spans after it move along, and each break is a
+// span of its own, so that it counts as no line of any file.
+template <typename Spans>
+void BreakLoopBodies(std::string& text, Spans& spans) {
+    const std::vector<size_t> starts = LoopBodyStarts(text);
+    if (starts.empty()) return;
+    std::string out;
+    out.reserve(text.size() + starts.size());
+    size_t from = 0;
+    for (const size_t at : starts) {
+        out.append(text, from, at - from);
+        out += '\n';
+        from = at;
+    }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
+    auto before = [&starts](size_t at, bool atToo) {
+        return size_t(atToo ? std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()
+                            : std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
+    };
+    for (auto& span : spans) {
+        // A break at a span's first character goes before it; one at its end stays outside it.
+        span.begin += before(span.begin, true);
+        span.end += before(span.end, false);
+    }
+    using Span = typename Spans::value_type;
+    for (size_t k = 0; k < starts.size(); ++k)
+        spans.push_back(Span{starts[k] + k, starts[k] + k + 1, "", decltype(Span::kind)::kBreak});
+}
+
+// Collects the VM's cycles, unless a stopped script left references behind in it: a collection drops the
+// objects they hold from the VM's list of objects, and nothing would reach them again. They stay listed
+// until the VM is dropped.
+void CollectGarbage(HSQUIRRELVM vm) {
+    if (vm && !g_watch.tainted) sq_collectgarbage(vm);
+}
+
 }  // namespace
 
 CSquirrel::CSquirrel(CApp* app) : CAppObject(app) { Init(); }
@@ -169,6 +369,8 @@ int CSquirrel::Init() {
         return -1;
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
+    // Line instructions in the compiled scripts: the resume budget is looked at on each line.
+    sq_enabledebuginfo(vm, SQTrue);
     sq_setcompilererrorhandler(vm, &CompileErrorHandler);
     sq_newclosure(vm, &RuntimeErrorHandler, 0);
     sq_seterrorhandler(vm);
@@ -194,8 +396,18 @@ void CSquirrel::Term() {
     definedIn_.clear();
     failed_.clear();
     if (!vm) return;
-    sq_collectgarbage(vm);
+    CollectGarbage(vm);
     SquirrelContext::Release();
+    if (g_watch.tainted) {
+        // A script was left inside a library function's call: references its frames held were never
+        // given back, and closing would fail on them. The VM is kept (and still reachable) until the end.
+        static auto* kept = new std::vector<HSQUIRRELVM>();  // never destroyed: the VMs stay reachable
+        kept->push_back(vm);
+        g_watch.tainted = false;
+        std::fprintf(stderr, "tavimora: the script VM is kept open, not closed, after a script was stopped inside "
+                             "a library call\n");
+        return;
+    }
     // Closing the VM releases every script instance; their hooks delete the bound objects.
     sq_close(vm);
 }
@@ -312,6 +524,7 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
         source = text;
         Preprocess(source, leftOut, spans);
         BlankDottedPrefixes(source);
+        BreakLoopBodies(source, spans);
         g_compileErrorLine = 0;
         try {
             entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
@@ -333,14 +546,14 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
     MapSource(name, source, spans);
-    sq_collectgarbage(vm);
+    CollectGarbage(vm);
     return 0;
 }
 
 void CSquirrel::EndScript(const std::string& name) {
     scripts_.erase(name);
     states_[name] = kFinished;
-    if (HSQUIRRELVM vm = GetVM()) sq_collectgarbage(vm);
+    CollectGarbage(GetVM());
 }
 
 int CSquirrel::Run(const std::string& name) {
@@ -350,36 +563,67 @@ int CSquirrel::Run(const std::string& name) {
     auto state = states_.find(name);
     if (script == scripts_.end() || state == states_.end()) return 0;
     HSQUIRRELVM vm = GetVM();
+    if (!vm) return 0;
     g_runtimeError = RuntimeError{};
-    if (state->second == kNotStarted) {
-        try {
-            state->second = kRunning;
-            const SquirrelBind::SquirrelObject closure = script->second.closure;
-            SquirrelContext::Run(closure);
-        } catch (const SquirrelError&) {
-            // Run again, the script would repeat what it did before the error, and its report, in every
-            // frame: it ends here instead, as after an error on wake-up.
-            ReportRuntimeError(name);
-            EndScript(name);
-            return -2;
-        }
-    } else if (state->second == kSuspended) {
-        try {
-            state->second = kRunning;
-            SquirrelContext::WakeUp();
-        } catch (const SquirrelError&) {
-            // The VM is idle and the script has ended.
-            ReportRuntimeError(name);
-        }
-    } else {
-        return 0;
+    const bool first = state->second == kNotStarted;
+    if (!first && state->second != kSuspended) return 0;
+    if (first) {
+        // The thread's reference is the entry's; the VM's stack is left as it was.
+        sq_newthread(vm, SquirrelContext::kInitialStackSize);
+        script->second.thread.TakeFromStack(-1);
+        sq_poptop(vm);
     }
-    const SQInteger vmState = vm ? sq_getvmstate(vm) : SQ_VMSTATE_IDLE;
-    const int now = vmState == SQ_VMSTATE_SUSPENDED ? kSuspended : vmState == SQ_VMSTATE_RUNNING ? kRunning : kFinished;
+    const HSQOBJECT& handle = script->second.thread.GetObjectHandle();
+    if (handle._type != OT_THREAD) {
+        std::fprintf(stderr, "tavimora: the script %s cannot be given a thread to run on; it ends\n", name.c_str());
+        EndScript(name);
+        return first ? -2 : 0;
+    }
+    HSQUIRRELVM thread = handle._unVal.pThread;
+    state->second = kRunning;
+    const int result = Resume(name, thread, first);
+    if (result != SQ_OK) {
+        // A script error or the budget: run again, the script would repeat what it did before, and its
+        // report, in every frame. It ends here; a first run that ends so tells the task.
+        if (result == SQ_ERROR) ReportRuntimeError(name);
+        EndScript(name);
+        return first ? -2 : 0;
+    }
+    const int now = sq_getvmstate(thread) == SQ_VMSTATE_SUSPENDED ? kSuspended : kFinished;
     states_[name] = now;
-    if (now != kFinished) return 0;
-    EndScript(name);
+    if (now == kFinished) EndScript(name);
     return 0;
+}
+
+int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
+    CApp* app = GetApp();
+    g_watch = ResumeWatch{true, app ? app->GetCore() : nullptr, ThreadCpuNs(), 0, StopReason::kNone, 0, g_watch.tainted};
+    sq_setnativedebughook(thread, &ResumeHook);
+    SQRESULT result = SQ_ERROR;
+    try {
+        if (first) {
+            sq_pushobject(thread, scripts_[name].closure.GetObjectHandle());
+            sq_pushroottable(thread);
+            result = sq_call(thread, 1, SQFalse, SQTrue);
+        } else {
+            result = sq_wakeupvm(thread, SQFalse, SQFalse, SQTrue, SQFalse);
+        }
+    } catch (const ResumeStopped& stop) {
+        // The thread is left as the hook found it, inside the script; it is dropped with the script.
+        g_watch.armed = false;
+        RuntimeError error;
+        error.set = true;
+        error.text = StopText(stop.reason);
+        SQStackInfos info;
+        for (SQInteger level = 0; SQ_SUCCEEDED(sq_stackinfos(thread, level, &info)); ++level)
+            error.frames.push_back({info.funcname ? info.funcname : "unknown", long(info.line)});
+        g_runtimeError = std::move(error);
+        ReportRuntimeError(name);
+        return 1;
+    }
+    g_watch.armed = false;
+    sq_setnativedebughook(thread, nullptr);
+    return SQ_SUCCEEDED(result) ? SQ_OK : SQ_ERROR;
 }
 
 void CSquirrel::MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans) {

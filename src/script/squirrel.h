@@ -26,6 +26,12 @@ public:
     // Includes nested deeper than this are not expanded; names longer than this are refused.
     static constexpr int kIncludeDepthLimit = 16;
     static constexpr size_t kIncludeNameLimit = 511;
+    // One resume of a script (its first run, or a wake-up) may take this much processor time and nest its
+    // calls this deep; past either it is stopped like a script error, and so it is when the game is asked to
+    // quit while it runs. The demo's longest resume (the one that loads the heroine) takes about 0.3 s of
+    // processor time in the sanitizer build; most take under a millisecond.
+    static constexpr int kResumeBudgetMs = 2000;
+    static constexpr int kCallDepthLimit = 1000;
 
     explicit CSquirrel(CApp* app);
     ~CSquirrel() override;
@@ -64,6 +70,9 @@ private:
     struct ScriptEntry {
         HSQUIRRELVM vm = nullptr;
         SquirrelBind::SquirrelObject closure;
+        // The script runs on a thread of its own, made for its first run and dropped when it ends: a script
+        // stopped past its budget leaves the thread's frames behind, never the VM's.
+        SquirrelBind::SquirrelObject thread;
     };
 
     // Where an include's text stands in the preprocessed source; also where the pack texts stand and where
@@ -90,6 +99,9 @@ private:
     std::string PlaceOf(const std::string& name, long line) const;
     // Says on stderr where and why the script `name` stopped, from what the VM's error handler recorded.
     void ReportRuntimeError(const std::string& name);
+    // Calls (first run) or wakes up the script on its thread under the resume budget: SQ_OK, SQ_ERROR after
+    // a script error, or 1 when the budget stopped it (reported on stderr).
+    int Resume(const std::string& name, HSQUIRRELVM thread, bool first);
 
     std::map<std::string, int> states_;
     std::map<std::string, ScriptEntry> scripts_;

@@ -255,6 +255,7 @@ int Core::ProcessMessages() {
         // The pointer of a scripted run is the script's: a system pointer resting over the window would undo
         // every move of the script.
         if (sdlWindow_) PumpWindowEvents(window_, *input_, options_.inputScript.empty());
+        closePending_ = false;  // the pump has taken the close request, if one was waiting
         script_.Apply(frameCount_, *input_->GetInjector());
         const InputFrame frame = input_->Latch();
         input_->StepInputMethod([this](unsigned message, WPARAM w, LPARAM l) { window_.PostMessage(message, w, l); });
@@ -267,6 +268,24 @@ int Core::ProcessMessages() {
     }
     DeliverMessages();
     return window_.IsQuitPosted() ? Finish() : 1;
+}
+
+int Core::IsQuitRequested() {
+    if (Os::QuitSignalReceived() != 0) return 1;
+    if (!sdlWindow_ || closePending_) return closePending_ ? 1 : 0;
+    constexpr std::uint32_t kCloseCheckMs = 100;
+    const std::uint32_t now = SDL_GetTicks();
+    if (closeCheckedAt_ != 0 && now - closeCheckedAt_ < kCloseCheckMs) return 0;
+    closeCheckedAt_ = now;
+    // The events stay queued for the pump.
+    SDL_PumpEvents();
+    if (SDL_HasEvent(SDL_QUIT)) closePending_ = true;
+    SDL_Event events[64];
+    const int count = SDL_PeepEvents(events, 64, SDL_PEEKEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT);
+    for (int i = 0; i < count; ++i)
+        if (events[i].window.event == SDL_WINDOWEVENT_CLOSE && events[i].window.windowID == SDL_GetWindowID(sdlWindow_))
+            closePending_ = true;
+    return closePending_ ? 1 : 0;
 }
 
 void Core::DeliverMessages() {

@@ -32,6 +32,7 @@ public:
     int Initialize() override;
     void SetWindowProc(WindowProc proc) override { proc_ = proc; }
     int ProcessMessages() override;
+    int IsQuitRequested() override;
 
     std::uint32_t GetTime() override { return clock_.Now(); }
     std::uint32_t GetRealTime() override { return clock_.Now(); }
@@ -97,6 +98,9 @@ private:
     bool ownsVideo_ = false;
     bool videoFailed_ = false;
     std::uint32_t frameCount_ = 0;
+    // When IsQuitRequested last looked at the window's pending events (SDL ticks), and what it saw.
+    std::uint32_t closeCheckedAt_ = 0;
+    bool closePending_ = false;
 
     SDL_Window* sdlWindow_ = nullptr;
     SDL_Surface* canvas_ = nullptr;

@@ -28,6 +28,10 @@ public:
     // One pass of the message pump; calls the window procedure. 0 once the program must quit.
     // Windowed it paces frames to the frame rate; headless it steps the clock one frame interval.
     virtual int ProcessMessages() = 0;
+    // Nonzero once a quit signal came or the window's close button was pressed and the pump has not yet
+    // answered it: for work that runs long inside one frame and must stop so the pump can quit. Reads the
+    // window's pending events without taking them (at most every 100 ms); the pump still delivers them.
+    virtual int IsQuitRequested() = 0;
 
     // Game clock in ms (unsigned, wraps).
     virtual std::uint32_t GetTime() = 0;

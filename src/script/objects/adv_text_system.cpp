@@ -1,9 +1,12 @@
 #include "script/objects/adv_text_system.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "app/font_encoding.h"
 #include "app/game_state.h"
 #include "app/tavimora_mode.h"
 #include "gamelib/text.h"
@@ -35,6 +38,18 @@ void ReplaceAll(std::string& text, const std::string& key, const std::string& va
     for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
         text.replace(at, key.size(), value);
     }
+}
+
+// `text` cut to at most `limit` bytes where a Shift-JIS character ends.
+void CutAtCharacter(std::string& text, std::size_t limit) {
+    if (text.size() <= limit) return;
+    std::size_t end = 0;
+    while (end < limit) {
+        const std::size_t next = end + (IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1);
+        if (next > limit) break;
+        end = next;
+    }
+    text.resize(end);
 }
 
 template <typename T>
@@ -96,12 +111,21 @@ void AdvTextSystem::TextOut(int id, const char* text) {
     LockedCall call(*this);
     pageFlag_ = 0;
     autoStart_ = 0;
-    shownText_ = text ? text : "";
+    // Only the part that can be shown is taken (a whole name that would cross the cut is kept, the text is
+    // cut again after the names are put in).
+    const std::size_t length = text ? std::strlen(text) : 0;
+    shownText_.assign(text ? text : "", std::min(length, kPageLimit + 64));
     CApp* app = GetApp();
     CAppState* state = GetAppState();
     if (state) {
         ReplaceAll(shownText_, "@first_name", state->GetFirstName());
         ReplaceAll(shownText_, "@last_name", state->GetLastName());
+    }
+    if (length > kPageLimit || shownText_.size() > kPageLimit) {
+        const std::size_t full = length > kPageLimit ? length : shownText_.size();
+        CutAtCharacter(shownText_, kPageLimit);
+        std::fprintf(stderr, "tavimora: a page of %zu bytes is more than a text window shows; cut to its first %zu\n",
+                     full, shownText_.size());
     }
     text_->SetText(shownText_, {0, 0});
     // A new text starts at the origin and opaque: the next Update places and fades it again.

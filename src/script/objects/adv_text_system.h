@@ -31,6 +31,9 @@ public:
     static constexpr unsigned kRepeatIntervalStart = 150;
     static constexpr unsigned kRepeatIntervalReset = 200;
     static constexpr unsigned kRepeatIntervalStep = 50;
+    // A page longer than this (in bytes) is more than any text window shows: it is cut here, where a
+    // character ends, with a message.
+    static constexpr std::size_t kPageLimit = 64 * 1024;
 
     AdvTextSystem(CApp* app, const std::string& name);
     ~AdvTextSystem() override;

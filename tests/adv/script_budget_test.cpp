@@ -1,0 +1,130 @@
+// The budget of one resume of a script on the real VM: endless loops of every form and endless recursions
+// are stopped like a script error, at the line they were on, and the VM goes on with the next script; loops
+// that end, and the lines of the scripts' errors, are as they were.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "script_fixture.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+class ScriptBudgetTest : public ScriptFixture {
+protected:
+    void SetUp() override {
+        ScriptFixture::SetUp();
+        WriteScript("main.nut", "");
+        ASSERT_GE(Start(), 0);
+    }
+
+    // Loads `text` as `name` and runs it once; its stderr.
+    std::string RunCaptured(const std::string& text, const std::string& name, int* result = nullptr) {
+        ::testing::internal::CaptureStderr();
+        const int r = Host()->LoadScript(text, name) < 0 ? -100 : Host()->Run(name);
+        if (result) *result = r;
+        return ::testing::internal::GetCapturedStderr();
+    }
+};
+
+struct EndlessCase {
+    const char* what;
+    const char* script;
+    // The place and reason the report names.
+    const char* report;
+};
+
+TEST_F(ScriptBudgetTest, EndlessLoopsAndRecursionsAreStoppedWhereTheyRun) {
+    const std::string time = "ran for more than " + std::to_string(CSquirrel::kResumeBudgetMs) + " ms";
+    const std::string depth = "nested deeper than " + std::to_string(CSquirrel::kCallDepthLimit) + " levels";
+    const EndlessCase cases[] = {
+        {"a while loop on one line", "before <- 1;\nwhile (true) {}\n", "line 2: it ran for more than"},
+        {"a for loop without a body", "before <- 1;\nlocal i = 0;\nfor (;;);\n", "line 3: it ran for more than"},
+        {"a do loop", "before <- 1;\nlocal i = 0; do { i++; } while (i > -1);\n", "line 2: it ran for more than"},
+        {"a foreach over an endless generator",
+         "before <- 1;\nfunction Forever() { while (true) yield 1; }\nforeach (v in Forever()) {}\n",
+         "it ran for more than"},
+        {"a loop in a function", "before <- 1;\nfunction Spin() {\n    local s = \"while (\"; while (s) { s = s; }\n}\nSpin();\n",
+         "line 5, in Spin (budget line 3): it ran for more than"},
+        {"a recursion", "before <- 1;\nfunction f(n) { return f(n + 1) + 1; }\nf(0);\n",
+         "line 3, in f (budget line 2): its calls nested deeper than"},
+        {"a recursion of lambdas", "before <- 1;\nlocal f = null;\nf = @(n) f(n + 1) + 1;\nf(0);\n",
+         "its calls nested deeper than"},
+        {"a recursion of methods", "before <- 1;\nclass C { function m(n) { return m(n + 1) + 1; } }\nC().m(0);\n",
+         "its calls nested deeper than"},
+        {"a recursion of tail calls (no deeper, only longer)",
+         "before <- 1;\nfunction g(n) { return g(n + 1); }\ng(0);\n", "it ran for more than"},
+        {"a recursion of constructors", "before <- 1;\nclass K { x = null; constructor(n) { x = K(n + 1); } }\nK(0);\n",
+         "its calls nested deeper than"},
+    };
+    for (const EndlessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host()->Reset();
+        int result = 0;
+        const std::string err = RunCaptured(c.script, "budget", &result);
+        // A first run that fails ends the script at once and tells the task.
+        EXPECT_EQ(result, -2);
+        EXPECT_THAT(err, HasSubstr("script error in budget "));
+        EXPECT_THAT(err, HasSubstr(c.report));
+        EXPECT_THAT(err, HasSubstr(std::string(c.report).find("nested") != std::string::npos ? depth : time));
+        EXPECT_EQ(Host()->HasFailed("budget"), 1);
+        EXPECT_EQ(Host()->GetState("budget"), CSquirrel::kFinished);
+        // What ran before the stop stays, and the VM runs the next script.
+        EXPECT_EQ(Int("before"), 1);
+        EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
+        EXPECT_EQ(Int("after"), 2);
+    }
+}
+
+// A loop inside a call from a library function (here a sort's comparison) is left only after two budgets,
+// inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on.
+TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
+    int result = 0;
+    const std::string err = RunCaptured("before <- 1;\n[3, 1, 2].sort(function(a, b) { while (true) {} });\n", "sorting", &result);
+    EXPECT_EQ(result, -2);
+    EXPECT_THAT(err, HasSubstr("script error in sorting line 2"));
+    EXPECT_THAT(err, HasSubstr("it ran for more than"));
+    EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
+    EXPECT_EQ(Int("after"), 2);
+    ::testing::internal::CaptureStderr();
+    Host()->Reset();
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("the script VM is kept open"));
+    EXPECT_EQ(RunCaptured("fresh <- 5;\n", "fresh"), "");
+    EXPECT_EQ(Int("fresh"), 5);
+}
+
+TEST_F(ScriptBudgetTest, AScriptCannotCatchItsStop) {
+    int result = 0;
+    const std::string err = RunCaptured("caught <- 0;\nwhile (true) {\n    try { while (true) {} } catch (e) { caught++; }\n}\n",
+                                        "catching", &result);
+    EXPECT_EQ(result, -2);
+    EXPECT_THAT(err, HasSubstr("script error in catching line 3"));
+    EXPECT_EQ(Int("caught"), 0);
+}
+
+TEST_F(ScriptBudgetTest, LoopsThatEndRunAsWrittenAndErrorsKeepTheirLines) {
+    // Loop keywords in strings, comments and longer names are left alone; the loops' own lines stay where
+    // they were written, as the error after them shows.
+    const std::string script =
+        "total <- 0; for (local i = 0; i < 20000; i++) total += i;\n"
+        "text <- \"while (x) do for (y)\" + @\"foreach (\"\" do\"; // while (true) {}\n"
+        "/* for (;;); */ undo <- 0; local n = 0; do { n++; } while (n < 3)\n"
+        "foreach (k, v in [1, 2]) { undo += v; } doing <- n;\n"
+        "nothing();\n";
+    int result = 0;
+    const std::string err = RunCaptured(script, "ends", &result);
+    EXPECT_EQ(result, -2);
+    EXPECT_EQ(Int("total"), 199990000);
+    std::string text;
+    ASSERT_EQ(Host()->GetStringValue("text", text), 0);
+    EXPECT_EQ(text, "while (x) do for (y)foreach (\" do");
+    EXPECT_EQ(Int("undo"), 3);
+    EXPECT_EQ(Int("doing"), 3);
+    EXPECT_THAT(err, HasSubstr("script error in ends line 5: the index 'nothing' does not exist; ends ends there"));
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing
