@@ -17,15 +17,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kFakeDpkgQuery = R"(#!/bin/sh
+constexpr const char* kFakeDpkgQuery = R"SH(#!/bin/sh
 # Every package is installed but ninja-build.
 for a in "$@"; do pkg="$a"; done
 [ "$pkg" = ninja-build ] || printf 'install ok installed'
-)";
+)SH";
 
 // Arguments of every call go to calls.log, one call a line. The update fails like apt's does on a held lists
 // lock while busy_updates says so (counting down), or with another error when update_error exists.
-constexpr const char* kFakeAptGet = R"(#!/bin/sh
+constexpr const char* kFakeAptGet = R"SH(#!/bin/sh
 dir=$(dirname "$0")
 echo "$*" >> "$dir/calls.log"
 case " $* " in
@@ -43,7 +43,7 @@ case " $* " in
     fi ;;
 esac
 exit 0
-)";
+)SH";
 
 constexpr const char* kFakeSudo = "#!/bin/sh\nexec \"$@\"\n";
 
