@@ -64,9 +64,10 @@ constexpr MonkeyPoint kHotspots[] = {
 };
 
 // DirectInput codes of the keys the screens answer: Return, Escape, the arrows, Space, Ctrl (skip), Tab, B, P,
-// C, T, F4, the movement keys W A S D Q E, X (roll), Shift, Backspace, the digits 1 to 3, F9 (widget demo).
+// C, T, F4, the movement keys W A S D Q E, X (roll), Shift, Backspace, the digits 1 to 3, F9 (widget demo) and
+// F10 (the demo screen index, here left open over whatever screen is on top).
 constexpr int kKeys[] = {28, 1, 200, 208, 203, 205, 57, 29, 15, 48, 25, 46, 20, 62,
-                         17, 30, 31, 32, 16, 18, 45, 42, 14, 2,  3,  4,  67};
+                         17, 30, 31, 32, 16, 18, 45, 42, 14, 2,  3,  4,  67, 68};
 
 class MonkeyScript {
 public:
@@ -212,17 +213,20 @@ protected:
         }
     }
 
-    // Exit status 0 and not one sanitizer report; the frames are counted as clean.
+    // Exit status 0, not one sanitizer report, the last frame reached; the frames are then counted as clean.
     void ExpectClean(const MonkeyRun& run, int status, double seconds) {
         const std::string err = Err(run.name);
+        bool clean = status == 0;
         EXPECT_EQ(status, 0) << run.name << " (input kept as build/monkey/" << run.name << ".input):\n" << Tail(err);
         for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                   "SUMMARY: UndefinedBehaviorSanitizer", "still alive when the core was released"})
+                                   "SUMMARY: UndefinedBehaviorSanitizer", "still alive when the core was released"}) {
+            clean = clean && err.find(report) == std::string::npos;
             EXPECT_EQ(err.find(report), std::string::npos) << run.name << ": " << report << "\n" << Tail(err);
-        EXPECT_TRUE(fs::exists(root_ / (std::string(run.name) + "-end.bmp")))
-            << run.name << " ended before its last frame (the game quit; give the run another seed):\n" << Tail(err) << "\n" << Tail(Out(run.name));
-        if (status == 0 && !::testing::Test::HasFailure())
-            std::printf("monkey %s: %d frames clean in %.1f s\n", run.name, run.frames, seconds);
+        }
+        const bool reached = fs::exists(root_ / (std::string(run.name) + "-end.bmp"));
+        EXPECT_TRUE(reached) << run.name << " ended before its last frame (the game quit; give the run another seed):\n"
+                             << Tail(err) << "\n" << Tail(Out(run.name));
+        if (clean && reached) std::printf("monkey %s: %d frames clean in %.1f s\n", run.name, run.frames, seconds);
         // Flushed now: a game started later would write what is still buffered into its own output.
         std::fflush(stdout);
     }
