@@ -227,6 +227,10 @@ public:
     int SaveMyCoordinate(int slot, const std::map<int, PartRecord>& wornParts, const std::string& skinTexture);
     // The same with what the heroine model wears now; 0 without a heroine model.
     int SaveMyCoordinate(int slot);
+    // The dress-up screen's save: SaveMyCoordinate of what the heroine wears, written to "mycoordinate.dat"
+    // at once so that a save the disk refuses is known while the player is there. 1 saved and written; 0
+    // refused (the miss sound has played); -1 the file could not be written: the slot is as it was before.
+    int KeepMyCoordinate(int slot);
     void DeleteMyCoordinate(int slot) { myCoordinates_.erase(slot); }
     int GetMyCoordinatePart(int slot, int kind, std::string& model, std::string& texture);
 

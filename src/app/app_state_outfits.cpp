@@ -62,6 +62,14 @@ int CAppState::SaveMyCoordinate(int slot) {
     return SaveMyCoordinate(slot, model->GetWornParts(), model->GetSkinTextureName());
 }
 
+int CAppState::KeepMyCoordinate(int slot) {
+    const MyCoordinateTable before = myCoordinates_;
+    if (!SaveMyCoordinate(slot)) return 0;
+    if (WriteMyCoordinateFile() == 0) return 1;
+    myCoordinates_ = before;
+    return -1;
+}
+
 int CAppState::GetMyCoordinatePart(int slot, int kind, std::string& model, std::string& texture) {
     auto it = myCoordinates_.find(slot);
     if (it == myCoordinates_.end()) {

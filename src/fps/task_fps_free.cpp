@@ -11,6 +11,7 @@
 #include "fps/free_atlas.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
+#include "gamelib/notice.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
@@ -38,6 +39,10 @@ constexpr float kVelocityRest = 1.0f;
 constexpr int kWheelDown = 5;
 constexpr int kWheelUp = 6;
 constexpr int kMaxShots = 1000;
+// A picture that could not be saved: the miss sound, and this line near the foot of the viewfinder.
+constexpr const char* kShotFailedSound = "bad_shot";
+constexpr const char* kShotFailedText = "写真を保存できませんでした。";
+constexpr int kShotNoticeTop = 452;
 constexpr int kNameBuffer = 4096;
 constexpr int kAllStates = Gamelib::kButtonImages;
 constexpr const char* kOverSound = "se_sys_cos_over";
@@ -382,6 +387,7 @@ void CTaskFPS::ReleaseFreeMode() {
     freeSounds_.clear();
     SafeRelease(previewSprite_);
     SafeRelease(previewTexture_);
+    SafeRelease(shotNotice_);
     panelOpen_ = panelArmed_ = sliderDragging_ = 0;
     shotPhase_ = 0;
 }
@@ -430,6 +436,7 @@ void CTaskFPS::UpdateFreeMode() {
     for (auto& [name, sprite] : hudSprites_) sprite->Update();
     for (auto& [name, caption] : poseCaptions_) caption->Update();
     if (previewSprite_) previewSprite_->Update();
+    if (shotNotice_) shotNotice_->Update();
 
     if (leaving_) {
         if (!app->GetFadeSprite() || !app->GetFadeSprite()->IsFading()) endFlag_ = 1;
@@ -657,6 +664,13 @@ void CTaskFPS::UpdateShutterFree() {
     shotPhase_ = 1;
 }
 
+// The player hears and sees that the picture was not kept (a full or missing picture folder).
+void CTaskFPS::ReportUnsavedShot() {
+    PlaySE(kShotFailedSound, 0);
+    if (!shotNotice_) shotNotice_ = new Gamelib::CNotice(GetApp(), kShotNoticeTop);
+    shotNotice_->Show(kShotFailedText);
+}
+
 void CTaskFPS::UpdateScreenshotPhase() {
     CApp* app = GetApp();
     if (shotPhase_ == 1) {
@@ -682,6 +696,7 @@ void CTaskFPS::UpdateScreenshotPhase() {
             saved = app->GetGraphics()->SaveScreenshot(name.c_str(), Point2D<int>(1024, 576), 0, &area) >= 0;
             if (!saved) std::fprintf(stderr, "FPS: the picture %s cannot be saved\n", name.c_str());
         }
+        if (!saved) ReportUnsavedShot();
         SafeRelease(previewSprite_);
         SafeRelease(previewTexture_);
         if (saved) previewTexture_ = app->GetGraphics()->LoadTexture(name.c_str(), 1, 0);

@@ -1,5 +1,12 @@
 // Frames, drawing order, the last finished frame, render targets and screenshots.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "graphics_fixture.h"
 
@@ -130,6 +137,52 @@ TEST_F(FrameTest, ScreenshotFailuresWriteNothing) {
     EXPECT_LT(graphics_->SaveScreenshot(path.c_str(), {10, 10}, 0, &outside), 0);
     EXPECT_FALSE(std::filesystem::exists(path));
     EXPECT_LT(graphics_->SaveScreenshot("", {1024, 576}, 0, nullptr), 0);
+}
+
+// A disk that takes only part of the picture: the write fails in the middle of the file (a file size limit
+// gives the same short write a full disk does, without a file system of its own). Nothing is left under the
+// name or beside it, and a picture that already had the name is kept as it was.
+TEST_F(FrameTest, ScreenshotCutShortLeavesNothingHalfWritten) {
+    graphics_->BeginFrame();
+    graphics_->EndFrame();
+    namespace fs = std::filesystem;
+    auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const Rect<int> area(232, 78, 560, 420);
+    const struct {
+        const char* name;
+        bool older;  // a file of the name exists before
+    } cases[] = {{"new.bmp", false}, {"older.bmp", true}};
+    for (const auto& c : cases) {
+        const fs::path path = root_ / c.name;
+        if (c.older) std::ofstream(path) << "an older picture";
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // 64 KiB of a 700 KiB picture; the signal a process gets past the limit is ignored, so the write fails.
+            const rlimit limit{64 * 1024, 64 * 1024};
+            signal(SIGXFSZ, SIG_IGN);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(graphics_->SaveScreenshot(path.c_str(), {1024, 576}, 0, &area) < 0 ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.name << ": the cut-short write is reported as a failure";
+        EXPECT_FALSE(fs::exists(root_ / (std::string(c.name) + ".tmp"))) << c.name;
+        if (c.older) {
+            EXPECT_EQ(read(path), "an older picture");
+        } else {
+            EXPECT_FALSE(fs::exists(path)) << c.name;
+        }
+    }
+    // Without the limit the same picture is written whole, and nothing is left beside it.
+    const fs::path whole = root_ / "whole.bmp";
+    ASSERT_EQ(graphics_->SaveScreenshot(whole.c_str(), {1024, 576}, 0, &area), 0);
+    EXPECT_EQ(fs::file_size(whole), 54u + 560u * 3u * 420u);
+    EXPECT_FALSE(fs::exists(root_ / "whole.bmp.tmp"));
 }
 
 TEST_F(FrameTest, ScreenshotPathWithBackslashes) {

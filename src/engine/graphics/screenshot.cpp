@@ -1,10 +1,16 @@
 #include "graphics/screenshot.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace Korvo::Engine {
 
@@ -16,6 +22,65 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 SurfacePtr NewSurface(int width, int height) {
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+constexpr const char* kTemporarySuffix = ".tmp";
+
+// The surface as the bytes of a BMP file; empty when it cannot be encoded.
+std::vector<std::uint8_t> EncodeBmp(SDL_Surface* surface) {
+    // Headers (the largest BMP header SDL writes, and a palette's worth) and rows padded to four bytes.
+    constexpr std::size_t kHeaderRoom = 14 + 124 + 1024;
+    const std::size_t rowBytes = (std::size_t(surface->w) * surface->format->BytesPerPixel + 3) & ~std::size_t(3);
+    std::vector<std::uint8_t> bytes(kHeaderRoom + rowBytes * std::size_t(surface->h));
+    SDL_RWops* memory = SDL_RWFromMem(bytes.data(), int(bytes.size()));
+    if (!memory || SDL_SaveBMP_RW(surface, memory, 1) != 0) return {};
+    // The file header's size field says how much was written.
+    const std::uint32_t size = std::uint32_t(bytes[2]) | std::uint32_t(bytes[3]) << 8 | std::uint32_t(bytes[4]) << 16 |
+                               std::uint32_t(bytes[5]) << 24;
+    if (size < 54 || size > bytes.size()) return {};
+    bytes.resize(size);
+    return bytes;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        size -= std::size_t(n);
+    }
+    return true;
+}
+
+// Writes the file beside its final name, pushes it to the disk and only then renames it, so that a full
+// disk or a crash never leaves part of a picture under the name: the picture is there whole, or not at all.
+bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    const std::string temporary = path + kTemporarySuffix;
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    int error = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        std::remove(temporary.c_str());
+        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s; nothing is kept\n", path.c_str(),
+                     std::strerror(error));
+    }
+    return ok;
 }
 }  // namespace
 
@@ -58,11 +123,12 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
         frame = std::move(scaled);
     }
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_BGR24, 0));
-    if (!rgb || SDL_SaveBMP(rgb.get(), path.c_str()) != 0) {
-        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+    const std::vector<std::uint8_t> bytes = rgb ? EncodeBmp(rgb.get()) : std::vector<std::uint8_t>();
+    if (bytes.empty()) {
+        std::fprintf(stderr, "graphics: cannot encode the screenshot %s: %s\n", path.c_str(), SDL_GetError());
         return -1;
     }
-    return 0;
+    return WriteWhole(path, bytes) ? 0 : -1;
 }
 
 }  // namespace Korvo::Engine

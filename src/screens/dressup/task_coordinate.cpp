@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/game_state.h"
+#include "gamelib/notice.h"
 #include "heroine/app_model.h"
 #include "korvo/korvo.h"
 #include "screens/dressup/dressup_atlas.h"
@@ -199,6 +200,7 @@ int CTaskCoordinate::OnConfigButton(CUiControl* sender, int) {
 
 int CTaskCoordinate::Update() {
     if (!root_) return 0;
+    if (outfitNotice_) outfitNotice_->Update();
     UpdateStartWarning();
     Korvo::CAutoLock lock(GetTaskLock());
     screenResource_.UpdateSounds();
@@ -246,6 +248,7 @@ int CTaskCoordinate::Render() {
         BeginScene();
     }
     if (root_) root_->Render();
+    if (outfitNotice_) outfitNotice_->Render();
     DrawFps();
     return 0;
 }
@@ -276,6 +279,7 @@ void CTaskCoordinate::Term() {
 void CTaskCoordinate::ReleaseScreen() {
     if (root_) root_->Release();
     root_ = nullptr;
+    SafeRelease(outfitNotice_);
     preview_ = nullptr;
     previewPanel_ = nullptr;
     GetPreviewState().layer = nullptr;

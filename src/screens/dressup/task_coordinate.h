@@ -16,6 +16,9 @@
 
 namespace Tavimora {
 
+namespace Gamelib {
+class CNotice;
+}
 class CGenreCostumeInfo;
 class CUiControl;
 class CUiParent;
@@ -100,6 +103,8 @@ public:
     int OnSavedOutfitEvent(CUiControl* row, int code);
     int OnSavedOutfitDecide(CUiControl* sender, int code);
     int OnSavedOutfitAnswer(CUiControl* dialog, int code);
+    // Saves what the heroine wears into the slot; false when refused or not written (the player is told).
+    bool KeepOutfitInSlot(int slot);
 
     // --- take outfits ------------------------------------------------------------------------------
     void BuildOutfitModel();
@@ -266,6 +271,8 @@ private:
     CUiControl* savedSelection_ = nullptr;
     CUiButton* savedDecide_ = nullptr;
     CUiParent* savedDialog_ = nullptr;
+    // The line that says an outfit could not be saved; null until one could not.
+    Gamelib::CNotice* outfitNotice_ = nullptr;
     CUiControl* savedNameRows_[20] = {};
     CUiControl* categoryIcon_ = nullptr;
     CUiControl* previewLamp_ = nullptr;

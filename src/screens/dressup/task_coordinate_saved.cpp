@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "gamelib/notice.h"
 #include "heroine/costume_constants.h"
 #include "heroine/costume_database.h"
 #include "screens/dressup/category_menu.h"
@@ -28,6 +29,10 @@ constexpr int kVisibleRows = 14;
 constexpr int kFilledAlpha = 1000;
 constexpr int kEmptyAlpha = 250;
 constexpr int kModeWear = 15, kModeSave = 16, kModeDelete = 17;
+// An outfit the disk did not take: the miss sound and this line across the middle of the screen.
+constexpr const char* kMissSound = "se_sys_target_miss";
+constexpr const char* kOutfitNotSavedText = "コーディネートを保存できませんでした。";
+constexpr int kOutfitNoticeTop = 274;
 constexpr int kSavedOutfitRow = 14;
 constexpr int kSlotEvents = UI_EVENT_PRESS | UI_EVENT_ENTER | UI_EVENT_CLICK | UI_EVENT_DOUBLE_CLICK |
                             UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN;
@@ -183,14 +188,13 @@ int CTaskCoordinate::OnSavedOutfitMode(CUiControl* sender, int) {
 
 int CTaskCoordinate::OnSavedOutfitDecide(CUiControl*, int) {
     if (!savedSelection_ || savedDialog_) return 1;
-    CAppState* state = GetApp() ? GetApp()->GetAppState() : nullptr;
     const char* text = "txt_マイコーデ確認";
     if (savedOutfitMode_ == kModeSave) {
         text = "txt_マイコーデ確認02";
         if (savedSelection_->GetSubAlpha() == kEmptyAlpha) {
             // An empty slot takes the outfit without a question.
             ApplyOutfitToModel(1);
-            if (state && state->SaveMyCoordinate(savedSelection_->GetId())) savedSelection_->SetSubAlpha(kFilledAlpha);
+            if (KeepOutfitInSlot(savedSelection_->GetId())) savedSelection_->SetSubAlpha(kFilledAlpha);
             SelectSavedOutfit(nullptr);
             return 1;
         }
@@ -218,6 +222,18 @@ int CTaskCoordinate::OnSavedOutfitDecide(CUiControl*, int) {
     return 1;
 }
 
+bool CTaskCoordinate::KeepOutfitInSlot(int slot) {
+    CApp* app = GetApp();
+    CAppState* state = app ? app->GetAppState() : nullptr;
+    const int kept = state ? state->KeepMyCoordinate(slot) : 0;
+    if (kept < 0) {
+        app->PlaySystemSe(kMissSound);
+        if (!outfitNotice_) outfitNotice_ = new Gamelib::CNotice(app, kOutfitNoticeTop);
+        outfitNotice_->Show(kOutfitNotSavedText);
+    }
+    return kept > 0;
+}
+
 int CTaskCoordinate::OnSavedOutfitAnswer(CUiControl* sender, int) {
     auto* dialog = dynamic_cast<CUiDialog*>(sender);
     if (!dialog || dialog != savedDialog_) return 1;
@@ -233,7 +249,7 @@ int CTaskCoordinate::OnSavedOutfitAnswer(CUiControl* sender, int) {
                 break;
             case kModeSave:
                 ApplyOutfitToModel(1);
-                if (state && state->SaveMyCoordinate(slot)) savedSelection_->SetSubAlpha(kFilledAlpha);
+                if (KeepOutfitInSlot(slot)) savedSelection_->SetSubAlpha(kFilledAlpha);
                 break;
             case kModeDelete:
                 if (state) state->DeleteMyCoordinate(slot);
