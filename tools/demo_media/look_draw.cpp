@@ -390,6 +390,31 @@ bool Text(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb c
     return true;
 }
 
+std::vector<std::string> Lines(const std::string& text, float px, int width) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        NextCodePoint(text, i);
+        const std::string glyph = text.substr(start, i - start);
+        if (glyph == "\n") {
+            lines.emplace_back();
+            continue;
+        }
+        // A comma, full stop or question mark stays at the end of its line rather than starting the next.
+        const bool closing = glyph == "、" || glyph == "。" || glyph == "？" || glyph == "！";
+        if (!closing && !lines.back().empty() && TextWidth(lines.back() + glyph, px) > width) lines.emplace_back();
+        lines.back() += glyph;
+    }
+    return lines;
+}
+
+void Paragraph(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px) {
+    const std::vector<std::string> lines = Lines(text, px, w - 6);
+    const int lineH = int(px * 1.4f), top = y + (h - lineH * int(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Text(s, x, top + int(i) * lineH, w, lineH, lines[i], colour, px);
+}
+
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label) {
     const Style style = StyleOf(name);
     Plate(s, x, y, w, h, style, RadiusFor(w, h));
@@ -495,19 +520,8 @@ void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
     Text(s, tx, top + face / 2, tw, face / 2, words->title, Shade(kInk, 150), float(face) * 0.28f, false);
     const int lineH = std::max(12, h / 9), px = lineH * 8 / 10;
     const int lx = x + 10, lw = w - 20;
-    const std::string request = words->request;
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < request.size();) {
-        const std::size_t start = i;
-        NextCodePoint(request, i);
-        const std::string glyph = request.substr(start, i - start);
-        // A comma or full stop stays at the end of its line rather than starting the next.
-        const bool closing = glyph == "、" || glyph == "。";
-        if (!closing && !lines.back().empty() && TextWidth(lines.back() + glyph, float(px)) > lw - 8) lines.emplace_back();
-        lines.back() += glyph;
-    }
     int line = top + face + 8;
-    for (const std::string& text : lines) {
+    for (const std::string& text : Lines(words->request, float(px), lw - 8)) {
         Text(s, lx, line, lw, lineH, text, kInk, float(px), false);
         FillRect(s, lx + 2, line + lineH, lw - 4, 1, Shade(kPaper.outline, 120), 160);
         line += lineH + 3;
