@@ -321,7 +321,14 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
     // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit.
     if (r.name.rfind("code_", 0) == 0) {
         const std::string digit = r.name.substr(5);
-        if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
+        if (digit.size() == 1) {
+            // In ink with a white rim, so that it reads on the grey of an empty slot as on a filled one.
+            for (const int d : {-1, 1}) {
+                DemoLook::Text(s, r.x + d, r.y, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
+                DemoLook::Text(s, r.x, r.y + d, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
+            }
+            DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h) + 2.0f);
+        }
         return true;
     }
     if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;

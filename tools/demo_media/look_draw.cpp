@@ -415,6 +415,26 @@ void Paragraph(Surface& s, int x, int y, int w, int h, const std::string& text, 
         Text(s, x, top + int(i) * lineH, w, lineH, lines[i], colour, px);
 }
 
+void VerticalText(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        NextCodePoint(text, i);
+        glyphs.push_back(text.substr(start, i - start));
+    }
+    const int step = int(px * 1.1f), top = y + (h - step * int(glyphs.size())) / 2;
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const int gy = top + int(k) * step;
+        if (glyphs[k] == "ー") {
+            // The long vowel mark stands upright in a column of text.
+            const float cx = float(x) + float(w) / 2.0f;
+            Stroke(s, cx, float(gy) + px * 0.2f, cx, float(gy + step) - px * 0.25f, std::max(1.5f, px / 12.0f), colour);
+            continue;
+        }
+        Text(s, x, gy, w, step, glyphs[k], colour, px);
+    }
+}
+
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label) {
     const Style style = StyleOf(name);
     Plate(s, x, y, w, h, style, RadiusFor(w, h));
