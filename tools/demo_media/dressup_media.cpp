@@ -427,12 +427,13 @@ bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count,
 }
 
 // A picture of its own: a plate of the style with its label centred.
-bool WriteStyled(const fs::path& file, int w, int h, const DemoLook::Style& style, const std::string& label) {
+bool WriteStyled(const fs::path& file, int w, int h, const DemoLook::Style& style, const std::string& label,
+                 float px = 0.0f) {
     if (DemoMedia::ShowsItsName(file.stem().string(), label)) DemoMedia::NoteStandIn(file, label);
     Canvas canvas(w, h);
     DemoLook::Surface surface = canvas.Surface();
     DemoLook::Plate(surface, 0, 0, w, h, style, DemoLook::RadiusFor(w, h));
-    DemoLook::Text(surface, 2, 1, w - 4, h - 2, label, style.text, std::clamp(float(h) * 0.6f, 8.0f, 26.0f));
+    DemoLook::Text(surface, 2, 1, w - 4, h - 2, label, style.text, px > 0.0f ? px : std::clamp(float(h) * 0.6f, 8.0f, 26.0f));
     return canvas.Write(file);
 }
 bool WritePicture(const fs::path& file, int w, int h, Rgba c, const std::string& label) {
@@ -656,7 +657,7 @@ int WriteDressupPictures(const fs::path& media) {
     failures += !WriteScene(cos / "back" / "back_base.png", DemoLook::Scene::kRoom, DemoLook::TimeOfDay::kDay);
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
     for (const HelpLine& line : kHelpLines)
-        failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text);
+        failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text, 17.0f);
     // The screen falls back to "client/request001.png" and "client/client001.png" when the current client names
     // no pictures of its own, as in the free dress-up, which has no client: the demo's fallbacks show nothing.
     // The demo's clients name their own portraits (their request cards come with the client list's media).
