@@ -26,6 +26,7 @@
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
+#include "ui/demo/demo_atlas.h"
 #include "dressup_media.h"
 #include "look_draw.h"
 #include "piece_draw.h"
@@ -72,8 +73,38 @@ const struct {
 // The board in the pedestal's picture: left, top, width, height.
 constexpr int kDialogBoard[4] = {8, 27, 265, 173};
 
+// The widget demo's own pieces, below the dialog's pictures on the same sheet: its list's rows (numbered
+// items in the tints of the plates, the chosen and pointed rows in the button colours), the list's mask, the scroll track and the
+// dialog's plate.
+bool DrawWidgetDemoPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    if (name == "list_mask") {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
+        return true;
+    }
+    if (name == "sb_track") return Plate(s, r.x, r.y, r.w, r.h, kDisabled, r.w / 2), true;
+    if (name == "dlg_base" || name == "dlg_tail") return Plate(s, r.x, r.y, r.w, r.h, kPaper, 12), true;
+    if (name == "row_on" || name == "row_over") {
+        const Style& style = name == "row_on" ? kOn : kOver;
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        return true;
+    }
+    if (name.size() == 8 && name.rfind("row", 0) == 0 && name.compare(4, 4, "_off") == 0) {
+        // Each row in a tint of its own, so that a scrolled list shows other colours in the same places.
+        const int n = name[3] - '0';
+        const Rgb tint = kTints[std::size_t(n) % std::size(kTints)];
+        Plate(s, r.x, r.y, r.w, r.h, {tint, Shade(tint, 90), Shade(tint, 55), kInk}, RadiusFor(r.w, r.h));
+        Text(s, r.x, r.y, r.w, r.h, "項目 " + std::to_string(n + 1), kInk, 20.0f);
+        return true;
+    }
+    return false;
+}
+
 bool DrawDialogPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
     using namespace DemoLook;
+    if (DrawWidgetDemoPiece(s, r)) return true;
     for (const auto& q : kDialogQuestions) {
         if (r.name != q.row) continue;
         Paragraph(s, r.x, r.y, r.w, r.h, q.question, kInk, 18.0f);
@@ -225,8 +256,11 @@ int main(int argc, char** argv) {
     }
     {
         const fs::path file = media / "cg/sys/dialog/dialog_00.png";
-        failures += !DemoMedia::WritePieces(file, Tavimora::kDialogSheetSize, Tavimora::kDialogSheetSize,
-                                            {std::begin(Tavimora::kDialogAtlas), std::end(Tavimora::kDialogAtlas)},
+        // The dialog's pictures, then the widget demo's pieces of its own (the demo shares the buttons).
+        std::vector<Tavimora::AtlasRow> rows(std::begin(Tavimora::kDialogAtlas), std::end(Tavimora::kDialogAtlas));
+        for (const Tavimora::AtlasRow& row : Tavimora::kUiDemoAtlas)
+            if (row.y >= 737) rows.push_back(row);
+        failures += !DemoMedia::WritePieces(file, Tavimora::kDialogSheetSize, Tavimora::kDialogSheetSize, rows,
                                             DrawDialogPiece);
     }
     {
