@@ -51,14 +51,21 @@ const Os::DialogTemplate& LauncherTemplate() {
     return dialog;
 }
 
-std::string ToGameFolder(const std::string& nativeFolder) {
-    std::string folder = Os::Utf8ToSjis(nativeFolder);
-    // Only real separators turn around: a Shift-JIS trail byte is never '/'.
+namespace {
+
+// The folder with one separator throughout, as the game keeps it and the window shows it (a save folder of
+// the system's own form may have a game subfolder after it). Only real separators turn around: a Shift-JIS
+// trail byte is never '/'.
+std::string WithGameSeparators(std::string folder) {
     for (char& c : folder) {
         if (c == '/') c = '\\';
     }
     return folder;
 }
+
+}  // namespace
+
+std::string ToGameFolder(const std::string& nativeFolder) { return WithGameSeparators(Os::Utf8ToSjis(nativeFolder)); }
 
 LauncherWindow::LauncherWindow(LauncherSettings& settings, bool offscreen)
     : settings_(settings),
@@ -76,7 +83,7 @@ void LauncherWindow::Fill(Os::Dialog& dialog) {
     dialog.SetText(kLauncherSystemInformation, view_.systemInformation);
     for (int size : view_.listedSizes) dialog.AddListItem(kLauncherSizeList, kScreenSizes[size].label);
     dialog.SetListSelection(kLauncherSizeList, view_.sizeSelection);
-    dialog.SetText(kLauncherPictureFolderText, settings_.imageFolder);
+    dialog.SetText(kLauncherPictureFolderText, WithGameSeparators(settings_.imageFolder));
 }
 
 void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
@@ -88,7 +95,7 @@ void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
         const std::string chosen = dialog.BrowseForFolder(kFolderViewTitle, Os::ToNativePath(settings_.imageFolder));
         if (chosen.empty()) return;  // cancelled: the folder stays
         ChoosePictureFolder(settings_, ToGameFolder(chosen));
-        dialog.SetText(kLauncherPictureFolderText, settings_.imageFolder);
+        dialog.SetText(kLauncherPictureFolderText, WithGameSeparators(settings_.imageFolder));
         return;
     }
     const int selection = command == kLauncherSizeList ? dialog.GetListSelection(kLauncherSizeList) : -1;

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "app/launcher_window.h"
 #include "os/os.h"
@@ -228,6 +231,33 @@ TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
     const Rect<int> high = Dialog().ControlRect(kLauncherQualityHighest + 1);
     const Rect<int> medium = Dialog().ControlRect(kLauncherQualityHighest + 2);
     EXPECT_NE(pixels[(high.y + 3) * 668 + high.x + 4], pixels[(medium.y + 3) * 668 + medium.x + 4]);
+    // The screen mode's radio buttons are round: the corners of their marks show the window's face.
+    for (const int id : {kLauncherWindowMode, kLauncherFullScreen}) {
+        const Rect<int> r = Dialog().ControlRect(id);
+        const int box = std::min(r.h - 2, 11), top = r.y + (r.h - box) / 2;
+        EXPECT_EQ(pixels[top * 668 + r.x + 1], pixels[top * 668 + r.x]) << id;
+        EXPECT_NE(pixels[(top + box / 2) * 668 + r.x + 1 + box / 2], pixels[top * 668 + r.x]) << id;
+    }
+}
+
+TEST_F(LauncherWindowTest, ThePictureFolderShowsOneSeparatorAndItsUnderscores) {
+    // A save folder of the system's form with the game's subfolder after it reads with one separator.
+    settings_.imageFolder = "/home/player/product/image\\";
+    Open();
+    EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), "\\home\\player\\product\\image\\");
+    EXPECT_EQ(settings_.imageFolder, "/home/player/product/image\\") << "the setting itself is kept";
+    // An underscore is drawn: the folder's box differs from the same name with a space in its place.
+    auto box = [&](const std::string& folder) {
+        settings_.imageFolder = folder;
+        Open();
+        const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
+        const Rect<int> r = Dialog().ControlRect(kLauncherPictureFolderText);
+        std::vector<std::uint32_t> inside;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) inside.push_back(pixels[std::size_t(y) * 668 + std::size_t(x)]);
+        return inside;
+    };
+    EXPECT_NE(box("C:\\my_pictures\\"), box("C:\\my pictures\\"));
 }
 
 }  // namespace

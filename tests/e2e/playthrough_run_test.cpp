@@ -64,12 +64,15 @@ struct ScreenCheck {
 const ScreenCheck kScreens[] = {
     {"play", "title", true, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "title", true, 510, 230, 0x73737D, "\"free\", closed before the story is cleared: its padlock"},
-    {"play", "naming", true, 500, 220, 0xE8E1F2, "the naming panel"},
+    {"play", "naming", true, 300, 300, 0xF1EBE0, "the naming panel"},
+    {"play", "naming", true, 322, 257, 0x2E2A40, "the label 姓 before the family name's field"},
+    {"play", "naming", true, 529, 256, 0x2E2A40, "the label 名 before the given name's field"},
     {"play", "naming", true, 700, 334, 0xDBBC76, "its confirmation button, hovered, beside its label 決定"},
     {"play", "story", true, 293, 412, 0xEEEEEF, "the ruby over 写真 on page 105"},
     {"play", "story", true, 380, 552, 0x5F7ABD, "the text window's \"スキップ\" button"},
     {"play", "story", true, 300, 200, 0xE4D4C5, "the office's wall (media/cg/bg/bg_room.png) behind the page"},
     {"play", "choice", true, 100, 150, 0x7A91C8, "the three-way choice's top answer sliding in, over the office"},
+    {"play", "waiticon", false, 702, 430, 0x405697, "the text-wait icon's arrow after page 112's line, fading in"},
     {"play", "saveprompt", false, 330, 285, 0xF3EEE4, "the save prompt's question, on paper"},
     {"play", "saveprompt", false, 410, 322, 0x4F6DB6, "its save button, labelled セーブする"},
     {"play", "save", true, 440, 308, 0xF9EACC, "the save screen's row under the pointer, lit through"},
@@ -109,6 +112,10 @@ const ScreenCheck kScreens[] = {
     {"play", "dressup", true, 300, 540, 0x4F6DB6, "the start button"},
     {"play", "dressup", true, 100, 410, 0xAAA69E, "the office behind the panels, without the story's text window"},
     {"play", "dressup", true, 900, 392, 0xE5677D, "the beach client's own request card, headed in pink"},
+    {"play", "duplicate", true, 453, 226, 0x2E2A40, "the common dialog's question (この衣装は他のテイクと重複しています…), in ink"},
+    {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
+    {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
+    {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
     {"play", "ending", true, 627, 413, 0xF3F3F5, "the ruby over 海辺 on page 301"},
     {"play", "ending", true, 512, 150, 0x82B5E8, "the sky (media/cg/bg/bg_sky.png) behind the ending"},
     {"play", "last", false, 512, 150, 0x9F7D89,
@@ -292,7 +299,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         const std::string name = e.path().filename().string();
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(root_ / "second" / name)) << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(19)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(22)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads

@@ -145,6 +145,25 @@ TEST_F(HeroineWardrobeLook, TheArmsHaveNoGapAtTheElbowsOrTheWrists) {
         }
 }
 
+TEST_F(HeroineWardrobeLook, TheWristsRunOnIntoTheHands) {
+    // The forearm once ended above the hand's widest part, where the hand was narrower than the arm: its end
+    // stood out of the hand in a ragged ring, and the hand below it looked like a mitten of its own. Down each
+    // wrist, from the forearm into the hand, the arm never narrows from one row to the next by more than a pixel.
+    Dress({});
+    Draw(View::kFront);
+    for (const float side : {-1.0f, 1.0f}) {
+        SCOPED_TRACE(side < 0 ? "right" : "left");
+        const int a = Column(16.5f * side), b = Column(24.5f * side);
+        int previous = -1, narrowing = 0;
+        for (int y = Row(86); y <= Row(80); ++y) {
+            const int width = Count(std::min(a, b), y, std::max(a, b) + 1, y + 1, [](Rgb c) { return !Background(c); });
+            if (previous >= 0) narrowing = std::max(narrowing, previous - width);
+            previous = width;
+        }
+        EXPECT_LE(narrowing, 1);
+    }
+}
+
 TEST_F(HeroineWardrobeLook, TheCurledHairLeavesTheFaceFree) {
     // Its cap once closed over the face down to the eyes, and its front hair stood off the forehead.
     Dress({{kPartHair, {"hair_curl", "hair_curl_00a"}}});

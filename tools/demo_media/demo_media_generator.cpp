@@ -26,8 +26,10 @@
 #include "fps_sounds.h"
 #include "app/advsys_atlas.h"
 #include "app/dialog_atlas.h"
+#include "ui/demo/demo_atlas.h"
 #include "dressup_media.h"
 #include "look_draw.h"
+#include "piece_draw.h"
 #include "screens/title/clientlist_atlas.h"
 #include "story_media.h"
 #include "system_screens.h"
@@ -48,19 +50,80 @@ const Picture kPictures[] = {
     {"cg/demo/checker.png", 64, 64, 255, 255, 255},
 };
 
-// Image sheets cut by the game's atlas tables: every row becomes a framed, labelled rectangle of its size on
-// a transparent sheet, and the states of a button differ in colour.
-struct Sheet {
-    const char* path;  // below the media folder
-    int size;
-    const Tavimora::AtlasRow* rows;
-    std::size_t count;
+// The common dialog's sheet. Each message asks the question its kind stands for and says what yes does; the
+// pedestal is a paper board just round the message and the buttons (the message stands at (406, 183) of the
+// screen, the buttons at (394 .. 631, 291 .. 326), the pedestal at (372, 140)); the backdrop round it (at
+// (247, 30)) only the board's soft shadow.
+const struct {
+    const char* row;
+    const char* question;
+} kDialogQuestions[] = {
+    {"txt_ゲーム終了", "ゲームを終了しますか？"},
+    {"txt_コーディネイト", "撮影を中断して\n衣装を選び直しますか？"},
+    {"txt_セーブ", "ここまでの進行を\nセーブしますか？"},
+    {"txt_セーブ完了", "セーブしました。"},
+    {"txt_セーブ確認", "このスロットに\nセーブしますか？"},
+    {"txt_タイトル", "タイトルに戻りますか？\nセーブしていない進行は\n失われます。"},
+    {"txt_デフォルト", "設定をすべて\n初期値に戻しますか？"},
+    {"txt_ロード", "このデータを\nロードしますか？\nセーブしていない進行は\n失われます。"},
+    {"txt_上書き保存", "このデータに上書きして\nセーブしますか？"},
+    {"txt_撮影をやり直す", "撮影を最初から\nやり直しますか？"},
+    {"txt_衣装重複", "この衣装は他のテイクと\n重複しています。\nこのまま撮影しますか？"},
 };
+// The board in the pedestal's picture: left, top, width, height.
+constexpr int kDialogBoard[4] = {8, 27, 265, 173};
 
-const Sheet kSheets[] = {
-    {"cg/sys/dialog/dialog_00.png", Tavimora::kDialogSheetSize, Tavimora::kDialogAtlas,
-     std::size(Tavimora::kDialogAtlas)},
-};
+// The widget demo's own pieces, below the dialog's pictures on the same sheet: its list's rows (numbered
+// items in the tints of the plates, the chosen and pointed rows in the button colours), the list's mask, the scroll track and the
+// dialog's plate.
+bool DrawWidgetDemoPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    if (name == "list_mask") {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
+        return true;
+    }
+    if (name == "sb_track") return Plate(s, r.x, r.y, r.w, r.h, kDisabled, r.w / 2), true;
+    if (name == "dlg_base" || name == "dlg_tail") return Plate(s, r.x, r.y, r.w, r.h, kPaper, 12), true;
+    if (name == "row_on" || name == "row_over") {
+        const Style& style = name == "row_on" ? kOn : kOver;
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        return true;
+    }
+    if (name.size() == 8 && name.rfind("row", 0) == 0 && name.compare(4, 4, "_off") == 0) {
+        // Each row in a tint of its own, so that a scrolled list shows other colours in the same places.
+        const int n = name[3] - '0';
+        const Rgb tint = kTints[std::size_t(n) % std::size(kTints)];
+        Plate(s, r.x, r.y, r.w, r.h, {tint, Shade(tint, 90), Shade(tint, 55), kInk}, RadiusFor(r.w, r.h));
+        Text(s, r.x, r.y, r.w, r.h, "項目 " + std::to_string(n + 1), kInk, 20.0f);
+        return true;
+    }
+    return false;
+}
+
+bool DrawDialogPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    using namespace DemoLook;
+    if (DrawWidgetDemoPiece(s, r)) return true;
+    for (const auto& q : kDialogQuestions) {
+        if (r.name != q.row) continue;
+        Paragraph(s, r.x, r.y, r.w, r.h, q.question, kInk, 18.0f);
+        return true;
+    }
+    if (r.name == "台座") {
+        Plate(s, r.x + kDialogBoard[0], r.y + kDialogBoard[1], kDialogBoard[2], kDialogBoard[3], kPaper, 12);
+        return true;
+    }
+    if (r.name == "右クリックベース") {
+        // The board's place in the backdrop, its shadow a few pixels below and right, soft at its edge.
+        const int x = r.x + 372 - 247 + kDialogBoard[0] + 4, y = r.y + 140 - 30 + kDialogBoard[1] + 6;
+        for (int grow = 6; grow >= 0; grow -= 2)
+            Plate(s, x - grow, y - grow, kDialogBoard[2] + 2 * grow, kDialogBoard[3] + 2 * grow,
+                  {kInk, kInk, kInk, kInk}, 12 + grow, 12);
+        return true;
+    }
+    return false;
+}
 
 struct Tone {
     const char* path;
@@ -98,97 +161,6 @@ bool WritePicture(const fs::path& file, const Picture& p) {
     return stbi_write_png(file.c_str(), p.width, p.height, 4, rgba.data(), p.width * 4) != 0;
 }
 
-// The opaque bar of a choice cell (325 x 155): left, top, right, bottom, inclusive. The story stacks its
-// answers 30 to 33 pixels apart with every label in the middle of its cell, so each bar holds its own label
-// and leaves the labels of the cells below it clear (docs/formats.md, "Demo story timeline").
-constexpr int kChoicePlate[4] = {12, 55, 312, 89};
-
-bool StartsWith(const std::string& s, const char* head) { return s.rfind(head, 0) == 0; }
-
-// What a piece of a sheet or a picture of its own looks like: a focus ring only round its edge; a story choice
-// a bar inside its cell, clear around it (the pointer finds overlapping choices by their pixels, docs/formats.md,
-// demo timelines); a mask a plain white shape; a whole-screen picture a scene with its title on a plate; a base
-// a quiet plate; every other piece a plate with its label (buttons in the colour of their state).
-void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
-    using namespace DemoLook;
-    const std::string& name = r.name;
-    if (name == "フォーカス") {
-        Plate(s, r.x, r.y, r.w, r.h, {kOver.top, kOver.bottom, kOver.outline, kInk}, RadiusFor(r.w, r.h));
-        for (int y = r.y + 6; y < r.y + r.h - 6; ++y)
-            for (int x = r.x + 6; x < r.x + r.w - 6; ++x) s.Set(x, y, {0, 0, 0}, 0);
-        return;
-    }
-    if (StartsWith(name, "choice_")) {
-        // One colour over the whole bar: the story shows its text on it and fades the bars not chosen.
-        const Style state = StyleOf(name);
-        Plate(s, r.x + kChoicePlate[0], r.y + kChoicePlate[1], kChoicePlate[2] - kChoicePlate[0] + 1,
-              kChoicePlate[3] - kChoicePlate[1] + 1, {state.top, state.top, state.outline, state.text}, 10);
-        return;
-    }
-    if (name == "mask" || name.find("mask") != std::string::npos) {
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, kWhite, 255);
-        return;
-    }
-    // A client's portrait ("client011") and request card ("request011"), picked by the client's number.
-    for (const char* kind : {"client", "request"}) {
-        const std::size_t n = std::string(kind).size();
-        if (name.size() != n + 3 || !StartsWith(name, kind) ||
-            !std::all_of(name.begin() + std::ptrdiff_t(n), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            continue;
-        const auto client = std::uint32_t(std::stoul(name.substr(n)));
-        if (n == 6) Portrait(s, r.x, r.y, r.w, r.h, client);
-        else RequestCard(s, r.x, r.y, r.w, r.h, client);
-        return;
-    }
-    if (name == "背景ベース" && r.w >= 1024 && r.h >= 576) {
-        std::vector<Cell> cells;
-        for (int k = 0; k < Tavimora::kClientCount; ++k) cells.push_back({Tavimora::ClientCell(k).x, Tavimora::ClientCell(k).y});
-        ClientListBoard(s, cells, 76);
-        return;
-    }
-    if (r.w >= 1024 && r.h >= 576) {
-        DrawScene(s, SceneOf(StartsWith(name, "base") ? "stage" : "studio"), TimeOfDay::kDay);
-        if (IsBase(name)) return;
-        const int pw = std::min(r.w - 80, TextWidth(name, 40.0f) + 80);
-        Plate(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, kPaper, 14, 235);
-        Text(s, r.x + (r.w - pw) / 2, r.y + r.h * 40 / 100, pw, 96, name, kInk, 40.0f);
-        return;
-    }
-    LabelledPlate(s, r.x, r.y, r.w, r.h, name, IsBase(name) ? "" : LabelOf(name));
-}
-
-using PieceDrawer = std::function<bool(DemoLook::Surface&, const Tavimora::AtlasRow&)>;
-
-// A width x height picture of pieces (a sheet, or one piece covering a picture of its own); a piece the
-// picture's own drawer does not draw takes the common look.
-bool WritePieces(const fs::path& file, int width, int height, const Tavimora::AtlasRow* rows, std::size_t count,
-                 const PieceDrawer& draw = {}) {
-    const int n = std::max(width, height);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(n) * n * 4, 0);
-    DemoLook::Surface surface(rgba, width, height, n);
-    // A bitmap has no transparency: its piece stands in front of a sky.
-    if (file.extension() == ".bmp") DemoLook::DrawScene(surface, DemoLook::Scene::kSky, DemoLook::TimeOfDay::kDay);
-    for (std::size_t i = 0; i < count; ++i)
-        if (!draw || !draw(surface, rows[i])) DrawPiece(surface, rows[i]);
-    if (file.extension() == ".bmp") {
-        // A bitmap is written with 24 bits per pixel, as Windows dialogs show them.
-        std::vector<std::uint8_t> rgb;
-        rgb.reserve(static_cast<std::size_t>(width) * height * 3);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * n + x) * 4];
-                rgb.insert(rgb.end(), p, p + 3);
-            }
-        }
-        return stbi_write_bmp(file.c_str(), width, height, 3, rgb.data()) != 0;
-    }
-    return stbi_write_png(file.c_str(), width, height, 4, rgba.data(), n * 4) != 0;
-}
-
-bool WriteSheet(const fs::path& file, const Sheet& sheet) {
-    return WritePieces(file, sheet.size, sheet.size, sheet.rows, sheet.count);
-}
 
 // A mono Ogg Vorbis file: a sine tone with a short attack and release.
 bool WriteTone(const fs::path& file, const Tone& t) {
@@ -282,40 +254,25 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    for (const Sheet& sheet : kSheets) {
-        const fs::path file = media / sheet.path;
-        fs::create_directories(file.parent_path());
-        if (!WriteSheet(file, sheet)) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
+    {
+        const fs::path file = media / "cg/sys/dialog/dialog_00.png";
+        // The dialog's pictures, then the widget demo's pieces of its own (the demo shares the buttons).
+        std::vector<Tavimora::AtlasRow> rows(std::begin(Tavimora::kDialogAtlas), std::end(Tavimora::kDialogAtlas));
+        for (const Tavimora::AtlasRow& row : Tavimora::kUiDemoAtlas)
+            if (row.y >= 737) rows.push_back(row);
+        failures += !DemoMedia::WritePieces(file, Tavimora::kDialogSheetSize, Tavimora::kDialogSheetSize, rows,
+                                            DrawDialogPiece);
     }
     {
         // The text window's sheet, its system buttons labelled in the story's words.
-        const std::vector<Tavimora::AtlasRow> rows = StoryMedia::LabelledAdvsysRows();
         const fs::path file = media / "cg/sys/adv/advparts00.png";
-        fs::create_directories(file.parent_path());
-        if (!WritePieces(file, Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysSheetSize, rows.data(), rows.size())) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
+        failures += !DemoMedia::WritePieces(file, Tavimora::kAdvsysSheetSize, Tavimora::kAdvsysSheetSize,
+                                            StoryMedia::LabelledAdvsysRows(), StoryMedia::DrawAdvsysPiece);
     }
-    for (const DemoMedia::SystemPicture& p : DemoMedia::SystemScreenPictures()) {
-        const fs::path file = media / p.path;
-        fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
-    }
-    for (const DemoMedia::SystemPicture& p : DemoMedia::TitleScreenPictures()) {
-        const fs::path file = media / p.path;
-        fs::create_directories(file.parent_path());
-        if (!WritePieces(file, p.width, p.height, p.rows.data(), p.rows.size(), p.draw)) {
-            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
-            ++failures;
-        }
-    }
+    for (const std::vector<DemoMedia::SystemPicture>* pictures :
+         {&DemoMedia::SystemScreenPictures(), &DemoMedia::TitleScreenPictures()})
+        for (const DemoMedia::SystemPicture& p : *pictures)
+            failures += !DemoMedia::WritePieces(media / p.path, p.width, p.height, p.rows, p.draw);
     for (const DemoMedia::SystemTone& t : DemoMedia::TitleScreenTones()) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());
@@ -361,16 +318,14 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
-    failures += FpsHudMedia::WriteHudMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
-                                                      const Tavimora::AtlasRow& r, const std::string& text, float px) {
+    // The shooting HUD's and the free shoot's words, in the game's face.
+    const auto words = [](std::vector<std::uint8_t>& rgba, int width, int height, const Tavimora::AtlasRow& r,
+                          const std::string& text, float px) {
         DemoLook::Surface surface(rgba, width, height);
         DemoLook::Text(surface, r.x, r.y, r.w, r.h, text, DemoLook::kInk, px);
-    });
-    failures += FpsFreeMedia::WriteFreeMedia(media, [&](std::vector<std::uint8_t>& rgba, int width, int height,
-                                                        const Tavimora::AtlasRow& r, const std::string& text, float px) {
-        DemoLook::Surface surface(rgba, width, height);
-        DemoLook::Text(surface, r.x, r.y, r.w, r.h, text, DemoLook::kInk, px);
-    });
+    };
+    failures += FpsHudMedia::WriteHudMedia(media, words);
+    failures += FpsFreeMedia::WriteFreeMedia(media, words);
     for (const FpsHudMedia::Voice& v : FpsHudMedia::HudTones()) {
         const fs::path file = media / v.path;
         fs::create_directories(file.parent_path());
@@ -397,6 +352,8 @@ int main(int argc, char** argv) {
             ++failures;
         }
     }
+    // The pictures still drawn as labelled stand-ins (none, when every picture is designed).
+    failures += !DemoMedia::WriteStandIns(media);
     // The archives the game mounts exist as development folders.
     for (const char* folder : {"3d", "cg", "font", "script", "sound", "voice", "update", "extension"}) {
         fs::create_directories(media / folder);

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 
 #include "heroine/demo/demo_wardrobe.h"
 #include "screens/dressup/dressup_atlas.h"
 #include "screens/title/clientlist_atlas.h"
 #include "look_draw.h"
+#include "piece_draw.h"
 #include "ui/atlas_row.h"
 
 namespace fs = std::filesystem;
@@ -319,7 +321,14 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
     // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit.
     if (r.name.rfind("code_", 0) == 0) {
         const std::string digit = r.name.substr(5);
-        if (digit.size() == 1) DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h));
+        if (digit.size() == 1) {
+            // In ink with a white rim, so that it reads on the grey of an empty slot as on a filled one.
+            for (const int d : {-1, 1}) {
+                DemoLook::Text(s, r.x + d, r.y, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
+                DemoLook::Text(s, r.x, r.y + d, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
+            }
+            DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h) + 2.0f);
+        }
         return true;
     }
     if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;
@@ -346,44 +355,94 @@ const struct {
     const char* row;
     const char* label;
 } kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
-                     {"roll_下", "▼"},
-                     // Panel headings whose row names run words together or misspell them.
-                     {"ttl_OTHARS", "OTHERS"}, {"ttl_SETCOSTUME", "SET COSTUME"}, {"ttl_MYCODE", "MY COORDINATE"}};
+                     {"roll_下", "▼"}, {"bt確認YES", "はい"}, {"bt確認NO", "いいえ"}, {"ダイアログボタンYES", "はい"},
+                     {"ダイアログボタンNO", "いいえ"},
+                     // The panels' headings, in the words of the category buttons' help lines.
+                     {"ttl_OUTER", "アウター"}, {"ttl_TOPS", "トップス"}, {"ttl_BOTTOMS", "ボトムス"},
+                     {"ttl_LEG WEAR", "レッグウェア"}, {"ttl_SHOES", "シューズ"}, {"ttl_SETCOSTUME", "セット衣装"},
+                     {"ttl_HEADDRESS", "頭飾り"}, {"ttl_FACE", "顔飾り"}, {"ttl_NECKLACE", "首飾り"},
+                     {"ttl_WRIST", "腕飾り"}, {"ttl_HAIRSTYLE", "髪型"}, {"ttl_SKIN", "肌の色"},
+                     {"ttl_OTHARS", "その他"}, {"ttl_MYCODE", "マイコーデ"}};
+// The questions of the screen's confirmations, asking what yes does: starting the shoot as planned, and
+// wearing, saving over or deleting a saved outfit.
+const struct {
+    const char* row;
+    const char* question;
+} kQuestions[] = {{"確認テキスト", "この予定で撮影を始めますか？"},
+                  {"txt_マイコーデ確認", "このコーディネートを着せますか？"},
+                  {"txt_マイコーデ確認02", "この枠に上書きして記録しますか？"},
+                  {"txt_マイコーデ確認03", "このコーディネートを削除しますか？"}};
+// The current category's heading over the costume list: its sign and its name.
+const struct {
+    const char* row;
+    const char* sign;
+    const char* name;
+} kCategoryHeadings[] = {
+    {"icoカテゴリ_アウター", "アウター", "アウター"},       {"icoカテゴリ_トップス", "トップス", "トップス"},
+    {"icoカテゴリ_ボトムス", "ボトムス", "ボトムス"},       {"icoカテゴリ_レッグウエアー", "レッグウエア", "レッグウェア"},
+    {"icoカテゴリ_シューズ", "シューズ", "シューズ"},       {"icoカテゴリ_セット衣装", "セット", "セット衣装"},
+    {"icoカテゴリ_頭飾り", "頭飾り", "頭飾り"},             {"icoカテゴリ_顔飾り", "顔飾り", "顔飾り"},
+    {"icoカテゴリ_首飾り", "首飾り", "首飾り"},             {"icoカテゴリ_腕飾り", "腕飾り", "腕飾り"},
+    {"icoカテゴリ_髪型", "髪型", "髪型"},                   {"icoカテゴリ_肌色", "肌色", "肌の色"},
+    {"icoカテゴリ_その他", "その他", "その他"},             {"icoカテゴリ_マイコーデの記録", "マイコ記録", "マイコーデの記録"},
+    {"icoカテゴリ_マイコーデの削除", "マイコ削除", "マイコーデの削除"},
+    {"icoカテゴリ_マイコーデの着用", "マイコ着用", "マイコーデの着用"},
+};
 // The zoom bar's track and its handle: plates that show no label.
-const char* const kUnlabelled[] = {"ハンドル", "バー"};
+// The help window behind the help lines: a plate too.
+const char* const kUnlabelled[] = {"ハンドル", "バー", "解説ウィンドウ"};
+
+// A piece of the screen's sheets drawn in a way of its own: the position chart's, the overlays and masks, the
+// marks and icons, the pieces whose row names are not their labels, and the plates that show no label.
+bool DrawSheetPiece(DemoLook::Surface& s, const AtlasRow& r) {
+    if (DemoLook::PositionChartPiece(s, r.name, r.x, r.y, r.w, r.h)) return true;
+    Rgba c{};
+    if (Special(r.name, c)) {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, {c.r, c.g, c.b}, c.a);
+        return true;
+    }
+    if (DrawDressupPiece(s, r)) return true;
+    std::string stem;
+    DemoLook::StateOf(r.name, &stem);
+    for (const auto& button : kButtonLabels)
+        if (stem == button.row) return DemoLook::LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, button.label), true;
+    for (const auto& q : kQuestions) {
+        if (r.name != q.row) continue;
+        DemoLook::Plate(s, r.x, r.y, r.w, r.h, DemoLook::kPaper, DemoLook::RadiusFor(r.w, r.h));
+        DemoLook::Text(s, r.x, r.y, r.w, r.h, q.question, DemoLook::kInk, float(r.h) * 0.55f);
+        return true;
+    }
+    for (const auto& heading : kCategoryHeadings) {
+        if (r.name != heading.row) continue;
+        const DemoLook::Style style = DemoLook::StyleOf(r.name);
+        DemoLook::Plate(s, r.x, r.y, r.w, r.h, style, DemoLook::RadiusFor(r.w, r.h));
+        GarmentSign(s, heading.sign, float(r.x) + 15.0f, float(r.y) + float(r.h) / 2.0f, 0.6f, style.text,
+                    DemoLook::FaceAt(style, r.h / 2, r.h));
+        DemoLook::Text(s, r.x + 28, r.y, r.w - 30, r.h, heading.name, style.text, 17.0f, false);
+        return true;
+    }
+    // The screen's masks ("上マスク") are bands other pieces stand on: a plate without a label.
+    bool plain = r.name.find("マスク") != std::string::npos;
+    for (const char* unlabelled : kUnlabelled) plain = plain || stem == unlabelled;
+    if (plain) DemoLook::LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, "");
+    return plain;
+}
 
 bool WriteSheet(const fs::path& file, int size, const AtlasRow* rows, int count, const std::string& sheet) {
-    Canvas canvas(size, size);
-    DemoLook::Surface surface = canvas.Surface();
-    for (int i = 0; i < count; ++i) {
-        const AtlasRow& r = rows[i];
-        if (r.file != sheet) continue;
-        if (DemoLook::PositionChartPiece(surface, r.name, r.x, r.y, r.w, r.h)) continue;
-        Rgba c{};
-        if (Special(r.name, c)) {
-            canvas.Fill(r.x, r.y, r.w, r.h, c, false);
-            continue;
-        }
-        if (DrawDressupPiece(surface, r)) continue;
-        std::string label = DemoLook::LabelOf(r.name), stem;
-        DemoLook::StateOf(r.name, &stem);
-        for (const auto& button : kButtonLabels)
-            if (stem == button.row) label = button.label;
-        for (const char* plain : kUnlabelled)
-            if (stem == plain) label.clear();
-        // The screen's masks ("上マスク") are bands other pieces stand on: a plate without a label.
-        const bool band = r.name.find("マスク") != std::string::npos;
-        DemoLook::LabelledPlate(surface, r.x, r.y, r.w, r.h, r.name, band || DemoLook::IsBase(r.name) ? "" : label);
-    }
-    return canvas.Write(file);
+    std::vector<AtlasRow> pieces;
+    std::copy_if(rows, rows + count, std::back_inserter(pieces), [&](const AtlasRow& r) { return r.file == sheet; });
+    return DemoMedia::WritePieces(file, size, size, pieces, DrawSheetPiece);
 }
 
 // A picture of its own: a plate of the style with its label centred.
-bool WriteStyled(const fs::path& file, int w, int h, const DemoLook::Style& style, const std::string& label) {
+bool WriteStyled(const fs::path& file, int w, int h, const DemoLook::Style& style, const std::string& label,
+                 float px = 0.0f) {
+    if (DemoMedia::ShowsItsName(file.stem().string(), label)) DemoMedia::NoteStandIn(file, label);
     Canvas canvas(w, h);
     DemoLook::Surface surface = canvas.Surface();
     DemoLook::Plate(surface, 0, 0, w, h, style, DemoLook::RadiusFor(w, h));
-    DemoLook::Text(surface, 2, 1, w - 4, h - 2, label, style.text, std::clamp(float(h) * 0.6f, 8.0f, 26.0f));
+    DemoLook::Text(surface, 2, 1, w - 4, h - 2, label, style.text, px > 0.0f ? px : std::clamp(float(h) * 0.6f, 8.0f, 26.0f));
     return canvas.Write(file);
 }
 bool WritePicture(const fs::path& file, int w, int h, Rgba c, const std::string& label) {
@@ -503,7 +562,7 @@ const HelpLine kHelpLines[] = {
     {"dress_ok", "この衣装に決めます"},
     {"dress_coordinate_look", "いまのコーディネートを確かめます"},
     {"dress_icon_set", "セットの衣装を選びます"},
-    {"dress_preview", "着せた姿を確かめます"},
+    {"dress_preview", "ヒロインの姿を表示するか切り替えます（ランプ点灯で表示）"},
     {"dress_base", "分類を選んで衣装を着せましょう"},
     {"dress_mark_lumira", "ヒロインのお気に入りの衣装です"},
     {"dress_mark_heart", "依頼人の好みに合う衣装です"},
@@ -534,6 +593,21 @@ const struct {
     DemoLook::TimeOfDay time;
 } kTimesOfDay[] = {{"", DemoLook::TimeOfDay::kDay}, {"_b", DemoLook::TimeOfDay::kEvening}, {"_c", DemoLook::TimeOfDay::kNight}};
 
+// The location panel's view of a place (330 x 120): the place by day in a rounded frame, its name on a paper
+// tab in the lower left corner.
+bool WritePlaceView(const fs::path& file, const Place& place) {
+    using namespace DemoLook;
+    Canvas canvas(330, 120);
+    Surface s = canvas.Surface();
+    Plate(s, 0, 0, 330, 120, kPaper, 8);
+    Surface view = s.Sub(4, 4, 322, 112);
+    DrawScene(view, SceneOf(place.key), TimeOfDay::kDay);
+    const int tab = std::min(300, TextWidth(place.name, 20.0f) + 24);
+    Plate(s, 10, 84, tab, 28, kPaper, 8, 235);
+    Text(s, 10, 84, tab, 28, place.name, kInk, 20.0f);
+    return canvas.Write(file);
+}
+
 // The order sheet's bands above and below its paper: plain, the screen's ink.
 bool WriteMask(const fs::path& file, int w, int h) {
     Canvas canvas(w, h);
@@ -549,18 +623,19 @@ int WritePlanningPictures(const fs::path& media) {
         const std::string place = p.key;
         for (const char* state : {"off", "on", "over", "no"}) {
             const std::string name = "bt_" + place + "_" + state;
-            failures += !WriteNamed(cos / "backico" / (name + ".png"), 94, 58, name, place);
+            failures += !WriteNamed(cos / "backico" / (name + ".png"), 94, 58, name, p.name);
         }
         for (const auto& time : kTimesOfDay)
             failures += !WriteScene(cos / "back" / ("back_" + place + time.suffix + ".png"), DemoLook::SceneOf(place), time.time);
-        failures += !WritePicture(cos / "backtext" / ("txt_" + place + ".png"), 330, 120, {250, 250, 235, 255},
-                                  place);
+        failures += !WritePlaceView(cos / "backtext" / ("txt_" + place + ".png"), p);
         failures += !WriteStyled(cos / "backname" / (place + ".png"), 220, 30, DemoLook::kPaper, p.name);
     }
-    failures += !WritePicture(cos / "txt_event.png", 330, 120, {250, 250, 235, 255}, "event");
+    failures += !WritePlaceView(cos / "txt_event.png", kPlaces[5]);
     failures += !WriteStyled(cos / "背景名_イベント会場.png", 220, 30, DemoLook::kPaper, "イベント会場");
-    failures += !WritePicture(cos / "enter" / "txt_enter01.png", 739, 40, {250, 245, 230, 255}, "手伝いは必要？");
-    failures += !WritePicture(cos / "enter" / "txt_enter02.png", 739, 40, {250, 245, 230, 255}, "撮影を飛ばす？");
+    failures += !WritePicture(cos / "enter" / "txt_enter01.png", 739, 40, {250, 245, 230, 255},
+                              "撮影の手伝いが必要ですか？「はい」で撮り方の手引きが付きます。");
+    failures += !WritePicture(cos / "enter" / "txt_enter02.png", 739, 40, {250, 245, 230, 255},
+                              "この依頼は達成済みです。撮影を飛ばして先へ進みますか？");
     failures += !WriteStyled(cos / "free" / "ベース_free.png", 515, 102, DemoLook::StyleOf("ベース_free"), "");
 
     const fs::path order = cos / "order";
@@ -591,7 +666,7 @@ int WriteDressupPictures(const fs::path& media) {
     failures += !WriteScene(cos / "back" / "back_base.png", DemoLook::Scene::kRoom, DemoLook::TimeOfDay::kDay);
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
     for (const HelpLine& line : kHelpLines)
-        failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text);
+        failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text, 17.0f);
     // The screen falls back to "client/request001.png" and "client/client001.png" when the current client names
     // no pictures of its own, as in the free dress-up, which has no client: the demo's fallbacks show nothing.
     // The demo's clients name their own portraits (their request cards come with the client list's media).
@@ -638,7 +713,7 @@ int WriteDressupPictures(const fs::path& media) {
         failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
     }
     auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
-        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, wear.name);
+        failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, ShownName(wear.name));
         failures += !WriteThumbnail(folder / "thum" / (key + ".png"), wear);
         failures += !WriteCostumeText(folder / "text" / (key + ".png"), wear);
     };

@@ -117,7 +117,9 @@ void DrawButton(Canvas& c, const Tavimora::FreeButtonRow& b, const char* text) {
         const AtlasRow r = Piece(text, *rects[i]);
         DemoLook::Surface s(c.rgba, c.w, c.h);
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, *styles[i], DemoLook::RadiusFor(r.w, r.h), 235);
-        DemoLook::Text(s, r.x, r.y, r.w, r.h, text, styles[i]->text, std::clamp(float(r.h) * 0.6f, 8.0f, 20.0f));
+        // A tall, thin tab says its word in a column, at the size of the panel's other words.
+        if (r.h > 3 * r.w) DemoLook::VerticalText(s, r.x, r.y, r.w, r.h, text, styles[i]->text, std::min(20.0f, float(r.w) * 0.62f));
+        else DemoLook::Text(s, r.x, r.y, r.w, r.h, text, styles[i]->text, std::clamp(float(r.h) * 0.6f, 8.0f, 20.0f));
     }
 }
 

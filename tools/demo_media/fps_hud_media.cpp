@@ -11,6 +11,7 @@
 #include "fps/demo/fps_demo_media.h"
 #include "fps/hud_atlas.h"
 #include "look_draw.h"
+#include "piece_draw.h"
 #include "rgba_canvas.h"
 
 namespace FpsHudMedia {
@@ -580,10 +581,23 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
     FillPiece(sheet, r, rgb);
     float px = r.h < 24 ? float(r.h) - 6.0f : 14.0f;
     std::string text = DemoLook::LabelOf(n);
-    if (StartsWith(n, "終了ボタン")) text = "終了";
+    // Pieces whose words are not their row names: the clock's colon, the result's captions, the zoom bar's
+    // mask (a plain shape).
+    static const struct {
+        const char* row;
+        const char* text;
+    } kWords[] = {{"時計数字_コロン", ":"}, {"ico_総合得点", "総合得点"}, {"ico_コーディネート評価", "コーディネート評価"},
+                  {"ズームマスク", ""}};
+    bool worded = StartsWith(n, "終了ボタン");
+    if (worded) text = "終了";
+    for (const auto& w : kWords)
+        if (n == w.row) text = w.text, worded = true;
     if (r.w == 332 || r.w == 206) px = 26.0f;
     // No room for text in the thin bars; bases carry the HUD's other pieces.
-    if (r.h >= 10 && !DemoLook::IsBase(n)) label(sheet.rgba, sheet.w, sheet.h, r, text, px);
+    if (r.h >= 10 && !DemoLook::IsBase(n)) {
+        if (!worded && DemoMedia::ShowsItsName(n, text)) DemoMedia::NoteStandIn(r.file, n);
+        label(sheet.rgba, sheet.w, sheet.h, r, text, px);
+    }
 }
 
 }  // namespace

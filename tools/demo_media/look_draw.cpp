@@ -390,6 +390,51 @@ bool Text(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb c
     return true;
 }
 
+std::vector<std::string> Lines(const std::string& text, float px, int width) {
+    std::vector<std::string> lines(1);
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        NextCodePoint(text, i);
+        const std::string glyph = text.substr(start, i - start);
+        if (glyph == "\n") {
+            lines.emplace_back();
+            continue;
+        }
+        // A comma, full stop or question mark stays at the end of its line rather than starting the next.
+        const bool closing = glyph == "、" || glyph == "。" || glyph == "？" || glyph == "！";
+        if (!closing && !lines.back().empty() && TextWidth(lines.back() + glyph, px) > width) lines.emplace_back();
+        lines.back() += glyph;
+    }
+    return lines;
+}
+
+void Paragraph(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px) {
+    const std::vector<std::string> lines = Lines(text, px, w - 6);
+    const int lineH = int(px * 1.4f), top = y + (h - lineH * int(lines.size())) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Text(s, x, top + int(i) * lineH, w, lineH, lines[i], colour, px);
+}
+
+void VerticalText(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px) {
+    std::vector<std::string> glyphs;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t start = i;
+        NextCodePoint(text, i);
+        glyphs.push_back(text.substr(start, i - start));
+    }
+    const int step = int(px * 1.1f), top = y + (h - step * int(glyphs.size())) / 2;
+    for (std::size_t k = 0; k < glyphs.size(); ++k) {
+        const int gy = top + int(k) * step;
+        if (glyphs[k] == "ー") {
+            // The long vowel mark stands upright in a column of text.
+            const float cx = float(x) + float(w) / 2.0f;
+            Stroke(s, cx, float(gy) + px * 0.2f, cx, float(gy + step) - px * 0.25f, std::max(1.5f, px / 12.0f), colour);
+            continue;
+        }
+        Text(s, x, gy, w, step, glyphs[k], colour, px);
+    }
+}
+
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label) {
     const Style style = StyleOf(name);
     Plate(s, x, y, w, h, style, RadiusFor(w, h));
@@ -542,19 +587,8 @@ void RequestCard(Surface& s, int x, int y, int w, int h, std::uint32_t client) {
     Text(s, tx, top + face / 2, tw, face / 2, words->title, Shade(kInk, 150), float(face) * 0.28f, false);
     const int lineH = std::max(12, h / 9), px = lineH * 8 / 10;
     const int lx = x + 10, lw = w - 20;
-    const std::string request = words->request;
-    std::vector<std::string> lines(1);
-    for (std::size_t i = 0; i < request.size();) {
-        const std::size_t start = i;
-        NextCodePoint(request, i);
-        const std::string glyph = request.substr(start, i - start);
-        // A comma or full stop stays at the end of its line rather than starting the next.
-        const bool closing = glyph == "、" || glyph == "。";
-        if (!closing && !lines.back().empty() && TextWidth(lines.back() + glyph, float(px)) > lw - 8) lines.emplace_back();
-        lines.back() += glyph;
-    }
     int line = top + face + 8;
-    for (const std::string& text : lines) {
+    for (const std::string& text : Lines(words->request, float(px), lw - 8)) {
         Text(s, lx, line, lw, lineH, text, kInk, float(px), false);
         FillRect(s, lx + 2, line + lineH, lw - 4, 1, Shade(kPaper.outline, 120), 160);
         line += lineH + 3;

@@ -39,6 +39,14 @@ bool Text(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb c
 // The pixel width of the text at px.
 int TextWidth(const std::string& text, float px);
 
+// The text broken into lines no wider than width at px (a closing mark stays on its line), and at each "\n".
+std::vector<std::string> Lines(const std::string& text, float px, int width);
+// The text in lines centred in the rectangle, the block of lines in its middle.
+void Paragraph(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px);
+
+// The text in a column, one character under the other, centred in the rectangle (for tall, thin tabs).
+void VerticalText(Surface& s, int x, int y, int w, int h, const std::string& text, Rgb colour, float px);
+
 // A button or plate the way the sheets show them: its plate, and its label centred in its text colour.
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label);
 

@@ -202,6 +202,18 @@ std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
     return rows;
 }
 
+bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    if (r.name != "icon_0" && r.name != "icon_1") return false;
+    const DemoLook::Rgb fill = r.name == "icon_0" ? DemoLook::kOn.bottom : DemoLook::kOff.bottom;
+    const float cx = float(r.x) + float(r.w) / 2.0f, top = float(r.y) + 7.0f, tip = float(r.y) + 22.0f;
+    // The rim, then the arrow, then a short bar under its point: the line goes on below.
+    DemoLook::Triangle(s, cx - 11.0f, top - 2.0f, cx + 11.0f, top - 2.0f, cx, tip + 2.5f, DemoLook::kWhite);
+    DemoLook::Triangle(s, cx - 8.0f, top, cx + 8.0f, top, cx, tip, fill);
+    DemoLook::Stroke(s, cx - 8.0f, tip + 5.0f, cx + 8.0f, tip + 5.0f, 5.0f, DemoLook::kWhite);
+    DemoLook::Stroke(s, cx - 7.0f, tip + 5.0f, cx + 7.0f, tip + 5.0f, 2.5f, fill);
+    return true;
+}
+
 int WriteStoryPictures(const fs::path& media) {
     int failures = 0;
     auto check = [&](bool ok, const fs::path& file) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "look_draw.h"
 #include "ui/atlas_row.h"
 
 namespace StoryMedia {
@@ -14,6 +15,11 @@ namespace StoryMedia {
 // The rows of the "advsys" sheet with each system button named by its label, so that the drawing shows the
 // label in the colour of the row's state ("skip_off" -> "スキップ_off"); the texels stay the game's.
 std::vector<Tavimora::AtlasRow> LabelledAdvsysRows();
+
+// The text-wait icons of the "advsys" sheet ("icon_0" after her lines, in her pink; "icon_1" after the
+// others): a small arrow pointing down to the next line, rimmed in white so that it reads on any window.
+// False for any other row.
+bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r);
 
 // Writes the pictures and the clip below the media folder; the number of files that could not be written.
 int WriteStoryPictures(const std::filesystem::path& media);

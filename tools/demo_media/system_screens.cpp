@@ -140,7 +140,8 @@ bool DrawConfigPiece(Surface& s, const AtlasRow& r) {
         // The "default" tab and the costume button show only the first 62 pixels of their pictures.
         const bool narrow = stem == "bt_default" || stem == "bt_cos";
         Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
-        const float px = std::clamp(float(r.h) * 0.6f, 8.0f, 22.0f);
+        // The close button is a thin bar: its word fills its height.
+        const float px = stem == "bt_close" ? float(r.h) - 2.0f : std::clamp(float(r.h) * 0.6f, 8.0f, 22.0f);
         Text(s, r.x + 2, r.y, (narrow ? 62 : r.w) - 4, r.h, word, style.text, px);
         return true;
     }

@@ -1,11 +1,14 @@
 #include "title_screens.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "demo_clients.h"
 #include "demo_look.h"
 #include "look_draw.h"
 #include "screens/title/clientlist_atlas.h"
@@ -36,7 +39,7 @@ struct TitleLabel {
 const TitleLabel kTitleLabels[] = {
     {"game", "ゲーム"},         {"free", "フリー"},         {"list", "リスト"},
     {"name", "名前"},           {"config", "設定"},         {"exit", "おわる"},
-    {"game_latest", "つづきから"}, {"game_load", "ロード"},    {"game_new", "はじめから"},
+    {"game_latest", "続きから"}, {"game_load", "ロード"},    {"game_new", "最初から"},
     {"free_coord", "着せ替え"}, {"free_start", "撮影"},     {"list_client", "依頼人"},
     {"list_ending", "エンディング"}, {"guide_game", "ゲーム"}, {"guide_free", "フリー"},
     {"guide_list", "リスト"},   {"linernotes", "ライナーノーツ"}, {"naming_confirm", "決定"},
@@ -76,6 +79,77 @@ void Camera(Surface& s, int x, int y, int w, int h) {
     Disc(s, float(x) + float(w) * 0.86f, float(y) + float(h) * 0.10f, float(h) * 0.08f + 1.0f, kOn.top);
 }
 
+// The naming screen's pieces. The panel (at 274, 192 of the screen) says whose names are asked and labels the
+// two fields, the family name (typed at 347, 252) and the given name (at 557, 252), each in a white box round
+// its click area; the frame (at 168, 157, its right part under the panel) a snapshot at the sea; the caret a
+// solid ink bar.
+bool DrawNamingPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name == "naming_caret") {
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) s.Set(x, y, (x == r.x || x == r.x + r.w - 1) ? kWhite : kInk, 255);
+        return true;
+    }
+    if (r.name == "naming_frame") {
+        // A photograph, its white border round a scene.
+        Plate(s, r.x + 6, r.y + 10, 112, 124, {kWhite, {240, 238, 244}, kPaper.outline, kInk}, 6);
+        Surface photo = s.Sub(r.x + 14, r.y + 18, 96, 86);
+        DrawScene(photo, Scene::kBeach, TimeOfDay::kDay);
+        Text(s, r.x + 6, r.y + 106, 100, 24, "思い出の一枚", kInk, 14.0f);
+        return true;
+    }
+    if (r.name == "naming_panel") {
+        Plate(s, r.x, r.y, r.w, r.h, kPaper, 14);
+        Text(s, r.x, r.y + 10, r.w, 30, "あなた（写真家）の名前を入力してください", kInk, 19.0f);
+        const struct {
+            int x;
+            const char* label;
+        } kFields[] = {{341 - 274, "姓"}, {550 - 274, "名"}};
+        for (const auto& field : kFields) {
+            Text(s, r.x + field.x - 34, r.y + 55, 30, 37, field.label, kInk, 22.0f);
+            Plate(s, r.x + field.x - 2, r.y + 53, 160, 40, {kWhite, kWhite, kPaper.outline, kInk}, 6);
+        }
+        Text(s, r.x + 20, r.y + 130, 330, 28, "全角6文字まで（空欄なら「クエン 太郎」）", Shade(kInk, 150), 15.0f, false);
+        return true;
+    }
+    return false;
+}
+
+// The client list's words and marks: a client's order line over the details (its number, who asks and for
+// what), the list's heading, the digits of the bests and the grade's big letter.
+bool DrawClientPiece(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    if (name.rfind("order", 0) == 0 && name.size() == 8) {
+        const int number = std::atoi(name.c_str() + 5);
+        const DemoClient* client = FindDemoClient(std::uint32_t(number));
+        const std::string line = Numbered("No.%03d　", number) +
+                                 (client ? std::string(client->name) + "　―　" + client->title : "まだ受けていない依頼");
+        Text(s, r.x, r.y, r.w, r.h, line, kInk, 17.0f, false);
+        return true;
+    }
+    if (name == "list_name") {
+        Text(s, r.x, r.y, r.w, r.h, "依頼人と依頼の内容", Shade(kInk, 150), 15.0f, false);
+        return true;
+    }
+    const std::string digit = "リザルト数字_";
+    if (name.rfind(digit, 0) == 0) {
+        Text(s, r.x, r.y, r.w, r.h, name.substr(digit.size()), kInk, 22.0f);
+        return true;
+    }
+    if (name.rfind("評価", 0) == 0) {
+        const std::string grade = name.substr(std::string("評価").size());
+        const float px = grade.size() > 1 ? 80.0f : 110.0f;
+        const Rgb rim{120, 60, 10}, gold{250, 196, 60};
+        for (const int d : {-3, 3})
+            for (const bool across : {true, false})
+                Text(s, r.x + (across ? d : 0), r.y + (across ? 0 : d), r.w, r.h, grade, rim, px);
+        Text(s, r.x, r.y, r.w, r.h, grade, gold, px);
+        return true;
+    }
+    return false;
+}
+
 // The title's pieces drawn their own way: the picture of an item not yet open (a padlock: the same picture
 // stands for every closed item) and the menu picture beside the buttons (a camera).
 bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
@@ -95,7 +169,22 @@ bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
         Camera(s, r.x + 8, r.y + 44, 70, 50);
         return true;
     }
-    return false;
+    // The guides beside a group's buttons: the group's name on a tab.
+    for (const char* group : {"ゲーム", "フリー", "リスト"}) {
+        if (r.name != group) continue;
+        LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, group);
+        return true;
+    }
+    // The game's second level in one size of type: the words of its three buttons fit at 17 pixels.
+    std::string stem;
+    StateOf(r.name, &stem);
+    if (stem == "続きから" || stem == "ロード" || stem == "最初から") {
+        const Style style = StyleOf(r.name);
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        Text(s, r.x, r.y, r.w, r.h, stem, style.text, 17.0f);
+        return true;
+    }
+    return DrawNamingPiece(s, r);
 }
 
 // The scene behind the title menu: the sea at evening, the game's name above the menu and a soft panel the
@@ -345,6 +434,7 @@ std::vector<SystemPicture> BuildPictures() {
         for (const Tavimora::AtlasRow& row : Tavimora::ClientlistAtlas()) {
             if (row.file == sheet) p.rows.push_back(row);
         }
+        p.draw = DrawClientPiece;
         out.push_back(p);
     }
     {
@@ -358,7 +448,17 @@ std::vector<SystemPicture> BuildPictures() {
         base.draw = [n](Surface& s, const AtlasRow&) { return DrawEndingBase(s, n); };
         out.push_back(base);
     }
-    out.push_back(Piece("cg/ev/ev_congratulation.png", 1024, 576, "ありがとうございました"));
+    {
+        // The thank-you picture after the ending: the sea at evening with the words on a paper plate.
+        SystemPicture thanks = Piece("cg/ev/ev_congratulation.png", 1024, 576, "thanks");
+        thanks.draw = [](Surface& s, const AtlasRow&) {
+            DemoLook::DrawScene(s, DemoLook::Scene::kBeach, DemoLook::TimeOfDay::kEvening);
+            ShadowedText(s, 0, 200, s.w, 80, "ありがとうございました", DemoLook::kWhite, 64.0f);
+            ShadowedText(s, 0, 300, s.w, 40, "また、ファインダーの向こうで", DemoLook::kWhite, 28.0f);
+            return true;
+        };
+        out.push_back(thanks);
+    }
     // Request pictures of the clients (the first comes with the dress-up screen's media).
     for (int k = 2; k <= Tavimora::kClientCount; ++k) {
         out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), 200, 180, Numbered("request%03d", k)));
@@ -376,7 +476,12 @@ std::vector<SystemPicture> BuildPictures() {
         }
     }
     // The start-up settings window's picture (media/launcher.bmp, 24-bit): its title on a plate before a sky.
-    out.push_back({"launcher.bmp", 350, 200, {Tavimora::AtlasRow{"タビモラ 起動設定", 250, 56, 50, 72, ""}}});
+    out.push_back({"launcher.bmp", 350, 200, {Tavimora::AtlasRow{"banner", 250, 56, 50, 72, ""}},
+                   [](Surface& s, const AtlasRow& r) {
+                       DemoLook::Plate(s, r.x, r.y, r.w, r.h, DemoLook::kPaper, 12);
+                       DemoLook::Text(s, r.x, r.y, r.w, r.h, "タビモラ 起動設定", DemoLook::kInk, 26.0f);
+                       return true;
+                   }});
     return out;
 }
 

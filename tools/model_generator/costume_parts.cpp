@@ -100,8 +100,7 @@ Shape Feet(float height) {
 Shape Hands(float grow) {
     return [=](MeshBuilder& m, const auto& joint) {
         for (int side = -1; side <= 1; side += 2)
-            m.Ellipsoid({20.5f * float(side), 80, 0}, {2.2f + grow, 5 + grow, 3 + grow},
-                        joint(side > 0 ? "Bip01LHand" : "Bip01RHand"), Mapping::kWrap, 10, 8);
+            BareHand(m, 20.5f * float(side), joint(side > 0 ? "Bip01LHand" : "Bip01RHand"), grow);
     };
 }
 

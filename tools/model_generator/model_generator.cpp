@@ -251,11 +251,11 @@ ModelDesc BaseBody() {
         const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
         const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
         const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
-        // The upper arm runs on a little past the elbow into the forearm, and the forearm into the top of the
-        // hand, so that no gap opens at the elbow or the wrist.
+        // The upper arm runs on a little past the elbow into the forearm, and the forearm down to the hand's
+        // widest part inside it, so that no gap opens at the elbow and the wrist is closed.
         b.Tube({16 * s, 133, 0}, {19.18f * s, 106.5f, 0}, 3.6f, 2.96f, Joint(upper), 12, 2);
-        b.Tube({19 * s, 108, 0}, {20.1f * s, 83, 0}, 3.0f, 2.1f, Joint(fore));
-        b.Ellipsoid({20.5f * s, 80, 0}, {2.2f, 5, 3}, Joint(hand), Mapping::kWrap, 10, 8);
+        b.Tube({19 * s, 108, 0}, {20.45f * s, kWristHeight, 0}, 3.0f, 2.0f, Joint(fore));
+        BareHand(b, 20.5f * s, Joint(hand), 0.0f);
         // The legs are the limbs' legs (lumira_limbs.mdl) face for face: where pants hide a section of the
         // limbs' legs, it stays hidden once they are taken off, and the body's leg shows there as the limb
         // did. The calf runs on into the top of the foot, so that no gap opens at the ankle.

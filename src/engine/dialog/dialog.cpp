@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 
@@ -513,9 +514,20 @@ struct Dialog::Impl {
             case ControlKind::RadioButton: {
                 const int box = std::min(r.h - 2, 11);
                 const SDL_Rect mark{r.x + 1, r.y + (r.h - box) / 2, box, box};
-                p.Fill(mark, DialogColors::kWindow);
-                p.Sunken(mark);
-                if (c.checked) p.Fill({mark.x + 3, mark.y + 3, box - 6, box - 6}, ink);
+                // A round mark: a shaded ring round the white well, a dot in it when checked.
+                const float centre = float(box) / 2.0f;
+                auto disc = [&](float radius, SDL_Color colour) {
+                    for (int dy = 0; dy < box; ++dy) {
+                        const float y = float(dy) + 0.5f - centre;
+                        if (y * y > radius * radius) continue;
+                        const int half = int(std::lround(std::sqrt(radius * radius - y * y)));
+                        const int from = int(std::lround(centre)) - half;
+                        if (half > 0) p.Fill({mark.x + from, mark.y + dy, 2 * half + (box % 2), 1}, colour);
+                    }
+                };
+                disc(centre, DialogColors::kShadow);
+                disc(centre - 1.0f, DialogColors::kWindow);
+                if (c.checked) disc(centre - 3.5f, ink);
                 const int textX = mark.x + box + 5;
                 // The system font is wider than the one the layout was made for: a caption may run past the
                 // button's rectangle rather than lose its end.
@@ -527,7 +539,8 @@ struct Dialog::Impl {
             case ControlKind::Edit: {
                 p.Fill(r, DialogColors::kFace);
                 p.Sunken(r);
-                const SDL_Rect clip{r.x + 3, r.y + 2, r.w - 6, r.h - 4};
+                // Inside the sunken edge only: an underscore on the line's last rows stays in sight.
+                const SDL_Rect clip{r.x + 3, r.y + 1, r.w - 6, r.h - 2};
                 p.Text(c.text, clip.x, r.y + (r.h - line) / 2, ink, clip);
                 break;
             }

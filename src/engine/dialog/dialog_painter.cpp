@@ -145,6 +145,13 @@ void DialogPainter::Text(const std::string& utf8, int x, int y, SDL_Color c, con
     SDL_RenderSetClipRect(renderer_, &clip);
     const SDL_Rect to{x, y, w, h};
     SDL_RenderCopy(renderer_, t, nullptr, &to);
+    // The face's low line lies below the line box the font library renders and is cut off with it: each
+    // underscore is drawn as a rule at the foot of the text, under its own advance.
+    SetColor(renderer_, c);
+    for (std::size_t i = utf8.find('_'); i != std::string::npos; i = utf8.find('_', i + 1)) {
+        const int from = x + TextWidth(utf8.substr(0, i)), to = x + TextWidth(utf8.substr(0, i + 1)) - 1;
+        SDL_RenderDrawLine(renderer_, from, y + h - 2, to, y + h - 2);
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
