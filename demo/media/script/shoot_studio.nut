@@ -127,7 +127,9 @@ function StudioShoot(take, playTime) {
     sys.ClearFpsMotion(4, 1);
     sys.AddFpsMotion(4, 1, "live", "fps/motion/stage_live_a.anm", "fps/motion/studio_box_a.anm", 0);
     sys.AddFpsMotion(4, 1, "live", "fps/motion/stage_live_b.anm", "fps/motion/studio_box_a.anm", 0);
-    sys.AddFpsExclusiveBGModel(4, 1, "fps/stage/mo_stage_pick.mdl");
+    // The common stage is not drawn at level 4: the bonus stands in the studio room of its own.
+    foreach (file in ["fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/mo_stage_pick.mdl"])
+        sys.AddFpsExclusiveBGModel(4, 1, file);
     sys.SetFpsBGModelScale("fps/stage/mo_stage_pick.mdl", 0.01);
 
     // Targets: three templates on the three anchors of the target box.

@@ -171,7 +171,9 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->ClearMotion(4, 1);
     task->AddMotion(4, 1, "live", "fps/motion/stage_live_a.anm", "fps/motion/studio_box_a.anm", 0);
     task->AddMotion(4, 1, "live", "fps/motion/stage_live_b.anm", "fps/motion/studio_box_a.anm", 0);
-    task->AddExclusiveBGModel(4, 1, "fps/stage/mo_stage_pick.mdl");
+    // The common stage is not drawn at level 4: the bonus stands in the studio room of its own.
+    for (const char* file : {"fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/mo_stage_pick.mdl"})
+        task->AddExclusiveBGModel(4, 1, file);
     task->SetBGModelScale("fps/stage/mo_stage_pick.mdl", 0.01f);
     if (Gamelib::CModel* model = app && app->GetModel() ? app->GetModel()->GetModel() : nullptr)
         model->LoadMesh("media/3d/fps/stage/acs_body_guitar.mdl");
