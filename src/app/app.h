@@ -38,6 +38,9 @@ struct SaveIndexRecord;
 
 using Korvo::Point2D;
 
+// The graphics key of the system font, in which the application writes its own notes on the screen.
+inline constexpr const char* kSystemFontKey = "appFont";
+
 // Start-up error codes of the numbered steps.
 enum StartupError {
     kErrorEngineInitialize = 207,

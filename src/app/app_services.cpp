@@ -15,7 +15,6 @@ namespace Tavimora {
 
 namespace {
 constexpr const char* kProductFolder = "\\Quendrath\\TAVIMORA\\product\\";
-constexpr const char* kSystemFontKey = "appFont";
 constexpr unsigned kKeyT = 0x54;
 }  // namespace
 

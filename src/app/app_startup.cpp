@@ -33,7 +33,6 @@ constexpr int kBigIcon = 107;
 constexpr int kSmallIcon = 108;
 constexpr const char* kSystemFontFace = "ＭＳ Ｐゴシック";
 constexpr int kSystemFontSize = 16;
-constexpr const char* kSystemFontKey = "appFont";
 constexpr const char* kBaseArchives[] = {"3d.qar", "cg.qar", "font.qar", "script.qar",
                                          "sound.qar", "voice.qar", "update.qar"};
 constexpr const char* kExtensionFolders[] = {"./media/extension/", "./media/3d/"};

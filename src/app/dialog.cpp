@@ -61,7 +61,6 @@ const struct {
     {"yes", "media/sound/se/se_sys_dialog_click_yes.ogg"},
     {"no", "media/sound/se/se_sys_dialog_click_no.ogg"},
 };
-constexpr unsigned kSoundVoices = 10;
 
 const AtlasRow* FindRow(const std::string& name) {
     for (const AtlasRow& row : kDialogAtlas) {
@@ -115,7 +114,7 @@ int CAppDialog::Init() {
         const int id = app_->AllocSoundId();
         auto* sound = new Gamelib::CSound(app_, s.name, id);
         sounds_[s.name] = sound;
-        sound->Load(id, 1.0f, s.path, kSoundVoices);
+        sound->Load(id, 1.0f, s.path, Gamelib::kSoundVoices);
         sound->SetType(Gamelib::kSoundEffect);
     }
     return 0;

@@ -15,6 +15,8 @@
 
 namespace Tavimora {
 
+using Korvo::Point2D;
+
 struct GlyphEntry {
     // Borrowed from the page map (not counted); null while the glyph's page has not been needed yet.
     Korvo::ITexture* texture = nullptr;

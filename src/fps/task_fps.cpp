@@ -17,7 +17,6 @@ constexpr int kKeyY = 21;
 constexpr int kKeyU = 22;
 constexpr int kDialogRetry = 8;
 constexpr int kDialogReturn = 10;
-const Color kWhite(255, 255, 255, 255);
 
 }  // namespace
 

@@ -647,6 +647,12 @@ public:
     static bool ValidCell(int level, int pose) { return level >= 1 && level <= kLevels && pose >= 1 && pose <= kPoses; }
 
 private:
+    // The shooting mode fades to and from opaque black or white.
+    static constexpr Color kBlack{0, 0, 0, 255};
+    static constexpr Color kWhite{255, 255, 255, 255};
+    // The heroine's guitar: worn on the stage (level 4) and in the bonus only.
+    static constexpr const char* kGuitar = "acs_body_guitar.mdl";
+
     // Tests read back the whole parameter block the set-up scripts fill.
     friend struct Testing::FpsParameterBlock;
 

@@ -17,12 +17,9 @@ namespace Tavimora {
 
 namespace {
 
-const Color kBlack(0, 0, 0, 255);
-const Color kWhite(255, 255, 255, 255);
 const char* const kBonusMusic = "media/sound/bgm/song04.ogg";
 constexpr int kBonusLoopStart = 121176, kBonusLoopEnd = 147054;
 const char* const kStagePick = "mo_stage_pick.mdl";
-const char* const kGuitar = "acs_body_guitar.mdl";
 
 // The tenths of the vital ratio at the break's start, 0..9 (0.9 and above count as 9).
 int VitalTenths(float ratio) {

@@ -17,7 +17,6 @@ using Korvo::Vector3D;
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
-const Color kBlack(0, 0, 0, 255);
 
 float Settle(float v) { return std::fabs(v) <= 0.0001f ? 0.0f : v; }
 

@@ -51,8 +51,6 @@ constexpr const char* kExitClickSound = "se_sys_cos_req_click";
 constexpr const char* kTabButton = "bt_change";
 constexpr const char* kSlider = "bt_slider";
 constexpr const char* kLocation = "LocationPanel";
-const Color kBlack(0, 0, 0, 255);
-const Color kWhite(255, 255, 255, 255);
 
 // The time of the last panel toggle, kept for the whole run.
 unsigned lastPanelToggle = 0;

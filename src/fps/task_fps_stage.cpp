@@ -14,8 +14,6 @@ namespace Tavimora {
 
 namespace {
 
-const char* const kGuitar = "acs_body_guitar.mdl";
-
 struct SeRow {
     const char* name;
     const char* file;

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kKeyReturn = 28;
 constexpr int kKeyPadEnter = 156;
-const Color kBlack(0, 0, 0, 255);
-const Color kWhite(255, 255, 255, 255);
 
 // Kept for the whole run: the play time's last update and its pending time-up flag, the re-centring mark.
 unsigned timeMeterLast = 0;

@@ -12,6 +12,9 @@ namespace Tavimora::Gamelib {
 // Volume types: the key of the player's master volumes.
 enum SoundType { kSoundNone = -1, kSoundMusic = 0, kSoundVoice = 1, kSoundEffect = 2 };
 
+// The voices an interface sound (a hover, a click) is loaded with: that many plays of it can overlap.
+inline constexpr int kSoundVoices = 10;
+
 class CSound : public CAppObject {
 public:
     CSound(CApp* app, const std::string& name, int soundId);

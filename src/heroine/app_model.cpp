@@ -36,7 +36,7 @@ constexpr const char* kNormalFront = "hair_front.mdl";
 constexpr const char* kTextureExtensions[] = {".png", ".dds", ".tga"};
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
-bool Contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
+using OutfitNames::Contains;
 
 std::string PartFileOf(const std::string& path) {
     std::string file;

@@ -16,7 +16,7 @@ namespace {
 constexpr int kMeshNameSize = 512;
 constexpr int kObjectNameSize = 1024;
 
-bool Contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
+using OutfitNames::Contains;
 bool ContainsAny(const std::string& text, std::initializer_list<const char*> pieces) {
     for (const char* piece : pieces)
         if (Contains(text, piece)) return true;

@@ -17,7 +17,7 @@ constexpr int kPhysicsNameSize = 256;
 constexpr const char* kSkinFolder = "./media/3d/st/lumira/";
 constexpr const char* kPhysicsMark = "physx";
 
-bool Contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
+using OutfitNames::Contains;
 
 // The skin colours of the costume database, each recognised in a texture path by its mark; the first row
 // whose mark matches wins, the last row has none.

@@ -69,4 +69,11 @@ struct CoordinateSet {
     std::string skinTexture;
 };
 
+namespace OutfitNames {
+
+// Whether an outfit file or bone name holds `piece`: the names carry their part, side and variant as pieces.
+inline bool Contains(const std::string& text, const char* piece) { return text.find(piece) != std::string::npos; }
+
+}  // namespace OutfitNames
+
 }  // namespace Tavimora

@@ -20,7 +20,6 @@ constexpr const char* kSheetKey = "advsys";
 constexpr const char* kOverSoundPath = "media/sound/se/se_sys_short_over.ogg";
 constexpr const char* kClickSoundPath = "media/sound/se/se_sys_short_click.ogg";
 constexpr const char* kHotKeySound = "se_sys_short_click";
-constexpr int kSoundVoices = 10;
 constexpr unsigned kCtrlHoldMs = 500;
 constexpr unsigned kHideFadeMs = 150;
 constexpr int kBelowScreenY = 576;
@@ -109,7 +108,7 @@ int CTaskAdv::Init() {
     }
     const std::pair<const char*, const char*> sounds[] = {{"over", kOverSoundPath}, {"click", kClickSoundPath}};
     for (const auto& [name, path] : sounds) {
-        Gamelib::CSound* sound = CreateSound(app->AllocSoundId(), path, kSoundVoices);
+        Gamelib::CSound* sound = CreateSound(app->AllocSoundId(), path, Gamelib::kSoundVoices);
         if (!sound) {
             std::fprintf(stderr, "tavimora: the system button sound %s cannot be loaded\n", path);
             continue;

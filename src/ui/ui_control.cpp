@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kDoubleClickMs = 1000;
 constexpr int kNoCandidate = 2048;
-constexpr int kSoundVoices = 10;
 
 UiInput g_input{};
 
@@ -347,8 +346,9 @@ void CUiControl::DeleteSprites() {
 
 void CUiControl::SetSound(const std::string& hover, const std::string& click) {
     if (!resource_) return;
-    if (!hover.empty()) sounds_[UI_SOUND_HOVER] = resource_->LoadSound(hover, kSoundVoices, Gamelib::kSoundEffect);
-    if (!click.empty()) sounds_[UI_SOUND_CLICK] = resource_->LoadSound(click, kSoundVoices, Gamelib::kSoundEffect);
+    using Gamelib::kSoundEffect, Gamelib::kSoundVoices;
+    if (!hover.empty()) sounds_[UI_SOUND_HOVER] = resource_->LoadSound(hover, kSoundVoices, kSoundEffect);
+    if (!click.empty()) sounds_[UI_SOUND_CLICK] = resource_->LoadSound(click, kSoundVoices, kSoundEffect);
 }
 
 void CUiControl::SetSoundHandle(int slot, Gamelib::CSound* sound) {

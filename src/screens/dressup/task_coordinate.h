@@ -12,6 +12,7 @@
 #include "app/app_state_records.h"
 #include "screens/dressup/preview_state.h"
 #include "screens/dressup/worn_item.h"
+#include "ui/ui_event.h"
 #include "ui/ui_resource.h"
 
 namespace Tavimora {
@@ -229,6 +230,11 @@ private:
     void PlaySe(const char* name);
     void SlideOutDressPanel();
     static std::string SePath(const char* name);
+    // The item, design and colour rows answer clicks and the wheel.
+    static constexpr int kItemEvents = UI_EVENT_CLICK | UI_EVENT_DOUBLE_CLICK | UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN;
+    // The item list, and the saved outfits shown in its place: rows 24 pixels high, 14 of them in view.
+    static constexpr int kRowHeight = 24;
+    static constexpr int kVisibleRows = 14;
 
     CUiResource screenResource_;
     CUiResource positionResource_;

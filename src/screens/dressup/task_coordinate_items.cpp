@@ -15,10 +15,6 @@ namespace Tavimora {
 
 namespace {
 
-constexpr int kRowHeight = 24;
-constexpr int kVisibleRows = 14;
-constexpr int kItemEvents = UI_EVENT_CLICK | UI_EVENT_DOUBLE_CLICK | UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN;
-
 const char* NewMarkOf(int bits) {
     if (bits & kNewCostume) return "NEWアイコン";
     if (bits & kNewDesign) return "NEWDESIGNアイコン";

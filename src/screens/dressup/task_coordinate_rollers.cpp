@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kRollerRow = 77;
 constexpr int kRollerVisible = 227;
-constexpr int kItemEvents = UI_EVENT_CLICK | UI_EVENT_DOUBLE_CLICK | UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN;
 constexpr int kWornListTakeY[] = {24, 74, 124};
 
 // Shows the bar of a roller with n rows, or hides it when they all fit.

@@ -24,8 +24,6 @@ namespace Tavimora {
 namespace {
 
 constexpr int kSlotCount = 99;
-constexpr int kRowHeight = 24;
-constexpr int kVisibleRows = 14;
 constexpr int kFilledAlpha = 1000;
 constexpr int kEmptyAlpha = 250;
 constexpr int kModeWear = 15, kModeSave = 16, kModeDelete = 17;

@@ -12,10 +12,17 @@ namespace Tavimora {
 
 namespace {
 
+// Under the screen's own name: other screens name their sounds, key repeat and rows alike.
+namespace MenuScreen {
+
 constexpr const char* kHoverSound = "media/sound/se/se_sys_dialog_over.ogg";
+constexpr unsigned kRepeatMs = 150;
+Rect<int> RowRect(const AtlasRow& row) { return Rect<int>(row.x, row.y, row.w, row.h); }
+
+}  // namespace MenuScreen
+
 constexpr unsigned kAnimMs = 200;
 constexpr int kEaseOut2 = 2;
-constexpr unsigned kRepeatMs = 150;
 constexpr int kKeyRight = 205, kKeyDown = 208, kKeyTab = 15, kKeyLeft = 203, kKeyUp = 200;
 
 struct MenuItem {
@@ -30,8 +37,6 @@ const MenuItem kMenuItems[CTaskMenu::kItemCount] = {
     {"hide", {514, 196}, "bt_文字を隠す"},       {"skip", {606, 196}, "bt_スキップ"},
     {"config", {698, 196}, "bt_環境設定"},
 };
-
-Rect<int> RowRect(const AtlasRow& row) { return Rect<int>(row.x, row.y, row.w, row.h); }
 
 }  // namespace
 
@@ -74,9 +79,9 @@ int CTaskMenu::Init() {
     opened_ = 1;
 
     CApp* app = GetApp();
-    auto* over = new Gamelib::CSound(app, kHoverSound, 0);
+    auto* over = new Gamelib::CSound(app, MenuScreen::kHoverSound, 0);
     sounds_["over"] = over;
-    over->Load(app->AllocSoundId(), 1.0f, kHoverSound, 10);
+    over->Load(app->AllocSoundId(), 1.0f, MenuScreen::kHoverSound, 10);
     over->SetType(Gamelib::kSoundEffect);
 
     if (LoadTexture(kMenuSheetKey, kMenuSheetPath) < 0) return -1;
@@ -85,9 +90,9 @@ int CTaskMenu::Init() {
     Gamelib::BuildAtlasMap(kMenuAtlas, static_cast<unsigned>(std::size(kMenuAtlas)), atlas);
     for (const MenuItem& item : kMenuItems) homes_[item.item] = item.home;
 
-    base_ = CreateSpriteByKey(kMenuSheetKey, {0, 200}, RowRect(atlas["右クリックベース"]));
+    base_ = CreateSpriteByKey(kMenuSheetKey, {0, 200}, MenuScreen::RowRect(atlas["右クリックベース"]));
     for (const MenuItem& item : kMenuItems) {
-        Gamelib::CSprite* ring = CreateSpriteByKey(kMenuSheetKey, {0, 0}, RowRect(atlas["フォーカス"]));
+        Gamelib::CSprite* ring = CreateSpriteByKey(kMenuSheetKey, {0, 0}, MenuScreen::RowRect(atlas["フォーカス"]));
         if (!ring) return -1;
         rings_[item.item] = ring;
     }
@@ -98,7 +103,7 @@ int CTaskMenu::Init() {
         ring->Scale(0.5f, 0.5f, 0, 0, 0, 0);
     }
     for (const MenuItem& item : kMenuItems) {
-        const Rect<int> rect = RowRect(atlas[item.picture]);
+        const Rect<int> rect = MenuScreen::RowRect(atlas[item.picture]);
         Gamelib::CSpriteButton* button = CreateButton(kMenuSheetKey, {0, 0}, rect, rect, rect, 0);
         if (!button) return -1;
         buttons_[item.item] = button;
@@ -224,6 +229,7 @@ void CTaskMenu::AnimateHover() {
 }
 
 int CTaskMenu::Update() {
+    using MenuScreen::kRepeatMs;
     Korvo::CAutoLock lock(GetTaskLock());
     if (!base_) return 0;
     base_->Update();

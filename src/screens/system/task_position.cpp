@@ -13,11 +13,17 @@ namespace Tavimora {
 
 namespace {
 
-constexpr const char* kSheetPath = "media/cg/sys/posi/posi_00.png";  // the sheet the dress-up screen shares
+// Under the screen's own name: other screens name their sounds and fades alike.
+namespace PositionScreen {
+
 constexpr const char* kHoverSound = "media/sound/se/se_sys_title_menu_over.ogg";
+constexpr int kAdditive = 2;
+
+}  // namespace PositionScreen
+
+constexpr const char* kSheetPath = "media/cg/sys/posi/posi_00.png";  // the sheet the dress-up screen shares
 constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
 constexpr int kEaseIn4 = 3;
-constexpr int kAdditive = 2;
 
 }  // namespace
 
@@ -49,7 +55,7 @@ int CTaskPosition::Init() {
     ripple_ = CreateSpriteByKey(kTextureKey, {303, 80}, Rect<int>(987, 0, 35, 35));
     if (!chart_ || !picture_ || !close_ || !pin_ || !marker_ || !ripple_) return -1;
     close_->SetAlphaThreshold(64);
-    hoverSound_ = CreateSound(app->AllocSoundId(), kHoverSound, 10);
+    hoverSound_ = CreateSound(app->AllocSoundId(), PositionScreen::kHoverSound, 10);
     if (hoverSound_) hoverSound_->SetType(Gamelib::kSoundEffect);
     close_->SetOverSound(hoverSound_);
 
@@ -60,7 +66,7 @@ int CTaskPosition::Init() {
     const Point2D<float> at = *marker_->GetPosition();
     ripple_->Move(static_cast<int>(at.x), static_cast<int>(at.y), 0, 0, 0, 0);
     ripple_->Fade(0, 0, 0, 0, 0);
-    ripple_->SetBlendMode(kAdditive);
+    ripple_->SetBlendMode(PositionScreen::kAdditive);
 
     app->GetAppState()->SetMessageWindowHidden(1);
     opened_ = 1;

@@ -12,8 +12,14 @@ namespace Tavimora {
 
 namespace {
 
+// Under the screen's own name: other screens name their sounds and strips alike.
+namespace SaveScreen {
+
 constexpr const char* kHoverSound = "media/sound/se/se_sys_order_over.ogg";
 constexpr int kStripY = 216;
+
+}  // namespace SaveScreen
+
 constexpr unsigned kWipeInMs = 250, kWipeOutMs = 200;
 constexpr int kEaseIn2 = 1;
 constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
@@ -31,12 +37,12 @@ int CTaskSave::Init() {
     CopyAdvCamera();
     if (LoadTexture(kTextureKey, kOrderSheetPath) < 0) return -1;
     CApp* app = GetApp();
-    hoverSound_ = CreateSound(app->AllocSoundId(), kHoverSound, 10);
+    hoverSound_ = CreateSound(app->AllocSoundId(), SaveScreen::kHoverSound, 10);
     if (!hoverSound_) return -1;
     hoverSound_->SetType(Gamelib::kSoundEffect);
 
-    mask_ = CreateMaskSprite(kTextureKey, {1024, kStripY}, Rect<int>(0, 145, 1024, 145));
-    strip_ = CreateSpriteByKey(kTextureKey, {0, kStripY}, Rect<int>(0, 0, 1024, 145));
+    mask_ = CreateMaskSprite(kTextureKey, {1024, SaveScreen::kStripY}, Rect<int>(0, 145, 1024, 145));
+    strip_ = CreateSpriteByKey(kTextureKey, {0, SaveScreen::kStripY}, Rect<int>(0, 0, 1024, 145));
     question_ = CreateSpriteByKey(kTextureKey, {313, 268}, Rect<int>(500, 290, 398, 35));
     saveButton_ = CreateButton(kTextureKey, {404, 306}, Rect<int>(604, 325, 104, 33), Rect<int>(897, 356, 104, 33),
                                Rect<int>(708, 325, 104, 33), 1);
@@ -69,7 +75,7 @@ void CTaskSave::Term() {
 }
 
 void CTaskSave::WipeOut() {
-    mask_->MaskMove(-1024, kStripY, kWipeOutMs, kEaseIn2, 0);
+    mask_->MaskMove(-1024, SaveScreen::kStripY, kWipeOutMs, kEaseIn2, 0);
     GetApp()->PlaySystemSe("se_sys_order_click");
     phase_ = kWipeOut;
 }
@@ -78,7 +84,7 @@ int CTaskSave::Update() {
     Korvo::CAutoLock lock(GetTaskLock());
     if (!mask_) return 0;
     if (phase_ == kWipeIn) {
-        mask_->MaskMove(0, kStripY, kWipeInMs, kEaseIn2, 0);
+        mask_->MaskMove(0, SaveScreen::kStripY, kWipeInMs, kEaseIn2, 0);
         phase_ = kChoosing;
     } else if (phase_ == kChoosing && !mask_->IsMoving()) {
         saveButton_->Update();

@@ -24,13 +24,19 @@ namespace {
 
 constexpr const char* kRowHoverSound = "media/sound/se/se_sys_config_icon_over.ogg";
 constexpr const char* kRowClickSound = "media/sound/se/se_sys_config_icon_click.ogg";
-constexpr int kRowWidth = 784, kRowHeight = 30;
 constexpr int kSliderValues = 2630, kSliderStep = 30;
 constexpr unsigned kLongestPlayTime = 59999;  // seconds: 999 minutes 59 seconds
+
+// Under the screen's own name: other screens have rows, text columns and picture files by the same names.
+namespace SaveLoadScreen {
+
+constexpr int kRowWidth = 784, kRowHeight = 30;
 constexpr int kTextX[7] = {544, 581, 640, 666, 692, 722, 748};
 
 // A picture file of the screen's folder, named by its path so that the lookup finds it at the first try.
 std::string File(const std::string& name) { return std::string(kSaveLoadFolder) + name; }
+
+}  // namespace SaveLoadScreen
 
 }  // namespace
 
@@ -99,7 +105,7 @@ int CTaskSaveLoad::Init() {
     list_ = new CUiList(root_, "", 76, 144);
     list_->SetName("SAVE_LIST");
     list_->SetSize(788, 347);
-    list_->SetCursor(File("装備中アイコン.png"), 2, 60);
+    list_->SetCursor(SaveLoadScreen::File("装備中アイコン.png"), 2, 60);
     list_->SetMask("mask");
 
     slider_ = new CUiTrackBar(root_, "", 875, 111);
@@ -116,7 +122,7 @@ int CTaskSaveLoad::Init() {
         auto* row = new CUiListItem(list_, "", 0, 0);
         row->SetEvent(this, &CTaskSaveLoad::OnSlotEvent, UI_EVENT_PRESS | UI_EVENT_CLICK);
         row->SetRadio(kSlotGroup, slot);
-        row->SetSize(kRowWidth, kRowHeight);
+        row->SetSize(SaveLoadScreen::kRowWidth, SaveLoadScreen::kRowHeight);
         row->SetSound(kRowHoverSound, kRowClickSound);
         BuildSlotRow(row, slot);
     }
@@ -140,21 +146,21 @@ void CTaskSaveLoad::BuildSlotRow(CUiControl* row, int slot) {
     ++buildCounts_[slot];
     row->DeleteSprites();
     button->SetImages("選択中_on", "選択中_over");
-    row->AddImage(File("num/" + PadNumber(slot, 2) + ".png"), 11, 2);
+    row->AddImage(SaveLoadScreen::File("num/" + PadNumber(slot, 2) + ".png"), 11, 2);
     row->AddImage("ベースコロン", 573, 6);
     row->GetBaseSprite()->SetState(button->GetCheck() ? SPRITE_STATE_ON : SPRITE_STATE_OFF, 0);
     auto it = saveIndex_.find(slot);
     const SaveIndexRecord* record = it == saveIndex_.end() ? nullptr : &it->second;
     if (record) {
-        row->AddImage(File("episode/" + record->episodePicture), 52, 2);
-        row->AddImage(File("point/" + record->savePointPicture), 185, 2);
-        row->AddImage(File("position/" + record->positionPicture), 320, 2);
+        row->AddImage(SaveLoadScreen::File("episode/" + record->episodePicture), 52, 2);
+        row->AddImage(SaveLoadScreen::File("point/" + record->savePointPicture), 185, 2);
+        row->AddImage(SaveLoadScreen::File("position/" + record->positionPicture), 320, 2);
     } else {
         row->AddImage("nodata", 52, 2);
     }
     std::string texts[7];
     RowTexts(record, texts);
-    for (int i = 0; i < 7; ++i) row->AddText("savefont", texts[i], kTextX[i], 6, 48, 0, -2, 0, 1.0f);
+    for (int i = 0; i < 7; ++i) row->AddText("savefont", texts[i], SaveLoadScreen::kTextX[i], 6, 48, 0, -2, 0, 1.0f);
 }
 
 void CTaskSaveLoad::ReportFailedSave(int slot) {

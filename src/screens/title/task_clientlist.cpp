@@ -15,16 +15,21 @@ namespace Tavimora {
 
 namespace {
 
-constexpr const char* kRequestFormat = "media/cg/sys/cos/client/request%03d.png";
-constexpr unsigned kHoverFadeMs = 250;
-constexpr int kDigitPitch = 17;
-constexpr int kDigitY = 340;
-constexpr int kComboBase = 302, kClientScoreBase = 497, kScoreBase = 674;
+// Under the screen's own name: other screens name their sounds and fades alike.
+namespace ClientListScreen {
 
+constexpr unsigned kHoverFadeMs = 250;
 const EffectSound kSounds[] = {
     {"se_sys_cos_over", "media/sound/se/se_sys_cos_over.ogg"},
     {"se_sys_cos_over2", "media/sound/se/se_sys_cos_over2.ogg"},
 };
+
+}  // namespace ClientListScreen
+
+constexpr const char* kRequestFormat = "media/cg/sys/cos/client/request%03d.png";
+constexpr int kDigitPitch = 17;
+constexpr int kDigitY = 340;
+constexpr int kComboBase = 302, kClientScoreBase = 497, kScoreBase = 674;
 
 template <typename F>
 void ForEachSprite(ClientListRow& row, F f) {
@@ -81,7 +86,7 @@ int CTaskClientlist::Init() {
         std::fprintf(stderr, "tavimora: the client list cannot load its sheets\n");
         return -1;
     }
-    CreateEffectSounds(*this, kSounds, sounds_);
+    CreateEffectSounds(*this, ClientListScreen::kSounds, sounds_);
     background_ = Piece("背景ベース", 0, 0);
     const AtlasRow &off = atlas_["bt_閉じるoff"], &over = atlas_["bt_閉じるover"], &on = atlas_["bt_閉じるon"];
     close_ = CreateButton(kClientSheet0, {465, 547}, Rect<int>(off.x, off.y, off.w, off.h),
@@ -136,8 +141,8 @@ int CTaskClientlist::Init() {
 }
 
 void CTaskClientlist::FadeRow(ClientListRow& row, unsigned alpha) {
-    ForEachSprite(row, [alpha](Gamelib::CSprite* s) { s->Fade(alpha, kHoverFadeMs, 0, 0, 0); });
-    row.comment->Fade(alpha, kHoverFadeMs, 0);
+    ForEachSprite(row, [alpha](Gamelib::CSprite* s) { s->Fade(alpha, ClientListScreen::kHoverFadeMs, 0, 0, 0); });
+    row.comment->Fade(alpha, ClientListScreen::kHoverFadeMs, 0);
 }
 
 int CTaskClientlist::Update() {

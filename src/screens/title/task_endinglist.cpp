@@ -15,23 +15,27 @@ namespace Tavimora {
 
 namespace {
 
+// Under the screen's own name: other screens name their sounds and fades alike.
+namespace EndingListScreen {
+
+constexpr unsigned kHoverFadeMs = 250;
+constexpr int kAdditive = 2;
+const EffectSound kSounds[] = {
+    {"se_sys_cos_over", "media/sound/se/se_sys_cos_over.ogg"},
+    {"se_sys_cos_enter", "media/sound/se/se_sys_cos_enter.ogg"},
+    {"se_sys_cos_over2", "media/sound/se/se_sys_cos_over2.ogg"},
+};
+Rect<int> Region(int x, int y, int w, int h) { return Rect<int>(x, y, w, h); }
+Rect<int> Region(const AtlasRow& r) { return Rect<int>(r.x, r.y, r.w, r.h); }
+
+}  // namespace EndingListScreen
+
 constexpr const char* kBackKey = "CTaskEndinglist_Back";
 constexpr const char* kThanksKey = "thx_tex";
 constexpr const char* kThanksPath = "media/cg/ev/ev_congratulation.png";
 constexpr const char* kVoicePath = "media/voice/system/020010lmr.ogg";
 constexpr const char* kThanksText =
     "スタッフ一同から感謝を込めたメッセージが届いています。クリックをどうぞ！　あとＡＤＶ中にコンフィグを覗いてみると……？";
-constexpr unsigned kHoverFadeMs = 250;
-constexpr int kAdditive = 2;
-
-const EffectSound kSounds[] = {
-    {"se_sys_cos_over", "media/sound/se/se_sys_cos_over.ogg"},
-    {"se_sys_cos_enter", "media/sound/se/se_sys_cos_enter.ogg"},
-    {"se_sys_cos_over2", "media/sound/se/se_sys_cos_over2.ogg"},
-};
-
-Rect<int> Region(int x, int y, int w, int h) { return Rect<int>(x, y, w, h); }
-Rect<int> Region(const AtlasRow& r) { return Rect<int>(r.x, r.y, r.w, r.h); }
 
 }  // namespace
 
@@ -54,6 +58,7 @@ std::string CTaskEndinglist::BackgroundPath(const CAppState& state) {
 }
 
 int CTaskEndinglist::BuildEntry(int place, const std::string& text, bool showIcon) {
+    using EndingListScreen::Region;
     Entry entry;
     if (showIcon) {
         const EndingPlace& p = kEndingPlaces[place];
@@ -81,13 +86,14 @@ int CTaskEndinglist::BuildEntry(int place, const std::string& text, bool showIco
 }
 
 int CTaskEndinglist::Init() {
+    using EndingListScreen::Region;
     CApp* app = GetApp();
     const CAppState& state = *app->GetAppState();
     if (LoadTexture(kEndingSheetKey, kEndingSheetPath) < 0) {
         std::fprintf(stderr, "tavimora: the endings gallery cannot load its sheet %s\n", kEndingSheetPath);
         return -1;
     }
-    CreateEffectSounds(*this, kSounds, sounds_);
+    CreateEffectSounds(*this, EndingListScreen::kSounds, sounds_);
 
     const std::vector<EndingRecord>& endings = state.GetEndingList();
     const int shown = std::min<int>(static_cast<int>(endings.size()), kEndingPlaceCount - 1);
@@ -105,7 +111,7 @@ int CTaskEndinglist::Init() {
     if (allSeen_) {
         if (BuildEntry(shown, kThanksText, true) < 0) return -1;
         white_ = CreateColorSprite(Color(255, 255, 255, 255), {0, 0}, Rect<int>(0, 0, 1024, 576));
-        white_->SetBlendMode(kAdditive);
+        white_->SetBlendMode(EndingListScreen::kAdditive);
         white_->Fade(0, 0, 0, 0, 0);
         // Without the picture or the voice the sequence still runs; only what is missing stays dark or silent.
         if (LoadTexture(kThanksKey, kThanksPath) >= 0) {
@@ -142,10 +148,10 @@ void CTaskEndinglist::FadeHighlight(Entry& entry, unsigned alpha, unsigned ms) {
 void CTaskEndinglist::HoverEntry(Entry& entry, bool hit) {
     if (hit && !entry.hovered) {
         if (sounds_.count("se_sys_cos_over")) sounds_["se_sys_cos_over"]->Play();
-        FadeHighlight(entry, 1000, kHoverFadeMs);
+        FadeHighlight(entry, 1000, EndingListScreen::kHoverFadeMs);
         entry.hovered = 1;
     } else if (!hit && entry.hovered) {
-        FadeHighlight(entry, 0, kHoverFadeMs);
+        FadeHighlight(entry, 0, EndingListScreen::kHoverFadeMs);
         entry.hovered = 0;
     }
 }

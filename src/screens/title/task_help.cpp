@@ -13,13 +13,18 @@ namespace Tavimora {
 
 namespace {
 
-constexpr const char* kPageFormat = "media/cg/sys/tutorial/tutorial%02d.png";
-constexpr unsigned kTurnFadeMs = 150;
+// Under the screen's own name: other screens name their sounds and fades alike.
+namespace HelpScreen {
 
 const EffectSound kSounds[] = {
     {"se_sys_cos_over2", "media/sound/se/se_sys_cos_over2.ogg"},
     {"se_sys_cos_req_click", "media/sound/se/se_sys_cos_req_click.ogg"},
 };
+
+}  // namespace HelpScreen
+
+constexpr const char* kPageFormat = "media/cg/sys/tutorial/tutorial%02d.png";
+constexpr unsigned kTurnFadeMs = 150;
 
 }  // namespace
 
@@ -79,7 +84,7 @@ int CTaskHelp::Init() {
             if (texture) texture->Release();
         }
     }
-    CreateEffectSounds(*this, kSounds, sounds_);
+    CreateEffectSounds(*this, HelpScreen::kSounds, sounds_);
     for (auto& [name, button] : buttons_) {
         if (sounds_.count("se_sys_cos_over2")) button->SetOverSound(sounds_["se_sys_cos_over2"]);
         if (sounds_.count("se_sys_cos_req_click")) button->SetClickSound(sounds_["se_sys_cos_req_click"]);

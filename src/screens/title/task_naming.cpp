@@ -15,7 +15,15 @@ namespace Tavimora {
 
 namespace {
 
+// Under the screen's own name: other screens name their textures, key repeat and rows alike.
+namespace NamingScreen {
+
 constexpr const char* kTextureKey = "CTaskNaming_texture";
+constexpr unsigned kRepeatMs = 200;
+Rect<int> Region(const AtlasRow& row) { return Rect<int>(row.x, row.y, row.w, row.h); }
+
+}  // namespace NamingScreen
+
 constexpr const char* kFontKey = "naming";
 constexpr const char* kFontFace = "ＭＳ Ｐゴシック";
 constexpr int kFontSize = 24;
@@ -23,7 +31,6 @@ constexpr const char* kDefaultFirst = "クエン";
 constexpr const char* kDefaultSecond = "太郎";
 constexpr std::size_t kNameBytes = 12;  // six double-byte characters
 constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyTab = 15;
-constexpr unsigned kRepeatMs = 200;
 constexpr int kCharacterPitch = 26;
 const Color kNameColour(0, 0, 0, 255);
 const Color kTargetColour(210, 45, 45, 255);
@@ -39,8 +46,6 @@ const NamingField kFields[2] = {
     {{347, 252}, 341, 496, 247, 283, {341, 247}},
     {{557, 252}, 550, 705, 247, 283, {550, 247}},
 };
-
-Rect<int> Region(const AtlasRow& row) { return Rect<int>(row.x, row.y, row.w, row.h); }
 
 }  // namespace
 
@@ -119,6 +124,8 @@ Korvo::LRESULT CTaskNaming::WindowProc(Korvo::IWindow* window, unsigned message,
 }
 
 int CTaskNaming::Init() {
+    using NamingScreen::kTextureKey;
+    using NamingScreen::Region;
     CApp* app = GetApp();
     CopyAdvCamera();
     end_ = 0;
@@ -170,6 +177,7 @@ int CTaskNaming::Init() {
 }
 
 int CTaskNaming::Update() {
+    using NamingScreen::kRepeatMs;
     Korvo::CAutoLock lock(GetTaskLock());
     if (!button_) return 0;
     CApp* app = GetApp();
@@ -298,6 +306,7 @@ void CTaskNaming::ReleaseAll() {
 }
 
 void CTaskNaming::Term() {
+    using NamingScreen::kTextureKey;
     if (context_ && context_->GetOpenStatus()) context_->SetOpenStatus(0);
     context_ = nullptr;
     const bool built = button_ != nullptr;

@@ -17,19 +17,25 @@ namespace Tavimora {
 
 namespace {
 
-constexpr const char* kTextureKey = "CTaskTitle_Texture";
-constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
-constexpr unsigned kRepeatMs = 200;
-constexpr float kCollapsedScale = 0.266f;
-constexpr int kMask = Gamelib::kButtonImages;
-constexpr int kLinear = Gamelib::EASE_LINEAR, kEaseIn = Gamelib::EASE_IN_QUAD, kEaseOut = Gamelib::EASE_OUT_QUAD;
+// Under the screen's own name: other screens name their textures, sounds, key repeat and eases alike.
+namespace TitleScreen {
 
+constexpr const char* kTextureKey = "CTaskTitle_Texture";
+constexpr unsigned kRepeatMs = 200;
+constexpr int kLinear = Gamelib::EASE_LINEAR, kEaseIn = Gamelib::EASE_IN_QUAD, kEaseOut = Gamelib::EASE_OUT_QUAD;
 const EffectSound kSounds[] = {
     {"guid_on", "media/sound/se/se_sys_select_decision.ogg"},
     {"button_over", "media/sound/se/se_sys_title_menu_over.ogg"},
     {"button_on_1", "media/sound/se/se_sys_title_enter.ogg"},
     {"button_on_2", "media/sound/se/se_sys_title_click.ogg"},
 };
+Rect<int> Region(int x, int y, int w, int h) { return Rect<int>(x, y, w, h); }
+
+}  // namespace TitleScreen
+
+constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
+constexpr float kCollapsedScale = 0.266f;
+constexpr int kMask = Gamelib::kButtonImages;
 
 // Where each top item shrinks to when a group opens (the menu picture's small copy of the grid).
 struct GroupTarget {
@@ -73,8 +79,6 @@ const NavigationRow kNavigationRows[] = {
 };
 const NavigationRow kLinerNotesRows[] = {{kKeyUp, "game", "linernotes"}, {kKeyDown, "name", "linernotes"}};
 
-Rect<int> Region(int x, int y, int w, int h) { return Rect<int>(x, y, w, h); }
-
 }  // namespace
 
 CTaskTitle::CTaskTitle(CApp* app) : CTask(app) {
@@ -95,6 +99,8 @@ Gamelib::CSprite* CTaskTitle::GetGuidePicture() const {
 }
 
 int CTaskTitle::Init() {
+    using TitleScreen::kTextureKey;
+    using TitleScreen::Region;
     CApp* app = GetApp();
     CAppState* state = app->GetAppState();
     app->GetGameState()->SetKeepConfigCoordiante(0);
@@ -175,6 +181,8 @@ int CTaskTitle::Init() {
 }
 
 void CTaskTitle::DisableItem(const std::string& name) {
+    using TitleScreen::kTextureKey;
+    using TitleScreen::Region;
     auto it = buttons_.find(name);
     if (it == buttons_.end()) return;
     SafeRelease(it->second);
@@ -190,6 +198,7 @@ void CTaskTitle::DisableItem(const std::string& name) {
 }
 
 void CTaskTitle::AttachSounds() {
+    using TitleScreen::kSounds;
     CreateEffectSounds(*this, kSounds, sounds_);
     auto sound = [this](const char* key) -> Gamelib::CSound* {
         auto it = sounds_.find(key);
@@ -289,6 +298,7 @@ int CTaskTitle::Update() {
 }
 
 void CTaskTitle::Navigate() {
+    using TitleScreen::kRepeatMs;
     std::string hovered;
     for (const std::string& name : active_) {
         Gamelib::CSpriteButton* button = Button(name);
@@ -318,6 +328,9 @@ void CTaskTitle::Navigate() {
 }
 
 void CTaskTitle::RunState() {
+    using TitleScreen::kLinear;
+    using TitleScreen::kEaseIn;
+    using TitleScreen::kEaseOut;
     Gamelib::CSprite* guide = GetGuidePicture();
     switch (state_) {
         case kTitleAppear:
@@ -423,6 +436,8 @@ void CTaskTitle::RunState() {
 }
 
 void CTaskTitle::StateTopIdle() {
+    using TitleScreen::kLinear;
+    using TitleScreen::kEaseIn;
     CApp* app = GetApp();
     app->GetAppState()->SetSelectTitleItem(0);
     auto clicked = [this](const char* name) {

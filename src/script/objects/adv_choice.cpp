@@ -35,7 +35,6 @@ constexpr const char* kSoundOver = "over";
 constexpr const char* kSoundClick = "click";
 constexpr const char* kSoundOverPath = "media/sound/se/se_sys_select_over.ogg";
 constexpr const char* kSoundClickPath = "media/sound/se/se_sys_select_click.ogg";
-constexpr unsigned kSoundVoices = 10;
 
 // Keys that move the pointer between the buttons.
 constexpr int kKeyRight = 205, kKeyTab = 15, kKeyDown = 208, kKeyLeft = 203, kKeyUp = 200;
@@ -146,7 +145,9 @@ int CAdvChoice::Init(int count, Korvo::ITexture* texture) {
     for (const auto& [key, path] : sounds) {
         const int id = app ? app->AllocSoundId() : 0;
         auto* sound = new Gamelib::CSound(app, path, id);
-        if (sound->Load(id, 1.0f, path, kSoundVoices) < 0) std::fprintf(stderr, "choice menu: cannot load %s\n", path);
+        if (sound->Load(id, 1.0f, path, Gamelib::kSoundVoices) < 0) {
+            std::fprintf(stderr, "choice menu: cannot load %s\n", path);
+        }
         sound->SetType(Gamelib::kSoundEffect);
         sounds_[key] = sound;
     }

@@ -30,7 +30,6 @@ constexpr std::pair<const char*, const char*> kSoundFiles[] = {
     {"over", "media/sound/se/se_sys_mode_over.ogg"},
     {"on", "media/sound/se/se_sys_mode_click.ogg"},
 };
-constexpr int kSoundVoices = 10;
 constexpr const char* kBustBones[] = {"bust_bone_L00", "bust_bone_R00"};
 constexpr float kBustPush = 0.035f;
 // The icon's hot spot lies this far into the picture.
@@ -127,7 +126,7 @@ void CAdvCommunicationMode::Init(const std::string& variable, const std::string&
     if (sounds_.empty() && app) {
         for (const auto& [key, file] : kSoundFiles) {
             auto* sound = new Gamelib::CSound(app, file, app->AllocSoundId());
-            if (sound->Load(sound->GetSoundId(), 1.0f, file, kSoundVoices) < 0) {
+            if (sound->Load(sound->GetSoundId(), 1.0f, file, Gamelib::kSoundVoices) < 0) {
                 std::fprintf(stderr, "tavimora: the interaction sound %s cannot be loaded\n", file);
             }
             sound->SetType(Gamelib::kSoundEffect);

@@ -10,6 +10,7 @@
 #include "script/objects/adv_choice.h"
 #include "script/objects/adv_communication_mode.h"
 #include "script/objects/adv_text_icon.h"
+#include "script/objects/script_args.h"
 #include "script/task_adv.h"
 
 namespace Tavimora::SquirrelBind {
@@ -20,8 +21,6 @@ constexpr int kKeyReturn = 28;
 constexpr int kKeyNumpadEnter = 156;
 // The script gives camera positions in thousandths.
 constexpr float kCameraUnit = 1000.0f;
-
-int IsSkipping(CAppState* state) { return state && state->IsSkipMode(); }
 
 // A script's duration in ms; a negative one would hold the story for weeks, so it counts as 0.
 unsigned Milliseconds(int ms, const char* method) {

@@ -12,6 +12,7 @@
 #include "gamelib/text.h"
 #include "script/objects/adv_sys.h"
 #include "script/objects/adv_text_icon.h"
+#include "script/objects/sound.h"
 
 namespace Tavimora::SquirrelBind {
 
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int kKeyReturn = 28;
 constexpr int kKeyNumpadEnter = 156;
-constexpr int kVoiceChannel = 1;
 constexpr const char* kVoiceChildName = "AdvVoice";
 constexpr const char* kNoVoice = "null";
 
@@ -228,7 +228,7 @@ int AdvTextSystem::InteractionPage(unsigned now) {
         return 1;
     }
     Korvo::ISoundManager* sound = GetApp() ? GetApp()->GetSound() : nullptr;
-    const int voicePlaying = sound && sound->IsPlaying(kVoiceChannel, -1);
+    const int voicePlaying = sound && sound->IsPlaying(Sound::kVoiceChannel, -1);
     const unsigned wait = mode ? static_cast<unsigned>(mode->GetTextWait()) : 0;
     if (text_->GetText().empty() || (now - g_repeat.interactionPageTime >= wait && !voicePlaying)) {
         g_repeat.interactionPageTime = 0;
@@ -260,7 +260,7 @@ int AdvTextSystem::IsBusy() {
             autoStart_ = now;
         } else {
             Korvo::ISoundManager* sound = app->GetSound();
-            const int voicePlaying = sound && sound->IsPlaying(kVoiceChannel, -1);
+            const int voicePlaying = sound && sound->IsPlaying(Sound::kVoiceChannel, -1);
             if (now - autoStart_ >= static_cast<unsigned>(state->GetAutoWait()) && !voicePlaying) advance = 1;
         }
     }

@@ -6,23 +6,16 @@
 #include "app/app_state.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
+#include "script/objects/script_args.h"
 
 namespace Tavimora::SquirrelBind {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951308232f;
 constexpr int kAllKinds = 15;
 constexpr int kExtraKind = 9;
 
 using Point = Korvo::Point3D<float>;
-
-int IsSkipping(CAppState* state) { return state && state->IsSkipMode(); }
-
-std::string Text(const char* s) { return s ? s : ""; }
-
-// A negative script duration counts as 0 (it would otherwise wrap into weeks).
-unsigned Milliseconds(int ms) { return ms > 0 ? static_cast<unsigned>(ms) : 0u; }
 
 Gamelib::CModel* HeroineModel(CApp* app) {
     CAppModel* heroine = app ? app->GetModel() : nullptr;

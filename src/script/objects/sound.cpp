@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "gamelib/sound.h"
+#include "script/objects/script_args.h"
 
 namespace Tavimora::SquirrelBind {
 
@@ -13,8 +14,6 @@ namespace {
 
 // Until Init names an id the sound holds none that the engine could know.
 constexpr int kNoSoundId = INT_MIN;
-
-int IsSkipping(CAppState* state) { return state && state->IsSkipMode(); }
 
 }  // namespace
 

@@ -5,22 +5,18 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "script/objects/script_args.h"
 #include "script/objects/script_tween.h"
 
 namespace Tavimora::SquirrelBind {
 
 namespace {
 
-constexpr float kDegreesPerRadian = 57.29577951308232f;
 constexpr unsigned kSkipShrinkFromMs = 200;
 constexpr int kKeyReturn = 28;
 constexpr int kKeyNumpadEnter = 156;
 
 using Point = Korvo::Point3D<float>;
-
-int IsSkipping(CAppState* state) { return state && state->IsSkipMode(); }
-unsigned Milliseconds(int ms) { return ms > 0 ? static_cast<unsigned>(ms) : 0u; }
-std::string Text(const char* s) { return s ? s : ""; }
 
 struct NamedColour {
     const char* name;

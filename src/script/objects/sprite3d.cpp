@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
+#include "script/objects/script_args.h"
 #include "script/objects/script_tween.h"
 
 namespace Tavimora::SquirrelBind {
@@ -11,8 +12,6 @@ namespace Tavimora::SquirrelBind {
 namespace {
 
 using Point = Korvo::Point3D<float>;
-
-std::string Text(const char* s) { return s ? s : ""; }
 
 }  // namespace
 

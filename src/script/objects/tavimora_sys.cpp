@@ -6,13 +6,10 @@
 #include "app/app_state.h"
 #include "heroine/costume_database.h"
 #include "script/api/stored_name.h"
+#include "script/objects/sound.h"
 #include "script/task_adv.h"
 
 namespace Tavimora::SquirrelBind {
-
-namespace {
-constexpr int kVoiceChannel = 1;
-}  // namespace
 
 TavimoraSys::TavimoraSys(CApp* app, const std::string& name) : SqrlObject(GetHostVM(app)), CTaskSysObject(app, name) {}
 
@@ -55,7 +52,7 @@ void TavimoraSys::SkipLock(int lock) {
 
 void TavimoraSys::StopVoice() {
     // Whichever object started it, the voice channel stops on every voice.
-    if (Korvo::ISoundManager* sound = GetApp() ? GetApp()->GetSound() : nullptr) sound->Stop(kVoiceChannel, -1);
+    if (Korvo::ISoundManager* sound = GetApp() ? GetApp()->GetSound() : nullptr) sound->Stop(Sound::kVoiceChannel, -1);
 }
 
 void TavimoraSys::SetTermTakeNum(int take) {
