@@ -13,9 +13,6 @@
 namespace Tavimora {
 
 namespace {
-
-constexpr int kKeyReturn = 28;
-constexpr int kKeyPadEnter = 156;
 const Color kBlack(0, 0, 0, 255);
 const Color kWhite(255, 255, 255, 255);
 
@@ -228,7 +225,8 @@ void CTaskFPS::UpdateShutter() {
     CApp* app = GetApp();
     if (!app) return;
     int bomb = 0;
-    if (IsKeyTriggered(kKeyReturn, Korvo::kKeyPushed, 0) || IsKeyTriggered(kKeyPadEnter, Korvo::kKeyPushed, 0)) {
+    if (IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyPushed, 0) ||
+        IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyPushed, 0)) {
         if (bombs_ >= 1) {
             SetBombNum(bombs_ - 1);
             bomb = 1;

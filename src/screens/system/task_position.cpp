@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char* kSheetPath = "media/cg/sys/posi/posi_00.png";  // the sheet the dress-up screen shares
 constexpr const char* kHoverSound = "media/sound/se/se_sys_title_menu_over.ogg";
-constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
+constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 constexpr int kEaseIn4 = 3;
 constexpr int kAdditive = 2;
 
