@@ -15,7 +15,6 @@ namespace Tavimora {
 
 namespace {
 constexpr const char* kProductFolder = "\\Quendrath\\TAVIMORA\\product\\";
-constexpr unsigned kKeyT = 0x54;
 }  // namespace
 
 Korvo::IWindow* CApp::GetWindowHandle() const { return core_ ? core_->GetWindowHandle() : nullptr; }
@@ -225,7 +224,7 @@ Korvo::LRESULT MainWindowProc(Korvo::IWindow* window, unsigned message, Korvo::W
             // and Escape are text and composition keys, not the hot keys.
             if (app && app->GetDialog() && !app->IsTextInputOpen()) {
                 if (wparam == Korvo::VK_ESCAPE) app->GetDialog()->Open(kDialogQuit);
-                if (wparam == kKeyT) app->GetDialog()->Open(kDialogBackToTitle);
+                if (wparam == Korvo::VK_T) app->GetDialog()->Open(kDialogBackToTitle);
             }
             return 0;
         case Korvo::WM_SETCURSOR:

@@ -91,8 +91,7 @@ void CApp::ShowErrorBox(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(text.data(), text.size(), format, args);
     va_end(args);
-    const bool windowed = core_ && !Korvo::GetEngineOptions().headless;
-    Os::ShowMessageBox(GetName(), text.data(), windowed);
+    Os::ShowMessageBox(GetName(), text.data(), core_ != nullptr);
 }
 
 int CApp::CreateSaveFolders() {

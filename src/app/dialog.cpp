@@ -19,7 +19,7 @@ constexpr unsigned kFadeInMs = 150;
 constexpr unsigned kFadeOutMs = 100;
 constexpr unsigned kScreenFadeMs = 300;
 constexpr unsigned kKeyRepeatMs = 150;
-constexpr int kFocusKeys[] = {203, 205, 200, 208, 15};  // left, right, up, down, Tab
+constexpr int kFocusKeys[] = {Korvo::Key::Left, Korvo::Key::Right, Korvo::Key::Up, Korvo::Key::Down, Korvo::Key::Tab};
 
 constexpr const char* kBackdrop = "右クリックベース";
 constexpr const char* kPedestal = "台座";

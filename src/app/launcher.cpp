@@ -91,13 +91,9 @@ int RunLauncher(void* /*instance*/, Korvo::ICore* core) {
         if (core) core->GetDeviceInfo(i, buffer, sizeof buffer);
         settings.deviceInfo[i] = buffer;
     }
-    if (!Korvo::GetEngineOptions().headless) {
-        LauncherWindow window(settings, false);
-        window.GetDialog().PostStartupInput();
-        return window.Run();
-    }
-    const LauncherView view = OpenLauncher(settings);
-    return LauncherCommand(settings, view, kLauncherStart);
+    LauncherWindow window(settings, false);
+    window.GetDialog().PostStartupInput();
+    return window.Run();
 }
 
 }  // namespace Tavimora

@@ -2,9 +2,6 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
-#include "korvo/core.h"
 #include "os/os.h"
 
 namespace Tavimora {
@@ -19,13 +16,7 @@ std::string WebPageAddress(const char* page) {
 }
 
 int OpenWebPage(const char* page) {
-    const std::string address = WebPageAddress(page);
-    if (Korvo::GetEngineOptions().headless) {
-        std::printf("open %s\n", address.c_str());
-        std::fflush(stdout);
-        return 0;
-    }
-    return Os::ShellOpen(address);
+    return Os::ShellOpen(WebPageAddress(page));
 }
 
 }  // namespace Tavimora

@@ -12,9 +12,6 @@
 namespace Tavimora {
 
 namespace {
-
-constexpr int kKeyY = 21;
-constexpr int kKeyU = 22;
 constexpr int kDialogRetry = 8;
 constexpr int kDialogReturn = 10;
 
@@ -186,9 +183,9 @@ void CTaskFPS::UpdateDialogs() {
         return;
     }
     if (!dialog->IsOpen()) {
-        if (IsKeyDown(kKeyY)) {
+        if (IsKeyDown(Korvo::Key::Y)) {
             dialog->Open(kDialogRetry);
-        } else if (IsKeyDown(kKeyU)) {
+        } else if (IsKeyDown(Korvo::Key::U)) {
             dialog->Open(kDialogReturn);
         }
     }

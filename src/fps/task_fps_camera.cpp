@@ -128,10 +128,10 @@ void CTaskFPS::UpdateKeyMove(Vector3D& move) {
         component = std::clamp(component, -k * moveSpeed_[2], k * moveSpeed_[2]);
         acceleration_ += moveSpeed_[1];
     };
-    const bool forward = IsKeyDown(200) || IsKeyDown(17);
-    const bool back = IsKeyDown(208) || IsKeyDown(31);
-    const bool right = IsKeyDown(205) || IsKeyDown(32);
-    const bool left = IsKeyDown(203) || IsKeyDown(30);
+    const bool forward = IsKeyDown(Korvo::Key::Up) || IsKeyDown(Korvo::Key::W);
+    const bool back = IsKeyDown(Korvo::Key::Down) || IsKeyDown(Korvo::Key::S);
+    const bool right = IsKeyDown(Korvo::Key::Right) || IsKeyDown(Korvo::Key::D);
+    const bool left = IsKeyDown(Korvo::Key::Left) || IsKeyDown(Korvo::Key::A);
     const bool strafe = right || left;
     if (forward) accelerate(velocity_.z, 1.0f);
     if (back) accelerate(velocity_.z, -1.0f);
@@ -140,7 +140,7 @@ void CTaskFPS::UpdateKeyMove(Vector3D& move) {
     if (left) accelerate(velocity_.x, -1.0f);
     if ((forward || back) && strafe) velocity_.x *= 0.8f;
     const float h = standing_.y;
-    if (!strafe && IsKeyTriggered(57, Korvo::kKeyPushed, 0)) {
+    if (!strafe && IsKeyTriggered(Korvo::Key::Space, Korvo::kKeyPushed, 0)) {
         if (jump_ == 1) {
             jump_ = 2;
             velocity_.y = -(h - 1.0f) / 10.0f;
@@ -150,7 +150,7 @@ void CTaskFPS::UpdateKeyMove(Vector3D& move) {
         }
     }
     // The free mode's jump, V: up, and on a second press down again.
-    if (freeMode_ && !strafe && IsKeyTriggered(47, Korvo::kKeyPushed, 0)) {
+    if (freeMode_ && !strafe && IsKeyTriggered(Korvo::Key::V, Korvo::kKeyPushed, 0)) {
         if (jump_ == 0) {
             jump_ = 1;
             velocity_.y = (h - 1.0f) / 10.0f * (posture_ == 1 ? 2.0f : posture_ == 2 ? 4.0f : 1.0f);
@@ -193,12 +193,13 @@ void CTaskFPS::UpdateMouseLook() {
     steer(turnVelocity_.x, my);
     if (freeMode_) {
         // The free mode's roll keys, X and C.
-        if (IsKeyDown(45)) turnVelocity_.z += 0.25f;
-        if (IsKeyDown(46)) turnVelocity_.z -= 0.25f;
+        if (IsKeyDown(Korvo::Key::X)) turnVelocity_.z += 0.25f;
+        if (IsKeyDown(Korvo::Key::C)) turnVelocity_.z -= 0.25f;
         turnVelocity_.z = std::clamp(turnVelocity_.z, -1.0f, 1.0f);
         roll_ = std::clamp(roll_ + turnVelocity_.z, -90.0f, 90.0f);
     }
-    if ((IsKeyTriggered(42, Korvo::kKeyPushed, 0) || IsKeyTriggered(54, Korvo::kKeyPushed, 0))) {
+    if ((IsKeyTriggered(Korvo::Key::LShift, Korvo::kKeyPushed, 0) ||
+         IsKeyTriggered(Korvo::Key::RShift, Korvo::kKeyPushed, 0))) {
         yaw_ = yaw_ - std::trunc(yaw_ / 360.0f) * 360.0f;
         turnAngle_ = int(GetHeroineAngle());
         turnTween_.Start(yaw_, yaw_ + float(turnAngle_), 300, 0, 2);

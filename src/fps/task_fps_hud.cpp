@@ -14,8 +14,6 @@ namespace Tavimora {
 
 namespace {
 
-constexpr int kKeyF4 = 62;  // shows and hides the free mode's overlay
-
 struct Place {
     const char* name;
     int x, y;
@@ -461,7 +459,7 @@ void CTaskFPS::ReleaseHud() {
 
 void CTaskFPS::UpdateHud() {
     if (freeMode_) {
-        if (IsKeyTriggered(kKeyF4, Korvo::kKeyPushed, 0)) overlayVisible_ = !overlayVisible_;
+        if (IsKeyTriggered(Korvo::Key::F4, Korvo::kKeyPushed, 0)) overlayVisible_ = !overlayVisible_;
         UpdateFreeMode();
         return;
     }

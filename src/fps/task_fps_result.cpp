@@ -14,9 +14,6 @@
 namespace Tavimora {
 
 namespace {
-
-constexpr int kKeyReturn = 28;
-constexpr int kKeyPadEnter = 156;
 constexpr int kRowY[7] = {141, 175, 209, 243, 278, 312, 345};
 constexpr int kClientX = 517, kClientY = 406;
 constexpr int kTotalX = 463, kTotalY = 472;
@@ -126,7 +123,7 @@ void CTaskFPS::UpdateResult() {
     CApp* app = GetApp();
     if (!app) return;
     if (result_.step == 99) {
-        if (IsKeyDown(kKeyReturn) || IsKeyDown(kKeyPadEnter) || app->IsLeftButtonDown()) {
+        if (IsKeyDown(Korvo::Key::Return) || IsKeyDown(Korvo::Key::NumpadEnter) || app->IsLeftButtonDown()) {
             app->Fade(500, 1, Color(255, 255, 255, 255), 1, 0);
             result_.step = 100;
         }

@@ -14,9 +14,6 @@ namespace Tavimora {
 
 namespace {
 
-constexpr int kKeyReturn = 28;
-constexpr int kKeyPadEnter = 156;
-
 // Kept for the whole run: the play time's last update and its pending time-up flag, the re-centring mark.
 unsigned timeMeterLast = 0;
 bool timeMeterStarted = false;
@@ -226,7 +223,8 @@ void CTaskFPS::UpdateShutter() {
     CApp* app = GetApp();
     if (!app) return;
     int bomb = 0;
-    if (IsKeyTriggered(kKeyReturn, Korvo::kKeyPushed, 0) || IsKeyTriggered(kKeyPadEnter, Korvo::kKeyPushed, 0)) {
+    if (IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyPushed, 0) ||
+        IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyPushed, 0)) {
         if (bombs_ >= 1) {
             SetBombNum(bombs_ - 1);
             bomb = 1;

@@ -102,7 +102,9 @@ int CSprite::Create() {
 
 int CSprite::EnterKey(Korvo::IKeyboard* keyboard, int mode) const {
     if (!keyboard) return 0;
-    return keyboard->GetKeyState(kKeyReturn, mode) || keyboard->GetKeyState(kKeyNumpadEnter, mode) ? 1 : 0;
+    const bool enter =
+        keyboard->GetKeyState(Korvo::Key::Return, mode) || keyboard->GetKeyState(Korvo::Key::NumpadEnter, mode);
+    return enter ? 1 : 0;
 }
 
 int CSprite::Update() {
@@ -114,7 +116,8 @@ int CSprite::Update() {
             const int button = mouse ? mouse->GetLeftButton() : 0;
             if (button == Korvo::kButtonPushed || button == Korvo::kButtonHeld || button == Korvo::kButtonReleased ||
                 EnterKey(keyboard, Korvo::kKeyHeld) || EnterKey(keyboard, Korvo::kKeyPushed) ||
-                (keyboard && (keyboard->IsKeyDown(kKeyReturn) || keyboard->IsKeyDown(kKeyNumpadEnter)))) {
+                (keyboard &&
+                 (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter)))) {
                 inputSeen_ = 1;
             }
             if (FrameCount() != lastFrame_) ++hoverFrames_;
@@ -267,7 +270,9 @@ int CSprite::IsClicked(int needInput) {
     Korvo::IMouse* mouse = GetMouse();
     Korvo::IKeyboard* keyboard = GetKeyboard();
     if (mouse && mouse->GetLeftButton() == Korvo::kButtonReleased) return 1;
-    return keyboard && (keyboard->IsKeyDown(kKeyReturn) || keyboard->IsKeyDown(kKeyNumpadEnter)) ? 1 : 0;
+    const bool enter =
+        keyboard && (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter));
+    return enter ? 1 : 0;
 }
 
 void CSprite::SetPixelHitTest(int on) {

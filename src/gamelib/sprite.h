@@ -23,9 +23,6 @@ using Korvo::Point3D;
 
 class CSpriteMask;
 
-// Input codes the sprite reacts to.
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
 
 // The alpha bytes of the source rectangle of a four-byte texture, one per pixel, row by row; texels outside
 // the texture count as transparent. False, with `mask` untouched, when the texture cannot be read.

@@ -27,15 +27,6 @@ constexpr int kBelowScreenY = 576;
 constexpr int kWidePictureShift = 3;
 
 // DirectInput key codes.
-constexpr int kKeyReturn = 28;
-constexpr int kKeyLeftCtrl = 29;
-constexpr int kKeyP = 25;
-constexpr int kKeyC = 46;
-constexpr int kKeyB = 48;
-constexpr int kKeySpace = 57;
-constexpr int kKeyPadEnter = 156;
-constexpr int kKeyRightCtrl = 157;
-constexpr int kKeyUp = 200;
 
 struct SystemButton {
     int key;
@@ -193,7 +184,7 @@ void CTaskAdv::MoveSystemButtons(unsigned duration, int y, int easing) {
 
 int CTaskAdv::IsClickCancel() {
     if (!clickCancelMode_) return 0;
-    if (IsKeyReleased(kKeyReturn) || IsKeyReleased(kKeyPadEnter)) return 1;
+    if (IsKeyReleased(Korvo::Key::Return) || IsKeyReleased(Korvo::Key::NumpadEnter)) return 1;
     Korvo::IMouse* mouse = GetMouse(0);
     return mouse && mouse->GetLeftButton() == Korvo::kButtonReleased ? 1 : 0;
 }
@@ -241,7 +232,7 @@ bool CTaskAdv::RunScriptStep() {
 }
 
 int CTaskAdv::IsCancelInput() {
-    if (IsKeyTriggered(kKeyReturn, Korvo::kKeyHeld, 0) || IsKeyReleased(kKeyPadEnter)) return 1;
+    if (IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyHeld, 0) || IsKeyReleased(Korvo::Key::NumpadEnter)) return 1;
     Korvo::IMouse* mouse = GetMouse(0);
     if (!mouse) return 0;
     return mouse->GetLeftButton() == Korvo::kButtonPushed || mouse->GetRightButton() == Korvo::kButtonPushed;
@@ -259,12 +250,13 @@ void CTaskAdv::UpdateSkipMode() {
         g_ctrlTime = now;
         g_ctrlTimeSet = true;
     }
-    const bool ctrlDown = IsKeyTriggered(kKeyLeftCtrl, Korvo::kKeyHeld, 0) || IsKeyTriggered(kKeyRightCtrl, Korvo::kKeyHeld, 0);
+    const bool ctrlDown = IsKeyTriggered(Korvo::Key::LControl, Korvo::kKeyHeld, 0) ||
+                          IsKeyTriggered(Korvo::Key::RControl, Korvo::kKeyHeld, 0);
     if (g_ctrlArmed == 1 && ctrlDown) {
         g_ctrlTime = now;
         state->SetSkipMode(state->IsSkipMode() ? 0 : 1);
         g_ctrlArmed = 0;
-    } else if (IsKeyReleased(kKeyLeftCtrl) || IsKeyReleased(kKeyRightCtrl)) {
+    } else if (IsKeyReleased(Korvo::Key::LControl) || IsKeyReleased(Korvo::Key::RControl)) {
         // A short tap leaves skip mode as the press set it; a long hold skipped only while held.
         if (now - g_ctrlTime >= kCtrlHoldMs) state->SetSkipMode(0);
         g_ctrlArmed = 1;
@@ -289,7 +281,7 @@ void CTaskAdv::UpdateSystemButtons() {
     UpdateSkipMode();
 
     const int hidden = state->IsMessageWindowHidden();
-    if (IsKeyTriggered(kKeySpace, Korvo::kKeyPushed, 0) || (!hidden && IsButtonClicked(kButtonHide)) ||
+    if (IsKeyTriggered(Korvo::Key::Space, Korvo::kKeyPushed, 0) || (!hidden && IsButtonClicked(kButtonHide)) ||
         (hidden && app->IsLeftButtonPushed())) {
         app->Fade(kHideFadeMs, 0, Color(0, 0, 0, 255), 1, 0);
         state->SetMessageWindowHidden(hidden ? 0 : 1);
@@ -306,7 +298,8 @@ void CTaskAdv::UpdateSystemButtons() {
 void CTaskAdv::UpdateHotKeys() {
     CApp* app = GetApp();
     if (app->GetAppState()->IsMenuLocked()) return;
-    static constexpr std::pair<int, const char*> kHotKeys[] = {{kKeyB, "BACKLOG"}, {kKeyP, "POSITION"}, {kKeyC, "CONFIG"}};
+    static constexpr std::pair<int, const char*> kHotKeys[] = {
+        {Korvo::Key::B, "BACKLOG"}, {Korvo::Key::P, "POSITION"}, {Korvo::Key::C, "CONFIG"}};
     for (const auto& [key, task] : kHotKeys) {
         if (IsKeyTriggered(key, Korvo::kKeyPushed, 0)) {
             app->RequestTask(task);
@@ -319,7 +312,7 @@ void CTaskAdv::UpdateHotKeys() {
         app->RequestTask("MENU");
         app->PlaySystemSe(kHotKeySound);
     }
-    if (IsKeyTriggered(kKeyUp, Korvo::kKeyHeld, 0) || (mouse && mouse->GetWheel() == Korvo::kWheelUp)) {
+    if (IsKeyTriggered(Korvo::Key::Up, Korvo::kKeyHeld, 0) || (mouse && mouse->GetWheel() == Korvo::kWheelUp)) {
         app->RequestTask("BACKLOG");
     }
 }

@@ -591,9 +591,9 @@ TEST_F(ShootPlayTest, CallTaskPlaysTheShootTheScriptBuilt) {
     // The result panel takes Return once its rows have counted up.
     for (int i = 0; i < 900 && fps->GetResultStep() != 99; ++i) Frames(1);
     ASSERT_EQ(fps->GetResultStep(), 99);
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     for (int i = 0; i < 120 && app_->GetTopTask() == fps; ++i) Frames(1);
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     ASSERT_EQ(app_->GetTopTask(), Adv());
     Frames(2);
     EXPECT_EQ(Int("shootEnded"), 1);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/launcher_window.h"
+#include "korvo/input.h"
 #include "os/os.h"
 
 namespace Tavimora::Testing {
@@ -17,7 +18,8 @@ namespace fs = std::filesystem;
 using Input = Os::DialogInput;
 
 // DirectInput codes.
-constexpr int kEscape = 0x01, kTab = 0x0F, kReturn = 0x1C, kShift = 0x2A, kSpace = 0x39, kUp = 0xC8, kDown = 0xD0;
+constexpr int kEscape = Korvo::Key::Escape, kTab = Korvo::Key::Tab, kReturn = Korvo::Key::Return;
+constexpr int kShift = Korvo::Key::LShift, kSpace = Korvo::Key::Space, kUp = Korvo::Key::Up, kDown = Korvo::Key::Down;
 
 class LauncherWindowTest : public testing::Test {
 protected:

@@ -53,11 +53,11 @@ TEST_P(FpsEvaluationTest, TheLastTakeEvaluatesTheShootAndRanksIt) {
     EXPECT_EQ(game->GetFpsLatest_TotalEvaluation(), c.rank);
     EXPECT_EQ(task_->GetResultPanel().final, 1);
     // Enter held while the rows count up does nothing; from step 99 it closes the panel.
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(5);
     EXPECT_LT(task_->GetResultStep(), 99);
     ASSERT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 900));
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -367,9 +367,9 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
 
     // The bomb (Enter) takes the ring: 300 points and the first prize.
     const int score = task_->GetScore();
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frame();
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Frame();
     EXPECT_GE(task_->GetScore() - score, 300);
     EXPECT_EQ(bird->shootable, 0);

@@ -66,9 +66,9 @@ TEST_F(FpsTaskTest, ATakeRunsFromTheOpeningThroughPlayToTimeUpAndStoresItsTotals
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 400));
     // The panel counts its rows up before it takes Enter.
     ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 600));
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     ASSERT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 200));
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     // Nothing was shot: every target ran out.
     const TakeResult& take = app_->GetGameState()->GetTakeResult(1);
     EXPECT_GT(take.grades[4], 0);
@@ -235,24 +235,24 @@ TEST_F(FpsTaskTest, AHitEffectRunsItsStepsAndLeavesTheList) {
 
 TEST_F(FpsTaskTest, TheCameraStopsAtItsMoveLimit) {
     Play();
-    Injector()->SetKey(31, true);  // S: walk back
+    Injector()->SetKey(Korvo::Key::S, true);  // S: walk back
     float nearest = 0.0f;
     for (int i = 0; i < 260; ++i) {
         Frame();
         nearest = std::max(nearest, task_->GetEye().Length());
         ASSERT_LT(task_->GetEye().Length(), 6.0f);
     }
-    Injector()->SetKey(31, false);
+    Injector()->SetKey(Korvo::Key::S, false);
     EXPECT_GT(nearest, 5.5f);
     EXPECT_LT(task_->GetEye().z, -5.0f);
 }
 
 TEST_F(FpsTaskTest, HoldingYOpensTheRetryDialogAndTimeUpClosesIt) {
     Play();
-    Injector()->SetKey(21, true);
+    Injector()->SetKey(Korvo::Key::Y, true);
     Frame();
     Frame();
-    Injector()->SetKey(21, false);
+    Injector()->SetKey(Korvo::Key::Y, false);
     EXPECT_TRUE(app_->GetDialog()->IsOpen());
     EXPECT_EQ(app_->GetDialog()->GetKind(), 8);
     task_->SetPlayTime(0);

@@ -27,9 +27,9 @@ protected:
         Click();  // 100 frames (1667 ms of 2500) after the second appeared: on time, and on her shirt
         EXPECT_TRUE(RunUntil([&] { return task_->GetGradeCount(4) >= 2; }, 600));
         EXPECT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 900));
-        Injector()->SetKey(28, true);
+        Injector()->SetKey(Korvo::Key::Return, true);
         EXPECT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 600));
-        Injector()->SetKey(28, false);
+        Injector()->SetKey(Korvo::Key::Return, false);
         // Read before the story below resumes (its first run starts a new game).
         const TakeResult& take = app_->GetGameState()->GetTakeResult(1);
         return {app_->GetGameState()->GetFpsLatestScore(), take.grades[0], take.grades[1], take.grades[2],

@@ -8,9 +8,9 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeyEscape = 1;
-constexpr int kKeyT = 20;
-constexpr int kKeyRight = 205;
+constexpr int kKeyEscape = Korvo::Key::Escape;
+constexpr int kKeyT = Korvo::Key::T;
+constexpr int kKeyRight = Korvo::Key::Right;
 // Button centres (top-left plus half of 117 x 35).
 constexpr Korvo::Point2D<int> kYes{452, 308};
 constexpr Korvo::Point2D<int> kNo{572, 308};

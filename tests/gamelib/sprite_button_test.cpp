@@ -114,12 +114,12 @@ TEST_F(SpriteButtonTest, ReleaseOffTheButtonClicksOnlyWhenReleaseAnywhereIsSet) 
 
 TEST_F(SpriteButtonTest, ReturnKeyPressesAndClicksAHoveredButton) {
     Hover();
-    Injector()->SetKey(Gamelib::kKeyReturn, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Step();
     EXPECT_EQ(button_->GetState(), Gamelib::kStatePressed);
     Step();  // still held: the click test takes a held Return like a released button
     EXPECT_EQ(button_->IsClicked(), 1);
-    Injector()->SetKey(Gamelib::kKeyReturn, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Step();
 }
 

@@ -188,11 +188,11 @@ TEST_F(SpriteTest, PushAndClickByButtonAndEnter) {
 
     // Return pushed over the sprite presses it like the button.
     PointAt(sprite, 120, 110);
-    Injector()->SetKey(Gamelib::kKeyReturn, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(1);
     sprite->Update();
     EXPECT_EQ(sprite->IsPushed(1), 1);
-    Injector()->SetKey(Gamelib::kKeyReturn, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Frames(1);
 
     // At alpha 0 nothing is hit, pushed or clicked.

@@ -62,9 +62,9 @@ TEST_F(SoundObjectTest, AVoicedLineKeepsItsVoiceInTheBacklog) {
     voice->Play();
     window->TextOut(1, "「よろしくお願いします」");
     Frames(60);
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(2);
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Frames(2);
     ASSERT_FALSE(game_->GetBacklog().empty());
     EXPECT_EQ(game_->GetBacklog()[0].kind, 0);

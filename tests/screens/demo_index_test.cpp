@@ -9,9 +9,9 @@ namespace Tavimora::Testing {
 namespace {
 
 constexpr int kF10 = 0x44;
-constexpr int kReturn = 28;
-constexpr int kUp = 200;
-constexpr int kDown = 208;
+constexpr int kReturn = Korvo::Key::Return;
+constexpr int kUp = Korvo::Key::Up;
+constexpr int kDown = Korvo::Key::Down;
 
 class DemoIndexTest : public AppFixture {
 protected:

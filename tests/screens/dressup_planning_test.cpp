@@ -14,7 +14,8 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeyUp = 200, kKeyDown = 208, kKeyEnd = 207, kKeyPad8 = 72, kKeyPad4 = 75, kKeyEscape = 1;
+constexpr int kKeyUp = Korvo::Key::Up, kKeyDown = Korvo::Key::Down, kKeyEnd = Korvo::Key::End;
+constexpr int kKeyPad8 = Korvo::Key::Numpad8, kKeyPad4 = Korvo::Key::Numpad4, kKeyEscape = Korvo::Key::Escape;
 
 class DressupPlanningTest : public DressupFixture {
 protected:

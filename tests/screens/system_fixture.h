@@ -14,8 +14,10 @@
 
 namespace Tavimora::Testing {
 
-constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
-constexpr int kKeyPageUp = 201, kKeyPageDown = 209, kKeyHome = 199, kKeyEnd = 207, kKeyReturn = 28;
+constexpr int kKeyRight = Korvo::Key::Right, kKeyLeft = Korvo::Key::Left, kKeyUp = Korvo::Key::Up;
+constexpr int kKeyDown = Korvo::Key::Down, kKeyTab = Korvo::Key::Tab;
+constexpr int kKeyPageUp = Korvo::Key::PageUp, kKeyPageDown = Korvo::Key::PageDown, kKeyHome = Korvo::Key::Home;
+constexpr int kKeyEnd = Korvo::Key::End, kKeyReturn = Korvo::Key::Return;
 
 class SystemScreenTest : public AppFixture {
 protected:

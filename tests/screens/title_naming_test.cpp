@@ -15,7 +15,7 @@
 namespace Tavimora::Testing {
 namespace {
 
-constexpr int kKeySpace = 57;
+constexpr int kKeySpace = Korvo::Key::Space;
 
 TEST(NamingScanTest, KeepsUpToSixDoubleByteCharactersAndRefusesHalfWidthText) {
     struct Case {

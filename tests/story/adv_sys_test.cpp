@@ -36,14 +36,14 @@ protected:
             case Input::kClick: Injector()->MoveMouse(600, 200); Injector()->SetMouseButton(0, true); break;
             case Input::kWheelDown: Injector()->TurnWheel(Korvo::kWheelDown); break;
             case Input::kWheelUp: Injector()->TurnWheel(Korvo::kWheelUp); break;
-            case Input::kReturn: Injector()->SetKey(28, true); break;
-            case Input::kNumpadEnter: Injector()->SetKey(156, true); break;
+            case Input::kReturn: Injector()->SetKey(Korvo::Key::Return, true); break;
+            case Input::kNumpadEnter: Injector()->SetKey(Korvo::Key::NumpadEnter, true); break;
         }
     }
     void ReleaseAll() {
         Injector()->SetMouseButton(0, false);
-        Injector()->SetKey(28, false);
-        Injector()->SetKey(156, false);
+        Injector()->SetKey(Korvo::Key::Return, false);
+        Injector()->SetKey(Korvo::Key::NumpadEnter, false);
         Frames(2);
     }
 };

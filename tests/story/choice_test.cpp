@@ -45,13 +45,13 @@ protected:
 TEST_F(ChoiceTest, NoInputDuringTheEntryThenThePointerAtRestHoversAtOnce) {
     CAdvChoice* choice = Open(3);
     Injector()->MoveMouse(kOnlyFirst.x, kOnlyFirst.y);
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(10);
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Click(kOnlyFirst.x, kOnlyFirst.y);
-    Injector()->SetKey(208, true);
+    Injector()->SetKey(Korvo::Key::Down, true);
     Frames(30);
-    Injector()->SetKey(208, false);
+    Injector()->SetKey(Korvo::Key::Down, false);
     EXPECT_EQ(choice->GetHoverKey(), "");
     EXPECT_EQ(choice->GetSelected(), -1);
     EXPECT_EQ(Pointer(), kOnlyFirst) << "no navigation either";
@@ -103,12 +103,12 @@ TEST_F(ChoiceTest, EnterOnTheHoveredButtonIsAPressAndItsReleaseFrameAClick) {
     Frames(kEntryFrames);
     MoveTo(kOnlyFirst);
     ASSERT_EQ(choice->GetHoverKey(), "1_OVER");
-    Injector()->SetKey(156, true);
+    Injector()->SetKey(Korvo::Key::NumpadEnter, true);
     Frames(1);
     EXPECT_FLOAT_EQ(choice->GetSprite("1_ON")->GetAlpha(), 1.0f);
     Frames(1);
     EXPECT_EQ(choice->GetSelected(), 1);
-    Injector()->SetKey(156, false);
+    Injector()->SetKey(Korvo::Key::NumpadEnter, false);
 }
 
 TEST_F(ChoiceTest, CursorTargetsAndTheKeyRepeat) {
@@ -147,14 +147,14 @@ TEST_F(ChoiceTest, CursorTargetsAndTheKeyRepeat) {
     Open(3);
     Frames(kEntryFrames + 12);
     Injector()->MoveMouse(1000, 560);
-    Injector()->SetKey(208, true);
+    Injector()->SetKey(Korvo::Key::Down, true);
     int moves = 0;
     for (int i = 0; i < 36; ++i) {  // 600 ms
         Frames(1);
         if (!(Pointer() == Korvo::Point2D<int>(1000, 560))) ++moves;
         Injector()->MoveMouse(1000, 560);  // the pointer leaves again, so every move shows
     }
-    Injector()->SetKey(208, false);
+    Injector()->SetKey(Korvo::Key::Down, false);
     EXPECT_EQ(moves, 3);
 }
 

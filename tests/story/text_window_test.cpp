@@ -93,7 +93,7 @@ TEST_F(TextWindowTest, ReturnHeldTurnsAtOnceThenAfter150_100_50MsThenEveryFrame)
     for (int i = 0; i < 12; ++i) Page(i + 1, kShortLine);
     Frames(15);  // the last repeat lies more than 200 ms back
     ASSERT_EQ(pageFrames_.size(), 1u);
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(25);
     // 60 frames a second: 150 ms = 9 frames, 100 ms = 6, 50 ms = 3.
     ASSERT_GE(pageFrames_.size(), 8u);
@@ -103,16 +103,16 @@ TEST_F(TextWindowTest, ReturnHeldTurnsAtOnceThenAfter150_100_50MsThenEveryFrame)
     EXPECT_EQ(AdvTextSystem::GetRepeatInterval(), 0u);
 
     // One frame without Return brings back the 200 ms interval.
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
     Frames(1);
     EXPECT_EQ(AdvTextSystem::GetRepeatInterval(), AdvTextSystem::kRepeatIntervalReset);
     const unsigned last = pageFrames_.back();
     const std::size_t shown = pageFrames_.size();
-    Injector()->SetKey(28, true);
+    Injector()->SetKey(Korvo::Key::Return, true);
     Frames(14);
     ASSERT_GT(pageFrames_.size(), shown);
     EXPECT_EQ(pageFrames_[shown] - last, 12u) << "200 ms after the last turn";
-    Injector()->SetKey(28, false);
+    Injector()->SetKey(Korvo::Key::Return, false);
 }
 
 TEST_F(TextWindowTest, AutoModeTurnsAfterTheAutoWaitButNotWhileTheVoicePlays) {

@@ -182,7 +182,7 @@ TEST_F(UiResourceTest, SnapshotTracksOneKeyAndWithholdsTheMouseBehindTheDialog) 
         {false, 0, 0, 0, 0},
     };
     for (const auto& f : frames) {
-        Injector()->SetKey(28, f.down);
+        Injector()->SetKey(Korvo::Key::Return, f.down);
         Frames(1);
         resource_.ReadInput(&input);
         EXPECT_EQ(input.keyPressed, f.pressed);

@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <deque>
 
-#include "dialog/dialog_keys.h"
 #include "dialog/dialog_painter.h"
 #include "dialog/folder_view.h"
 #include "input/input_script.h"
 #include "input/key_table.h"
 #include "korvo/core.h"
+#include "korvo/input.h"
 #include "os/os.h"
 
 namespace Os {
@@ -22,7 +22,7 @@ namespace Os {
 using Korvo::Engine::DialogColors;
 using Korvo::Engine::DialogPainter;
 using Korvo::Engine::FolderView;
-namespace Keys = Korvo::Engine;
+namespace Key = Korvo::Key;
 
 namespace {
 
@@ -220,7 +220,7 @@ struct Dialog::Impl {
         }
         switch (in.kind) {
             case DialogInput::Kind::Key:
-                if (in.a == Keys::kDialogKeyLeftShift || in.a == Keys::kDialogKeyRightShift) shift = in.b != 0;
+                if (in.a == Key::LShift || in.a == Key::RShift) shift = in.b != 0;
                 else if (in.b) KeyDown(in.a);
                 break;
             case DialogInput::Kind::Move:
@@ -239,7 +239,7 @@ struct Dialog::Impl {
     void HandleBrowsing(const DialogInput& in) {
         switch (in.kind) {
             case DialogInput::Kind::Key:
-                if (in.a == Keys::kDialogKeyLeftShift || in.a == Keys::kDialogKeyRightShift) shift = in.b != 0;
+                if (in.a == Key::LShift || in.a == Key::RShift) shift = in.b != 0;
                 else if (in.b) browser->Key(in.a, shift);
                 break;
             case DialogInput::Kind::Move:
@@ -258,20 +258,20 @@ struct Dialog::Impl {
     void KeyDown(int key) {
         if (Control* list = DroppedList()) {
             switch (key) {
-                case Keys::kDialogKeyUp:
-                case Keys::kDialogKeyLeft: ChooseListEntry(*list, list->selection - 1); return;
-                case Keys::kDialogKeyDown:
-                case Keys::kDialogKeyRight: ChooseListEntry(*list, list->selection + 1); return;
+                case Key::Up:
+                case Key::Left: ChooseListEntry(*list, list->selection - 1); return;
+                case Key::Down:
+                case Key::Right: ChooseListEntry(*list, list->selection + 1); return;
                 default: Drop(*list, false); return;  // Return, Escape, Space, Tab close the list
             }
         }
         Control* focused = focus >= 0 ? &controls[focus] : nullptr;
         const ControlKind kind = focused ? focused->layout.kind : ControlKind::GroupBox;
         switch (key) {
-            case Keys::kDialogKeyTab: MoveFocus(shift ? -1 : +1); return;
-            case Keys::kDialogKeyEscape: Command(2); return;
-            case Keys::kDialogKeyReturn:
-            case Keys::kDialogKeyPadEnter:
+            case Key::Tab: MoveFocus(shift ? -1 : +1); return;
+            case Key::Escape: Command(2); return;
+            case Key::Return:
+            case Key::NumpadEnter:
                 if (focused && IsPushButton(kind)) {
                     Command(focused->layout.id);
                 } else {
@@ -283,17 +283,17 @@ struct Dialog::Impl {
                     }
                 }
                 return;
-            case Keys::kDialogKeySpace:
+            case Key::Space:
                 if (!focused) return;
                 if (IsPushButton(kind)) Command(focused->layout.id);
                 else if (IsRadio(kind)) CheckRadio(focus);
                 else if (kind == ControlKind::DropDownList) Drop(*focused, true);
                 return;
-            case Keys::kDialogKeyUp:
-            case Keys::kDialogKeyLeft:
-            case Keys::kDialogKeyDown:
-            case Keys::kDialogKeyRight: {
-                const int step = key == Keys::kDialogKeyUp || key == Keys::kDialogKeyLeft ? -1 : +1;
+            case Key::Up:
+            case Key::Left:
+            case Key::Down:
+            case Key::Right: {
+                const int step = key == Key::Up || key == Key::Left ? -1 : +1;
                 if (!focused) return;
                 if (IsRadio(kind)) StepRadio(focus, step);
                 else if (kind == ControlKind::DropDownList) ChooseListEntry(*focused, focused->selection + step);
@@ -432,6 +432,7 @@ struct Dialog::Impl {
     }
 
     int Run() {
+        if (!offscreen && Korvo::GetEngineOptions().headless) return Confirm();
         if (!Open()) return kDialogFailed;
         while (!ended) {
             DialogInput in;
@@ -442,6 +443,16 @@ struct Dialog::Impl {
             Handle(in);
         }
         return result;
+    }
+
+    // A headless run has no desktop to show the dialog on: it opens without a window and is confirmed at once
+    // with the values its procedure gave it, as Return on it would (the default button's command).
+    int Confirm() {
+        proc(self, 0);
+        for (const Control& c : controls) {
+            if (!ended && c.layout.kind == ControlKind::DefaultButton && c.enabled) Command(c.layout.id);
+        }
+        return ended ? result : kDialogFailed;
     }
 
     std::string Browse(const std::string& titleSjis, const std::string& start) {
@@ -640,6 +651,8 @@ Dialog::~Dialog() = default;
 void Dialog::Post(const DialogInput& input) { impl_->queue.push_back(input); }
 
 void Dialog::PostStartupInput() {
+    // Headless the dialog is confirmed without reading input.
+    if (Korvo::GetEngineOptions().headless) return;
     const std::string& path = Korvo::GetEngineOptions().inputScript;
     if (path.empty()) return;
     Korvo::Engine::InputScript script;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "dialog/dialog_keys.h"
+#include "korvo/input.h"
 
 namespace Korvo::Engine {
 
@@ -82,29 +82,29 @@ void FolderView::Select(int index) {
 
 void FolderView::Key(int key, bool shift) {
     switch (key) {
-        case kDialogKeyEscape: outcome_ = Outcome::Cancelled; return;
-        case kDialogKeyTab: focus_ = (focus_ + (shift ? kFocusCount - 1 : 1)) % kFocusCount; return;
-        case kDialogKeyReturn:
-        case kDialogKeyPadEnter:
-        case kDialogKeySpace:
+        case Key::Escape: outcome_ = Outcome::Cancelled; return;
+        case Key::Tab: focus_ = (focus_ + (shift ? kFocusCount - 1 : 1)) % kFocusCount; return;
+        case Key::Return:
+        case Key::NumpadEnter:
+        case Key::Space:
             if (focus_ == kOk) outcome_ = Outcome::Chosen;
             else if (focus_ == kCancel) outcome_ = Outcome::Cancelled;
-            else if (key != kDialogKeySpace) EnterSelected();
+            else if (key != Key::Space) EnterSelected();
             return;
-        case kDialogKeyBackspace:
-        case kDialogKeyLeft:
+        case Key::Backspace:
+        case Key::Left:
             if (focus_ == kList && folder_ != "/") {
                 selection_ = 0;
                 EnterSelected();
             }
             return;
-        case kDialogKeyRight:
+        case Key::Right:
             if (focus_ == kList && selection_ > 0) EnterSelected();
             return;
-        case kDialogKeyUp:
+        case Key::Up:
             if (focus_ == kList) Select(selection_ - 1);
             return;
-        case kDialogKeyDown:
+        case Key::Down:
             if (focus_ == kList) Select(selection_ + 1);
             return;
         default: return;

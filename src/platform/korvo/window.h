@@ -40,6 +40,7 @@ constexpr unsigned WM_IME_CHAR = 0x0286;
 // Virtual-key codes carried by WM_KEYDOWN.
 constexpr unsigned VK_ESCAPE = 0x1B;
 constexpr unsigned VK_RETURN = 0x0D;
+constexpr unsigned VK_T = 0x54;
 
 // Cursor shapes.
 enum CursorShape { kCursorArrow = 1, kCursorHand = 2 };

@@ -65,10 +65,13 @@ public:
 
     // Queues input; it is handled before the desktop's, in order.
     void Post(const DialogInput& input);
-    // Queues the input script's lines numbered 0 (engine options), in file order.
+    // Queues the input script's lines numbered 0 (engine options), in file order; nothing in a headless run.
     void PostStartupInput();
     // Opens the window on first use, then handles input until End is called. Windowed it waits for the
-    // desktop's events; offscreen it answers kDialogOpen once the posted input is used up.
+    // desktop's events; offscreen it answers kDialogOpen once the posted input is used up. In a headless run
+    // (engine options) a dialog that is not offscreen opens no window: its procedure fills it, then it is
+    // confirmed with those values (the default button's command) and answers what End was given, else
+    // kDialogFailed.
     int Run();
 
     // --- what a procedure does with its controls (ids as in the template) ---

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "korvo/core.h"
 #include "os/os.h"
 
 namespace Os {
@@ -19,12 +20,12 @@ bool HasDisplay() {
 
 }  // namespace
 
-void ShowMessageBox(const std::string& caption, const std::string& text, bool windowed) {
+void ShowMessageBox(const std::string& caption, const std::string& text, bool gameStarted) {
     const std::string captionUtf8 = SjisToUtf8(caption);
     const std::string textUtf8 = SjisToUtf8(text);
     std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
     std::fflush(stderr);
-    if (!windowed || !HasDisplay()) return;
+    if (!gameStarted || Korvo::GetEngineOptions().headless || !HasDisplay()) return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8.c_str(), textUtf8.c_str(), nullptr) != 0)
         std::fprintf(stderr, "message box: %s\n", SDL_GetError());
 }

@@ -33,15 +33,16 @@ private:
     int fd_ = -1;
 };
 
-// Error box: always on stderr, plus a desktop message box when a display is there and `windowed`.
-// Caption and text are Shift-JIS.
-void ShowMessageBox(const std::string& caption, const std::string& text, bool windowed);
+// Error box: always on stderr, plus a desktop message box when `gameStarted` (the engine's core is up), the run
+// is not headless (engine options) and a display is there. Caption and text are Shift-JIS.
+void ShowMessageBox(const std::string& caption, const std::string& text, bool gameStarted);
 
 // Files matching a pattern such as "./media/extension/*.qar", directories skipped, sorted by name.
 // Returns the file names without their folder.
 std::vector<std::string> FindFiles(const std::string& pattern);
 
-// Opens a file, folder or web address with the desktop's default program (xdg-open, no shell).
+// Opens a file, folder or web address with the desktop's default program (xdg-open, no shell). A headless run
+// (engine options) opens nothing and prints "open TARGET" on stdout instead.
 int ShellOpen(const std::string& target);
 
 // SIGINT, SIGTERM and SIGHUP become a quit request: installed before the engine starts (so that SDL leaves

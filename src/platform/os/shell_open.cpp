@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "korvo/core.h"
 #include "os/os.h"
 
 namespace Os {
@@ -17,6 +18,12 @@ int ShellOpen(const std::string& target) {
     if (target.empty()) return -1;
     // Web addresses go as they are; the game's folder paths use "\\".
     const std::string argument = target.find("://") != std::string::npos ? target : ToNativePath(target);
+    if (Korvo::GetEngineOptions().headless) {
+        // No desktop to open it on: the run says what it would open.
+        std::printf("open %s\n", argument.c_str());
+        std::fflush(stdout);
+        return 0;
+    }
     char program[] = "xdg-open";
     char* argv[] = {program, const_cast<char*>(argument.c_str()), nullptr};
 

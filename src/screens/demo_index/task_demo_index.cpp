@@ -9,11 +9,6 @@
 namespace Tavimora {
 
 namespace {
-
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
-constexpr int kKeyUp = 200;
-constexpr int kKeyDown = 208;
 constexpr unsigned kKeyRepeatMs = 150;
 constexpr int kScanCodeF9 = 0x43;
 constexpr int kScanCodeF10 = 0x44;
@@ -91,8 +86,8 @@ int CTaskDemoIndex::Update() {
     if (ending_) return 0;
     const int count = static_cast<int>(DemoIndexRows().size());
     if (count > 0) {
-        if (IsKeyTriggered(kKeyUp, 0, kKeyRepeatMs)) cursor_ = (cursor_ + count - 1) % count;
-        if (IsKeyTriggered(kKeyDown, 0, kKeyRepeatMs)) cursor_ = (cursor_ + 1) % count;
+        if (IsKeyTriggered(Korvo::Key::Up, 0, kKeyRepeatMs)) cursor_ = (cursor_ + count - 1) % count;
+        if (IsKeyTriggered(Korvo::Key::Down, 0, kKeyRepeatMs)) cursor_ = (cursor_ + 1) % count;
     }
     Korvo::IMouse* mouse = GetMouse(0);
     const int hovered = RowAt(mouse->GetX(), mouse->GetY());
@@ -102,7 +97,7 @@ int CTaskDemoIndex::Update() {
     }
     if (hovered >= 0 && mouse->GetLeftButton() == kButtonReleased) {
         Pick(hovered);
-    } else if (IsKeyTriggered(kKeyReturn, 1, 0) || IsKeyTriggered(kKeyNumpadEnter, 1, 0)) {
+    } else if (IsKeyTriggered(Korvo::Key::Return, 1, 0) || IsKeyTriggered(Korvo::Key::NumpadEnter, 1, 0)) {
         Pick(cursor_);
     }
     if (cursorBar_) {

@@ -51,12 +51,6 @@ constexpr int kFadeMs = 200;
 constexpr int kLayerOrder = 4;
 constexpr int kLayerOrderOverPanels = 100;
 
-// DirectInput codes of the keys the preview reads.
-enum : int {
-    kKeyPad8 = 72, kKeyPad2 = 80, kKeyPad4 = 75, kKeyPad6 = 77, kKeyPadMinus = 74, kKeyPadPlus = 78,
-    kKeyHome = 199, kKeyEnd = 207, kKeyUp = 200, kKeyDown = 208, kKeyLeft = 203, kKeyRight = 205,
-};
-
 }  // namespace
 
 PreviewState& GetPreviewState() {
@@ -257,22 +251,22 @@ int CTaskCoordinate::OnPreviewControl(CUiControl* sender, int code) {
         case UI_EVENT_WHEEL_UP: SetZoom(p.zoom + kWheelStep); break;
         default: break;
     }
-    if (in.keyReleased == kKeyLeft || in.keyReleased == kKeyRight) RotateModel(0);
+    if (in.keyReleased == Korvo::Key::Left || in.keyReleased == Korvo::Key::Right) RotateModel(0);
 
     const float k = static_cast<float>(200 - p.zoom) / 100.0f;
     switch (in.keyHeld) {
-        case kKeyPad8: pan.y -= 0.2f * k; break;
-        case kKeyPad2: pan.y += 0.2f * k; break;
-        case kKeyPad4: pan.x += 0.2f * k; break;
-        case kKeyPad6: pan.x -= 0.2f * k; break;
-        case kKeyPadMinus: pan.z -= 0.4f * k; break;
-        case kKeyPadPlus: pan.z += 0.4f * k; break;
-        case kKeyHome:
+        case Korvo::Key::Numpad8: pan.y -= 0.2f * k; break;
+        case Korvo::Key::Numpad2: pan.y += 0.2f * k; break;
+        case Korvo::Key::Numpad4: pan.x += 0.2f * k; break;
+        case Korvo::Key::Numpad6: pan.x -= 0.2f * k; break;
+        case Korvo::Key::NumpadMinus: pan.z -= 0.4f * k; break;
+        case Korvo::Key::NumpadPlus: pan.z += 0.4f * k; break;
+        case Korvo::Key::Home:
             p.targetEye = p.defaultEye;
             pan = Vector3D(0, 0, 0);
             SetZoom(0);
             break;
-        case kKeyEnd: {
+        case Korvo::Key::End: {
             p.targetEye = p.defaultEye;
             SetZoom(100);
             // Back toward the front by the shorter way, ending at 345 degrees.
@@ -286,10 +280,10 @@ int CTaskCoordinate::OnPreviewControl(CUiControl* sender, int code) {
             }
             break;
         }
-        case kKeyUp: SetZoom(p.zoom + kKeyStep); break;
-        case kKeyDown: SetZoom(p.zoom - kKeyStep); break;
-        case kKeyLeft: RotateModel(20); break;
-        case kKeyRight: RotateModel(-20); break;
+        case Korvo::Key::Up: SetZoom(p.zoom + kKeyStep); break;
+        case Korvo::Key::Down: SetZoom(p.zoom - kKeyStep); break;
+        case Korvo::Key::Left: RotateModel(20); break;
+        case Korvo::Key::Right: RotateModel(-20); break;
         default: break;
     }
     if (!(pan == *p.pan.GetCurrent())) p.pan.Start(*p.pan.GetCurrent(), pan, kPanMs, 0, Gamelib::EASE_LINEAR);

@@ -23,8 +23,7 @@ constexpr int kSheetWidth = 1024;  // the atlas texture's width
 constexpr int kStripY = 216;
 constexpr int kEaseInOutQuad = 7;
 constexpr int kAllStates = Gamelib::kButtonImages;
-constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
-constexpr int kKeyReturn = 28, kKeyPadEnter = 156;
+constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 
 // Moves at once when the duration is 0, as every tween here does.
 void Place(Gamelib::CSprite* sprite, int x, int y) { sprite->Move(x, y, 0, 0, 0, 0); }
@@ -164,7 +163,7 @@ int CTaskOrder::Update() {
             break;
         case ORDER_TITLE_WAIT:
             if (elapsed < 300) break;
-            if (IsKeyDown(kKeyReturn) || IsKeyDown(kKeyPadEnter) || app->IsLeftButtonPushed()) {
+            if (IsKeyDown(Korvo::Key::Return) || IsKeyDown(Korvo::Key::NumpadEnter) || app->IsLeftButtonPushed()) {
                 const int width = title_->GetTexture() ? title_->GetTexture()->GetSize().x : 0;
                 title_->Move(-width, 241, 200, 0, 0, 0);
                 Next(now);

@@ -16,8 +16,6 @@
 namespace Tavimora {
 
 namespace {
-
-constexpr int kKeyUp = 200, kKeyDown = 208, kKeyPageUp = 201, kKeyPageDown = 209, kKeyHome = 199, kKeyEnd = 207;
 constexpr float kStep = 8.0f, kMaxSpeed = 80.0f, kPageSpeed = 56.0f, kDecay = 0.8f;
 constexpr unsigned kBounceMs = 300;
 constexpr int kEaseInOut2 = 7;
@@ -193,19 +191,20 @@ void CTaskBacklog::StartBounce(float to) {
 void CTaskBacklog::WalkInput() {
     const int wheel = GetMouse(0)->GetWheel();
     const bool bouncing = bounce_.IsPlaying();
-    if (!bouncing && scroll_ >= bottomLimit_ && (wheel == Korvo::kWheelDown || IsKeyTriggered(kKeyDown, 0, 0))) {
+    if (!bouncing && scroll_ >= bottomLimit_ &&
+        (wheel == Korvo::kWheelDown || IsKeyTriggered(Korvo::Key::Down, 0, 0))) {
         velocity_ = std::max(velocity_ - kStep, -kMaxSpeed);
-    } else if (!bouncing && scroll_ < topLimit_ && (wheel == Korvo::kWheelUp || IsKeyTriggered(kKeyUp, 0, 0))) {
+    } else if (!bouncing && scroll_ < topLimit_ && (wheel == Korvo::kWheelUp || IsKeyTriggered(Korvo::Key::Up, 0, 0))) {
         velocity_ = std::min(velocity_ + kStep, kMaxSpeed);
-    } else if (IsKeyTriggered(kKeyPageUp, 0, 0)) {
+    } else if (IsKeyTriggered(Korvo::Key::PageUp, 0, 0)) {
         velocity_ = kPageSpeed;
-    } else if (IsKeyTriggered(kKeyPageDown, 0, 0)) {
+    } else if (IsKeyTriggered(Korvo::Key::PageDown, 0, 0)) {
         velocity_ = -kPageSpeed;
-    } else if (IsKeyTriggered(kKeyHome, 0, 0)) {
+    } else if (IsKeyTriggered(Korvo::Key::Home, 0, 0)) {
         velocity_ = 0;
         scroll_ = static_cast<float>(topLimit_);
         RecycleVisibleRows();
-    } else if (IsKeyTriggered(kKeyEnd, 0, 0)) {
+    } else if (IsKeyTriggered(Korvo::Key::End, 0, 0)) {
         velocity_ = 0;
         scroll_ = static_cast<float>(bottomLimit_);
         RecycleVisibleRows();

@@ -23,7 +23,6 @@ Rect<int> RowRect(const AtlasRow& row) { return Rect<int>(row.x, row.y, row.w, r
 
 constexpr unsigned kAnimMs = 200;
 constexpr int kEaseOut2 = 2;
-constexpr int kKeyRight = 205, kKeyDown = 208, kKeyTab = 15, kKeyLeft = 203, kKeyUp = 200;
 
 struct MenuItem {
     const char* item;
@@ -254,13 +253,13 @@ int CTaskMenu::Update() {
     }
 
     const int wheel = mouse->GetWheel();
-    const bool next = IsKeyTriggered(kKeyRight, 1, 0) || IsKeyTriggered(kKeyDown, 1, 0) ||
-                      IsKeyTriggered(kKeyTab, 1, 0) || IsKeyTriggered(kKeyRight, 0, kRepeatMs) ||
-                      IsKeyTriggered(kKeyDown, 0, kRepeatMs) || IsKeyTriggered(kKeyTab, 0, kRepeatMs) ||
+    const bool next = IsKeyTriggered(Korvo::Key::Right, 1, 0) || IsKeyTriggered(Korvo::Key::Down, 1, 0) ||
+                      IsKeyTriggered(Korvo::Key::Tab, 1, 0) || IsKeyTriggered(Korvo::Key::Right, 0, kRepeatMs) ||
+                      IsKeyTriggered(Korvo::Key::Down, 0, kRepeatMs) || IsKeyTriggered(Korvo::Key::Tab, 0, kRepeatMs) ||
                       wheel == Korvo::kWheelDown;
-    const bool previous = !next && (IsKeyTriggered(kKeyLeft, 1, 0) || IsKeyTriggered(kKeyUp, 1, 0) ||
-                                    IsKeyTriggered(kKeyLeft, 0, kRepeatMs) ||
-                                    IsKeyTriggered(kKeyUp, 0, kRepeatMs) || wheel == Korvo::kWheelUp);
+    const bool previous = !next && (IsKeyTriggered(Korvo::Key::Left, 1, 0) || IsKeyTriggered(Korvo::Key::Up, 1, 0) ||
+                                    IsKeyTriggered(Korvo::Key::Left, 0, kRepeatMs) ||
+                                    IsKeyTriggered(Korvo::Key::Up, 0, kRepeatMs) || wheel == Korvo::kWheelUp);
     if (next) {
         MoveFocus(1);
     } else if (previous) {

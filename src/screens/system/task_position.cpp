@@ -22,7 +22,7 @@ constexpr int kAdditive = 2;
 }  // namespace PositionScreen
 
 constexpr const char* kSheetPath = "media/cg/sys/posi/posi_00.png";  // the sheet the dress-up screen shares
-constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
+constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 constexpr int kEaseIn4 = 3;
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr int kStripY = 216;
 
 constexpr unsigned kWipeInMs = 250, kWipeOutMs = 200;
 constexpr int kEaseIn2 = 1;
-constexpr int kFocusKeys[] = {205, 208, 15, 203, 200};  // Right, Down, Tab, Left, Up
+constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 
 }  // namespace
 

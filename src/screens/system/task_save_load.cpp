@@ -168,8 +168,7 @@ void CTaskSaveLoad::ReportFailedSave(int slot) {
     app->PlaySystemSe("se_sys_target_miss");
     char text[128];
     std::snprintf(text, sizeof text, "スロット %d にセーブできませんでした。", slot);
-    const bool windowed = app->GetCore() && !Korvo::GetEngineOptions().headless;
-    Os::ShowMessageBox(app->GetName(), text, windowed);
+    Os::ShowMessageBox(app->GetName(), text, app->GetCore() != nullptr);
 }
 
 void CTaskSaveLoad::HandleDialogAnswer() {

@@ -30,7 +30,6 @@ constexpr int kFontSize = 24;
 constexpr const char* kDefaultFirst = "クエン";
 constexpr const char* kDefaultSecond = "太郎";
 constexpr std::size_t kNameBytes = 12;  // six double-byte characters
-constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyTab = 15;
 constexpr int kCharacterPitch = 26;
 const Color kNameColour(0, 0, 0, 255);
 const Color kTargetColour(210, 45, 45, 255);
@@ -213,9 +212,9 @@ int CTaskNaming::Update() {
             focus_ = kNamingFirst;
         } else if (click && inside(kFields[1])) {
             focus_ = kNamingSecond;
-        } else if (IsKeyTriggered(kKeyRight, 0, kRepeatMs) || IsKeyTriggered(kKeyTab, 0, kRepeatMs)) {
+        } else if (IsKeyTriggered(Korvo::Key::Right, 0, kRepeatMs) || IsKeyTriggered(Korvo::Key::Tab, 0, kRepeatMs)) {
             focus_ = (focus_ + 1) % 3;
-        } else if (IsKeyTriggered(kKeyLeft, 0, kRepeatMs)) {
+        } else if (IsKeyTriggered(Korvo::Key::Left, 0, kRepeatMs)) {
             focus_ = (focus_ + 2) % 3;
         }
         if (focus_ != before) {

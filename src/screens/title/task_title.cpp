@@ -33,7 +33,6 @@ Rect<int> Region(int x, int y, int w, int h) { return Rect<int>(x, y, w, h); }
 
 }  // namespace TitleScreen
 
-constexpr int kKeyRight = 205, kKeyLeft = 203, kKeyUp = 200, kKeyDown = 208, kKeyTab = 15;
 constexpr float kCollapsedScale = 0.266f;
 constexpr int kMask = Gamelib::kButtonImages;
 
@@ -59,25 +58,27 @@ struct NavigationRow {
     const char* to;
 };
 const NavigationRow kNavigationRows[] = {
-    {kKeyRight, "game", "free"}, {kKeyRight, "free", "list"}, {kKeyRight, "list", "game"},
-    {kKeyRight, "name", "config"}, {kKeyRight, "config", "exit"}, {kKeyRight, "exit", "name"},
-    {kKeyRight, "linernotes", "name"}, {kKeyRight, "game_latest", "game_load"}, {kKeyRight, "game_load", "game_new"},
-    {kKeyRight, "game_new", "game_latest"}, {kKeyRight, "free_coord", "free_start"},
-    {kKeyRight, "free_start", "free_coord"}, {kKeyRight, "list_client", "list_ending"},
-    {kKeyRight, "list_ending", "list_client"},
-    {kKeyLeft, "game", "list"}, {kKeyLeft, "list", "free"}, {kKeyLeft, "free", "game"},
-    {kKeyLeft, "name", "exit"}, {kKeyLeft, "exit", "config"}, {kKeyLeft, "config", "name"},
-    {kKeyLeft, "linernotes", "exit"}, {kKeyLeft, "game_latest", "game_new"}, {kKeyLeft, "game_new", "game_load"},
-    {kKeyLeft, "game_load", "game_latest"}, {kKeyLeft, "free_coord", "free_start"},
-    {kKeyLeft, "free_start", "free_coord"}, {kKeyLeft, "list_client", "list_ending"},
-    {kKeyLeft, "list_ending", "list_client"},
-    {kKeyUp, "game", "name"}, {kKeyUp, "name", "game"}, {kKeyUp, "free", "config"}, {kKeyUp, "config", "free"},
-    {kKeyUp, "list", "exit"}, {kKeyUp, "exit", "list"}, {kKeyUp, "linernotes", "name"},
-    {kKeyDown, "game", "name"}, {kKeyDown, "name", "game"}, {kKeyDown, "free", "config"},
-    {kKeyDown, "config", "free"}, {kKeyDown, "list", "exit"}, {kKeyDown, "exit", "list"},
-    {kKeyDown, "linernotes", "game"},
+    {Korvo::Key::Right, "game", "free"}, {Korvo::Key::Right, "free", "list"}, {Korvo::Key::Right, "list", "game"},
+    {Korvo::Key::Right, "name", "config"}, {Korvo::Key::Right, "config", "exit"}, {Korvo::Key::Right, "exit", "name"},
+    {Korvo::Key::Right, "linernotes", "name"}, {Korvo::Key::Right, "game_latest", "game_load"},
+    {Korvo::Key::Right, "game_load", "game_new"}, {Korvo::Key::Right, "game_new", "game_latest"},
+    {Korvo::Key::Right, "free_coord", "free_start"}, {Korvo::Key::Right, "free_start", "free_coord"},
+    {Korvo::Key::Right, "list_client", "list_ending"}, {Korvo::Key::Right, "list_ending", "list_client"},
+    {Korvo::Key::Left, "game", "list"}, {Korvo::Key::Left, "list", "free"}, {Korvo::Key::Left, "free", "game"},
+    {Korvo::Key::Left, "name", "exit"}, {Korvo::Key::Left, "exit", "config"}, {Korvo::Key::Left, "config", "name"},
+    {Korvo::Key::Left, "linernotes", "exit"}, {Korvo::Key::Left, "game_latest", "game_new"},
+    {Korvo::Key::Left, "game_new", "game_load"}, {Korvo::Key::Left, "game_load", "game_latest"},
+    {Korvo::Key::Left, "free_coord", "free_start"}, {Korvo::Key::Left, "free_start", "free_coord"},
+    {Korvo::Key::Left, "list_client", "list_ending"}, {Korvo::Key::Left, "list_ending", "list_client"},
+    {Korvo::Key::Up, "game", "name"}, {Korvo::Key::Up, "name", "game"}, {Korvo::Key::Up, "free", "config"},
+    {Korvo::Key::Up, "config", "free"}, {Korvo::Key::Up, "list", "exit"}, {Korvo::Key::Up, "exit", "list"},
+    {Korvo::Key::Up, "linernotes", "name"},
+    {Korvo::Key::Down, "game", "name"}, {Korvo::Key::Down, "name", "game"}, {Korvo::Key::Down, "free", "config"},
+    {Korvo::Key::Down, "config", "free"}, {Korvo::Key::Down, "list", "exit"}, {Korvo::Key::Down, "exit", "list"},
+    {Korvo::Key::Down, "linernotes", "game"},
 };
-const NavigationRow kLinerNotesRows[] = {{kKeyUp, "game", "linernotes"}, {kKeyDown, "name", "linernotes"}};
+const NavigationRow kLinerNotesRows[] = {{Korvo::Key::Up, "game", "linernotes"},
+                                         {Korvo::Key::Down, "name", "linernotes"}};
 
 }  // namespace
 
@@ -224,8 +225,8 @@ void CTaskTitle::FillNavigation() {
     for (const TitleSheetButton& b : kTitleButtons) {
         if (*b.group == 0) continue;
         const std::string guide = std::string("guide_") + b.group;
-        navigation_[kKeyUp][b.name] = guide;
-        navigation_[kKeyDown][b.name] = guide;
+        navigation_[Korvo::Key::Up][b.name] = guide;
+        navigation_[Korvo::Key::Down][b.name] = guide;
     }
     if (buttons_.count(kTitleLinerNotes.name)) {
         for (const NavigationRow& row : kLinerNotesRows) navigation_[row.key][row.from] = row.to;
@@ -306,15 +307,15 @@ void CTaskTitle::Navigate() {
     }
     const int wheel = GetMouse(0)->GetWheel();
     int key = 0;
-    if (IsKeyTriggered(kKeyRight, 0, kRepeatMs) || IsKeyTriggered(kKeyTab, 0, kRepeatMs) ||
+    if (IsKeyTriggered(Korvo::Key::Right, 0, kRepeatMs) || IsKeyTriggered(Korvo::Key::Tab, 0, kRepeatMs) ||
         wheel == Korvo::kWheelDown) {
-        key = kKeyRight;
-    } else if (IsKeyTriggered(kKeyLeft, 0, kRepeatMs) || wheel == Korvo::kWheelUp) {
-        key = kKeyLeft;
-    } else if (IsKeyTriggered(kKeyUp, 0, kRepeatMs)) {
-        key = kKeyUp;
-    } else if (IsKeyTriggered(kKeyDown, 0, kRepeatMs)) {
-        key = kKeyDown;
+        key = Korvo::Key::Right;
+    } else if (IsKeyTriggered(Korvo::Key::Left, 0, kRepeatMs) || wheel == Korvo::kWheelUp) {
+        key = Korvo::Key::Left;
+    } else if (IsKeyTriggered(Korvo::Key::Up, 0, kRepeatMs)) {
+        key = Korvo::Key::Up;
+    } else if (IsKeyTriggered(Korvo::Key::Down, 0, kRepeatMs)) {
+        key = Korvo::Key::Down;
     }
     if (!key || active_.empty()) return;
     std::string target = active_.front();

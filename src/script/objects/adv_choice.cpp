@@ -37,7 +37,6 @@ constexpr const char* kSoundOverPath = "media/sound/se/se_sys_select_over.ogg";
 constexpr const char* kSoundClickPath = "media/sound/se/se_sys_select_click.ogg";
 
 // Keys that move the pointer between the buttons.
-constexpr int kKeyRight = 205, kKeyTab = 15, kKeyDown = 208, kKeyLeft = 203, kKeyUp = 200;
 
 // The button a key moves to from the hovered one (0: none hovered) in a menu of n buttons. The buttons lie in
 // a stack, button n at the top: next goes down the stack and round to the top, previous goes up and round to
@@ -281,9 +280,9 @@ void CAdvChoice::KeyStep() {
     auto gate = [app](int key) { return app->KeyGate(key, Korvo::kKeyHeld, kKeyRepeatMs, 0); };
     const int n = GetButtonCount();
     Point2D<int> target;
-    if (gate(kKeyRight) || gate(kKeyTab) || gate(kKeyDown) || wheel == Korvo::kWheelDown) {
+    if (gate(Korvo::Key::Right) || gate(Korvo::Key::Tab) || gate(Korvo::Key::Down) || wheel == Korvo::kWheelDown) {
         target = LabelMiddle(NextButton(HoveredButton(hoverKey_), n));
-    } else if (gate(kKeyLeft) || gate(kKeyUp) || wheel == Korvo::kWheelUp) {
+    } else if (gate(Korvo::Key::Left) || gate(Korvo::Key::Up) || wheel == Korvo::kWheelUp) {
         target = LabelMiddle(PreviousButton(HoveredButton(hoverKey_), n));
     } else {
         return;

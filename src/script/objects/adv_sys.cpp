@@ -16,9 +16,6 @@
 namespace Tavimora::SquirrelBind {
 
 namespace {
-
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
 // The script gives camera positions in thousandths.
 constexpr float kCameraUnit = 1000.0f;
 
@@ -267,8 +264,8 @@ int AdvSys::IsBusy() {
         Korvo::IMouse* mouse = task ? task->GetMouse(0) : nullptr;
         Korvo::IKeyboard* keyboard = task ? task->GetKeyboard(0) : nullptr;
         const int click = mouse && (mouse->GetLeftButton() == Korvo::kButtonPushed || mouse->GetWheel() == Korvo::kWheelDown);
-        const int enter = keyboard && (keyboard->GetKeyState(kKeyReturn, Korvo::kKeyPushed) ||
-                                       keyboard->GetKeyState(kKeyNumpadEnter, Korvo::kKeyPushed));
+        const int enter = keyboard && (keyboard->GetKeyState(Korvo::Key::Return, Korvo::kKeyPushed) ||
+                                       keyboard->GetKeyState(Korvo::Key::NumpadEnter, Korvo::kKeyPushed));
         if ((click || enter) && !(state && state->IsSystemButtonHover())) waitKey_ = 0;
     }
     busy = waitKey_;

@@ -17,9 +17,6 @@
 namespace Tavimora::SquirrelBind {
 
 namespace {
-
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
 constexpr const char* kVoiceChildName = "AdvVoice";
 constexpr const char* kNoVoice = "null";
 
@@ -268,7 +265,8 @@ int AdvTextSystem::IsBusy() {
     if (text_->GetGlyphCount() == 0) return 0;
 
     // Return held turns pages after 200 ms, then 150, 100, 50 and then every frame.
-    if (task->IsKeyTriggered(kKeyReturn, Korvo::kKeyHeld, 0) || task->IsKeyTriggered(kKeyNumpadEnter, Korvo::kKeyHeld, 0)) {
+    if (task->IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyHeld, 0) ||
+        task->IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyHeld, 0)) {
         if (now - g_repeat.time >= g_repeat.interval) {
             g_repeat.time = now;
             advance = 1;

@@ -13,8 +13,6 @@ namespace Tavimora::SquirrelBind {
 namespace {
 
 constexpr unsigned kSkipShrinkFromMs = 200;
-constexpr int kKeyReturn = 28;
-constexpr int kKeyNumpadEnter = 156;
 
 using Point = Korvo::Point3D<float>;
 
@@ -369,8 +367,8 @@ void Sprite::UpdateMovie() {
         // The input of the frame that started the movie belongs to what started it.
         if (FrameCount() == movieStartFrame_) return;
         Korvo::IMouse* mouse = task ? task->GetMouse(0) : nullptr;
-        const int enter = task && (task->IsKeyTriggered(kKeyReturn, Korvo::kKeyHeld, 0) ||
-                                   task->IsKeyTriggered(kKeyNumpadEnter, Korvo::kKeyHeld, 0));
+        const int enter = task && (task->IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyHeld, 0) ||
+                                   task->IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyHeld, 0));
         const int click = mouse && mouse->GetLeftButton() == Korvo::kButtonPushed;
         CAppState* state = GetAppState();
         if ((enter || click) && !(state && state->IsSystemButtonHover())) {
