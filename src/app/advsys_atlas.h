@@ -3,7 +3,7 @@
 // the demo sheet from this same table.
 #pragma once
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

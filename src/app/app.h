@@ -19,6 +19,8 @@ namespace Tavimora {
 namespace Gamelib {
 class CSprite;
 class CSound;
+class IHeroine;
+class ITextureParameterTable;
 }  // namespace Gamelib
 
 class CTask;
@@ -117,6 +119,9 @@ public:
     CAppDialog* GetDialog() const { return dialog_; }
     CAppTextureParameter* GetTextureParameter() const { return textureParameter_; }
     CAppModelParameter* GetModelParameter() const { return modelParameter_; }
+    // The heroine and the texture parameters as the model objects reach them (null before start-up).
+    Gamelib::IHeroine* GetHeroine() const;
+    Gamelib::ITextureParameterTable* GetTextureParameterTable() const;
     CAppCoordianteParameter* GetCoordinateParameter() const { return coordinateParameter_; }
     CFont* GetFont() const { return font_; }
     CSquirrel* GetSquirrel() const { return squirrel_; }

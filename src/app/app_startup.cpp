@@ -281,6 +281,10 @@ int CApp::InitializeSteps() {
     return 0;
 }
 
+Gamelib::IHeroine* CApp::GetHeroine() const { return model_; }
+
+Gamelib::ITextureParameterTable* CApp::GetTextureParameterTable() const { return textureParameter_; }
+
 int CApp::LoadSystemSounds() {
     systemSounds_.clear();
     for (const SystemSoundEffect& effect : kSystemSoundEffects) {

@@ -12,13 +12,13 @@
 #include "app/app.h"
 #include "app/record_io.h"
 #include "os/os.h"
+#include "os/whole_file.h"
 
 namespace Tavimora {
 
 namespace {
 
 constexpr int kReadChunk = 64 * 1024;
-constexpr const char* kTemporarySuffix = ".tmp";
 constexpr const char* kDamagedSuffix = ".bad";
 
 // A folder that is gone has nothing left to sync.
@@ -43,15 +43,6 @@ std::string Shown(const std::string& path) { return Os::SjisToUtf8(path); }
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-// Pushes a closed file's data to the disk, so that the rename never exposes a file still in the cache.
-bool SyncToDisk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
 }
 
 // Syncs the owed folders (all of them, or only `only`); false when one could not be synced, which stays owed.
@@ -79,12 +70,13 @@ bool SettleFolder(const std::string& folder) {
     return g_batchDepth > 0 || g_owedFolders.count(folder) == 0 || SyncOwedFolders(&folder);
 }
 
-// True when the file NAME already holds exactly `bytes`; `path` is then its path. Only as many bytes as
-// `bytes` has, and one more, are read.
+// True when the file NAME already holds exactly `bytes`. `path` is where NAME is or goes, empty when its
+// folder cannot be made. Only as many bytes as `bytes` has, and one more, are read.
 bool HoldsBytes(const std::string& name, int slot, const RecordBytes& bytes, std::string& path) {
     Korvo::CFile file;
-    if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) return false;
+    const bool opened = OpenSaveFile(file, name, Korvo::CFile::kRead, slot) == 0;
     path = file.GetPath();
+    if (!opened) return false;
     RecordBytes held(bytes.size() + 1);
     const int want = static_cast<int>(held.size());
     const int got = file.Read(held.data(), want);
@@ -159,6 +151,27 @@ int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
 
 namespace {
 
+// The whole-file write through the engine's file layer, whose failures tests inject there, and the rename
+// tests replace.
+class SaveFileWriter : public Os::WholeFileWriter {
+protected:
+    bool OpenTemporary(const std::string& path) override {
+        return file_.Open(path.c_str(), Korvo::CFile::kWrite) == 0;
+    }
+    bool WriteTemporary(const void* data, std::size_t size) override {
+        const int count = static_cast<int>(size);
+        return file_.Write(data, count) == count;
+    }
+    bool CloseTemporary() override {
+        file_.Close();
+        return true;
+    }
+    int Rename(const char* from, const char* to) override { return g_rename(from, to); }
+
+private:
+    Korvo::CFile file_;
+};
+
 // The write; with `settle` false the folder's sync is only owed, left to the next write or batch there.
 int WriteFile(const std::string& name, int slot, const RecordBytes& bytes, bool settle) {
     // Most saves change a few of the files; the others are already on the disk as they are, and writing
@@ -168,21 +181,17 @@ int WriteFile(const std::string& name, int slot, const RecordBytes& bytes, bool 
                      name.c_str(), bytes.size());
         return -1;
     }
-    if (std::string path; HoldsBytes(name, slot, bytes, path)) return !settle || SettleFolder(FolderOf(path)) ? 0 : -1;
-    const std::string temporary = name + kTemporarySuffix;
-    Korvo::CFile file;
-    if (OpenSaveFile(file, temporary, Korvo::CFile::kWrite, slot) < 0) {
+    std::string finalPath;
+    if (HoldsBytes(name, slot, bytes, finalPath)) return !settle || SettleFolder(FolderOf(finalPath)) ? 0 : -1;
+    SaveFileWriter writer;
+    const Os::WholeFileResult result =
+        finalPath.empty() ? Os::WholeFileResult::kNotOpened : writer.Write(finalPath, bytes.data(), bytes.size());
+    if (result == Os::WholeFileResult::kNotOpened) {
         std::fprintf(stderr, "tavimora: cannot write %s; the old file is kept\n", name.c_str());
         return -1;
     }
-    const std::string temporaryPath = file.GetPath();
-    const std::string finalPath = temporaryPath.substr(0, temporaryPath.size() - std::strlen(kTemporarySuffix));
-    const int size = static_cast<int>(bytes.size());
-    const bool written = file.Write(bytes.data(), size) == size;
-    file.Close();
-    if (!written || !SyncToDisk(temporaryPath) || g_rename(temporaryPath.c_str(), finalPath.c_str()) != 0) {
+    if (result == Os::WholeFileResult::kFailed) {
         std::fprintf(stderr, "tavimora: writing %s failed; the old file is kept\n", Shown(finalPath).c_str());
-        std::remove(temporaryPath.c_str());
         return -1;
     }
     // The new file is complete on the disk; its name in the folder is, once the folder is synced.

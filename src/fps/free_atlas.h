@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

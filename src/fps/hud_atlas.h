@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

@@ -15,8 +15,8 @@
 #include "fps/fps_subtarget.h"
 #include "fps/fps_target.h"
 #include "fps/fps_voice.h"
+#include "gamelib/atlas_row.h"
 #include "gamelib/sprite_null.h"
-#include "ui/atlas_row.h"
 
 namespace Tavimora {
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "gamelib/heroine.h"
 #include "gamelib/model_face.h"
 #include "gamelib/model_face_action.h"
 #include "gamelib/model_motion_manager.h"
 #include "gamelib/model_texture_animation.h"
-#include "heroine/app_model.h"
 
 namespace Tavimora::Gamelib {
 
@@ -104,7 +104,7 @@ int CModel::CreateSceneInstance() {
 
 int CModel::LoadModel(const std::string& path, int heroine) {
     CApp* app = GetApp();
-    if (heroine && app && app->GetModel() && app->GetModel()->GetModel()) return 1;
+    if (heroine && app && app->GetHeroine() && app->GetHeroine()->GetModel()) return 1;
     Korvo::IGraphics* graphics = app ? app->GetGraphics() : nullptr;
     Korvo::IModel* data = graphics ? graphics->LoadModel(path.c_str()) : nullptr;
     if (!data) {
@@ -135,7 +135,7 @@ int CModel::LoadModel(const std::string& path, int heroine) {
     if (heroine) {
         primary_ = true;
         sceneModel_->SetPrimary();
-        if (app->GetModel()) app->GetModel()->SetModel(this);
+        if (app->GetHeroine()) app->GetHeroine()->SetModel(this);
         heroine_ = 1;
     }
     return 0;

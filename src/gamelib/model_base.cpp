@@ -3,8 +3,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "heroine/app_model.h"
-#include "heroine/parameter_tables.h"
+#include "gamelib/heroine.h"
 
 namespace Tavimora::Gamelib {
 
@@ -65,8 +64,8 @@ void CModelBase::EraseMesh(const std::string& path) {
 }
 
 void CModelBase::NotifyAppModel(int physxOff) {
-    if (!heroine_ || !GetApp() || !GetApp()->GetModel()) return;
-    GetApp()->GetModel()->SetBottomsPhysics(physxOff);
+    if (!heroine_ || !GetApp() || !GetApp()->GetHeroine()) return;
+    GetApp()->GetHeroine()->SetBottomsPhysics(physxOff);
 }
 
 int CModelBase::SetMotionLoopAt(int motion, int loop) {
@@ -87,7 +86,7 @@ int CModelBase::RenderPass(int pass) {
 
 bool CModelBase::ApplyTextureParameter(const char* group, const char* part, const char* material,
                                        const std::string& textureName, bool baseBody) {
-    CAppTextureParameter* table = GetApp() ? GetApp()->GetTextureParameter() : nullptr;
+    const ITextureParameterTable* table = GetApp() ? GetApp()->GetTextureParameterTable() : nullptr;
     TextureParameterRecord record;
     if (!table || !table->GetTextureParameter(textureName, record)) return true;
     Korvo::IGraphics* graphics = GetApp()->GetGraphics();

@@ -2,12 +2,12 @@
 #include <cstdio>
 
 #include "app/app.h"
+#include "gamelib/heroine.h"
 #include "gamelib/model.h"
 #include "gamelib/model_face.h"
 #include "gamelib/model_face_action.h"
 #include "gamelib/model_motion_manager.h"
 #include "gamelib/model_texture_animation.h"
-#include "heroine/app_model.h"
 
 namespace Tavimora::Gamelib {
 
@@ -28,7 +28,7 @@ CModelMotionManager* CModel::EnsureLayer(unsigned layer) {
 
 int CModel::LoadMotion(const std::string& path) {
     if (!modelData_) return -1;
-    CAppModel* heroine = heroine_ && GetApp() ? GetApp()->GetModel() : nullptr;
+    IHeroine* heroine = heroine_ && GetApp() ? GetApp()->GetHeroine() : nullptr;
     if (!(heroine && heroine->HasLoadedMotion(path))) {
         if (modelData_->LoadAnimation(path.c_str()) < 0) return -1;
         if (heroine) heroine->AddLoadedMotion(path);
@@ -41,7 +41,7 @@ int CModel::EraseMotion(const std::string& path) {
     std::string name;
     ExtractFileName(path, name, 1);
     if (modelData_) modelData_->UnloadAnimation(name.c_str());
-    if (heroine_ && GetApp() && GetApp()->GetModel()) GetApp()->GetModel()->RemoveLoadedMotion(path);
+    if (heroine_ && GetApp() && GetApp()->GetHeroine()) GetApp()->GetHeroine()->RemoveLoadedMotion(path);
     RefreshMotionNames();
     return 0;
 }

@@ -8,9 +8,9 @@
 
 #include "app/object.h"
 #include "gamelib/action.h"
+#include "gamelib/atlas_row.h"
 #include "gamelib/sprite.h"
 #include "korvo/korvo.h"
-#include "ui/atlas_row.h"
 #include "value_types.h"
 
 namespace Tavimora::Gamelib {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/object.h"
+#include "gamelib/heroine.h"
 #include "heroine/costume_constants.h"
 #include "korvo/math.h"
 
@@ -23,11 +24,7 @@ class IModel;
 
 namespace Tavimora {
 
-namespace Gamelib {
-class CModel;
-}
-
-class CAppModel : public CAppObject {
+class CAppModel : public CAppObject, public Gamelib::IHeroine {
 public:
     using PartMap = std::map<int, PartRecord>;
 
@@ -73,9 +70,9 @@ public:
     virtual void Render();
 
     // The heroine's model, or null before she is loaded.
-    Gamelib::CModel* GetModel() const { return model_; }
+    Gamelib::CModel* GetModel() const override { return model_; }
     // Releases any model held and takes a reference to `model` (null: none).
-    void SetModel(Gamelib::CModel* model);
+    void SetModel(Gamelib::CModel* model) override;
 
     // --- dressing ------------------------------------------------------------------------------------
     const PartMap& GetWornParts() const { return wornParts_; }
@@ -96,11 +93,11 @@ public:
 
     // --- skin, physics variants, loaded motions ------------------------------------------------------------
     void AttachSkinColor(const std::string& name);
-    void SetBottomsPhysics(int physxOff);
-    int HasLoadedMotion(const std::string& path) const { return loadedMotions_.count(path) ? 1 : 0; }
-    void AddLoadedMotion(const std::string& path) { loadedMotions_.insert(path); }
+    void SetBottomsPhysics(int physxOff) override;
+    int HasLoadedMotion(const std::string& path) const override { return loadedMotions_.count(path) ? 1 : 0; }
+    void AddLoadedMotion(const std::string& path) override { loadedMotions_.insert(path); }
     // 0, or -1 when the path was not loaded.
-    int RemoveLoadedMotion(const std::string& path) { return loadedMotions_.erase(path) ? 0 : -1; }
+    int RemoveLoadedMotion(const std::string& path) override { return loadedMotions_.erase(path) ? 0 : -1; }
 
     // --- impressions and the repeat penalty ---------------------------------------------------------
     void AddImpressMotion(unsigned threshold, const std::string& name, int unused, int wait);

@@ -6,19 +6,14 @@
 #include <string>
 
 #include "app/object.h"
+#include "gamelib/heroine.h"
 #include "value_types.h"
 
 namespace Tavimora {
 
-struct TextureParameterRecord {
-    ColorF toonColor{1.0f, 1.0f, 1.0f, 1.0f};
-    float toonValue = 0.0f;
-    std::string toonTexture;
-    float shadowValue = 0.0f;
-    ColorF shadowColor{0.0f, 0.0f, 0.0f, 1.0f};
-};
+using Gamelib::TextureParameterRecord;
 
-class CAppTextureParameter : public CObject {
+class CAppTextureParameter : public CObject, public Gamelib::ITextureParameterTable {
 public:
     // The key of a texture name: its file name without folders, cut at the first '.'.
     static std::string TextureKey(const std::string& name);
@@ -28,7 +23,7 @@ public:
                                  const std::string& file);
     void SetTextureParameterShadow(const std::string& name, float r, float g, float b, float value);
     // 1 and a copy in `out` when the texture has a record; 0 and `out` untouched otherwise.
-    int GetTextureParameter(const std::string& name, TextureParameterRecord& out) const;
+    int GetTextureParameter(const std::string& name, TextureParameterRecord& out) const override;
 
 private:
     std::map<std::string, TextureParameterRecord> records_;

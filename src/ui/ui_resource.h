@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 #include "value_types.h"
 
 namespace Korvo {

@@ -15,7 +15,7 @@
 #include "screens/title/clientlist_atlas.h"
 #include "look_draw.h"
 #include "piece_draw.h"
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace fs = std::filesystem;
 

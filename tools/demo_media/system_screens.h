@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "look_draw.h"
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace DemoMedia {
 

@@ -1,16 +1,15 @@
 #include "graphics/screenshot.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "os/whole_file.h"
 
 namespace Korvo::Engine {
 
@@ -23,8 +22,6 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 SurfacePtr NewSurface(int width, int height) {
     return SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
 }
-
-constexpr const char* kTemporarySuffix = ".tmp";
 
 // The surface as the bytes of a BMP file; empty when it cannot be encoded.
 std::vector<std::uint8_t> EncodeBmp(SDL_Surface* surface) {
@@ -42,45 +39,16 @@ std::vector<std::uint8_t> EncodeBmp(SDL_Surface* surface) {
     return bytes;
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
-}
-
-// Writes the file beside its final name, pushes it to the disk and only then renames it, so that a full
-// disk or a crash never leaves part of a picture under the name: the picture is there whole, or not at all.
+// The picture is there whole, or not at all.
 bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    const std::string temporary = path + kTemporarySuffix;
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
+    Os::WholeFileWriter writer;
+    const Os::WholeFileResult result = writer.Write(path, bytes.data(), bytes.size());
+    if (result != Os::WholeFileResult::kWritten) {
+        const char* kept = result == Os::WholeFileResult::kFailed ? "; nothing is kept" : "";
+        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s%s\n", path.c_str(),
+                     std::strerror(writer.GetError()), kept);
     }
-    bool ok = WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
-    int error = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ok = false;
-        error = errno;
-    }
-    if (!ok) {
-        std::remove(temporary.c_str());
-        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s; nothing is kept\n", path.c_str(),
-                     std::strerror(error));
-    }
-    return ok;
+    return result == Os::WholeFileResult::kWritten;
 }
 }  // namespace
 

@@ -6,7 +6,7 @@
 
 #include <iterator>
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

@@ -2,7 +2,7 @@
 // from this same table.
 #pragma once
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

@@ -2,7 +2,7 @@
 // save prompt, which cut it by rectangle. The demo-media generator draws the demo sheet from this table.
 #pragma once
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

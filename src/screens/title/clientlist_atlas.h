@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/task.h"
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 

@@ -2,7 +2,7 @@
 // the dialog's own pictures the list, scroll track and dialog plates the demo media draw for this screen).
 #pragma once
 
-#include "ui/atlas_row.h"
+#include "gamelib/atlas_row.h"
 
 namespace Tavimora {
 
