@@ -1,9 +1,9 @@
 // The monkey: the built game played by random input (pointer moves, clicks on the places the screens put their
 // buttons and anywhere else, drags, the right button, the wheel, keys tapped and held, typed text, rows of the
 // demo screen index) from fixed seeds, headless on the checked build. Each run must end on its last frame with
-// exit status 0 and without a sanitizer report or a hang. The runs start from a fresh data folder and from the
-// data folder the playthrough leaves (data/playthrough.input played first, as playthrough_run_test.cpp plays it:
-// the ending cleared, slot 1 saved, the outfit and picture folders as a player's).
+// exit status 0 and without a sanitizer report or a hang. The runs start from a fresh data folder and from
+// copies of the data folder the playthrough leaves (the one playthrough_run_test.cpp keeps, played_folder.h: the
+// ending cleared, slot 1 saved, the outfit and picture folders as a player's).
 //
 // The input script of a run is generated from its seed (docs/formats.md, "Input scripts") and kept as
 // build/monkey/<run>.input, so that a failing run can be played again with `tavimora --headless --frames N
@@ -24,6 +24,7 @@
 
 #include "demo_index_run.h"
 #include "game_process.h"
+#include "played_folder.h"
 #include "screens/demo_index/task_demo_index.h"
 
 namespace {
@@ -261,14 +262,11 @@ protected:
 TEST_F(MonkeyRunTest, RandomInputFromAFreshStart) { RunAll(kFreshRuns, {}); }
 
 TEST_F(MonkeyRunTest, RandomInputFromThePlaythroughsDataFolder) {
-    // The playthrough first, on its own folder, as playthrough_run_test.cpp plays it.
-    const fs::path input = fs::path(TAVIMORA_SOURCE_DIR) / "tests" / "e2e" / "data" / "playthrough.input";
-    const int status = Wait(Spawn({"--headless", "--frames", "8400", "--input", input.string(), "--local-time",
-                                   "20260401100000"},
-                                  "playthrough", "played"));
-    ASSERT_EQ(status, 0) << Err("playthrough");
-    ASSERT_TRUE(fs::exists(root_ / "played" / "Quendrath" / "TAVIMORA" / "product" / "0001" / "save.dat"));
-    RunAll(kPlayedRuns, root_ / "played");
+    // The playthrough's folder as it was kept (its config.dat names the picture folder inside it, where the
+    // copies' pictures go).
+    ASSERT_TRUE(tavimora_e2e::PlayedFolderIsCurrent());
+    ASSERT_TRUE(fs::exists(tavimora_e2e::kPlayedData / "Quendrath" / "TAVIMORA" / "product" / "0001" / "save.dat"));
+    RunAll(kPlayedRuns, tavimora_e2e::kPlayedData);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
 // tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
 // fresh folders play the same game: the same files and the same screens, each kept at one frame by the
-// script's "screenshot" lines. A third run on the first one's folder (data/playthrough_after_ending.input)
+// script's "screenshot" lines. One of the two is the run kept under the build folder (played_folder.h), which
+// other whole-game tests start from. A third run on the other one's folder (data/playthrough_after_ending.input)
 // opens the client list and the endings gallery from the title, saves an outfit in the free dress-up, takes a
 // picture in the free shooting mode, and loads slot 1, whose story goes on after the save point.
 //
@@ -28,6 +29,7 @@
 
 #include "../../tools/demo_media/demo_clients.h"
 #include "game_process.h"
+#include "played_folder.h"
 #include "screenshot.h"
 
 namespace {
@@ -190,11 +192,15 @@ protected:
     }
     // A run keeps its screens in the folder named by its tag, the last frame as last.bmp.
     std::vector<std::string> Options(const std::string& tag, const fs::path& input, int frames) const {
-        fs::create_directories(root_ / tag);
-        return {"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
-                (root_ / tag / "last.bmp").string(), "--local-time", "20260401100000"};
+        return OptionsIn(root_ / tag, input, frames);
     }
-    fs::path ProductOf(const std::string& data) const { return root_ / data / "Quendrath" / "TAVIMORA" / "product"; }
+    static std::vector<std::string> OptionsIn(const fs::path& screens, const fs::path& input, int frames) {
+        fs::create_directories(screens);
+        return {"--headless", "--frames", std::to_string(frames), "--input", input.string(), "--screenshot",
+                (screens / "last.bmp").string(), "--local-time", "20260401100000"};
+    }
+    fs::path ProductOf(const std::string& data) const { return ProductIn(root_ / data); }
+    static fs::path ProductIn(const fs::path& data) { return data / "Quendrath" / "TAVIMORA" / "product"; }
     Screenshot Shot(const std::string& tag, const std::string& screen) const {
         Screenshot shot;
         const fs::path file = root_ / tag / (screen + ".bmp");
@@ -209,7 +215,10 @@ protected:
     // Exit 0, no engine object left, nothing unexpected on stderr.
     void ExpectCleanRun(const std::string& tag, int status) {
         EXPECT_EQ(status, 0) << tag << ": " << Err(tag);
-        std::istringstream lines(Err(tag));
+        ExpectOnlyExpectedErrors(tag, Err(tag));
+    }
+    static void ExpectOnlyExpectedErrors(const std::string& tag, const std::string& err) {
+        std::istringstream lines(err);
         for (std::string line; std::getline(lines, line);) {
             auto reports = [&line](const std::string& name) {
                 return line.rfind("tavimora: the picture " + name + " is missing (looked for ", 0) == 0;
@@ -248,20 +257,35 @@ protected:
     }
 };
 
+// Run 2 of the playthrough, kept: its data folder, its screens and what it printed (played_folder.h).
+TEST_F(PlaythroughRunTest, ARunOnAFreshFolderEndsCleanAndIsKept) {
+    ASSERT_TRUE(fs::exists(kInput)) << kInput;
+    using tavimora_e2e::kPlayedRoot;
+    fs::remove_all(kPlayedRoot);
+    fs::create_directories(kPlayedRoot);
+    const int status =
+        Wait(Spawn(OptionsIn(tavimora_e2e::kPlayedScreens, kInput, kPlayFrames), "second",
+                   tavimora_e2e::kPlayedData.string()));
+    ExpectCleanRun("second", status);
+    fs::copy_file(root_ / "second.out", tavimora_e2e::kPlayedOut);
+    fs::copy_file(root_ / "second.err", tavimora_e2e::kPlayedErr);
+    ASSERT_TRUE(fs::exists(ProductIn(tavimora_e2e::kPlayedData) / "0001" / "save.dat")) << "slot 1 saved";
+    if (!HasFailure()) std::ofstream(tavimora_e2e::kPlayedDone) << status << "\n";
+}
+
 TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     ASSERT_TRUE(fs::exists(kInput)) << kInput;
-    // Runs 1 and 2 side by side, each on a fresh folder.
-    const pid_t first = Spawn(Options("first", kInput, kPlayFrames), "first", "data");
-    const pid_t second = Spawn(Options("second", kInput, kPlayFrames), "second", "data2");
-    ExpectCleanRun("first", Wait(first));
-    ExpectCleanRun("second", Wait(second));
+    // Run 2 is the kept one; run 1 on a fresh folder.
+    ASSERT_TRUE(tavimora_e2e::PlayedFolderIsCurrent());
+    ExpectCleanRun("first", Run(Options("first", kInput, kPlayFrames), "first"));
+    ExpectOnlyExpectedErrors("second", ReadText(tavimora_e2e::kPlayedErr));
 
     // The story's prints: the title's choice, ep01's answers, the studio scene, the rank page reached.
     const std::string out = Out("first");
     for (const char* line : {"title: 2", "choice3 2", "studio: start", "talk 1", "touch 1", "clip: end",
                              "take 1: place 1, time 2", "take 2: place 1, time 2"})
         EXPECT_NE(out.find(line), std::string::npos) << line << " in\n" << out;
-    EXPECT_EQ(Out("second"), out);
+    EXPECT_EQ(ReadText(tavimora_e2e::kPlayedOut), out);
 
     // The files: the saved slot and its index entry, the two clients' best results, the poses the shoots
     // unlocked; both runs wrote the same bytes.
@@ -289,7 +313,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     EXPECT_NE(config.find("\x82\xD9\x82\xB5\x82\xCC"), std::string::npos) << "ほしの";
     EXPECT_NE(config.find("\x82\xD0\x82\xA9\x82\xE9"), std::string::npos) << "ひかる";
     for (const char* file : kComparedFiles)
-        EXPECT_EQ(ReadBytes(product / file), ReadBytes(ProductOf("data2") / file)) << file << " differs between runs";
+        EXPECT_EQ(ReadBytes(product / file), ReadBytes(ProductIn(tavimora_e2e::kPlayedData) / file)) << file << " differs between runs";
 
     // Every screen of run 1 at its chosen pixels, and run 2's screens the same pictures.
     ExpectScreens("play", "first");
@@ -297,7 +321,8 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     for (const fs::directory_entry& e : fs::directory_iterator(root_ / "first")) {
         ++screens;
         const std::string name = e.path().filename().string();
-        EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(root_ / "second" / name)) << name << " differs between runs";
+        EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(tavimora_e2e::kPlayedScreens / name))
+            << name << " differs between runs";
     }
     EXPECT_EQ(screens, std::size_t(22)) << "the screens of the playthrough and its last frame";
 
