@@ -11,6 +11,15 @@ namespace {
 class ModelShootingTest : public ModelTest {
 protected:
     Korvo::ISceneModel* Load(const char* path) { return LoadInstance(path); }
+    // The studio's collision model, never drawn, placed in metres as the shooting task places it.
+    Korvo::ISceneModel* LoadStudioCollision() {
+        Korvo::ISceneModel* model = Load("media/3d/fps/stage/studio_collision.mdl");
+        if (!model) return nullptr;
+        model->SetModelFlags(0, 0);
+        model->SetWorldMatrix(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f));
+        model->Animate(1);
+        return model;
+    }
 };
 
 TEST_F(ModelShootingTest, OpacityAndTheModelFlagDecideWhatIsDrawn) {
@@ -67,11 +76,8 @@ TEST_F(ModelShootingTest, AnUntexturedModelBlendsByItsOpacity) {
 }
 
 TEST_F(ModelShootingTest, HitBoxesOfCollisionObjectsAndTheFaceNearestTheWayIn) {
-    Korvo::ISceneModel* pillar = Load("media/3d/fps/stage/studio_collision.mdl");
+    Korvo::ISceneModel* pillar = LoadStudioCollision();
     ASSERT_NE(pillar, nullptr);
-    pillar->SetModelFlags(0, 0);
-    pillar->SetWorldMatrix(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f));
-    pillar->Animate(1);
     Korvo::CBox box;
     EXPECT_EQ(pillar->GetHitBox(box), -1);
     // The pillar stands from (1.1, 0, -1.9) to (1.9, 3, -1.1).
@@ -84,6 +90,33 @@ TEST_F(ModelShootingTest, HitBoxesOfCollisionObjectsAndTheFaceNearestTheWayIn) {
     EXPECT_EQ(box.faces[0].normal.x, -1.0f);
     EXPECT_NEAR(box.faces[5].point.z, -1.1f, 1e-4f);
     EXPECT_EQ(box.faces[5].normal.z, 1.0f);
+}
+
+// The studio's paper hangs 2.5 m behind her (curving into the floor from 1.3 m, 1.2 m up): the collision keeps
+// the eye 40 cm in front of it at every height, and out of the room behind it.
+TEST_F(ModelShootingTest, TheStudioCollisionKeepsTheEyeInFrontOfThePaper) {
+    Korvo::ISceneModel* studio = LoadStudioCollision();
+    ASSERT_NE(studio, nullptr);
+    const struct {
+        Korvo::Vector3D eye;
+        int hit;
+    } cases[] = {
+        {{0, 1, -2.5f}, 0},   // the camera's place
+        {{0, 1, 0}, 0},       // beside her
+        {{3, 1, 1.9f}, 0},    // at eye height, about 55 cm before the curve
+        {{0, 1, 2.15f}, 1},   // about 30 cm before it
+        {{0, 1, 4}, 1},       // behind the paper
+        {{-5, 1, 3}, 1},      // behind it, off to the side
+        {{2, 4.5f, 2.0f}, 0}, // up high (a jump), 50 cm before the wall
+        {{2, 4.5f, 2.2f}, 1}, // 30 cm before it
+        {{0, 0.3f, 0.5f}, 0}, // crouched low, well before the cove
+        {{0, 0.3f, 1.6f}, 1}, // 25 cm before the curve
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(studio->HitTestSegment(c.eye, 0), c.hit) << c.eye.x << ", " << c.eye.y << ", " << c.eye.z;
+    // No height slips between the boxes (each is open at its edges): 20 cm before the wall, every one is stopped.
+    for (int cm = 5; cm <= 550; cm += 5)
+        EXPECT_EQ(studio->HitTestSegment({0, float(cm) / 100.0f, 2.3f}, 0), 1) << "at " << cm << " cm";
 }
 
 TEST_F(ModelShootingTest, ACameraModelFliesByItsOwnAnimation) {

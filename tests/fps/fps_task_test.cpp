@@ -3,6 +3,7 @@
 // dialog, and a start that fails at each creation step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -245,6 +246,30 @@ TEST_F(FpsTaskTest, TheCameraStopsAtItsMoveLimit) {
     Injector()->SetKey(Korvo::Key::S, false);
     EXPECT_GT(nearest, 5.5f);
     EXPECT_LT(task_->GetEye().z, -5.0f);
+}
+
+// The studio's paper closes the room 2.5 m behind her: walking at it, straight or slanting, the camera stops
+// in front of it, never near enough for the near plane to cut the sheet open (nothing is built behind it).
+TEST_F(FpsTaskTest, TheCameraStopsInFrontOfTheStudioPaper) {
+    const struct {
+        const char* way;
+        std::vector<int> keys;
+    } cases[] = {{"straight at it (W)", {17}}, {"slanting to the left (W and A)", {17, 30}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        if (task_->GetState() != CTaskFPS::kStatePlay) Play();
+        task_->ResetCameraTo(1, 1);
+        for (int key : c.keys) Injector()->SetKey(key, true);
+        float furthest = -10.0f;
+        for (int i = 0; i < 240; ++i) {
+            Frame();
+            furthest = std::max(furthest, task_->GetEye().z);
+            ASSERT_LT(task_->GetEye().z, 2.2f) << "frame " << i;
+        }
+        for (int key : c.keys) Injector()->SetKey(key, false);
+        Frame();
+        EXPECT_GT(furthest, 1.8f);  // it did walk up to the paper
+    }
 }
 
 TEST_F(FpsTaskTest, HoldingYOpensTheRetryDialogAndTimeUpClosesIt) {

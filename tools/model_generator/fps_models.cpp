@@ -404,7 +404,8 @@ void TurnAboutY(MeshBuilder& mesh, size_t first, Vec3 centre, float degrees) {
 // The studio is a room 16 m square and 6 m high round her, so that the camera's walking circle (6 m round the
 // middle of the set) stays inside it with room to spare. Its paper: a sheet across the room hanging from the
 // ceiling 2.5 m behind her, curving into the floor with no corner (a cove of 1.2 m) at the foot of the wall
-// and running forward past the camera's place. Its grid has a row just in front of her toes and one at the
+// and running forward past the camera's place. The sheet closes the room: the camera cannot walk behind it (see
+// PaperCollision), so nothing is built there. Its grid has a row just in front of her toes and one at the
 // foot of the curve, where the light stands are, so that the floor drawn after them lies in front of them. The
 // sheet faces the camera everywhere, evenly lit like a real one.
 constexpr float kRoom = 800.0f, kCeiling = 600.0f;
@@ -440,6 +441,33 @@ float PaperPool() {
     return (kCeiling - 150.0f) / (wall + cove + floor);
 }
 
+// How near the camera may come to the paper: well beyond its near plane, so that the sheet is never cut open in
+// front of the eye (which would show the void behind it).
+constexpr float kPaperClearance = 40.0f;
+
+// Adds to a collision model (in decimetres: the task draws collision models at 0.1) the boxes that keep the
+// camera in front of the paper, kPaperClearance from it: a stair of bands 20 cm high up the cove, each box
+// reaching back past the room from where an eye at the band's lowest height would come that near the curve,
+// and one from the top of the cove up past the ceiling. Neighbouring bands overlap, so that an eye at a band's
+// edge is inside one of them.
+void AddPaperCollision(ModelDesc& desc) {
+    const auto box = [&](const std::string& name, float y0, float y1, float front) {
+        const Vec3 lo{-kRoom - 100.0f, y0, front}, hi{kRoom + 100.0f, y1, kRoom + 100.0f};
+        PrimitiveDesc p;
+        p.mesh.Box((lo + hi) * 0.05f, (hi - lo) * 0.05f, 0);
+        desc.objects.push_back({name, {}});
+        desc.objects.back().primitives.push_back(std::move(p));
+    };
+    const float reach = kCove - kPaperClearance;  // from the centre of the curve
+    int band = 0;
+    for (float y = 0.0f; y < kCove; y += 20.0f) {
+        const float below = kCove - y;  // the band's lowest point under the centre of the curve
+        const float front = below < reach ? kLightZ + std::sqrt(reach * reach - below * below) : kLightZ - kPaperClearance;
+        box("collision_paper_" + std::to_string(++band), y == 0.0f ? -100.0f : y - 1.0f, y + 21.0f, front);
+    }
+    box("collision_paper_wall", kCove - 1.0f, kCeiling + 100.0f, kWallZ - kPaperClearance);
+}
+
 // Moves the texture coordinates of the vertices from `first` on from [0, 1] into [from, to] (u, or v when
 // `alongV`): a sheet cut in pieces keeps one picture stretched over the whole of it.
 void MapPiece(MeshBuilder& mesh, size_t first, bool alongV, float from, float to) {
@@ -449,33 +477,29 @@ void MapPiece(MeshBuilder& mesh, size_t first, bool alongV, float from, float to
     }
 }
 
-// An upright wall of the room from corner `a` to corner `b` on the floor, up to the ceiling, facing `normal`,
-// its picture stretched once over it (cells of about 2 m: the walls stand well away from the camera). A wall
-// that the paper meets at `cut` (its share of the way from `a` to `b`) is made of two pieces that part there, so
-// that no cell lies both in front of the paper and behind it: the scene draws a cell by its middle's depth.
-void RoomWall(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 normal, float cut = 1.0f) {
-    for (const auto& [from, to] : {std::pair(0.0f, cut), std::pair(cut, 1.0f)}) {
-        if (to - from <= 0.0f) continue;
-        const size_t first = mesh.positions.size();
-        const Vec3 p = a + (b - a) * from, q = a + (b - a) * to;
-        std::vector<std::vector<Vec3>> rows;
-        for (float y : Steps(kCeiling, 0.0f, 200.0f)) {
-            rows.emplace_back();
-            for (float t : Steps(0.0f, 1.0f, 200.0f / Length(q - p)))
-                rows.back().push_back(p + (q - p) * t + Vec3{0, y, 0});
-        }
-        Grid(mesh, rows, Facing(normal), false);
-        MapPiece(mesh, first, false, from, to);
+// The piece of an upright wall of the room from corner `a` to corner `b` on the floor that lies between the
+// shares `from` and `to` of the way, up to the ceiling, facing `normal`, with its part of the wall's picture
+// (stretched once over the whole wall; cells of about 2 m: the walls stand well away from the camera). A side
+// wall stops where the paper meets it: the scene draws a cell by its middle's depth, so no cell may reach past it.
+void RoomWall(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 normal, float from = 0.0f, float to = 1.0f) {
+    const size_t first = mesh.positions.size();
+    const Vec3 p = a + (b - a) * from, q = a + (b - a) * to;
+    std::vector<std::vector<Vec3>> rows;
+    for (float y : Steps(kCeiling, 0.0f, 200.0f)) {
+        rows.emplace_back();
+        for (float t : Steps(0.0f, 1.0f, 200.0f / Length(q - p))) rows.back().push_back(p + (q - p) * t + Vec3{0, y, 0});
     }
+    Grid(mesh, rows, Facing(normal), false);
+    MapPiece(mesh, first, false, from, to);
 }
 
-// The room round the paper: the planked floor in front of it and behind it, four walls and the ceiling with
-// its lights, and two soft boxes on stands at the foot of the curve, turned toward her.
+// The room in front of the paper: the planked floor, the wall behind the camera's place and the side walls up
+// to the paper, the ceiling with its lights, and two soft boxes on stands at the foot of the curve, turned
+// toward her.
 ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& ceiling) {
     PrimitiveDesc boards = Part(0);
     const NormalAt lit = Toward(kSetMiddle);
     Floor(boards.mesh, -kRoom, kRoom, -kRoom, kPaperFront, 100, 0, lit, true);
-    Floor(boards.mesh, -kRoom, kRoom, kWallZ, kRoom, 100, 0, lit, true);
     PrimitiveDesc stands = Part(1), boxes = Part(2), fronts = Part(3);
     for (float side : {-1.0f, 1.0f}) {
         const Vec3 foot{side * 170.0f, 0, kLightZ}, head{side * 170.0f, 170.0f, kLightZ};
@@ -496,25 +520,22 @@ ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const 
         TurnAboutY(fronts.mesh, firstFront, centre, side * 35.0f);
         for (size_t i = firstFront; i < fronts.mesh.normals.size(); ++i) fronts.mesh.normals[i] = {0, 0, -1};
     }
-    // The walls, their pictures running round the room, each facing into it.
+    // The walls, their pictures running round the room, each facing into it: the pictures keep the places they
+    // have on a whole room's walls.
     PrimitiveDesc walls = Part(4);
     const float r = kRoom, paper = (r - kWallZ) / (2.0f * r);
-    RoomWall(walls.mesh, {-r, 0, r}, {r, 0, r}, {0, 0, -1});
-    RoomWall(walls.mesh, {r, 0, r}, {r, 0, -r}, {-1, 0, 0}, paper);
+    RoomWall(walls.mesh, {r, 0, r}, {r, 0, -r}, {-1, 0, 0}, paper, 1.0f);
     RoomWall(walls.mesh, {r, 0, -r}, {-r, 0, -r}, {0, 0, 1});
-    RoomWall(walls.mesh, {-r, 0, -r}, {-r, 0, r}, {1, 0, 0}, 1.0f - paper);
-    // The ceiling: its picture stretched once over it, the lamps in it; in two pieces that part over the paper.
+    RoomWall(walls.mesh, {-r, 0, -r}, {-r, 0, r}, {1, 0, 0}, 0.0f, 1.0f - paper);
+    // The ceiling up to the paper, the lamps in it: the share of a ceiling over the whole room.
     PrimitiveDesc top = Part(5);
-    for (const auto& [z0, z1] : {std::pair(-r, kWallZ), std::pair(kWallZ, r)}) {
-        const size_t first = top.mesh.positions.size();
-        std::vector<std::vector<Vec3>> rows;
-        for (float z : Steps(z0, z1, 200.0f)) {
-            rows.emplace_back();
-            for (float x : Steps(-r, r, 200.0f)) rows.back().push_back({x, kCeiling, z});
-        }
-        Grid(top.mesh, rows, lit, false);
-        MapPiece(top.mesh, first, true, (z0 + r) / (2.0f * r), (z1 + r) / (2.0f * r));
+    std::vector<std::vector<Vec3>> rows;
+    for (float z : Steps(-r, kWallZ, 200.0f)) {
+        rows.emplace_back();
+        for (float x : Steps(-r, r, 200.0f)) rows.back().push_back({x, kCeiling, z});
     }
+    Grid(top.mesh, rows, lit, false);
+    MapPiece(top.mesh, 0, true, 0.0f, (kWallZ + r) / (2.0f * r));
     return Piece("studio_floor",
                  {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}),
                   Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f}),
@@ -675,10 +696,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(Piece("studio_stool", {Material("stool", pictures + "studio_applebox.png")}, {std::move(appleBox)}),
                      (stage / "studio_stool.mdl").string());
     // A pillar the camera cannot walk through (the object's name marks it as a collision box), in decimetres:
-    // the task draws collision models at 0.1.
+    // the task draws collision models at 0.1; and the boxes that keep the camera in front of the paper.
     const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    ok &= WriteModel(Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4}),
-                     (stage / "studio_collision.mdl").string());
+    ModelDesc collision = Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4});
+    AddPaperCollision(collision);
+    ok &= WriteModel(collision, (stage / "studio_collision.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
