@@ -10,6 +10,7 @@
 #include "gamelib/sprite_mask.h"
 #include "gamelib/text.h"
 #include "korvo/korvo.h"
+#include "screens/focus_keys.h"
 #include "screens/system/order_sheet.h"
 
 namespace Tavimora {
@@ -23,7 +24,6 @@ constexpr int kSheetWidth = 1024;  // the atlas texture's width
 constexpr int kStripY = 216;
 constexpr int kEaseInOutQuad = 7;
 constexpr int kAllStates = Gamelib::kButtonImages;
-constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 
 // Moves at once when the duration is 0, as every tween here does.
 void Place(Gamelib::CSprite* sprite, int x, int y) { sprite->Move(x, y, 0, 0, 0, 0); }

@@ -8,6 +8,7 @@
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
+#include "screens/focus_keys.h"
 
 namespace Tavimora {
 
@@ -22,7 +23,6 @@ constexpr int kAdditive = 2;
 }  // namespace PositionScreen
 
 constexpr const char* kSheetPath = "media/cg/sys/posi/posi_00.png";  // the sheet the dress-up screen shares
-constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 constexpr int kEaseIn4 = 3;
 
 }  // namespace

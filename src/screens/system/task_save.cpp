@@ -6,6 +6,7 @@
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
 #include "gamelib/sprite_mask.h"
+#include "screens/focus_keys.h"
 #include "screens/system/order_sheet.h"
 
 namespace Tavimora {
@@ -22,7 +23,6 @@ constexpr int kStripY = 216;
 
 constexpr unsigned kWipeInMs = 250, kWipeOutMs = 200;
 constexpr int kEaseIn2 = 1;
-constexpr int kFocusKeys[] = {Korvo::Key::Right, Korvo::Key::Down, Korvo::Key::Tab, Korvo::Key::Left, Korvo::Key::Up};
 
 }  // namespace
 
