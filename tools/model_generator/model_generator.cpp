@@ -403,16 +403,23 @@ ModelDesc Shirt() {
     return desc;
 }
 
+// The lower edge of the skirt's belt.
+constexpr float kSkirtBeltBottom = 95.5f;
+
 ModelDesc Skirt() {
     ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
     PrimitiveDesc skirt, belt;
-    skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.8f, 21.0f, Joint("skirt_null"), 20, 4, true);
+    // The skirt starts at the belt's lower edge, inside it: faces of the cloth that reached up behind the belt
+    // were nearer by their centres than the belt's and were drawn over its lower edge.
+    skirt.mesh.Tube({0, kSkirtBeltBottom, 0}, {0, 64, 0}, 12.0f, 21.0f, Joint("skirt_null"), 20, 4, true);
     HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
-    belt.mesh.Tube({0, 100.5f, 0}, {0, 95.5f, 0}, 11.5f, 12.2f, Joint("Bip01Pelvis"), 20, 1, true);
+    // The belt in narrow faces: the tops' hems hang over its upper edge, and a wide face of it, nearer by its
+    // centre than the hem's face in front of it, was drawn over the hem in a shard.
+    belt.mesh.Tube({0, 100.5f, 0}, {0, kSkirtBeltBottom, 0}, 11.5f, 12.2f, Joint("Bip01Pelvis"), 40, 2, true);
     belt.material = 1;
     desc.objects.push_back({"bo_skirt", {}});
     desc.objects.back().primitives.push_back(std::move(skirt));
