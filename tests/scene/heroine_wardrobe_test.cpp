@@ -491,6 +491,18 @@ TEST_F(HeroineWardrobeLook, TightsCoverTheFeetInEveryOutfit) {
         }
 }
 
+TEST_F(HeroineWardrobeLook, TheShirtsChestHidesHerThroughoutTheIdle) {
+    // Turned, the body's chest and shoulders came through the T-shirt's chest in specks at some moments of her
+    // idling, as she sways: none shows at any frame of the idle's loop.
+    Dress({});
+    Draw(View::kThreeQuarter);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        Grab();
+        EXPECT_EQ(Count(Column(-10), Row(137), Column(8), Row(112), Skin), 0) << "frame " << frame;
+    }
+}
+
 // --- the developer's pictures -------------------------------------------------------------------------------
 
 class HeroineWardrobePictures : public WardrobeLookFixture {
@@ -568,4 +580,3 @@ TEST_F(HeroineWardrobePictures, EveryCostume) {
 
 }  // namespace
 }  // namespace Tavimora::Testing
-

@@ -237,11 +237,12 @@ ModelDesc BaseBody() {
     MeshBuilder& b = body.mesh;
     b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 4);
     const size_t chest = b.positions.size();
-    // The chest and the shoulders stand a fifth of their size inside the tops' cloth (see the legs below); the
-    // chest is cut in the faces of the tops' chests, each of its faces behind one of theirs.
-    b.Ellipsoid({0, 124, -0.5f}, {9.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
+    // The chest and the shoulders stand a fifth of their size and more inside the tops' cloth (see the legs
+    // below), deepest front to back, where she sways; the chest is cut in the faces of the tops' chests, each
+    // of its faces behind one of theirs.
+    b.Ellipsoid({0, 124, -0.5f}, {9.3f, 10.8f, 7.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
     HangOnBust(b, chest);
-    b.Ellipsoid({0, 133, 0}, {13.8f, 4, 6.8f}, Joint("Bip01Spine1"));
+    b.Ellipsoid({0, 133, 0}, {13.8f, 3.8f, 6.2f}, Joint("Bip01Spine1"));
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
