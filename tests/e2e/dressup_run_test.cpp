@@ -2,7 +2,7 @@
 // with one take, Return; then take 1's coordinate button, the tops category, the tank top, its third colour
 // and the decide button. The last frames are checked at chosen pixels: the category board, the worn mark of
 // the item list, the colour roller, and the heroine's top before and after. Further runs check the take,
-// location and position panels, the heroine turned by a drag on the control pad, the outfit mark over the
+// location and position panels (the view of a place pointed at), the heroine turned by a drag on the control pad, the outfit mark over the
 // preview and the duplicate bars of the worn list, and the order sheet.
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,7 @@
 
 #include "../../tools/demo_media/demo_look.h"
 #include "demo_index_run.h"
+#include "graphics/image_decoder.h"
 
 namespace {
 
@@ -190,8 +191,10 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
     int f = 0;
     const std::string open = tavimora_e2e::OpenDemoRowScript(row, &f);
     f += 2;
-    // Take 1's location button (100, 144), 140 x 40; the panel slides in from x 500 over 500 ms.
-    const Frame location = RunTo("location", open + ClickAt(f + 30, 170, 164), f + 100);
+    // Take 1's location button (100, 144), 140 x 40; the panel slides in from x 500 over 500 ms. Then the
+    // pointer rests on the beach's button (154, 115), 94 x 58, which fades the view of the beach in over 100 ms.
+    const Frame location =
+        RunTo("location", open + ClickAt(f + 30, 170, 164) + std::to_string(f + 70) + " move 200 140\n", f + 100);
     // The bottom-left button (38, 524), 232 x 32, opens the position chart over the take panel.
     const Frame position = RunTo("position", open + ClickAt(f + 30, 150, 540), f + 80);
     ASSERT_FALSE(location.bgr.empty());
@@ -200,6 +203,33 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
     EXPECT_EQ(location.At(380, 300), FaceOf("ベース_LOCATION", 300 - 69, 442));
     EXPECT_EQ(location.At(348, 169), FaceOf("bt_school_off", 169 - 115, 58)) << "the school";
     EXPECT_EQ(location.At(244, 234), FaceOf("bt_park_no", 234 - 180, 58)) << "the park, closed this turn";
+    // The view of the place pointed at, at (50, 319): the picture of the beach by day at its own size, 4 pixels
+    // into its frame, the place itself and no plate with a word: its sky above the sea, the sea, the sand below.
+    Korvo::Engine::DecodedImage beach;
+    {
+        const fs::path file = fs::path(TAVIMORA_MEDIA_ROOT) / "media/cg/sys/cos/backtext/txt_beach.png";
+        std::ifstream in(file, std::ios::binary);
+        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string error;
+        ASSERT_TRUE(Korvo::Engine::DecodeImage(bytes.data(), bytes.size(), beach, error)) << file << ": " << error;
+    }
+    const struct {
+        const char* what;
+        int x, y;  // in the picture
+        bool (*is)(int r, int g, int b);
+    } places[] = {
+        {"sky", 300, 24, [](int r, int, int b) { return b > r + 40; }},
+        {"sea", 300, 79, [](int r, int, int b) { return b > r + 40; }},
+        {"sand", 300, 104, [](int r, int, int b) { return r > b + 40; }},
+    };
+    for (const auto& p : places) {
+        int r = 0, g = 0, b = 0;
+        location.At(50 + p.x, 319 + p.y, r, g, b);
+        const std::uint8_t* texel = &beach.bgra[(std::size_t(p.y) * std::size_t(beach.width) + std::size_t(p.x)) * 4];
+        EXPECT_EQ(location.At(50 + p.x, 319 + p.y), (std::uint32_t(texel[2]) << 16) | (std::uint32_t(texel[1]) << 8) | texel[0])
+            << p.what;
+        EXPECT_TRUE(p.is(r, g, b)) << p.what << ": " << r << ", " << g << ", " << b;
+    }
     // The chart at (49, 80), 685 x 414: a paper plate.
     EXPECT_EQ(position.At(60, 470), DemoLook::FaceAt(DemoLook::kPaper, 470 - 80, 414).Packed());
 }

@@ -407,6 +407,102 @@ TEST_F(HeroineWardrobeLook, TheBeltShowsItsOwnColourBelowTheShirt) {
     }
 }
 
+TEST_F(HeroineWardrobeLook, TheSkirtsBeltRunsEvenBetweenTheHemAndTheSkirt) {
+    // The skirt once reached up behind its belt, and its faces, nearer by their centres, were drawn over the
+    // belt's lower edge, which ran ragged with the cloth in notches; a wide face of the belt was drawn in a
+    // shard over the tank top's hem hanging over it, most with her arm raised. Across the middle of her, the
+    // belt's upper and lower edges follow their own smooth curves (each column within a pixel or two of the
+    // middle of its neighbours), and no skirt shows between them.
+    const auto belt = [](Rgb c) { return c.r < 115 && c.r > c.g && c.g > c.b && c.r - c.b > 30; };
+    const auto skirt = [](Rgb c) { return c.b > c.r + 40; };
+    // The largest distance of an edge's row from the middle of the rows of its thirteen columns around it.
+    const auto rough = [](const std::vector<int>& rows) {
+        int worst = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::vector<int> near(rows.begin() + std::ptrdiff_t(i >= 6 ? i - 6 : 0),
+                                  rows.begin() + std::ptrdiff_t(std::min(rows.size(), i + 7)));
+            std::nth_element(near.begin(), near.begin() + std::ptrdiff_t(near.size() / 2), near.end());
+            worst = std::max(worst, std::abs(rows[i] - near[near.size() / 2]));
+        }
+        return worst;
+    };
+    const struct {
+        const char* what;
+        std::map<int, WornCostume> outfit;
+    } cases[] = {
+        {"T-shirt", {{kPartBottoms, Worn("bo_skirt")}}},
+        {"tank top", {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn("bo_skirt")}}},
+    };
+    const struct {
+        const char* what;
+        View view;
+        bool waving;
+        int x0, x1, y0, y1;  // the box across the middle of the belt
+    } views[] = {
+        {"close up", View::kClose, false, 512 - 50, 512 + 50, CloseRow(103), CloseRow(90)},
+        {"front", View::kFront, false, Column(-8), Column(8), Row(103), Row(92)},
+        {"arm raised", View::kFront, true, Column(-8), Column(8), Row(103), Row(92)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dress(c.outfit);
+        for (const auto& v : views) {
+            SCOPED_TRACE(v.what);
+            Draw(v.view, v.waving);
+            std::vector<int> tops, bottoms;
+            int through = 0;
+            for (int x = v.x0; x < v.x1; ++x) {
+                int top = -1, bottom = -1;
+                for (int y = v.y0; y < v.y1; ++y) {
+                    if (!belt(At(x, y))) continue;
+                    if (top < 0) top = y;
+                    bottom = y;
+                }
+                ASSERT_GE(top, 0) << "no belt at column " << x;
+                tops.push_back(top);
+                bottoms.push_back(bottom);
+                for (int y = top; y < bottom; ++y) through += skirt(At(x, y)) ? 1 : 0;
+            }
+            EXPECT_LE(rough(tops), 2) << "its upper edge";
+            EXPECT_LE(rough(bottoms), 1) << "its lower edge";
+            EXPECT_EQ(through, 0) << "skirt inside the belt";
+        }
+    }
+}
+
+TEST_F(HeroineWardrobeLook, TightsCoverTheFeetInEveryOutfit) {
+    // Tights run on over the feet under every bottoms, in bare feet, pumps and boots, standing and with her
+    // arm raised: no skin shows below the hem of any bottoms down to the soles. (The set costume takes the
+    // leg wear off: it brings legs of its own.)
+    const char* const bottoms[] = {"bo_pantshot", "bo_skirt", "bo_flare", "bo_pantslong"};
+    const char* const shoes[] = {"", "foot_pumps", "foot_longboots"};
+    for (const char* b : bottoms)
+        for (const char* shoe : shoes) {
+            SCOPED_TRACE(std::string(b) + " " + shoe);
+            std::map<int, WornCostume> outfit = {{kPartBottoms, Worn(b)}, {kPartLeggings, Worn("leg_tights")}};
+            if (*shoe) outfit[kPartShoes] = Worn(shoe);
+            Dress(outfit);
+            for (const auto& [view, waving] : {std::pair{View::kFront, false}, std::pair{View::kThreeQuarter, false},
+                                               std::pair{View::kFront, true}}) {
+                Draw(view, waving);
+                EXPECT_EQ(Count(Column(-15), Row(62), Column(15), Row(-1), Skin), 0)
+                    << (view == View::kThreeQuarter ? "three-quarter" : waving ? "arm raised" : "front");
+            }
+        }
+}
+
+TEST_F(HeroineWardrobeLook, TheShirtsChestHidesHerThroughoutTheIdle) {
+    // Turned, the body's chest and shoulders came through the T-shirt's chest in specks at some moments of her
+    // idling, as she sways: none shows at any frame of the idle's loop.
+    Dress({});
+    Draw(View::kThreeQuarter);
+    for (int frame = 0; frame < 60; ++frame) {
+        Frames(1);
+        Grab();
+        EXPECT_EQ(Count(Column(-10), Row(137), Column(8), Row(112), Skin), 0) << "frame " << frame;
+    }
+}
+
 // --- the developer's pictures -------------------------------------------------------------------------------
 
 class HeroineWardrobePictures : public WardrobeLookFixture {

@@ -357,6 +357,8 @@ const struct {
 } kButtonLabels[] = {{"bt_決定ボタン", "決定"}, {"bt_プラス", "+"}, {"bt_マイナス", "−"}, {"roll_上", "▲"},
                      {"roll_下", "▼"}, {"bt確認YES", "はい"}, {"bt確認NO", "いいえ"}, {"ダイアログボタンYES", "はい"},
                      {"ダイアログボタンNO", "いいえ"},
+                     // The button that shows the client's request: too small for its name's words.
+                     {"bt_リクエスト確認", "依頼"},
                      // The panels' headings, in the words of the category buttons' help lines.
                      {"ttl_OUTER", "アウター"}, {"ttl_TOPS", "トップス"}, {"ttl_BOTTOMS", "ボトムス"},
                      {"ttl_LEG WEAR", "レッグウェア"}, {"ttl_SHOES", "シューズ"}, {"ttl_SETCOSTUME", "セット衣装"},

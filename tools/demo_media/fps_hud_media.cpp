@@ -630,7 +630,7 @@ int WriteHudMedia(const fs::path& media, const Labeller& label) {
     const struct {
         const char* path;
         const char* text;
-    } captions[] = {{Tavimora::kStudioEpisodeCaption, "Episode スタジオ"}, {Tavimora::kStudioPlaceCaption, "スタジオ 昼"}};
+    } captions[] = {{Tavimora::kStudioEpisodeCaption, "第1話 撮影の依頼"}, {Tavimora::kStudioPlaceCaption, "スタジオ 昼"}};
     for (const auto& caption : captions) {
         Canvas c(Tavimora::kStudioCaptionSize[0], Tavimora::kStudioCaptionSize[1]);
         const AtlasRow r{caption.text, c.w, c.h, 0, 0, ""};

@@ -47,7 +47,7 @@ struct SummerCaption {
     const char* text;
 };
 inline constexpr SummerCaption kSummerCaptions[] = {
-    {"cg/sys/fps/caption/episode_summer.png", "Episode 夏の広告"},
+    {"cg/sys/fps/caption/episode_summer.png", "第2話 夏の広告"},
     {"cg/sys/fps/caption/place_beach_day.png", "海辺 昼"},
     {"cg/sys/fps/caption/place_beach_evening.png", "海辺 夕方"},
 };

@@ -237,11 +237,12 @@ ModelDesc BaseBody() {
     MeshBuilder& b = body.mesh;
     b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 4);
     const size_t chest = b.positions.size();
-    // The chest and the shoulders stand a fifth of their size inside the tops' cloth (see the legs below); the
-    // chest is cut in the faces of the tops' chests, each of its faces behind one of theirs.
-    b.Ellipsoid({0, 124, -0.5f}, {9.8f, 10.8f, 7.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
+    // The chest and the shoulders stand a fifth of their size and more inside the tops' cloth (see the legs
+    // below), deepest front to back, where she sways; the chest is cut in the faces of the tops' chests, each
+    // of its faces behind one of theirs.
+    b.Ellipsoid({0, 124, -0.5f}, {9.3f, 10.8f, 7.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
     HangOnBust(b, chest);
-    b.Ellipsoid({0, 133, 0}, {13.8f, 4, 6.8f}, Joint("Bip01Spine1"));
+    b.Ellipsoid({0, 133, 0}, {13.8f, 3.8f, 6.2f}, Joint("Bip01Spine1"));
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
@@ -403,16 +404,23 @@ ModelDesc Shirt() {
     return desc;
 }
 
+// The lower edge of the skirt's belt.
+constexpr float kSkirtBeltBottom = 95.5f;
+
 ModelDesc Skirt() {
     ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("bo_skirt", "coordinate/bo_skirt/bo_skirt_00a.png"),
                       Material("bo_skirt_belt", "coordinate/bo_skirt/bo_skirt_belt_00a.png")};
     PrimitiveDesc skirt, belt;
-    skirt.mesh.Tube({0, 96, 0}, {0, 64, 0}, 11.8f, 21.0f, Joint("skirt_null"), 20, 4, true);
+    // The skirt starts at the belt's lower edge, inside it: faces of the cloth that reached up behind the belt
+    // were nearer by their centres than the belt's and were drawn over its lower edge.
+    skirt.mesh.Tube({0, kSkirtBeltBottom, 0}, {0, 64, 0}, 12.0f, 21.0f, Joint("skirt_null"), 20, 4, true);
     HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
-    belt.mesh.Tube({0, 100.5f, 0}, {0, 95.5f, 0}, 11.5f, 12.2f, Joint("Bip01Pelvis"), 20, 1, true);
+    // The belt in narrow faces: the tops' hems hang over its upper edge, and a wide face of it, nearer by its
+    // centre than the hem's face in front of it, was drawn over the hem in a shard.
+    belt.mesh.Tube({0, 100.5f, 0}, {0, kSkirtBeltBottom, 0}, 11.5f, 12.2f, Joint("Bip01Pelvis"), 40, 2, true);
     belt.material = 1;
     desc.objects.push_back({"bo_skirt", {}});
     desc.objects.back().primitives.push_back(std::move(skirt));
