@@ -25,6 +25,7 @@ class ITextureParameterTable;
 
 class CTask;
 class CSquirrel;
+class IScriptHost;
 class CFont;
 class CAppState;
 class CAppGameState;
@@ -84,6 +85,7 @@ public:
     int UpdateFrame();
     int RenderFrame();
     int TaskTransition();
+    // Registers the game's tasks; defined where the game is assembled (src/game), above every screen.
     void CreateTasks();
     void DestroyTasks();
     int RegisterTask(CTask* task);
@@ -125,6 +127,7 @@ public:
     CAppCoordianteParameter* GetCoordinateParameter() const { return coordinateParameter_; }
     CFont* GetFont() const { return font_; }
     CSquirrel* GetSquirrel() const { return squirrel_; }
+    IScriptHost* GetScriptHost() const { return scriptHost_; }
     Gamelib::CSprite* GetFadeSprite() const { return fadeSprite_; }
     // The shooting targets' models loaded at start: 0 core, 1 glow, 2 ring, 3 sub-target; and the hit effects.
     Korvo::IModel* GetTargetModel(int i) const { return i >= 0 && i < 4 ? targetModels_[i] : nullptr; }
@@ -200,6 +203,9 @@ public:
 
 private:
     int InitializeSteps();
+    // Makes the script host (squirrel_ and scriptHost_ name the one object); defined with CreateTasks where the
+    // game is assembled (src/game).
+    void CreateScriptHost();
     // A task that failed to start: 0 lets play go on below it; -1 (the start task) ends the run.
     int StartTaskFailed(const std::string& name);
     void ReleaseAll();
@@ -221,6 +227,7 @@ private:
     Korvo::IFileSystem* fileSystem_ = nullptr;
     Korvo::IKeyboard* keyboard_ = nullptr;
     CSquirrel* squirrel_ = nullptr;
+    IScriptHost* scriptHost_ = nullptr;  // the same object as squirrel_, as the core calls it
     CFont* font_ = nullptr;
     std::string nextTaskName_;
     std::vector<CTask*> taskStack_;

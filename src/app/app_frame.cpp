@@ -6,17 +6,10 @@
 #include "app/app_state.h"
 #include "app/dialog.h"
 #include "app/game_state.h"
+#include "app/script_host.h"
 #include "app/task.h"
-#include "fps/task_fps.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
-#include "screens/dressup/dressup_tasks.h"
-#include "screens/system/system_tasks.h"
-#include "screens/title/title_tasks.h"
-#include "script/squirrel.h"
-#include "script/task_adv.h"
-#include "ui/demo/task_ui_demo.h"  // demo content: the widget toolkit's demo screen
-#include "screens/demo_index/task_demo_index.h"  // demo content: the demo screen index
 
 namespace Tavimora {
 
@@ -291,7 +284,7 @@ void CApp::UpdateSystemSeVolumes() {
 
 int CApp::Reset() {
     Korvo::CAutoLock lock(lock_);
-    squirrel_->Reset();
+    scriptHost_->Reset();
     DestroyTasks();
     CreateTasks();
     fadeSprite_->Fade(0, 0, 0, 0, 0);
@@ -305,26 +298,6 @@ int CApp::Reset() {
         slotLoadPending_ = 0;
     }
     return 0;
-}
-
-void CApp::CreateTasks() {
-    RegisterTask(new CTaskAdv(this));
-    RegisterTask(new CTaskFPS(this));
-    RegisterTask(new CTaskCoordinate(this));
-    RegisterTask(new CTaskConfig(this));
-    RegisterTask(new CTaskOrder(this));
-    RegisterTask(new CTaskMenu(this));
-    RegisterTask(new CTaskBacklog(this));
-    RegisterTask(new CTaskNaming(this));
-    RegisterTask(new CTaskSaveLoad(this));
-    RegisterTask(new CTaskPosition(this));
-    RegisterTask(new CTaskSave(this));
-    RegisterTask(new CTaskTitle(this));
-    RegisterTask(new CTaskClientlist(this));
-    RegisterTask(new CTaskEndinglist(this));
-    RegisterTask(new CTaskHelp(this));
-    RegisterUiDemo(this);  // demo content: the widget toolkit's screen "UIDEMO", opened with F9 (src/ui/demo)
-    RegisterDemoIndex(this);  // demo content: the demo screen index "DEMOINDEX" and the F9/F10 hot keys
 }
 
 void CApp::DestroyTasks() {

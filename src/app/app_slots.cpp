@@ -5,7 +5,6 @@
 #include "app/app_state.h"
 #include "app/game_state.h"
 #include "app/record_io.h"
-#include "gamelib/sprite.h"
 #include "heroine/costume_database.h"
 
 namespace Tavimora {

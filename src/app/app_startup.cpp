@@ -11,13 +11,13 @@
 #include "app/game_state.h"
 #include "app/launcher.h"
 #include "app/null_input.h"
+#include "app/script_host.h"
 #include "app/tavimora_mode.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
 #include "heroine/app_model.h"
 #include "heroine/costume_database.h"
 #include "heroine/parameter_tables.h"
-#include "script/squirrel.h"
 
 namespace Tavimora {
 
@@ -221,7 +221,7 @@ int CApp::InitializeSteps() {
     CreateSaveFolders();
     RegisterArchives();
 
-    squirrel_ = new CSquirrel(this);
+    CreateScriptHost();
     font_ = new CFont(this);
     font_->LoadFonts();
 
@@ -301,7 +301,8 @@ int CApp::Shutdown() {
     Korvo::CAutoLock lock(lock_);
     if (!core_) return 0;
     if (initialized_) SaveSystemData();
-    delete squirrel_;
+    delete scriptHost_;
+    scriptHost_ = nullptr;
     squirrel_ = nullptr;
     // No frame follows: a task that fades out as it ends has nothing to fade (and no screen to copy for it).
     SafeRelease(fadeSprite_);

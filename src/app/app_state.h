@@ -106,7 +106,8 @@ public:
     void ExportConfig();
     void ImportConfig();
     void SetConfigGraphicsPreset(int kind);
-    // The conversions of ExportConfig and ImportConfig on a table of the caller's.
+    // The conversions of ExportConfig and ImportConfig on a table of the caller's; they belong to the settings
+    // screen's table and are defined with it (src/screens/system/config_data.cpp).
     void ExportConfigTo(CConfigData& table) const;
     void ImportConfigFrom(const CConfigData& table);
 

@@ -5,8 +5,8 @@
 
 #include "app/app.h"
 #include "app/app_state.h"
-#include "script/squirrel.h"
-#include "script/task_adv.h"
+#include "app/script_host.h"
+#include "app/task.h"
 
 namespace Tavimora {
 
@@ -25,24 +25,24 @@ class HostScriptValues : public IScriptValues {
 public:
     explicit HostScriptValues(CApp* app) : app_(app) {}
     int GetIntegerValue(const std::string& name, int& out) override {
-        CSquirrel* host = Host();
+        IScriptHost* host = Host();
         return host ? host->GetIntegerValue(name, out) : -1;
     }
     int GetStringValue(const std::string& name, std::string& out) override {
-        CSquirrel* host = Host();
+        IScriptHost* host = Host();
         return host ? host->GetStringValue(name, out) : -1;
     }
     int SetIntegerValue(const std::string& name, int value) override {
-        CSquirrel* host = Host();
+        IScriptHost* host = Host();
         return host ? host->SetIntegerValue(name, value) : -1;
     }
     int SetStringValue(const std::string& name, const std::string& value) override {
-        CSquirrel* host = Host();
+        IScriptHost* host = Host();
         return host ? host->SetStringValue(name, value) : -1;
     }
 
 private:
-    CSquirrel* Host() const { return app_ ? app_->GetSquirrel() : nullptr; }
+    IScriptHost* Host() const { return app_ ? app_->GetScriptHost() : nullptr; }
     CApp* app_;
 };
 
@@ -89,7 +89,7 @@ void CAppGameState::ContinueGame() {
     }
     if (!app_) return;
     runStart_ = app_->GetTime();
-    if (auto* adv = dynamic_cast<CTaskAdv*>(app_->FindTask("ADV"))) adv->SetNextScript(resumeScript_);
+    if (auto* adv = dynamic_cast<IScenarioTask*>(app_->FindTask("ADV"))) adv->SetNextScript(resumeScript_);
     if (CAppState* state = app_->GetAppState()) state->SetContinueGame(0);
     app_->Fade(kContinueFadeMs, 0, Color(0, 0, 0, 255), 1, 0);
 }

@@ -9,23 +9,12 @@
 
 #include "app/object.h"
 #include "app/game_state_records.h"
+#include "app/script_host.h"
 #include "korvo/math.h"
 
 namespace Tavimora {
 
 class CApp;
-
-// The script host's root-table values as the play state reads and writes them. The default goes to the
-// application's CSquirrel; tests put a double behind it.
-class IScriptValues {
-public:
-    virtual ~IScriptValues() = default;
-    // 0 and the value, or negative when the variable cannot be read as that type.
-    virtual int GetIntegerValue(const std::string& name, int& out) = 0;
-    virtual int GetStringValue(const std::string& name, std::string& out) = 0;
-    virtual int SetIntegerValue(const std::string& name, int value) = 0;
-    virtual int SetStringValue(const std::string& name, const std::string& value) = 0;
-};
 
 class CAppGameState : public CSerializeObject {
 public:

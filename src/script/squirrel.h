@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "app/object.h"
+#include "app/script_host.h"
 #include "script/binding/squirrel_object.h"
 
 namespace Tavimora {
 
-class CSquirrel : public CAppObject {
+class CSquirrel : public CAppObject, public IScriptHost {
 public:
     // Script states.
     static constexpr int kNotStarted = -1;
@@ -40,7 +41,7 @@ public:
     int Init();
     // Drops every compiled script and closes the VM; the bound objects go with it.
     void Term();
-    void Reset();
+    void Reset() override;
 
     // 0 when compiled (or already loaded under the name), -1 when the text does not compile. An include whose
     // own text holds the compile error is left out (said on stderr) and the rest compiled without it.
@@ -52,10 +53,10 @@ public:
     bool IsFinished(const std::string& name);
 
     // Root-table values; the VM stack is left as it was.
-    int GetIntegerValue(const std::string& name, int& out);
-    int GetStringValue(const std::string& name, std::string& out);
-    int SetIntegerValue(const std::string& name, int value);
-    int SetStringValue(const std::string& name, const std::string& value);
+    int GetIntegerValue(const std::string& name, int& out) override;
+    int GetStringValue(const std::string& name, std::string& out) override;
+    int SetIntegerValue(const std::string& name, int value) override;
+    int SetStringValue(const std::string& name, const std::string& value) override;
     int DefineFloatVariable(const std::string& name, float value);
 
     HSQUIRRELVM GetVM() const;

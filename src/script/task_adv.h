@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/script_host.h"
 #include "app/task.h"
 
 namespace Tavimora {
@@ -17,7 +18,7 @@ class CSpriteButton;
 class CSound;
 }  // namespace Gamelib
 
-class CTaskAdv : public CTask {
+class CTaskAdv : public CTask, public IScenarioTask {
 public:
     // System buttons.
     enum ButtonKey { kButtonTitle = 1, kButtonSkip = 2, kButtonAuto = 3, kButtonHide = 4, kButtonMenu = 5 };
@@ -32,7 +33,7 @@ public:
     int Render() override;
     int IsEnd() override;
 
-    void SetNextScript(const std::string& name) { nextScript_ = name; }
+    void SetNextScript(const std::string& name) override { nextScript_ = name; }
     const std::string& GetNextScript() const { return nextScript_; }
     const std::string& GetCurrentScript() const { return currentScript_; }
     void PushCallScript(const std::string& name) { callQueue_.push_back(name); }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/config_screen.h"
 #include "app/task.h"
 #include "screens/system/config_data.h"
 #include "ui/ui_resource.h"
@@ -18,7 +19,7 @@ class CUiParent;
 class CUiButton;
 class CUiTrackBar;
 
-class CTaskConfig : public CTask {
+class CTaskConfig : public CTask, public IConfigScreen {
 public:
     static constexpr int kPageCount = 6;
     static constexpr int kTabGroup = 101, kItemGroup = 102;
@@ -34,6 +35,10 @@ public:
     int IsEnd() override { return closeRequested_; }
 
     CConfigData& GetConfigData() { return configData_; }
+    // The table filled from the settings, read back, and a quality preset's graphics page (config_data.cpp).
+    void ExportConfig(const CAppState& state) override;
+    void ImportConfig(CAppState& state) const override;
+    void SetConfigGraphicsPreset(int kind) override;
 
     void SelectPage(int page);
     void BuildPage(int page);
