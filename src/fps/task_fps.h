@@ -246,6 +246,10 @@ public:
     float GetTension() const { return tension_; }
     float GetCommunication() const { return communication_; }
     float GetParameter_Vital_SubOfShot(int grade) const { return InGrade(grade) ? vitalShot_[grade] : 0.0f; }
+    // What each command of the ring costs of the communication meter.
+    float GetParameter_Communication_SubOfTalk() const { return commTalk_; }
+    float GetParameter_Communication_SubOfPoseChange() const { return commPose_; }
+    float GetParameter_Communication_SubOfBreak() const { return commBreak_; }
     unsigned GetCombo() const { return combo_; }
     unsigned GetMaxCombo() const { return maxCombo_; }
     int GetComboBias() const { return comboBias_; }
@@ -473,6 +477,8 @@ public:
         return it == judgementRows_.end() ? nullptr : &it->second;
     }
     const CommunicationGaugeBar& GetCommunicationBar(int i) const { return commBars_[size_t(i)]; }
+    // A command's wedge and highlight; null sprites for a command the HUD has none of (the free mode's HUD).
+    RingCommandSprites RingCommand(const std::string& command);
     enum { kTimeAlertGroup = 0, kComboBurstGroup = 1, kLevelUpFlashGroup = 2, kLevelUpBurstGroup = 3 };
 
     // --- break and bonus (task_fps_break.cpp) ---------------------------------------------------------

@@ -59,6 +59,12 @@ std::string CTaskFPS::TakeTalkReply() {
 
 // --- command ring ----------------------------------------------------------------------------------
 
+CTaskFPS::RingCommandSprites CTaskFPS::RingCommand(const std::string& command) {
+    const auto it = commands_.find(command);
+    if (it != commands_.end() && it->second.wedge && it->second.highlight) return it->second;
+    return {&nullSprite_, &nullSprite_};
+}
+
 void CTaskFPS::UpdateCommandRing() {
     if ((state_ != kStatePlay && state_ != kStateCommand) || level_ == 4) return;
     CApp* app = GetApp();
@@ -98,7 +104,7 @@ void CTaskFPS::UpdateCommandRing() {
                     continue;
                 if (slot > 3) break;
                 ringSlots_[size_t(slot)] = command;
-                RingCommandSprites& sprites = commands_[command];
+                const RingCommandSprites sprites = RingCommand(command);
                 sprites.wedge->Rotate(0, 0, kSlotAngles[slot], 0, 0, 0, 0);
                 if (slot == 0) {
                     sprites.highlight->Fade(1000, 200, 0, 0, 0);
@@ -123,17 +129,17 @@ void CTaskFPS::UpdateCommandRing() {
             const int direction = wheel == Korvo::kWheelDown ? -1 : wheel == Korvo::kWheelUp ? 1 : 0;
             if (direction != 0) {
                 PlaySE("command_select");
-                RingCommandSprites& old = commands_[ringSlots_[size_t(ringSelection_)]];
+                const RingCommandSprites old = RingCommand(ringSlots_[size_t(ringSelection_)]);
                 old.highlight->Fade(0, 0, 0, 0, 0);
                 old.wedge->Fade(1000, 0, 0, 0, 0);
                 ringSelection_ -= direction;
                 if (ringSelection_ > 3) ringSelection_ = 0;
                 if (ringSelection_ < 0) ringSelection_ = 3;
-                RingCommandSprites& chosen = commands_[ringSlots_[size_t(ringSelection_)]];
+                const RingCommandSprites chosen = RingCommand(ringSlots_[size_t(ringSelection_)]);
                 chosen.highlight->Fade(1000, 0, 0, 0, 0);
                 chosen.wedge->Fade(0, 0, 0, 0, 0);
                 for (const std::string& command : ringSlots_) {
-                    Gamelib::CSprite* wedge = commands_[command].wedge;
+                    Gamelib::CSprite* wedge = RingCommand(command).wedge;
                     wedge->FinishRotate();
                     const float r = wedge->GetRotation()->z;
                     float turned = 0.0f;
@@ -183,7 +189,7 @@ void CTaskFPS::UpdateCommandRing() {
                     }
                 }
                 const int levelBefore = tensionLevel_;
-                AddCommunication(-commTalk_);
+                AddCommunication(-GetParameter_Communication_SubOfTalk());
                 AddTension(tensionTalk_);
                 if (tensionLevel_ > levelBefore) {
                     ringLevelUp_ = 1;
@@ -193,7 +199,7 @@ void CTaskFPS::UpdateCommandRing() {
                 if (!specialMode_) {
                     commandRequest_ = 5;
                     wordPopup_ = HudSprite("word_drink");
-                    AddCommunication(-commBreak_);
+                    AddCommunication(-GetParameter_Communication_SubOfBreak());
                 }
             } else {
                 const struct {
@@ -206,7 +212,7 @@ void CTaskFPS::UpdateCommandRing() {
                         commandRequest_ = pose.request;
                         wordPopup_ = HudSprite(pose.word);
                     }
-                AddCommunication(-commPose_);
+                AddCommunication(-GetParameter_Communication_SubOfPoseChange());
             }
             if (wordPopup_) wordPopup_->Fade(0, 0, 0, 0, 0);
             for (CommunicationGaugeBar& bar : commBars_)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fps/demo/fps_free_demo.h"
 #include "fps/task_fps.h"
 #include "fps_fixture.h"
 #include "gamelib/sound.h"
@@ -219,6 +220,55 @@ TEST_F(FpsHudTest, TheRingHoldsTheCommandsOfThePoseAndTurnsWithTheWheel) {
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 60));
     EXPECT_EQ(task_->GetCommunication(), 1000.0f);
     EXPECT_EQ(task_->GetCommandRequest(), 0);
+}
+
+// Each command of the ring pays its own cost out of the communication meter, as the task's readers give them.
+TEST_F(FpsHudTest, EachCommandOfTheRingPaysItsOwnCost) {
+    StillPlay();
+    task_->SetParameter_Tension_AddOfTalk(0.0f);
+    task_->SetParameter_Communication_SubOfTalk(300.0f);
+    task_->SetParameter_Communication_SubOfPoseChange(450.0f);
+    task_->SetParameter_Communication_SubOfBreak(700.0f);
+    const struct {
+        const char* command;
+        int wheel;  // 0 none, else one wheel step of that state
+        float cost;
+        int after;
+    } commands[] = {
+        {"talk", 0, task_->GetParameter_Communication_SubOfTalk(), CTaskFPS::kStatePlay},
+        {"sit", Korvo::kWheelDown, task_->GetParameter_Communication_SubOfPoseChange(), CTaskFPS::kStatePlay},
+        {"break", Korvo::kWheelUp, task_->GetParameter_Communication_SubOfBreak(), CTaskFPS::kStateBreak},
+    };
+    EXPECT_EQ(commands[0].cost, 300.0f);
+    EXPECT_EQ(commands[1].cost, 450.0f);
+    EXPECT_EQ(commands[2].cost, 700.0f);
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.command);
+        OpenRing();
+        if (c.wheel) Wheel(c.wheel);
+        EXPECT_EQ(task_->GetRingSlotCommand(task_->GetRingSelection()), c.command);
+        Button(0);
+        ASSERT_TRUE(RunUntil([&] { return task_->GetState() != CTaskFPS::kStateCommand; }, 60));
+        EXPECT_EQ(task_->GetCommunication(), 1000.0f - c.cost);
+        ASSERT_TRUE(RunUntil([&] { return task_->GetState() == c.after; }, 90));
+    }
+}
+
+// A running take whose HUD has no ring pictures (the free mode's, the task taken out of the free mode while it
+// runs): a right click at a full meter opens the ring on nothing, a click decides, and play goes on.
+TEST_F(FpsHudTest, TheRingWithoutItsPicturesOpensAndClosesOnNothing) {
+    FillFreeShoot(app_, task_, "studio");
+    Push();
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 120));
+    // The clock starts counting from its last reading (in the free mode it stood still): a frame, then time again.
+    task_->SetFreeMode(0);
+    Frame();
+    task_->SetPlayTime(20000);
+    OpenRing();
+    EXPECT_EQ(task_->GetRingSlotCommand(0), "talk");
+    Button(0);
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 60));
+    EXPECT_EQ(task_->GetCommandRequest(), 1);
 }
 
 TEST_F(FpsHudTest, TalksAlternateAndAPoseCommandDissolvesIntoTheNewPose) {
