@@ -191,7 +191,7 @@ struct FpsEffectPicture {
 };
 
 inline constexpr FpsEffectPicture kFpsEffectPictures[] = {
-    {"timeup_ef02", "media/cg/ef/timeup_ef02.png", 180, 60},
+    {"timeup_ef02", "media/cg/ef/timeup_ef02.png", 196, 64},
     {"lvup_ef03", "media/cg/ef/lvup_ef03.png", 256, 256},
     {"lvup_ef04", "media/cg/ef/lvup_ef04.png", 128, 128},
     {"lvup_ef05", "media/cg/ef/lvup_ef05.png", 192, 192},

@@ -69,20 +69,85 @@ void Glow(Canvas& c, const std::uint8_t rgb[3]) {
         }
 }
 
+float SmoothStep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
+
+// The distance of (x, y) from the rectangle x0..x1, y0..y1 (0 inside it).
+float DistanceFromBox(float x, float y, float x0, float y0, float x1, float y1) {
+    const float dx = std::max(std::max(x0 - x, x - x1), 0.0f), dy = std::max(std::max(y0 - y, y - y1), 0.0f);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // The clock's flash (drawn adding light over the clock, once as it is and once growing about its middle to twice
-// its size): a warm glow along the edges of the picture, clear where the digits stand, so that they stay readable
-// under it. The picture lies at (814, 10) and the digits at 844..980, 32..66; the bands are narrow enough to stay
-// off the digits at every size from 1 to 2.
+// its size): a soft warm halo round the digits, clear where they stand, so that they stay readable under it, and
+// clear again toward the picture's own edges, so that no edge of the picture shows at any size. The picture lies
+// at (814, 10), 196 x 64, and the digits at 844..980, 32..66, that is 30..166, 22..56 in the picture at size 1
+// (and inside that box at every size up to 2).
 void ClockFlash(Canvas& c) {
     const std::uint8_t warm[3] = {255, 170, 70};
-    // The band widths: left, top, right, bottom.
-    constexpr float kBand[4] = {26.0f, 18.0f, 12.0f, 3.0f};
+    constexpr float kDigits[4] = {30.0f, 22.0f, 166.0f, 56.0f};
+    constexpr float kRise = 7.0f, kFall = 9.0f;  // the soft edges toward the digits and toward the border
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float in[4] = {px / kBand[0], py / kBand[1], (float(c.w) - px) / kBand[2], (float(c.h) - py) / kBand[3]};
-            const float t = std::min(std::min(in[0], in[1]), std::min(in[2], in[3]));
-            if (t < 1.0f) c.Put(x, y, warm, int(230.0f * (1.0f - t) * (1.0f - t)));
+            const float border = std::min(std::min(px, py), std::min(float(c.w) - px, float(c.h) - py));
+            const float away = DistanceFromBox(px, py, kDigits[0], kDigits[1], kDigits[2], kDigits[3]);
+            const float a = SmoothStep(away / kRise) * SmoothStep(border / kFall);
+            if (a > 0.0f) c.Put(x, y, warm, int(200.0f * a));
+        }
+}
+
+// The level-up's pictures, drawn adding light (all but the title): thin and mostly clear, so that grown to many
+// times their size they stay light lines over the picture and never white it out.
+// A thin soft ring (its burst grows six to eight and a half times).
+void ThinRing(Canvas& c, const std::uint8_t rgb[3]) {
+    const float cx = float(c.w) / 2.0f, cy = float(c.h) / 2.0f, radius = cx - 4.0f, half = 0.4f;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            const float a = 1.0f - SmoothStep((std::fabs(d - radius) - half) / 1.2f);
+            if (a > 0.0f) c.Put(x, y, rgb, int(150.0f * a));
+        }
+}
+
+// A sparkle: eight thin rays narrowing from a small bright middle.
+void Sparkle(Canvas& c, const std::uint8_t rgb[3]) {
+    const float cx = float(c.w) / 2.0f, cy = float(c.h) / 2.0f, reach = cx - 2.0f;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy, d = std::hypot(dx, dy);
+            if (d >= reach) continue;
+            const float along = 1.0f - d / reach;
+            const float angle = std::atan2(dy, dx) * 4.0f / kPi;  // eight rays: one every whole unit
+            const float off = std::fabs(angle - std::round(angle)) * d * kPi / 4.0f;  // pixels beside the ray
+            const float ray = (1.0f - SmoothStep(off / (0.6f + 2.0f * along))) * along;
+            const float middle = 1.0f - SmoothStep(d / 10.0f);
+            const float a = std::max(ray, middle);
+            if (a > 0.0f) c.Put(x, y, rgb, int(220.0f * a));
+        }
+}
+
+// A streak of light across the picture, fading toward its ends and its sides.
+void Streak(Canvas& c, const std::uint8_t rgb[3]) {
+    const float cx = float(c.w) / 2.0f, cy = float(c.h) / 2.0f;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float u = std::fabs(float(x) + 0.5f - cx) / cx, v = std::fabs(float(y) + 0.5f - cy) / 3.0f;
+            const float a = (1.0f - SmoothStep(u)) * std::exp(-v * v);
+            if (a > 0.01f) c.Put(x, y, rgb, int(200.0f * a));
+        }
+}
+
+// A faint soft glow, brightest in the middle and clear well inside the picture's edges.
+void FaintGlow(Canvas& c, const std::uint8_t rgb[3]) {
+    const float rx = float(c.w) / 2.0f, ry = float(c.h) / 2.0f;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const float dx = (float(x) + 0.5f - rx) / rx, dy = (float(y) + 0.5f - ry) / ry;
+            const float a = 1.0f - SmoothStep(std::sqrt(dx * dx + dy * dy) / 0.9f);
+            if (a > 0.0f) c.Put(x, y, rgb, int(90.0f * a * a));
         }
 }
 
@@ -259,8 +324,9 @@ void Bubble(const Piece& p, const std::string& text, float px) {
 void Wedge(const Piece& p, const std::string& command, bool off) {
     const float c = float(p.r.w) / 2.0f;
     constexpr float kMid = 86.5f, kHalf = 20.0f;
+    // Opaque, so that a target's timing ring running behind the ring menu does not cross its words.
     const DemoLook::Rgb face = off ? DemoLook::kDisabled.top : DemoLook::Rgb{236, 240, 252};
-    Sector(p, c, c, 112.0f, 180.0f, kMid - kHalf, kMid + kHalf, face, 235);
+    Sector(p, c, c, 112.0f, 180.0f, kMid - kHalf, kMid + kHalf, face);
     const float mx = c + 146.0f * std::cos(kMid * kPi / 180.0f), my = c + 146.0f * std::sin(kMid * kPi / 180.0f);
     p.Text(int(mx) - 34, int(my) - 14, 68, 28, CommandLabel(command), off ? DemoLook::kDisabled.text : DemoLook::kInk,
            22.0f);
@@ -621,10 +687,27 @@ int WriteHudMedia(const fs::path& media, const Labeller& label) {
     }
     for (const Tavimora::FpsEffectPicture& picture : Tavimora::kFpsEffectPictures) {
         Canvas c(picture.w, picture.h);
-        std::uint8_t rgb[3];
-        Colour(picture.key, rgb);
-        if (std::strcmp(picture.key, "timeup_ef02") == 0) ClockFlash(c);
-        else Glow(c, rgb);
+        const std::string key = picture.key;
+        const std::uint8_t gold[3] = {255, 224, 150}, light[3] = {255, 244, 220};
+        if (key == "timeup_ef02") {
+            ClockFlash(c);
+        } else if (key == "lvup_ef03") {
+            // The level-up's title, drawn as it is (not adding light), three times growing out of the middle.
+            const AtlasRow r{key.c_str(), c.w, c.h, 0, 0, ""};
+            Piece(c, r).OutlinedText(0, c.h / 2 - 30, c.w, 60, "LEVEL UP!", kGold, DemoLook::Rgb{120, 60, 10}, 44.0f, 3);
+        } else if (key == "lvup_ef04") {
+            ThinRing(c, light);
+        } else if (key == "lvup_ef05") {
+            Sparkle(c, gold);
+        } else if (key == "lvup_ef06") {
+            Streak(c, light);
+        } else if (key == "lvup_ef07") {
+            FaintGlow(c, gold);
+        } else {
+            std::uint8_t rgb[3];
+            Colour(picture.key, rgb);
+            Glow(c, rgb);
+        }
         write(c, below(picture.path));
     }
     const struct {
