@@ -491,10 +491,17 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
     FillStudioShoot(app_, fps_);
     const std::string filled = Describe(*fps_);
     EXPECT_EQ(scripted, filled);
-    EXPECT_NE(scripted.find("(target_null_02 150 2500 0.2 0.4 0.6 0.8 1)"), std::string::npos) << scripted;
+    EXPECT_NE(scripted.find("(target_null_02 150 2500 0.25 0.5 0.53 0.8 1)"), std::string::npos) << scripted;
     EXPECT_NE(scripted.find("voice 1 stand_sway 1 1 1 1 (voice/fps/studio_sway 0 10)"), std::string::npos) << scripted;
     EXPECT_NE(scripted.find("talk 2 media/cg/sys/fps/talk/talk_c12.png voice/fps/talk_reply_a media/you/voice/12.wav"),
               std::string::npos);
+    // The camera of a take (the demo index's row and the story's takes) is the same in both.
+    ASSERT_EQ(RunScript(text + "\nStudioShoot(1, 20000);\nTakeCamera();"), 0);
+    const std::string scriptedTake = Describe(*fps_);
+    FillStudioShoot(app_, fps_);
+    FillTakeCamera(fps_);
+    EXPECT_EQ(scriptedTake, Describe(*fps_));
+    EXPECT_NE(scriptedTake, scripted);
 }
 
 // The beach set of the summer shoot, by day and in the evening: every model it names is one the demo media

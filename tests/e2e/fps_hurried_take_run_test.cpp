@@ -47,13 +47,13 @@ TEST_F(FpsHurriedTakeRunTest, EarlyShotsEmptyTheVitalMeterAndTheGameOverEndsTheT
     RunTo("hurried", script, kHurriedFrames, "fps-");
     EXPECT_EQ(Err("hurried").find("still alive"), std::string::npos) << Err("hurried");
 
-    // The totals: thirteen shots, every one too early (POOR); nothing else graded, no target left to run out.
+    // The totals: fourteen shots, every one too early (POOR); nothing else graded, no target left to run out.
     std::smatch m;
     const std::string out = Out("hurried");
     ASSERT_TRUE(std::regex_search(out, m, std::regex("FPS take 1: score (\\d+), grades (\\d+) (\\d+) (\\d+) (\\d+) (\\d+),")))
         << out;
     EXPECT_EQ(m[2].str() + m[3].str() + m[4].str(), "000");
-    EXPECT_EQ(std::stoi(m[5]), 13);
+    EXPECT_EQ(std::stoi(m[5]), 14);
     EXPECT_EQ(std::stoi(m[6]), 0);
 
     // 880: the command meter is full; its bars (gold) fill their panel (20..155) and stop inside it.
@@ -69,16 +69,16 @@ TEST_F(FpsHurriedTakeRunTest, EarlyShotsEmptyTheVitalMeterAndTheGameOverEndsTheT
     EXPECT_TRUE(MintInk(meters, 42, 151));
     EXPECT_EQ(meters.At(87, 72), 0xFFE2C4u);  // her face still glad
 
-    // 970: the clock's flash (warm, added over the clock's left) leaves the digits' plate dark and their strokes
-    // white.
+    // 970: the clock's flash (a warm halo added round the clock, here at its left) leaves the digits' plate dark
+    // and their strokes white.
     const Picture clock = Kept("hurried-clock", "fps-");
     int r, g, b;
-    clock.At(815, 40, r, g, b);
+    clock.At(829, 40, r, g, b);
     EXPECT_GT(r, b + 60);
     EXPECT_LT(Brightness(clock, 850, 40), 300);
     EXPECT_GT(Brightness(clock, 852, 40), 700);
 
-    // 1035, the cause: play goes on (the HUD's dark footer, the clock's plate), the vital arc is empty (its first
+    // 1013, the cause: play goes on (the HUD's dark footer, the clock's plate), the vital arc is empty (its first
     // segment shows the dark track) and her face in the gauge is the sad one.
     const Picture empty = Kept("hurried-empty", "fps-");
     EXPECT_EQ(empty.At(600, 530), 0x31354Fu);

@@ -39,9 +39,10 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     int p = 0;
     std::string script = tavimora_e2e::OpenDemoRowScript(row, &p);
     // The timeline of docs/formats.md ("Shooting demo timeline"): the task's first frame F is two frames after
-    // the Return; group 0's first target appears at F + 256 (grade 3 from F + 365), its second at F + 315;
-    // a click at F + 380 takes both, whose 300 ms fade is over by F + 420. The result panel opens at F + 1719,
-    // counts its rows up and takes Return (held from F + 1760) once they stand, by F + 2050.
+    // the Return; group 0's target appears at F + 254 and its ring meets it at F + 345 (the lit stretch, GREAT
+    // or PERFECT, to F + 399); a click at F + 380 takes it, and its 300 ms fade is over by F + 420. The result
+    // panel opens at F + 1718, counts its rows up and takes Return (held from F + 1760) once they stand, by
+    // F + 2050.
     const int f = p + 2;
     const int ring = f + 290, click = f + 380, gone = f + 420, end = f + 2200;
     script += std::to_string(click) + " move 512 288\n" + std::to_string(click + 1) + " down left\n" +
@@ -63,11 +64,11 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
     EXPECT_GT(r + g + b, 60);
     EXPECT_NE(std::tuple(r, g, b), std::tuple(r2, g2, b2));
     // The green timing ring round the target while it is alive (closing in on it: its band crosses x 512
-    // about 190 pixels above the target at this frame, and the studio's wall shows inside it), gone once it
+    // about 210 pixels above the target at this frame, and the studio's wall shows inside it), gone once it
     // was hit.
-    EXPECT_TRUE(Greenish(alive, 512, 96));
-    EXPECT_FALSE(Greenish(alive, 512, 60));
-    EXPECT_FALSE(Greenish(after, 512, 96));
+    EXPECT_TRUE(Greenish(alive, 512, 78));
+    EXPECT_FALSE(Greenish(alive, 512, 40));
+    EXPECT_FALSE(Greenish(after, 512, 78));
     // The end of the take.
     const std::string out = Out("end");
     std::smatch m;
@@ -84,7 +85,7 @@ TEST_F(FpsRunTest, TheStudioTakeFromTheIndexShowsItsRingsAndPrintsItsTotals) {
 }
 
 // The HUD of the studio take (docs/formats.md, "Shooting demo timeline"): a shot at F + 380, the command ring
-// opened at F + 650 once the communication meter is full (F + 630), a talk (left click, slot 0) at F + 665;
+// opened at F + 650 once the communication meter is full (F + 624), a talk (left click, slot 0) at F + 665;
 // the meter full again by F + 1090, the ring at F + 1100, one wheel step down to "sit", a left click at
 // F + 1125; she sits under the 500 ms dissolve that follows. The score area differs from the same run without the shot.
 TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
@@ -118,8 +119,8 @@ TEST_F(FpsRunTest, TheStudioTakeShowsItsHudOpensTheRingTalksAndChangesPose) {
     for (int x = 881; x < 1008 && !differs; ++x)
         for (int y = 527; y < 559 && !differs; ++y) differs = talk.At(x, y) != noShot.At(x, y);
     EXPECT_TRUE(differs);
-    // She sits: her head, seen at (512, 125) while she stands, has gone down.
-    EXPECT_NE(sitting.At(512, 125), talk.At(512, 125));
+    // She sits: her hair, seen at (512, 122) while she stands, has gone down.
+    EXPECT_NE(sitting.At(512, 122), talk.At(512, 122));
 }
 
 }  // namespace

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
 // The beach run: the playthrough's input before this frame, then data/look_round_beach.input, whose last
-// step is kept at frame 5990.
-constexpr int kBeachFrom = 5800, kBeachFrames = 6060;
+// step is kept at frame 6080.
+constexpr int kBeachFrom = 5800, kBeachFrames = 6090;
 
 // The steps of the circle: the picture before the first turn, then one after each of nine turns of 40 degrees
 // (the input scripts' "screenshot lookN.bmp" lines).
@@ -53,17 +53,17 @@ double BlackShare(const Screenshot& shot) {
     return all ? double(black) / double(all) : 1.0;
 }
 
-// How far apart two views are: the mean difference of the green channel (0 to 255) over the band between the
-// HUD's top and bottom pieces, with `b` moved sideways by the number of pixels that makes it least. The circle
-// is turned by mouse movement, whose turn the frame-speed factor scales a little, so it ends a few degrees
-// (tens of pixels) beside its start.
+// How far apart two views are: the mean difference of the green channel (0 to 255) over the middle of the band
+// between the HUD's top and bottom pieces, with `b` moved sideways by the number of pixels that makes it least.
+// The circle is turned by mouse movement, whose turn the frame-speed factor scales a little, so it ends a few
+// degrees beside its start, which the take camera's long lens (17 degrees) makes a hundred pixels or more.
 double Apart(const Screenshot& a, const Screenshot& b) {
     double least = 255.0;
-    for (int shift = -96; shift <= 96; shift += 2) {
+    for (int shift = -192; shift <= 192; shift += 2) {
         double sum = 0;
         long all = 0;
         for (int y = 200; y < 480; y += 4)
-            for (int x = 100; x < 924; x += 2) {
+            for (int x = 200; x < 824; x += 2) {
                 int r, g, bl, r2, g2, b2;
                 a.At(x, y, r, g, bl);
                 b.At(x + shift, y, r2, g2, b2);

@@ -40,7 +40,7 @@ using tavimora_e2e::Screenshot;
 const fs::path kInput = tavimora_e2e::kInputData / "playthrough.input";
 const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
-constexpr int kPlayFrames = 8400;
+constexpr int kPlayFrames = 8330;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
 

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Through the studio scene (story_route.h), the click at 1470 skips the clip, Return taps turn page 124, and
-// the shoot's first group is alive on frame 2300.
+// the shoot's third group (group 4) has its target alive on frame 2300, the first two having run out.
 std::string StoryToShoot() {
     std::string s = tavimora_e2e::StoryToTheClip() + "1470 down left\n1471 up left\n1480 move 512 288\n";
     for (int f = 1540; f < 1740; f += 50) s += std::to_string(f) + " key down 28\n" + std::to_string(f + 2) + " key up 28\n";
@@ -37,9 +37,9 @@ TEST_F(StoryShootRunTest, TheStoryOpensTheShootItsScriptBuilt) {
     ASSERT_TRUE(tavimora_e2e::ReadBmp(root_ / "shoot.bmp", shot));
     // The apple box that the script put on the stage of level 1, standing: warm pine on the grey-blue paper.
     int r, g, b;
-    shot.At(330, 480, r, g, b);
+    shot.At(380, 470, r, g, b);
     EXPECT_TRUE(r > b + 60 && g > b + 30) << r << " " << g << " " << b;
-    // A live target of group 0 on her middle: many blue pixels of its ring around the screen centre.
+    // A live target on her middle: many blue pixels of it around the screen centre.
     int blue = 0;
     for (int y = 250; y < 330; ++y)
         for (int x = 470; x < 560; ++x) {

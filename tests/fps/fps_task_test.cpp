@@ -103,10 +103,10 @@ TEST_P(FpsClickTest, TheGradeOfAClickFollowsTheMomentAndTheHeroineBehindTheTarge
     EXPECT_TRUE(target->IsHit());
 }
 
-// Alive 3000 ms, windows at 600, 1200, 1800 and 2400 ms; a frame is 16.7 ms.
+// Alive 3000 ms, windows at 750, 1500 (the ring meets the target), 1590 and 2400 ms; a frame is 16.7 ms.
 INSTANTIATE_TEST_SUITE_P(Moments, FpsClickTest,
-                         testing::Values(ClickCase{20, false, false, 0}, ClickCase{45, false, false, 1},
-                                         ClickCase{80, false, false, 3}, ClickCase{80, true, false, 2},
+                         testing::Values(ClickCase{20, false, false, 0}, ClickCase{60, false, false, 1},
+                                         ClickCase{93, false, false, 3}, ClickCase{93, true, false, 2},
                                          ClickCase{120, false, false, 3}, ClickCase{120, true, false, 2},
                                          ClickCase{150, false, false, 4}, ClickCase{20, false, true, 3}));
 
@@ -167,7 +167,11 @@ TEST_F(FpsTaskTest, TimeUpComesOnTheSecondFrameAtZero) {
     EXPECT_EQ(task_->GetState(), CTaskFPS::kStateTimeUp);
 }
 
-TEST_F(FpsTaskTest, GroupsZeroAndTwoTakeTurnsAndGroupTwoPicksTwoOfThree) {
+// The demo's groups 0, 2 and 4 take turns (1 and 3 are empty); here group 4 picks two of its three targets,
+// which then stand in ascending order with the delays of the first two slots.
+TEST_F(FpsTaskTest, FilledGroupsTakeTurnsAndAPickingGroupShowsItsPickInOrder) {
+    task_->SetRandomAppearGroup(1, 1, 4, 1, 2);
+    task_->SetTargetGroupDelayTime(1, 1, 4, 1, 800);
     Play();
     std::vector<int> order;
     ASSERT_TRUE(RunUntil(
@@ -175,10 +179,10 @@ TEST_F(FpsTaskTest, GroupsZeroAndTwoTakeTurnsAndGroupTwoPicksTwoOfThree) {
             const int g = task_->GetCurrentGroup();
             if (g >= 0 && (order.empty() || order.back() != g)) {
                 order.push_back(g);
-                if (g == 2) {
-                    const std::vector<CFpsTarget*>& live = task_->GetGroup(1, 1, 2)->live;
+                if (g == 4) {
+                    const std::vector<CFpsTarget*>& live = task_->GetGroup(1, 1, 4)->live;
                     EXPECT_EQ(live.size(), 2u);
-                    const std::vector<CFpsTarget*>& all = task_->GetGroup(1, 1, 2)->targets;
+                    const std::vector<CFpsTarget*>& all = task_->GetGroup(1, 1, 4)->targets;
                     auto at = [&](CFpsTarget* t) { return std::find(all.begin(), all.end(), t) - all.begin(); };
                     if (live.size() == 2) {
                         EXPECT_LT(at(live[0]), at(live[1]));
@@ -189,14 +193,16 @@ TEST_F(FpsTaskTest, GroupsZeroAndTwoTakeTurnsAndGroupTwoPicksTwoOfThree) {
             }
             return order.size() >= 4;
         },
-        1200));
-    EXPECT_EQ(order, (std::vector<int>{0, 2, 0, 2}));
+        1500));
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 4, 0}));
 }
 
 TEST_F(FpsTaskTest, RandomOrderWithOneFilledGroupKeepsIt) {
-    CTaskFPS::TargetGroup* two = task_->GetGroup(1, 1, 2);
-    for (CFpsTarget* t : two->targets) t->Release();
-    two->targets.clear();
+    for (unsigned g : {2u, 4u}) {
+        CTaskFPS::TargetGroup* group = task_->GetGroup(1, 1, g);
+        for (CFpsTarget* t : group->targets) t->Release();
+        group->targets.clear();
+    }
     task_->SetRandomAppear(1, 1, 1);
     Play();
     // Group 0 comes back turn after turn (its first target appears again), and no other group is drawn.

@@ -1,6 +1,6 @@
-// The demo take as a whole, twice in one application: a click too early on the first target, one on time
-// on the second, the picked pair of group 2 left to run out; the take's totals land in the save-slot state
-// and are the same both times.
+// The demo take as a whole, twice in one application: a click too early on group 0's target, one on time on
+// group 2's, the next target left to run out; the take's totals land in the save-slot state and are the
+// same both times.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -17,15 +17,17 @@ protected:
         Quick();
         task_->SetPlayTime(9000);
         Push();
-        CTaskFPS::TargetGroup* zero = task_->GetGroup(1, 1, 0);
-        auto alive = [&](size_t i) { return zero->live.size() > i && zero->live[i]->IsAlive(); };
+        auto alive = [&](unsigned group) {
+            const CTaskFPS::TargetGroup* g = task_->GetGroup(1, 1, group);
+            return !g->live.empty() && g->live[0]->IsAlive();
+        };
         EXPECT_TRUE(RunUntil([&] { return alive(0); }));
         Frames(19);
-        Click();  // 20 frames after the first appeared: too early
-        EXPECT_TRUE(RunUntil([&] { return alive(1); }));
+        Click();  // 20 frames after studio_a appeared: too early
+        EXPECT_TRUE(RunUntil([&] { return alive(2); }));
         Frames(99);
-        Click();  // 100 frames (1667 ms of 2500) after the second appeared: on time, and on her shirt
-        EXPECT_TRUE(RunUntil([&] { return task_->GetGradeCount(4) >= 2; }, 600));
+        Click();  // 100 frames (1667 ms of 2500) after studio_b appeared: on time, and on her shirt
+        EXPECT_TRUE(RunUntil([&] { return task_->GetGradeCount(4) >= 1; }, 600));
         EXPECT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 900));
         Injector()->SetKey(Korvo::Key::Return, true);
         EXPECT_TRUE(RunUntil([&] { return app_->GetTopTask() != task_; }, 600));
@@ -48,7 +50,7 @@ TEST_F(FpsWholeTakeTest, TheDemoTakeStoresItsTotalsAndASecondRunGivesTheSameNumb
     // score, grades 3 2 1 0 4 of TakeResult order (3, 2, 1, 0, 4), highest combo, take score, shots.
     EXPECT_EQ(first[4], 1);  // grade 0: the early click
     EXPECT_EQ(first[1], 1);  // grade 3: the click on time (grade 2 raised by her shirt)
-    EXPECT_GE(first[5], 2);  // grade 4: the pair of group 2 ran out
+    EXPECT_GE(first[5], 1);  // grade 4: the target after them ran out
     EXPECT_EQ(first[6], 1);  // highest combo
     // Both rays also meet her shirt (50): the early one scores 0.5 x 100 + 50, the one on time 2.0 x 150 + 50;
     // the combo bonus is 0 (combo 1 / bias 5).

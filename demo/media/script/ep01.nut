@@ -145,9 +145,7 @@ if (scene < 6) {
     // is closed.
     SetClient(kStudioClient);
     sys.SetTermTakeNum(1);
-    StudioShoot(1, 12000);
-    StoryPace();
-    CallScreen("FPS");
+    while (!ShootTake(1, StoryStudioTake)) {}
     scene = 6;
 }
 

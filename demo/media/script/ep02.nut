@@ -49,8 +49,11 @@ if (scene < 13) {
 while (scene < 15) {
     local take = scene - 12;
     print("take " + take + ": place " + GetLocationPlace(take) + ", time " + GetLocationTime(take));
-    SummerShoot(take);
-    CallScreen("FPS");
+    // Back from the dress-up screen the shoot starts again from its first take.
+    if (!ShootTake(take, SummerShoot)) {
+        scene = 13;
+        continue;
+    }
     scene++;
     if (IsLumiraDownFPS()) break;
 }

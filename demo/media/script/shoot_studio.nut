@@ -18,12 +18,13 @@ function StudioShoot(take, playTime) {
     sys.SetFpsParameterPlaceTime("media/cg/sys/fps/caption/place_studio.png");
     sys.SetFpsParameterCameraPitchMinMax(-30.0, 30.0);
     sys.SetParameter_Vital_SubOfFrame(0.5);
-    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by half.
+    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by 800:
+    // with one arc of the tension gauge lit (200) it raises the level.
     sys.SetParameter_Communication_AddOfFrame(2.5);
     sys.SetParameter_Communication_SubOfTalk(1000.0);
     sys.SetParameter_Communication_SubOfPoseChange(1000.0);
     sys.SetParameter_Communication_SubOfBreak(1000.0);
-    sys.SetParameter_Tension_AddOfTalk(500.0);
+    sys.SetParameter_Tension_AddOfTalk(800.0);
     // Talk lines, two a level: the player's line (its number names his own voice file) and her reply.
     sys.ClearFpsTalk();
     local talks = [[1, "media/cg/sys/fps/talk/talk_a03.png", "voice/fps/talk_reply_a"],
@@ -132,7 +133,10 @@ function StudioShoot(take, playTime) {
         sys.AddFpsExclusiveBGModel(4, 1, file);
     sys.SetFpsBGModelScale("fps/stage/mo_stage_pick.mdl", 0.01);
 
-    // Targets: three templates on the three anchors of the target box.
+    // Targets: three templates on the three anchors of the target box. Each one's ring shrinks onto it over half
+    // its alive time; from the moment it meets it (the target lights up) until four fifths of the alive time the
+    // shot is graded best, the first 3 hundredths of that GREAT (PERFECT when it also touches her), then PERFECT
+    // (GREAT when it misses her); before the meeting GOOD, in the first quarter POOR, after the lit stretch BAD.
     sys.ClearTarget();
     foreach (t in [["studio_a", "target_null_01", 100, 3000], ["studio_b", "target_null_02", 150, 2500],
                    ["studio_c", "target_null_03", 200, 2000]]) {
@@ -140,22 +144,19 @@ function StudioShoot(take, playTime) {
         sys.SetTargetNullName(t[0], t[1]);
         sys.SetTargetPoint(t[0], t[2]);
         sys.SetTargetAliveTime(t[0], t[3]);
-        sys.SetTargetShootTiming(t[0], 200, 400, 600, 800, 1000);
+        sys.SetTargetShootTiming(t[0], 250, 500, 530, 800, 1000);
     }
-    // In every situation groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two
-    // of three; her hit parts are the shirt and the skirt.
+    // In every situation groups 0, 2 and 4 filled, 1 and 3 empty, one target at a time (the targets stand on one
+    // line of sight, so a click takes every live one): group 0 shows studio_a, group 2 studio_b, group 4 one of
+    // the three, picked; her hit parts are the shirt and the skirt.
     for (local level = 1; level <= 3; level++) {
         for (local pose = 1; pose <= 3; pose++) {
             sys.ClearTargetGroup(level, pose);
             sys.SetRandomAppear(level, pose, 0);
             sys.AddTargetGroup(level, pose, 0, "studio_a");
-            sys.AddTargetGroup(level, pose, 0, "studio_b");
-            sys.SetTargetGroupDelayTime(level, pose, 0, 0, 0);
-            sys.SetTargetGroupDelayTime(level, pose, 0, 1, 1000);
-            foreach (name in ["studio_a", "studio_b", "studio_c"]) sys.AddTargetGroup(level, pose, 2, name);
-            sys.SetRandomAppearGroup(level, pose, 2, 1, 2);
-            sys.SetTargetGroupDelayTime(level, pose, 2, 0, 0);
-            sys.SetTargetGroupDelayTime(level, pose, 2, 1, 800);
+            sys.AddTargetGroup(level, pose, 2, "studio_b");
+            foreach (name in ["studio_a", "studio_b", "studio_c"]) sys.AddTargetGroup(level, pose, 4, name);
+            sys.SetRandomAppearGroup(level, pose, 4, 1, 1);
             sys.ClearFpsCollision(level, pose);
             sys.AddFpsCollision(level, pose, "in_shirt", 50);
             sys.AddFpsCollision(level, pose, "bo_skirt", 30);
@@ -238,12 +239,72 @@ function StoryPace() {
     sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
 }
 
-// The travel agency's summer shoot: `take` of two, 4 s of play each, a short opening flight (1 s) and a short
+// The camera of a take, after StudioShoot: the ready phase starts it 6 m nearer her and draws it back to its
+// place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as
+// 45 degrees do from 2.5 m. The free mode keeps StudioShoot's camera.
+function TakeCamera() {
+    sys.SetFpsCameraFov(17.0);
+    sys.SetFpsPlayerMoveLimit(8.0);
+    sys.SetFpsPlayerMoveLimitBonus(8.0);
+    for (local level = 1; level <= 4; level++) {
+        for (local pose = 1; pose <= 3; pose++) {
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0, -7.0);
+            sys.SetFpsCameraInitialPose(level, pose, 0.0, 0.0);
+        }
+    }
+}
+
+// The story's studio take: the studio shoot of 12 s at the story's pace.
+function StoryStudioTake(take) {
+    StudioShoot(take, 12000);
+    StoryPace();
+    TakeCamera();
+}
+
+// Shoots take `take` of a shoot, `setUp(take)` filling the shooting mode first. In the take the player may ask
+// for it again from its start (Y) or to go back to the dress-up screen (U): the first sets the same take up and
+// shoots it again, the second opens the dress-up screen (the story's menu unlocked again after it) and returns
+// false, so that the caller starts its shoot again from its first take in the new clothes. True once the take
+// has ended by itself (its result closed).
+// Before a take the story's picture goes to black (as a change of screen does, in 320 ms), so that the take
+// opens from black and never over the story's scene, whose heroine would stand beside the shoot's; the story's
+// picture comes back when the shoot is over.
+function ShootTake(take, setUp) {
+    ::shootCover <- Sprite("shootcover");
+    shootCover.CreateColorRGB(0, 0, 1024, 576, 0, 0, 0);
+    shootCover.SetPriority(1000);
+    local ended = true;
+    while (true) {
+        setUp(take);
+        shootCover.Fade(320, 1000, 0, 1);
+        suspend();
+        CallScreen("FPS");
+        if (IsRetryFPS()) {
+            print("take " + take + ": again");
+            continue;
+        }
+        if (IsReturnCooridnate()) {
+            print("take " + take + ": back to the dress-up screen");
+            ended = false;
+        }
+        break;
+    }
+    ::shootCover = null;
+    if (!ended) {
+        LoadHeroine();
+        CallScreen("COORDINATE");
+        LockMenu(false);
+    }
+    return ended;
+}
+
+// The travel agency's summer shoot: `take` of two, 8 s of play each, a short opening flight (1 s) and a short
 // ready phase; no bonus and no bird. Its captions name its own episode and the place planned for the take; at
 // the beach (by day or in the evening) it plays on the beach set, else in the studio.
 function SummerShoot(take) {
-    StudioShoot(take, 4000);
+    StudioShoot(take, 8000);
     StoryPace();
+    TakeCamera();
     local caption = "media/cg/sys/fps/caption/";
     sys.SetFpsParameterEpisode(caption + "episode_summer.png");
     // Place 1 is the beach; time 3 the evening.

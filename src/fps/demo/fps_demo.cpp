@@ -23,6 +23,14 @@ constexpr int kStudioClient = 3;
 const char* const kStudioBird = "studio_bird";
 const char* const kStudioGift = "studio_gift";
 
+// The camera of a take: the ready phase starts it 6 m nearer her and draws it back to its place, so it stands
+// 7 m in front of her (1 m before the room's wall), a long lens framing her whole as 45 degrees do from
+// 2.5 m.
+constexpr float kTakeCameraFov = 17.0f;
+constexpr float kTakeCameraHeight = 1.0f;
+constexpr float kTakeCameraZ = -7.0f;
+constexpr float kTakeCameraLimit = 8.0f;
+
 }  // namespace
 
 int LoadDemoHeroine(CApp* app) {
@@ -74,12 +82,13 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetPlaceTime(kStudioPlaceCaption);
     task->SetCameraPitchMinMax(-30.0f, 30.0f);
     task->SetParameter_Vital_SubOfFrame(0.5f);
-    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by half.
+    // The meter fills in 400 frames of play; each command spends all of it. A talk lifts the tension by 800:
+    // with one arc of the tension gauge lit (200) it raises the level.
     task->SetParameter_Communication_AddOfFrame(2.5f);
     task->SetParameter_Communication_SubOfTalk(1000.0f);
     task->SetParameter_Communication_SubOfPoseChange(1000.0f);
     task->SetParameter_Communication_SubOfBreak(1000.0f);
-    task->SetParameter_Tension_AddOfTalk(500.0f);
+    task->SetParameter_Tension_AddOfTalk(800.0f);
     task->ClearTalk();
     for (const StudioTalk& talk : kStudioTalks) task->AddTalk(talk.level, talk.picture, talk.reply);
     FillStudioVoices(task);
@@ -178,7 +187,10 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     if (Gamelib::CModel* model = app && app->GetModel() ? app->GetModel()->GetModel() : nullptr)
         model->LoadMesh("media/3d/fps/stage/acs_body_guitar.mdl");
 
-    // Targets: three templates on the three anchors of the target box.
+    // Targets: three templates on the three anchors of the target box. Each one's ring shrinks onto it over half
+    // its alive time; from the moment it meets it (the target lights up) until four fifths of the alive time the
+    // shot is graded best, the first 3 hundredths of that GREAT (PERFECT when it also touches her), then PERFECT
+    // (GREAT when it misses her); before the meeting GOOD, in the first quarter POOR, after the lit stretch BAD.
     task->ClearTarget();
     const struct {
         const char* name;
@@ -192,22 +204,19 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         task->SetTargetNullName(t.name, t.node);
         task->SetTargetPoint(t.name, t.points);
         task->SetTargetAliveTime(t.name, t.alive);
-        task->SetTargetShootTiming(t.name, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f);
+        task->SetTargetShootTiming(t.name, 0.25f, 0.5f, 0.53f, 0.8f, 1.0f);
     }
-    // In every situation groups 0 and 2 filled, 1 empty: group 0 shows two targets 1 s apart, group 2 picks two
-    // of three. Hit parts of the heroine: her shirt and her skirt.
+    // In every situation groups 0, 2 and 4 filled, 1 and 3 empty, one target at a time (the targets stand on one
+    // line of sight, so a click takes every live one): group 0 shows studio_a, group 2 studio_b, group 4 one of
+    // the three, picked. Hit parts of the heroine: her shirt and her skirt.
     for (int level = 1; level <= 3; ++level)
         for (int pose = 1; pose <= 3; ++pose) {
             task->ClearTargetGroup(level, pose);
             task->SetRandomAppear(level, pose, 0);
             task->AddTargetGroup(level, pose, 0, "studio_a");
-            task->AddTargetGroup(level, pose, 0, "studio_b");
-            task->SetTargetGroupDelayTime(level, pose, 0, 0, 0);
-            task->SetTargetGroupDelayTime(level, pose, 0, 1, 1000);
-            for (const char* name : {"studio_a", "studio_b", "studio_c"}) task->AddTargetGroup(level, pose, 2, name);
-            task->SetRandomAppearGroup(level, pose, 2, 1, 2);
-            task->SetTargetGroupDelayTime(level, pose, 2, 0, 0);
-            task->SetTargetGroupDelayTime(level, pose, 2, 1, 800);
+            task->AddTargetGroup(level, pose, 2, "studio_b");
+            for (const char* name : {"studio_a", "studio_b", "studio_c"}) task->AddTargetGroup(level, pose, 4, name);
+            task->SetRandomAppearGroup(level, pose, 4, 1, 1);
             task->ClearFpsCollision(level, pose);
             task->AddFpsCollision(level, pose, "in_shirt", 50);
             task->AddFpsCollision(level, pose, "bo_skirt", 30);
@@ -234,6 +243,17 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         for (int pose = 1; pose <= 3; ++pose) task->AddSubTargetGroup(level, pose, kStudioBird);
 }
 
+void FillTakeCamera(CTaskFPS* task) {
+    task->SetCameraFov(kTakeCameraFov);
+    task->SetPlayerMoveLimit(kTakeCameraLimit);
+    task->SetPlayerMoveLimitBonus(kTakeCameraLimit);
+    for (int level = 1; level <= 4; ++level)
+        for (int pose = 1; pose <= 3; ++pose) {
+            task->SetCameraInitialPosition(level, pose, 0.0f, kTakeCameraHeight, kTakeCameraZ);
+            task->SetCameraInitialPose(level, pose, 0.0f, 0.0f);
+        }
+}
+
 int SetUpStudioShoot(CApp* app) {
     auto* task = app ? dynamic_cast<CTaskFPS*>(app->FindTask("FPS")) : nullptr;
     if (!task) {
@@ -242,6 +262,7 @@ int SetUpStudioShoot(CApp* app) {
     }
     if (LoadDemoHeroine(app) < 0) return -1;
     FillStudioShoot(app, task);
+    FillTakeCamera(task);
     task->SetTakeReport(1);
     return 0;
 }

@@ -11,7 +11,12 @@ class CTaskFPS;
 int LoadDemoHeroine(CApp* app);
 // Fills the task with the studio shoot (take 1, about 20 s of play); the task is not pushed.
 void FillStudioShoot(CApp* app, CTaskFPS* task);
-// The demo screen index row: heroine, shoot, and the take report on stdout; -1 without the task "FPS".
+// The camera of a take with its ready phase (the demo index row, the story's takes): far from her with a long
+// lens, so that the ready phase's move (from 6 m nearer) starts in front of her; the free mode keeps the studio
+// shoot's near camera.
+void FillTakeCamera(CTaskFPS* task);
+// The demo screen index row: heroine, shoot with the take camera, and the take report on stdout; -1 without
+// the task "FPS".
 int SetUpStudioShoot(CApp* app);
 
 }  // namespace Tavimora
