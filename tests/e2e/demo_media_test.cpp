@@ -1,6 +1,6 @@
 // The demo media as the build generates them: every picture the game loads is designed, none drawn as a
-// labelled stand-in that shows its own name or key; the pages the game opens in the browser are there, each a
-// page of its own.
+// labelled stand-in that shows its own name or key; every file the scenario names is made; the pages the game
+// opens in the browser are there, each a page of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,6 +28,41 @@ TEST(DemoMediaTest, NoPictureIsALabelledStandIn) {
     ASSERT_TRUE(in) << list << " was not written by the media generator";
     const std::string standIns((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(standIns, "") << "pictures drawn as labelled stand-ins (picture: piece):\n" << standIns;
+}
+
+// A script that names a picture the generator does not make shows nothing there, and the game only says so on
+// stderr when the picture is loaded: the files are checked here against the scripts' own words, the pictures
+// of the save list (named by their file within their folder) too.
+TEST(DemoMediaTest, EveryFileTheScenarioNamesIsMade) {
+    const fs::path root(TAVIMORA_MEDIA_ROOT);
+    const struct {
+        std::regex call;
+        std::vector<std::string> folders;  // where the named file lies, each one checked
+    } kNames[] = {
+        {std::regex(R"re("(media/[^"]+\.(png|ogv|ogg))")re"), {""}},
+        {std::regex(R"re(SetEpisodeName\("([^"]+)"\))re"), {"media/cg/sys/save/episode/"}},
+        {std::regex(R"re(SetSavePointName\("([^"]+)"\))re"), {"media/cg/sys/save/point/"}},
+        {std::regex(R"re(SetLumiraPositionName\("([^"]+)"\))re"),
+         {"media/cg/sys/save/position/", "media/cg/sys/posi/position/"}},
+    };
+    std::set<std::string> named;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TAVIMORA_SOURCE_DIR) / "demo/media/script")) {
+        if (e.path().extension() != ".nut") continue;
+        const std::string text = ReadAll(e.path());
+        for (const auto& kind : kNames) {
+            for (std::sregex_iterator m(text.begin(), text.end(), kind.call), end; m != end; ++m) {
+                for (const std::string& folder : kind.folders) {
+                    const std::string file = folder + (*m)[1].str();
+                    named.insert(file);
+                    EXPECT_TRUE(fs::exists(root / file)) << e.path().filename() << " names " << file << ", not made";
+                }
+            }
+        }
+    }
+    // The episodes' own words in the save list, the meeting's two places and the ending's picture among them.
+    for (const char* file : {"media/cg/sys/save/episode/Episode2.png", "media/cg/bg/bg_park.png",
+                             "media/cg/ev/ev_ending01.png"})
+        EXPECT_EQ(named.count(file), 1u) << file << " is named by no script";
 }
 
 // The manual, its troubleshooting page, the product's page, the update page and the liner notes lie beside the
