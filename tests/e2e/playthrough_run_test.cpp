@@ -1,8 +1,9 @@
 // The demo game played from the title by one input script (data/playthrough.input, commented scene by scene
 // with the frames it relies on; timeline in docs/formats.md, "Playthrough timeline"): new game, naming, the
-// first episode with its save into slot 1, the studio scene and the studio shoot (ring, talks, level-ups, bomb,
-// bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
-// tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
+// first episode with its save into slot 1, the studio scene, the lesson on the shoot and the studio shoot (ring,
+// talks, level-ups, bomb, bird, break, bonus, result), the rank page and the system screens over it; the second
+// episode (order sheet, tutorial book, dress-up planning of two takes, the two takes), the ending over its
+// picture and the title again. Two runs on
 // fresh folders play the same game: the same files and the same screens, each kept at one frame by the
 // script's "screenshot" lines. One of the two is the run kept under the build folder (played_folder.h), which
 // other whole-game tests start from. A third run on the other one's folder (data/playthrough_after_ending.input)
