@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-constexpr int kFreeAfterFrames = 9100;
+constexpr int kFreeAfterFrames = 9260;
 
 std::string ReadScript(const fs::path& path) {
     std::ifstream in(path);

@@ -1,8 +1,9 @@
 // The demo game played from the title by one input script (data/playthrough.input, commented scene by scene
 // with the frames it relies on; timeline in docs/formats.md, "Playthrough timeline"): new game, naming, the
-// first episode with its save into slot 1, the studio scene and the studio shoot (ring, talks, level-ups, bomb,
-// bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
-// tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
+// first episode with its save into slot 1, the studio scene, the lesson on the shoot and the studio shoot (ring,
+// talks, level-ups, bomb, bird, break, bonus, result), the rank page and the system screens over it; the second
+// episode (order sheet, tutorial book, dress-up planning of two takes, the two takes), the ending over its
+// picture and the title again. Two runs on
 // fresh folders play the same game: the same files and the same screens, each kept at one frame by the
 // script's "screenshot" lines. One of the two is the run kept under the build folder (played_folder.h), which
 // other whole-game tests start from. A third run on the other one's folder (data/playthrough_after_ending.input)
@@ -40,7 +41,7 @@ using tavimora_e2e::Screenshot;
 const fs::path kInput = tavimora_e2e::kInputData / "playthrough.input";
 const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
-constexpr int kPlayFrames = 8400;
+constexpr int kPlayFrames = 8520;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
 
@@ -83,6 +84,9 @@ const ScreenCheck kScreens[] = {
      "slot 03's row where the list's cursor stands (60 pixels below its first row): its picture is clear"},
     {"play", "save", true, 900, 80, 0xFBF8F1, "the opaque paper at the top right: no empty box shows through it"},
     {"play", "interaction", true, 110, 158, 0xE798A6, "the first talk command's speech bubble"},
+    {"play", "lesson", false, 512, 110, 0x50C85A,
+     "the lesson before the shoot: the closing green ring on its picture of the viewfinder"},
+    {"play", "lesson", false, 284, 100, 0xF8CA65, "the picture's tag 縮む輪, left of its word"},
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "shoot", true, 80, 392, 0x423E4F, "the 1 of 第1話 on the episode plate, in ink"},
@@ -101,8 +105,9 @@ const ScreenCheck kScreens[] = {
     {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},
     {"play", "settings", true, 600, 238, 0x534157,
      "the stage right of the page's name: the name stands centred under its card, not 55 pixels to the right"},
-    {"play", "order", true, 800, 110, 0xF5D776, "the order sheet's episode strip"},
-    {"play", "order", true, 600, 250, 0xF4ECD9, "the order sheet's paper right of the request's first line"},
+    {"play", "order", true, 800, 110, 0xFCD577, "the order sheet's episode tab (第2話 夏の広告)"},
+    {"play", "order", true, 600, 250, 0xF8F4EB, "the order sheet's paper right of the request's first line"},
+    {"play", "order", true, 300, 210, 0xE1637A, "the sheet's heading ご依頼書 on its red band"},
     {"play", "order", true, 100, 410, 0x8D8688,
      "the office's wall below the sheet, where the story's text window stood: the sheet lies on the scene alone"},
     {"play", "tutorial", true, 260, 250, 0xE6DFD8, "the tutorial book's page"},
@@ -120,8 +125,12 @@ const ScreenCheck kScreens[] = {
     {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
     {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
     {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
-    {"play", "ending", true, 627, 413, 0xF3F3F5, "the ruby over 海辺 on page 301"},
-    {"play", "ending", true, 512, 150, 0x82B5E8, "the sky (media/cg/bg/bg_sky.png) behind the ending"},
+    {"play", "ending", true, 627, 413, 0xF1F2F3, "the ruby over 海辺 on page 301"},
+    {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
+    {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
+    {"play", "ending_picture", false, 630, 290, 0x34243A, "the picture alone after the last page: her silhouette"},
+    {"play", "ending_picture", false, 512, 480, 0xB4A37C, "the sand where the text window's base stood"},
+    {"play", "ending_picture", false, 40, 552, 0xAA966F, "nor the text window's buttons"},
     {"play", "last", false, 512, 150, 0x9F7D89,
      "the title scene's evening sky (media/cg/bg/bg_title.png) behind the menu, no story picture"},
     {"play", "last", false, 40, 552, 0xAA966F, "no text-window button under the title menu: the scene's sand"},
@@ -326,7 +335,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(tavimora_e2e::kPlayedScreens / name))
             << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(22)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(24)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads

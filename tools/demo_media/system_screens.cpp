@@ -13,6 +13,7 @@
 #include "screens/system/menu_atlas.h"
 #include "screens/system/order_sheet.h"
 #include "screens/system/save_load_atlas.h"
+#include "story_media.h"
 
 namespace DemoMedia {
 
@@ -600,6 +601,7 @@ std::vector<SystemPicture> BuildPictures() {
         SystemPicture order = Sheet("cg/sys/cos/order_00.png", Tavimora::kOrderSheetSize, Tavimora::kOrderSheetPieces);
         DemoLook::Relabel(order.rows, kAnswers);
         order.draw = [](Surface& s, const AtlasRow& r) {
+            if (StoryMedia::DrawOrderSheetPiece(s, r)) return true;  // the paper the story's requests are written on
             if (r.name != "question") return false;  // a name that only looks like an "on" state
             DemoLook::Plate(s, r.x, r.y, r.w, r.h, DemoLook::kPaper, DemoLook::RadiusFor(r.w, r.h));
             DemoLook::Text(s, r.x, r.y, r.w, r.h, "撮影の前にセーブしますか？", DemoLook::kInk, 20.0f);

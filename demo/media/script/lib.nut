@@ -77,6 +77,14 @@ function Page(id, text) {
     }
 }
 
+// A line of the narrator that stays in the window while the game waits for something else (the interaction
+// mode's choice); the script does not wait for it to be read.
+function Prompt(id, text) {
+    if (!HasGlobal("win")) return;
+    win.SetFont("black28");
+    win.TextOut(id, text);
+}
+
 // Offers two answers and returns the one picked (1 or 2).
 function Choose(first, second) {
     if (!HasGlobal("adv")) return 1;
