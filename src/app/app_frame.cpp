@@ -16,6 +16,8 @@ namespace Tavimora {
 namespace {
 
 constexpr unsigned kTransitionFadeMs = 300;
+constexpr const char* kTitleTask = "TITLE";
+constexpr const char* kShootingTask = "FPS";
 constexpr unsigned kTimeMarkWindowMs = 300;
 
 // The sound a task plays when it ends.
@@ -119,6 +121,10 @@ int CApp::PushTask(const std::string& name) {
         gameState_->SetSkipFPS(0);
         gameState_->SetNeedHelp(0);
         appState_->SetMenuLock(1);
+    } else if (name == kTitleTask) {
+        // Back at the title: all the player earned since the last slot save (read marks, unlocks, results) is
+        // kept now, so that no crash or kill from here on takes it.
+        SaveSystemData();
     }
     appState_->SetSkipMode(0);
     appState_->SetAutoMode(0);
@@ -219,6 +225,9 @@ int CApp::OnTaskEnd(CTask* task) {
         } else if (name == "COORDINATE") {
             if (appState_->IsCoordinateFromConfig()) appState_->SetMenuLock(0);
             appState_->SetCoordinateFromConfig(0);
+        } else if (name == kShootingTask) {
+            // The poses and costumes the shoot unlocked are kept as soon as it is over.
+            SaveSystemData();
         }
     }
     for (auto it = taskStack_.begin(); it != taskStack_.end(); ++it) {

@@ -188,7 +188,8 @@ void CApp::TouchKey(int key) { keyTimes_[key] = GetTime(); }
 int CApp::IsKeyIntervalElapsed(int key, unsigned interval) { return GetTime() - keyTimes_[key] >= interval ? 1 : 0; }
 
 std::string GetSaveFolder(int slot) {
-    const std::string base = Os::Utf8ToSjis(Os::GetAppDataFolder()) + kProductFolder;
+    // The data folder stays as this system gives it (UTF-8, any character); only the game's own part follows.
+    const std::string base = Os::GetAppDataFolder() + kProductFolder;
     if (slot < 0) return base;
     char number[16];
     std::snprintf(number, sizeof number, "%04d\\", slot);

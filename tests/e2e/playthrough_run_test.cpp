@@ -44,6 +44,9 @@ const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_endi
 constexpr int kPlayFrames = 8520;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
+// Run 1's data folder (run 3 plays on it too), named in characters Shift-JIS has; run 2's is named in
+// characters it lacks (played_folder.h). Every file lands in the folder as the system names it.
+constexpr const char* kFirstData = "データ";
 
 // Messages a playthrough may leave on stderr (a line holding one of these is expected): none; every take of
 // the story has its camera motion sets, the summer shoot's opening flight included.
@@ -281,6 +284,11 @@ TEST_F(PlaythroughRunTest, ARunOnAFreshFolderEndsCleanAndIsKept) {
     fs::copy_file(root_ / "second.out", tavimora_e2e::kPlayedOut);
     fs::copy_file(root_ / "second.err", tavimora_e2e::kPlayedErr);
     ASSERT_TRUE(fs::exists(ProductIn(tavimora_e2e::kPlayedData) / "0001" / "save.dat")) << "slot 1 saved";
+    // The story's picture behind the system screens, in the same folder; no folder was made with a "?" for
+    // the "é" beside it.
+    EXPECT_TRUE(fs::is_regular_file(ProductIn(tavimora_e2e::kPlayedData) / "temp" / "back.bmp"));
+    for (const fs::directory_entry& e : fs::directory_iterator(kPlayedRoot))
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
     if (!HasFailure()) std::ofstream(tavimora_e2e::kPlayedDone) << status << "\n";
 }
 
@@ -288,7 +296,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     ASSERT_TRUE(fs::exists(kInput)) << kInput;
     // Run 2 is the kept one; run 1 on a fresh folder.
     ASSERT_TRUE(tavimora_e2e::PlayedFolderIsCurrent());
-    ExpectCleanRun("first", Run(Options("first", kInput, kPlayFrames), "first"));
+    ExpectCleanRun("first", Wait(Spawn(Options("first", kInput, kPlayFrames), "first", kFirstData)));
     ExpectOnlyExpectedErrors("second", ReadText(tavimora_e2e::kPlayedErr));
 
     // The story's prints: the title's choice, ep01's answers, the studio scene, the rank page reached.
@@ -300,8 +308,9 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
 
     // The files: the saved slot and its index entry, the two clients' best results, the poses the shoots
     // unlocked; both runs wrote the same bytes.
-    const fs::path product = ProductOf("data");
+    const fs::path product = ProductOf(kFirstData);
     ASSERT_TRUE(fs::exists(product / "0001" / "save.dat"));
+    EXPECT_TRUE(fs::is_regular_file(product / "temp" / "back.bmp")) << "the story's picture behind the system screens";
     const std::string index = ReadBytes(product / "saveindex.dat");
     ASSERT_GE(index.size(), 12u);
     EXPECT_EQ(Word(index, 0), 1u) << "one slot in the index";
@@ -341,7 +350,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads
     // slot 1 and the story goes on with the page after the save point (103); two clicks turn it and the
     // studio scene starts.
-    ExpectCleanRun("after", Run(Options("after", kAfterEnding, kAfterEndingFrames), "after"));
+    ExpectCleanRun("after", Wait(Spawn(Options("after", kAfterEnding, kAfterEndingFrames), "after", kFirstData)));
     const std::string after = Out("after");
     EXPECT_NE(after.find("title: 3"), std::string::npos) << "the free dress-up from the title:\n" << after;
     EXPECT_EQ(after.find("title: 2"), std::string::npos) << "the menu went on to a new game:\n" << after;

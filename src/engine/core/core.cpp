@@ -248,7 +248,10 @@ int Core::ProcessMessages() {
     SaveScriptScreenshots();
     if (options_.frames > 0 && frameCount_ >= static_cast<std::uint32_t>(options_.frames)) return Finish();
     // A quit signal ends the run like a quit message: no dialog is asked, the game shuts down and saves.
-    if (Os::QuitSignalReceived() != 0) window_.PostQuitMessage(0);
+    if (Os::QuitSignalReceived() != 0) {
+        window_.PostQuitMessage(0);
+        Os::QuitSignalAnswered();
+    }
     clock_.Tick();
     ++frameCount_;
     if (input_) {
@@ -271,7 +274,10 @@ int Core::ProcessMessages() {
 }
 
 int Core::IsQuitRequested() {
-    if (Os::QuitSignalReceived() != 0) return 1;
+    if (Os::QuitSignalReceived() != 0) {
+        Os::QuitSignalAnswered();
+        return 1;
+    }
     if (!sdlWindow_ || closePending_) return closePending_ ? 1 : 0;
     constexpr std::uint32_t kCloseCheckMs = 100;
     const std::uint32_t now = SDL_GetTicks();

@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,37 @@ namespace {
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens a regular file and nothing else. The open itself never blocks (a pipe without a writer, or a reader
+// for a writer, would hold it for ever); what it opened is then looked at, and only a regular file is kept.
+// `notAFile` tells a refusal of what stands at the name from the system's errors (errno).
+std::FILE* OpenRegular(const std::string& path, int mode, bool& notAFile) {
+    notAFile = false;
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (mode == CFile::kRead) flags |= O_RDONLY;
+    else if (mode == CFile::kWrite) flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    else flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        // No reader at a pipe's other end.
+        notAFile = errno == ENXIO;
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        notAFile = true;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, mode == CFile::kRead ? "rb" : "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 }  // namespace
@@ -54,7 +89,7 @@ int CFile::Open(const char* name, int mode) {
     }
     const std::string native = Engine::ToNativePath(name);
     path_ = native[0] == '/' ? native : folder_ + native;
-    if (mode != kRead && mode != kWrite) {
+    if (mode != kRead && mode != kWrite && mode != kCreate) {
         std::fprintf(stderr, "files: CFile::Open \"%s\" with unknown mode %d\n", path_.c_str(), mode);
         return -1;
     }
@@ -62,12 +97,14 @@ int CFile::Open(const char* name, int mode) {
         std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", path_.c_str());
         return -1;
     }
-    file_ = std::fopen(path_.c_str(), mode == kRead ? "rb" : "wb");
+    bool notAFile = false;
+    file_ = OpenRegular(path_, mode, notAFile);
     if (!file_) {
-        // A missing file is how callers test for existence; only other failures are worth a message.
-        if (mode == kWrite || errno != ENOENT) {
+        // A missing file is how callers test for existence, and something that is no file at the name is
+        // theirs to tell apart (they look at what stands there); only other failures are worth a message.
+        if (mode != kRead || (errno != ENOENT && !notAFile)) {
             std::fprintf(stderr, "files: cannot open \"%s\" for %s: %s\n", path_.c_str(),
-                         mode == kRead ? "reading" : "writing", std::strerror(errno));
+                         mode == kRead ? "reading" : "writing", notAFile ? "it is not a file" : std::strerror(errno));
         }
         return -1;
     }

@@ -104,8 +104,9 @@ int FileSystem::CreateDirectory(const char* path) {
         return -1;
     }
     std::string error;
-    if (!MakeDirectories(ToNativePath(path), &error)) {
-        std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", path, error.c_str());
+    const std::string native = ToNativePath(path);
+    if (!MakeDirectories(native, &error)) {
+        std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", native.c_str(), error.c_str());
         return -1;
     }
     return 0;

@@ -9,6 +9,7 @@
 
 #include "common/faults.h"
 #include "common/loader_read.h"
+#include "files/path.h"
 #include "graphics/color_rect.h"
 #include "graphics/image_decoder.h"
 #include "graphics/mask_sprite.h"
@@ -175,8 +176,10 @@ IScene* GraphicsDevice::GetScene() {
 }
 
 bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
-    const std::string systemPath = ToSystemPath(path.c_str());
-    if (config_.loader != nullptr && systemPath.front() != '/')
+    // A file of this system (the data folder's screenshot) is read from the disk, its path converted as every
+    // path that reaches the disk is; the game's media come through the loader.
+    const std::string systemPath = ToNativePath(path);
+    if (config_.loader != nullptr && (systemPath.empty() || systemPath.front() != '/'))
         return ReadThroughLoader(config_.loader, path, use, error);
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {
@@ -455,7 +458,7 @@ int GraphicsDevice::RemoveTextureCache(const char* path) {
 
 int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, int /*flags*/,
                                    const Rect<int>* area) {
-    return Engine::SaveScreenshot(*context_, ToSystemPath(path), size, area);
+    return Engine::SaveScreenshot(*context_, ToNativePath(path != nullptr ? path : ""), size, area);
 }
 
 IGraphics* CreateGraphicsDevice(const GraphicsConfig& config) {

@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -51,12 +50,6 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
     return result == Os::WholeFileResult::kWritten;
 }
 }  // namespace
-
-std::string ToSystemPath(const char* path) {
-    std::string out = path != nullptr ? path : "";
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
 
 int SaveScreenshot(RenderContext& context, const std::string& path, const Point2D<int>& size,
                    const Rect<int>* area) {
