@@ -1,5 +1,6 @@
-// The choice menu in frames: the entry phase, hover and overlap, Enter as a press, the click and its
-// fade-out, the cursor targets and the key repeat, and an overlay on top that keeps its keys.
+// The choice menu in frames: the entry phase, hover and overlap, Enter as a press, a push as the pointer
+// arrives, the click and its fade-out, the cursor targets and the key repeat, and an overlay on top that keeps
+// its keys.
 #include <gtest/gtest.h>
 
 #include "gamelib/sprite.h"
@@ -95,6 +96,19 @@ TEST_F(ChoiceTest, AClickPicksAtOnceAndTheMenuStaysUntilItHasFaded) {
     EXPECT_LE(Now() - clicked, 234u);
     Frames(1);
     EXPECT_EQ(task_->blocked, 0);
+    EXPECT_EQ(choice->GetSelected(), 2);
+}
+
+TEST_F(ChoiceTest, APushInTheFrameThePointerArrivesIsAPress) {
+    CAdvChoice* choice = Open(3);
+    Frames(kEntryFrames);
+    Injector()->MoveMouse(kOnlySecond.x, kOnlySecond.y);
+    Injector()->SetMouseButton(0, true);
+    Frames(1);
+    EXPECT_EQ(choice->GetHoverKey(), "2_OVER");
+    EXPECT_FLOAT_EQ(choice->GetSprite("2_ON")->GetAlpha(), 1.0f);
+    Injector()->SetMouseButton(0, false);
+    Frames(1);
     EXPECT_EQ(choice->GetSelected(), 2);
 }
 
