@@ -101,7 +101,7 @@ int CApp::CreateSaveFolders() {
     int result = 0;
     for (const std::string& folder : folders) {
         if (fileSystem_->CreateDirectory(folder.c_str()) < 0) {
-            std::fprintf(stderr, "tavimora: cannot create the folder %s\n", Os::SjisToUtf8(folder).c_str());
+            std::fprintf(stderr, "tavimora: cannot create the folder %s\n", Os::ConsoleText(folder).c_str());
             result = -1;
         }
     }
@@ -115,7 +115,7 @@ void CApp::RegisterArchives() {
     for (const char* archive : kBaseArchives) {
         const std::string path = std::string("media/") + archive;
         if (fileSystem_->AddArchive(path.c_str()) < 0) {
-            std::fprintf(stderr, "tavimora: archive %s not found\n", path.c_str());
+            std::fprintf(stderr, "tavimora: archive %s not found\n", Os::ConsoleText(path).c_str());
         }
     }
     extensionFolders_.clear();
