@@ -112,7 +112,7 @@ int CApp::PushTask(const std::string& name) {
     if (IsTaskOnStack(name)) return 0;
     CTask* task = FindTask(name);
     if (!task) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; nothing pushed\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; nothing pushed\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     if (name == "CONFIG") {
@@ -133,7 +133,7 @@ int CApp::PushTask(const std::string& name) {
     const int result = task->Init();
     if (result < 0) {
         // A screen that cannot start is taken off again; play goes on with the task below.
-        std::fprintf(stderr, "tavimora: the task %s failed to start (%d)\n", name.c_str(), result);
+        std::fprintf(stderr, "tavimora: the task %s failed to start (%d)\n", Os::ConsoleText(name).c_str(), result);
         task->Term();
         for (auto it = taskStack_.begin(); it != taskStack_.end(); ++it) {
             if (*it == task) {
@@ -148,7 +148,7 @@ int CApp::PushTask(const std::string& name) {
 int CApp::RequestTask(const std::string& name) {
     CTask* task = FindTask(name);
     if (!task) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; request ignored\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; request ignored\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     requestedTask_ = task;
@@ -157,7 +157,7 @@ int CApp::RequestTask(const std::string& name) {
 
 int CApp::SetNextTask(const std::string& name) {
     if (!FindTask(name)) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; ignored\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; ignored\n", Os::ConsoleText(name).c_str());
         return 0;
     }
     nextTaskName_ = name;

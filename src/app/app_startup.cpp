@@ -137,7 +137,7 @@ void CApp::RegisterArchives() {
     for (const char* archive : kBaseArchives) {
         const std::string path = std::string("media/") + archive;
         if (fileSystem_->AddArchive(path.c_str()) < 0) {
-            std::fprintf(stderr, "tavimora: archive %s not found\n", path.c_str());
+            std::fprintf(stderr, "tavimora: archive %s not found\n", Os::ConsoleText(path).c_str());
         }
     }
     extensionFolders_.clear();

@@ -85,7 +85,9 @@ void CAppGameState::ContinueGame() {
     for (const ScriptValueRecord& value : values_) {
         const int result = value.kind != 0 ? host.SetStringValue(value.name, value.stringValue)
                                            : host.SetIntegerValue(value.name, value.integerValue);
-        if (result < 0) std::fprintf(stderr, "tavimora: the script value %s cannot be restored\n", value.name.c_str());
+        if (result < 0)
+            std::fprintf(stderr, "tavimora: the script value %s cannot be restored\n",
+                         Os::ConsoleText(value.name).c_str());
     }
     if (!app_) return;
     runStart_ = app_->GetTime();

@@ -382,7 +382,8 @@ int CSquirrel::Init() {
     try {
         return ScriptApi::RegisterScriptApi(GetApp());
     } catch (const SquirrelError& error) {
-        std::fprintf(stderr, "tavimora: the script API cannot be registered: %s\n", error.Text());
+        std::fprintf(stderr, "tavimora: the script API cannot be registered: %s\n",
+                     Os::ConsoleText(error.Text()).c_str());
         return -1;
     }
 }
@@ -477,12 +478,13 @@ void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& l
         if (leftOut.count(name)) continue;
         if (depth >= kIncludeDepthLimit || includes >= kIncludeCountLimit) {
             std::fprintf(stderr, "tavimora: the script include %s is nested too deeply (or too often); skipped\n",
-                         name.c_str());
+                         Os::ConsoleText(name).c_str());
             continue;
         }
         std::vector<char> data;
         if (!app || app->LoadFile(name, data) < 0) {
-            std::fprintf(stderr, "tavimora: the script include %s cannot be read; nothing inserted\n", name.c_str());
+            std::fprintf(stderr, "tavimora: the script include %s cannot be read; nothing inserted\n",
+                         Os::ConsoleText(name).c_str());
             continue;
         }
         std::string included(data.data(), data.empty() ? 0 : data.size() - 1);
@@ -540,8 +542,10 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
                 culprit = &span;
         if (!culprit || !leftOut.insert(culprit->name).second) return -1;
         const long line = 1 + std::count(source.begin() + std::ptrdiff_t(culprit->begin), source.begin() + std::ptrdiff_t(at), '\n');
-        std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (the error is on standard "
-                             "output); %s goes on without it\n", culprit->name.c_str(), line, name.c_str());
+        std::fprintf(stderr,
+                     "tavimora: the script include %s does not compile at its line %ld (the error is on standard "
+                     "output); %s goes on without it\n",
+                     Os::ConsoleText(culprit->name).c_str(), line, Os::ConsoleText(name).c_str());
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
@@ -575,7 +579,8 @@ int CSquirrel::Run(const std::string& name) {
     }
     const HSQOBJECT& handle = script->second.thread.GetObjectHandle();
     if (handle._type != OT_THREAD) {
-        std::fprintf(stderr, "tavimora: the script %s cannot be given a thread to run on; it ends\n", name.c_str());
+        std::fprintf(stderr, "tavimora: the script %s cannot be given a thread to run on; it ends\n",
+                     Os::ConsoleText(name).c_str());
         EndScript(name);
         return first ? -2 : 0;
     }
@@ -675,7 +680,8 @@ void CSquirrel::ReportRuntimeError(const std::string& name) {
     const RuntimeError error = g_runtimeError;
     g_runtimeError = RuntimeError{};
     if (!error.set) {
-        std::fprintf(stderr, "tavimora: script error in %s (no place known); %s ends there\n", name.c_str(), name.c_str());
+        std::fprintf(stderr, "tavimora: script error in %s (no place known); %s ends there\n",
+                     Os::ConsoleText(name).c_str(), Os::ConsoleText(name).c_str());
         return;
     }
     // The outermost frame is the script's own body ("main"): the statement the error came through.
@@ -700,8 +706,9 @@ void CSquirrel::ReportRuntimeError(const std::string& name) {
         break;
     }
     if (!calling.empty()) inside += (inside.empty() ? "" : ", ") + calling;
-    std::fprintf(stderr, "tavimora: script error in %s%s%s: %s; %s ends there\n", where.c_str(),
-                 inside.empty() ? "" : ", ", inside.c_str(), error.text.c_str(), name.c_str());
+    std::fprintf(stderr, "tavimora: script error in %s%s%s: %s; %s ends there\n", Os::ConsoleText(where).c_str(),
+                 inside.empty() ? "" : ", ", Os::ConsoleText(inside).c_str(), Os::ConsoleText(error.text).c_str(),
+                 Os::ConsoleText(name).c_str());
 }
 
 bool CSquirrel::IsFinished(const std::string& name) {

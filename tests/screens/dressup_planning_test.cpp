@@ -3,6 +3,9 @@
 // start with its warning and the client's questions, and the saved outfits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "app/dialog.h"
 #include "dressup_fixture.h"
 #include "screens/dressup/demo/dressup_demo.h"
@@ -427,6 +430,34 @@ TEST_F(SavedOutfitTest, TheListNumbersNinetyNineSlotsAndPreviewsAFilledOne) {
     EXPECT_EQ(task->OnSavedOutfitEvent(seven, UI_EVENT_PRESS), 0);
     task->OnSavedOutfitMode(task->GetCategoryButton(16), UI_EVENT_CLICK);
     EXPECT_EQ(task->OnSavedOutfitEvent(seven, UI_EVENT_PRESS), 1);
+}
+
+// The slot numbers read on the list's grey: a filled slot's digits in dark ink, an empty slot's (drawn at a
+// quarter of their alpha) still clearly darker than the ground beside them.
+TEST_F(SavedOutfitTest, TheSlotNumbersReadOnTheListsGround) {
+    CTaskCoordinate* task = OpenSavedOutfits();
+    MoveTo(1000, 560);
+    Settle();
+    const std::vector<std::uint32_t> shot =
+        Shot((std::filesystem::path(TAVIMORA_SOURCE_DIR) / "build/screenshots/saved-outfit-numbers.bmp").string());
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    auto grey = [&](int x, int y) {
+        const std::uint32_t c = shot[std::size_t(y) * 1024 + std::size_t(x)];
+        return int(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+    };
+    // The darkest pixel of a slot's two digit cells (10 x 14 at 23 and 33 along its row, 5 down), and the
+    // ground right of them.
+    auto digits = [&](int slot) {
+        const Korvo::Point2D<float> row = Slot(task, slot)->GetScreenPosition();
+        int darkest = 255;
+        for (int y = int(row.y) + 5; y < int(row.y) + 19; ++y)
+            for (int x = int(row.x) + 23; x < int(row.x) + 43; ++x) darkest = std::min(darkest, grey(x, y));
+        return std::pair<int, int>(darkest, grey(int(row.x) + 60, int(row.y) + 12));
+    };
+    const auto filled = digits(1), empty = digits(7);
+    EXPECT_LT(filled.first, 80) << "slot 1 (filled), ground " << filled.second;
+    EXPECT_GE(empty.second - empty.first, 40) << "slot 7 (empty): darkest " << empty.first << ", ground "
+                                               << empty.second;
 }
 
 TEST_F(SavedOutfitTest, SavingIntoAnEmptySlotAsksNothingOverAFilledOneAsks) {

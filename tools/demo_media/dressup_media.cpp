@@ -318,16 +318,18 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         DemoLook::ControlPad(s, r.x, r.y, r.w, r.h, r.name == "コントロール_説明");
         return true;
     }
-    // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit.
+    // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit. Each fills its 10 x 14 cell
+    // in heavy black (drawn twice a pixel apart): the list shows an empty slot's number at a quarter of its
+    // alpha, and only the darkest full-height digit still reads there on the list's grey. The text box is wider
+    // than the cell so that the digit keeps its height (a box only as wide as the cell would shrink it to
+    // 7 pixels); the digit itself stays inside the cell.
     if (r.name.rfind("code_", 0) == 0) {
         const std::string digit = r.name.substr(5);
         if (digit.size() == 1) {
-            // In ink with a white rim, so that it reads on the grey of an empty slot as on a filled one.
-            for (const int d : {-1, 1}) {
-                DemoLook::Text(s, r.x + d, r.y, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
-                DemoLook::Text(s, r.x, r.y + d, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
-            }
-            DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h) + 2.0f);
+            constexpr int kMargin = 3;
+            for (const int d : {0, 1})
+                DemoLook::Text(s, r.x - kMargin - 1 + d, r.y, r.w + 2 * kMargin, r.h, digit, {0, 0, 0},
+                               float(r.h) + 1.0f);
         }
         return true;
     }

@@ -336,19 +336,22 @@ std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
 }
 
 bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
-    // The two long labels in two lines, each as tall as a player reads the others: on one line they would
-    // shrink to the button's width.
+    // The five system buttons' words in one size of type; the two long labels in two lines, which on one line
+    // would shrink to the button's width.
     static const struct {
         const char* label;
         const char* lines;
-    } kTwoLines[] = {{"タイトルに戻る", "タイトル\nに戻る"}, {"文字を隠す", "文字を\n隠す"}};
+    } kButtonWords[] = {{"タイトルに戻る", "タイトル\nに戻る"}, {"文字を隠す", "文字を\n隠す"},
+                        {"スキップ", "スキップ"},               {"オート", "オート"},
+                        {"メニュー", "メニュー"}};
+    constexpr float kButtonTypePx = 16.0f;
     std::string stem;
     DemoLook::StateOf(r.name, &stem);
-    for (const auto& l : kTwoLines) {
+    for (const auto& l : kButtonWords) {
         if (stem != l.label) continue;
         const DemoLook::Style style = DemoLook::StyleOf(r.name);
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, style, DemoLook::RadiusFor(r.w, r.h));
-        DemoLook::Paragraph(s, r.x + 2, r.y + 1, r.w - 4, r.h - 2, l.lines, style.text, 16.0f);
+        DemoLook::Paragraph(s, r.x + 2, r.y + 1, r.w - 4, r.h - 2, l.lines, style.text, kButtonTypePx);
         return true;
     }
     if (r.name != "icon_0" && r.name != "icon_1") return false;

@@ -26,6 +26,9 @@ SystemPicture Piece(const std::string& path, int w, int h, const std::string& la
     return {path, w, h, {Tavimora::AtlasRow{label, w, h, 0, 0, ""}}};
 }
 
+// A client's request card (the first comes with the dress-up screen's media, of the same size).
+constexpr int kRequestCardW = 200, kRequestCardH = 180;
+
 std::string Numbered(const char* format, int n) {
     char text[64];
     std::snprintf(text, sizeof text, format, n);
@@ -111,6 +114,10 @@ bool DrawNamingPiece(Surface& s, const AtlasRow& r) {
             Text(s, r.x + field.x - 34, r.y + 55, 30, 37, field.label, kInk, 22.0f);
             Plate(s, r.x + field.x - 2, r.y + 53, 160, 40, {kWhite, kWhite, kPaper.outline, kInk}, 6);
         }
+        // How a name is typed: romaji that turn into kana as they are typed, Space for katakana, Return to
+        // commit the field (the input method of the desktop, or the game's own where there is none).
+        Text(s, r.x + 20, r.y + 100, r.w - 40, 26, "ローマ字で入力 → Space でカタカナ → Enter で確定", kInk, 15.0f,
+             false);
         Text(s, r.x + 20, r.y + 130, 330, 28, "全角6文字まで（空欄なら「クエン 太郎」）", Shade(kInk, 150), 15.0f, false);
         return true;
     }
@@ -127,7 +134,10 @@ bool DrawClientPiece(Surface& s, const AtlasRow& r) {
         const DemoClient* client = FindDemoClient(std::uint32_t(number));
         const std::string line = Numbered("No.%03d　", number) +
                                  (client ? std::string(client->name) + "　―　" + client->title : "まだ受けていない依頼");
-        Text(s, r.x, r.y, r.w, r.h, line, kInk, 17.0f, false);
+        // The request card, drawn after the strip, covers the strip's left end: the line begins clear of it.
+        constexpr int kClearOfCard =
+            Tavimora::kClientRequestAt.x + kRequestCardW - Tavimora::kClientOrderStripAt.x + 8;
+        Text(s, r.x + kClearOfCard, r.y, r.w - kClearOfCard, r.h, line, kInk, 17.0f, false);
         return true;
     }
     if (name == "list_name") {
@@ -184,6 +194,25 @@ bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
         const Style style = StyleOf(r.name);
         Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
         Text(s, r.x, r.y, r.w, r.h, stem, style.text, 17.0f);
+        return true;
+    }
+    // The list's second level: a sign of what each list holds over its words, both words in the one size the
+    // longer fits the button at.
+    if (stem == "依頼人" || stem == "エンディング") {
+        const Style style = StyleOf(r.name);
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + 27.0f;
+        if (stem == "依頼人") {  // a person, head and shoulders
+            const Style ink{style.text, style.text, style.text, style.text};
+            Disc(s, cx, cy - 7.0f, 7.5f, style.text);
+            Plate(s, int(cx) - 13, int(cy) + 3, 27, 14, ink, 7);
+        } else {  // a heart: the story's close
+            Disc(s, cx - 6.5f, cy - 4.0f, 7.5f, style.text);
+            Disc(s, cx + 6.5f, cy - 4.0f, 7.5f, style.text);
+            Triangle(s, cx - 13.6f, cy - 1.5f, cx + 13.6f, cy - 1.5f, cx, cy + 14.0f, style.text);
+        }
+        constexpr float kListWordsPx = 12.0f;
+        Text(s, r.x - 2, r.y + 47, r.w + 4, 22, stem, style.text, kListWordsPx);
         return true;
     }
     return DrawNamingPiece(s, r);
@@ -468,7 +497,8 @@ std::vector<SystemPicture> BuildPictures() {
     }
     // Request pictures of the clients (the first comes with the dress-up screen's media).
     for (int k = 2; k <= Tavimora::kClientCount; ++k) {
-        out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), 200, 180, Numbered("request%03d", k)));
+        out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), kRequestCardW, kRequestCardH,
+                            Numbered("request%03d", k)));
     }
     // The tutorial: 23 pages and the two buttons' pictures.
     for (int page = 1; page <= 23; ++page) {

@@ -16,7 +16,9 @@ function MakeSystemObjects() {
         ::win <- AdvTextSystem("AdvText");
         win.SetFont("black28");
         win.SetTextBoxSize(800, 120);
-        win.SetPosition(112, 420);
+        // The first line stands 32 pixels into the base (which starts at 400), so that a ruby over it (10
+        // pixels above the line) lies on the base, clear of the picture's edge above it.
+        win.SetPosition(112, 432);
         win.SetPriority(100);
         // Lines read before are drawn pale blue.
         win.SetReadTextColor(0.7, 0.85, 1.0, 1.0);

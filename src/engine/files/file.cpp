@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "files/disk.h"
 #include "files/path.h"
@@ -71,7 +72,8 @@ int CFile::SetCurrentPath(const char* folder, int create) {
     if (create) {
         std::string error;
         if (!Engine::MakeDirectories(folder_, &error)) {
-            std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", folder_.c_str(), error.c_str());
+            std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", Os::ConsoleText(folder_).c_str(),
+                         error.c_str());
             return -1;
         }
         return 0;
@@ -90,11 +92,11 @@ int CFile::Open(const char* name, int mode) {
     const std::string native = Engine::ToNativePath(name);
     path_ = native[0] == '/' ? native : folder_ + native;
     if (mode != kRead && mode != kWrite && mode != kCreate) {
-        std::fprintf(stderr, "files: CFile::Open \"%s\" with unknown mode %d\n", path_.c_str(), mode);
+        std::fprintf(stderr, "files: CFile::Open \"%s\" with unknown mode %d\n", Os::ConsoleText(path_).c_str(), mode);
         return -1;
     }
     if (Engine::ShouldFail("CFileOpen", FileNameOf(path_))) {
-        std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", path_.c_str());
+        std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", Os::ConsoleText(path_).c_str());
         return -1;
     }
     bool notAFile = false;
@@ -103,7 +105,7 @@ int CFile::Open(const char* name, int mode) {
         // A missing file is how callers test for existence, and something that is no file at the name is
         // theirs to tell apart (they look at what stands there); only other failures are worth a message.
         if (mode != kRead || (errno != ENOENT && !notAFile)) {
-            std::fprintf(stderr, "files: cannot open \"%s\" for %s: %s\n", path_.c_str(),
+            std::fprintf(stderr, "files: cannot open \"%s\" for %s: %s\n", Os::ConsoleText(path_).c_str(),
                          mode == kRead ? "reading" : "writing", notAFile ? "it is not a file" : std::strerror(errno));
         }
         return -1;
@@ -114,7 +116,7 @@ int CFile::Open(const char* name, int mode) {
 void CFile::Close() {
     if (!file_) return;
     if (std::fclose(file_) != 0) {
-        std::fprintf(stderr, "files: error closing \"%s\": %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "files: error closing \"%s\": %s\n", Os::ConsoleText(path_).c_str(), std::strerror(errno));
     }
     file_ = nullptr;
 }
@@ -129,13 +131,13 @@ int CFile::Read(void* buffer, int size) {
 int CFile::Write(const void* buffer, int size) {
     if (!file_ || size < 0 || (!buffer && size > 0)) return -1;
     if (Engine::ShouldFail("CFileWrite", FileNameOf(path_))) {
-        std::fprintf(stderr, "files: writing \"%s\" failed (injected)\n", path_.c_str());
+        std::fprintf(stderr, "files: writing \"%s\" failed (injected)\n", Os::ConsoleText(path_).c_str());
         return 0;
     }
     const std::size_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(size), file_);
     // Flushed at once so that a full disk shows in this call's count rather than being lost at Close.
     if (std::fflush(file_) != 0) {
-        std::fprintf(stderr, "files: cannot write \"%s\": %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "files: cannot write \"%s\": %s\n", Os::ConsoleText(path_).c_str(), std::strerror(errno));
         return 0;
     }
     return static_cast<int>(written);

@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "os/os.h"
 #include "files/archive.h"
 #include "files/path.h"
 
@@ -76,8 +77,8 @@ private:
     }
 
     ReadResult Fail(const std::string& key, const char* why) {
-        std::fprintf(stderr, "files: cannot read \"%s\" from archive \"%s\": %s\n", key.c_str(), path_.c_str(),
-                     why ? why : "unknown error");
+        std::fprintf(stderr, "files: cannot read \"%s\" from archive \"%s\": %s\n", Os::ConsoleText(key).c_str(),
+                     Os::ConsoleText(path_).c_str(), why ? why : "unknown error");
         return ReadResult::kFailed;
     }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <utility>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "common/loader_read.h"
 #include "files/path.h"
@@ -266,7 +267,7 @@ Texture* GraphicsDevice::Load(const std::string& path) {
         return texture;
     }
     if (texture != nullptr) texture->Release();
-    std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(),
+    std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", Os::ConsoleText(path).c_str(),
                  error.empty() ? "no texture can be made" : error.c_str());
     return nullptr;
 }
@@ -307,13 +308,13 @@ private:
 ITexture* GraphicsDevice::LoadTextureArea(const char* path, const Point2D<int>& pictureSize, const Rect<int>& area) {
     if (path == nullptr || *path == '\0') return nullptr;
     if (ShouldFail("LoadTexture", path)) {
-        std::fprintf(stderr, "graphics: cannot load the texture %s: injected fault\n", path);
+        std::fprintf(stderr, "graphics: cannot load the texture %s: injected fault\n", Os::ConsoleText(path).c_str());
         return nullptr;
     }
     if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > pictureSize.x ||
         area.y + area.h > pictureSize.y) {
         std::fprintf(stderr, "graphics: the area %d x %d at %d, %d lies outside the picture %s of %d x %d\n", area.w,
-                     area.h, area.x, area.y, path, pictureSize.x, pictureSize.y);
+                     area.h, area.x, area.y, Os::ConsoleText(path).c_str(), pictureSize.x, pictureSize.y);
         return nullptr;
     }
     // Transparent until decoded (the pool's spare buffers hold old texels).
@@ -359,7 +360,8 @@ void GraphicsDevice::DecodeAreas(const std::string& path, const Point2D<int>& pi
         for (std::size_t i = 0; i < areas.size(); ++i)
             if (bits[i] != nullptr)
                 std::memset(bits[i], 0, static_cast<std::size_t>(areas[i].area.w) * areas[i].area.h * 4);
-        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", Os::ConsoleText(path).c_str(),
+                     error.c_str());
     }
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (bits[i] != nullptr) areas[i].texture->Unlock();
@@ -446,7 +448,8 @@ int GraphicsDevice::AddTextureCache(const char* path, int /*a*/, int /*b*/) {
     if (path == nullptr || *path == '\0') return -1;
     std::string error;
     if (!Picture(path, true, error)) {
-        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", path, error.c_str());
+        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", Os::ConsoleText(path).c_str(),
+                     error.c_str());
         return -1;
     }
     return 0;

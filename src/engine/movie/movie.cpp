@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "os/os.h"
 #include "common/faults.h"
 
 namespace Korvo::Engine {
@@ -115,7 +116,7 @@ int Movie::Open(const char* path) {
     IFileLoader* loader = core_ ? core_->GetFileLoader() : nullptr;
     IFileData* data = (loader && path && !ShouldFail("MovieOpen")) ? loader->Open(path, 0) : nullptr;
     if (!data) {
-        std::fprintf(stderr, "korvo: the movie %s cannot be read\n", path ? path : "(null)");
+        std::fprintf(stderr, "korvo: the movie %s cannot be read\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     data->Prepare();
@@ -123,7 +124,7 @@ int Movie::Open(const char* path) {
     data->Release();
     opened_ = Rewind();
     if (!opened_) {
-        std::fprintf(stderr, "korvo: %s holds no Theora stream\n", path);
+        std::fprintf(stderr, "korvo: %s holds no Theora stream\n", Os::ConsoleText(path).c_str());
         ReleaseDecoder();
         bytes_.clear();
         return -1;

@@ -1,4 +1,5 @@
 #include "sound/sound_manager.h"
+#include "os/os.h"
 #include "common/loader_read.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ bool SoundManager::ReadFile(const std::string& path, std::string& bytes, std::st
 int SoundManager::Load(const char* path, int stream, int id, int voices, int /*flags*/) {
     const std::string name = path != nullptr ? path : "";
     if (ShouldFail("Load", name)) {
-        std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", name.c_str());
+        std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     std::string bytes, error;
@@ -92,17 +93,17 @@ int SoundManager::Load(const char* path, int stream, int id, int voices, int /*f
         source = OpenSound(std::move(bytes), stream != 0, error);
     }
     if (source == nullptr) {
-        std::fprintf(stderr, "sound: cannot load %s: %s\n", name.c_str(), error.c_str());
+        std::fprintf(stderr, "sound: cannot load %s: %s\n", Os::ConsoleText(name).c_str(), error.c_str());
         return -1;
     }
     if (voices < 1 || voices > kMaxVoices) {
-        std::fprintf(stderr, "sound: %s: %d voices asked, %d given\n", name.c_str(), voices,
+        std::fprintf(stderr, "sound: %s: %d voices asked, %d given\n", Os::ConsoleText(name).c_str(), voices,
                      std::clamp(voices, 1, kMaxVoices));
         voices = std::clamp(voices, 1, kMaxVoices);
     }
     if (stream != 0 && voices > 1) {
         // A stream decodes in one place at a time.
-        std::fprintf(stderr, "sound: %s: a streamed sound has one voice\n", name.c_str());
+        std::fprintf(stderr, "sound: %s: a streamed sound has one voice\n", Os::ConsoleText(name).c_str());
         voices = 1;
     }
     std::lock_guard lock(mutex_);

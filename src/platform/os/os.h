@@ -80,4 +80,10 @@ void QuitSignalAnswered();
 std::string SjisToUtf8(const std::string& sjis);
 std::string Utf8ToSjis(const std::string& utf8);
 
+// Game text (Shift-JIS: a file, key, name or line of the game) as a message on stderr shows it, in UTF-8.
+// Every message that names such a text passes it through here. A text that already is UTF-8 (plain ASCII, a
+// folder the system named) stays as it is; a null pointer reads "(null)".
+std::string ConsoleText(const std::string& gameText);
+std::string ConsoleText(const char* gameText);
+
 }  // namespace Os
