@@ -2,6 +2,9 @@
 // costume's rule, and what the screen writes back to the game state and the heroine when it ends.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "app/dialog.h"
 #include "dressup_fixture.h"
 #include "ui/ui_dialog.h"
@@ -69,6 +72,30 @@ TEST_F(TakeOutfitTest, RemovalValuesCountForOuterWearAndShoesOnly) {
     EXPECT_FLOAT_EQ(gains.client[0], 0.5f);
     EXPECT_FLOAT_EQ(gains.client[1], 0.25f);
     EXPECT_EQ(task->FindDuplicates(), 0);
+}
+
+// The scenario sets the removal values with any int; the sums of a take stop at the ends of the int range
+// instead of wrapping round.
+TEST_F(TakeOutfitTest, RemovalValuesAtTheEndsOfTheIntRangeHoldTheSumsThere) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const struct {
+        int outer, shoes, sum;
+    } kCases[] = {{kMin, -1, kMin}, {kMin, kMin, kMin}, {kMax, 1, kMax}, {kMax, kMin, -1}, {-1, -1, -2}};
+    CTaskCoordinate* task = Open(kCostumeOnly, 1);
+    ASSERT_NE(task, nullptr);
+    for (int kind : {kPartTops, kPartBottoms, kPartHair}) Wear(task, 0, kind, "", "", 0);
+    CAppCoordianteParameter* db = app_->GetCoordinateParameter();
+    for (const auto& c : kCases) {
+        db->SetRemovedCoordinateParameter(kPartOuter, c.outer, c.outer, c.outer, c.outer, 0, 0, 0);
+        db->SetRemovedCoordinateParameter(kPartShoes, c.shoes, c.shoes, c.shoes, c.shoes, 0, 0, 0);
+        task->ComputeTakeParameter(0);
+        const TakeParameter& stored = app_->GetGameState()->GetTakeParameter(1);
+        const TakeParameterSums& gains = task->GetTakeGains();
+        SCOPED_TRACE(std::to_string(c.outer) + " + " + std::to_string(c.shoes));
+        for (int value : {gains.mainstream, gains.subculture, gains.active, gains.passive, stored.gainMainstream,
+                          stored.gainSubculture, stored.gainActive, stored.gainPassive})
+            EXPECT_EQ(value, c.sum);
+    }
 }
 
 TEST_F(TakeOutfitTest, ASetCostumeKeepsOnlyTheKindsItsRuleAllows) {
