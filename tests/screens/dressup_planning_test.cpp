@@ -80,8 +80,9 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
         EXPECT_EQ(p.zoom, c.zoom) << c.request;
         EXPECT_EQ(p.zoomBar->GetValue(), c.zoom) << c.request;
     }
-    // Zoom 0 heads for the far eye.
-    EXPECT_FLOAT_EQ(p.eye.GetTo()->z, -48.8f);
+    // Zoom 0 heads for the far eye, farther from her than the close one.
+    EXPECT_FLOAT_EQ(p.eye.GetTo()->z, p.farEye.z);
+    EXPECT_LT(p.farEye.z, p.defaultEye.z);
 
     Gamelib::CAction<float>& yaw = p.yaw;
     const struct {
@@ -122,8 +123,8 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
     }
     EXPECT_EQ(p.zoom, 100);
 
-    // The keypad pans twice as fast at the far view.
-    for (const auto& [zoom, step] : {std::pair{0, 0.4f}, std::pair{100, 0.2f}}) {
+    // The keypad pans twice as fast at the far view (2 cm a held frame at the close one).
+    for (const auto& [zoom, step] : {std::pair{0, 0.04f}, std::pair{100, 0.02f}}) {
         task->SetZoom(zoom);
         p.pan.Reset();
         p.pan.SetCurrent(Korvo::Vector3D(0, 0, 0));
