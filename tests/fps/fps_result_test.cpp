@@ -84,6 +84,35 @@ TEST_F(FpsResultTest, AFirstTakeOfThreeShowsItsColumnOnlyAndTheTotalStandsRightO
     EXPECT_EQ(task_->GetResultPanel().totalDigits, (std::vector<int>{4, 3, 2, 1}));
 }
 
+// The repeated parts and the takes' gains belong to the shoot a dress-up screen planned: a game begun or
+// continued afterwards in the same run (a saved game loaded, the story started again) evaluates its next shoot as
+// a fresh start of the program would, not with the penalty and the distance of that earlier plan.
+TEST_F(FpsResultTest, AGameBegunOrContinuedIsNotChargedForAShootPlannedBeforeIt) {
+    CAppGameState* game = app_->GetGameState();
+    CAppModel* heroine = app_->GetModel();
+    // An earlier plan: the tops and the bottoms worn in two takes (5 each), take 1's client values 4 away from
+    // a request of 0.
+    const auto plan = [&] {
+        heroine->SetPartRepeatCount(kPartTops, 2);
+        heroine->SetPartRepeatCount(kPartBottoms, 2);
+        game->SetTakeParameter(1, 3, 0, 1, 0, 4.0f, 0.0f, 0.0f, 0.0f, 1);
+    };
+    plan();
+    PlayTo(5000, 7, 100, 1);
+    EXPECT_EQ(game->GetFpsLatestClientScore(), 100 - 4 - 10) << "the shoot it was planned for";
+    const struct {
+        const char* how;
+        void (CAppGameState::*start)();
+    } kStarts[] = {{"begun", &CAppGameState::BeginGame}, {"continued", &CAppGameState::ContinueGame}};
+    for (const auto& start : kStarts) {
+        plan();
+        (game->*start.start)();
+        task_->EnterResult();
+        EXPECT_EQ(game->GetFpsLatestClientScore(), 100) << start.how;
+        EXPECT_EQ(heroine->GetPartRepeatPenalty(), 0) << start.how;
+    }
+}
+
 TEST_F(FpsResultTest, WhenSheWentDownTheRankSinksOneLetterAndThePanelShowsIt) {
     PlayTo(4000, 1, 100, 3);  // not the last take: only her going down evaluates it
     task_->EnterGameOver();
