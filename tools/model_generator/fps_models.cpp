@@ -705,6 +705,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ModelDesc collision = Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4});
     AddPaperCollision(collision);
     ok &= WriteModel(collision, (stage / "studio_collision.mdl").string());
+    // The room she takes, for the free shooting mode: a box round where she stands, sits or lies (bending
+    // forward toward the camera), in decimetres like the other collision models, so that the camera walks
+    // round her instead of through her.
+    ok &= WriteModel(Solid("collision_heroine", "collision", hidden, "", {0, 9, -0.5f}, {4, 9, 5}),
+                     (stage / "heroine_keepout.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
