@@ -44,7 +44,7 @@ bool ShowsOutfitMark(const tavimora_e2e::Screenshot& frame) {
 // text in its middle). Its left outline 12 rows down and the tag's face 9 rows down its plate, left of the text.
 bool ShowsDuplicateBar(const tavimora_e2e::Screenshot& frame, int x, int y) {
     return frame.At(x + 2, y + 12) == DemoLook::kOn.outline.Packed() &&
-           frame.At(x + 225, y + 13) == DemoLook::FaceAt(DemoLook::kTag, 9, 16).Packed();
+           frame.At(x + 221, y + 13) == DemoLook::FaceAt(DemoLook::kTag, 9, 16).Packed();
 }
 
 class DressupRunTest : public tavimora_e2e::DemoIndexRunTest {
