@@ -21,7 +21,6 @@ constexpr const char* kRankLetters[] = {"A", "B", "C", "D", "S", "SS"};
 constexpr const char* kRankOrder[] = {"D", "C", "B", "A", "S", "SS"};
 constexpr unsigned kContinueFadeMs = 300;
 constexpr int kTakeCount = 3;
-constexpr int kFirstPartKind = 1, kLastPartKind = 14;
 
 // The application's script host behind the play state's interface.
 class HostScriptValues : public IScriptValues {
@@ -75,9 +74,9 @@ int CAppGameState::GetPlayTime() const {
 void CAppGameState::ForgetPlannedShoot() {
     for (int take = 1; take <= kTakeCount; ++take) takeParameters_[take] = TakeParameter{};
     clientDistance_ = 0;
-    CAppModel* model = app_ ? app_->GetModel() : nullptr;
-    if (!model) return;
-    for (int kind = kFirstPartKind; kind <= kLastPartKind; ++kind) model->SetPartRepeatCount(kind, 0);
+    // The heroine's books of a plan, emptied as the opening of a dress-up screen empties them: the takes' outfits
+    // (which the shoot would dress her in) and the repeat counts.
+    if (CAppModel* model = app_ ? app_->GetModel() : nullptr) model->BeginCoordinate();
 }
 
 void CAppGameState::BeginGame() {

@@ -90,15 +90,16 @@ TEST_F(FpsResultTest, AFirstTakeOfThreeShowsItsColumnOnlyAndTheTotalStandsRightO
     EXPECT_EQ(task_->GetResultPanel().totalDigits, (std::vector<int>{4, 3, 2, 1}));
 }
 
-// The repeated parts and the takes' gains belong to the shoot a dress-up screen planned: a game begun or
-// continued afterwards in the same run (a saved game loaded, the story started again) evaluates its next shoot as
-// a fresh start of the program would, not with the penalty and the distance of that earlier plan.
+// The repeated parts, the takes' gains and outfits belong to the shoot a dress-up screen planned: a game begun
+// or continued afterwards in the same run (a saved game loaded, the story started again) evaluates its next shoot
+// as a fresh start of the program would, not with the penalty and the distance of that earlier plan.
 TEST_F(FpsResultTest, AGameBegunOrContinuedIsNotChargedForAShootPlannedBeforeIt) {
     CAppGameState* game = app_->GetGameState();
     CAppModel* heroine = app_->GetModel();
     // An earlier plan: the tops and the bottoms worn in two takes (5 each), take 1's client values 4 away from
     // a request of 0.
     const auto plan = [&] {
+        heroine->StoreTakeCoordinate(1);
         heroine->SetPartRepeatCount(kPartTops, 2);
         heroine->SetPartRepeatCount(kPartBottoms, 2);
         game->SetTakeParameter(1, 3, 0, 1, 0, 4.0f, 0.0f, 0.0f, 0.0f, 1);
@@ -116,6 +117,7 @@ TEST_F(FpsResultTest, AGameBegunOrContinuedIsNotChargedForAShootPlannedBeforeIt)
         task_->EnterResult();
         EXPECT_EQ(game->GetFpsLatestClientScore(), 100) << start.how;
         EXPECT_EQ(heroine->GetPartRepeatPenalty(), 0) << start.how;
+        EXPECT_TRUE(heroine->GetTakeCoordinates().empty()) << start.how << ": no outfit of that plan to dress her in";
     }
 }
 
