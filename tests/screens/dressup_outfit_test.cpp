@@ -139,7 +139,9 @@ TEST_F(TakeOutfitTest, EndingWritesTakesBelowTheCountAndAppliesAnOutfitEditedWit
     Wear(task, 1, kPartTops, "0010_Tシャツ", "in_tshirt", 0);
     Wear(task, 0, kPartOuter, "0010_ジャケット", "out_jacket", 0);
     task->OnConfigButton(nullptr, 0);  // any end of the screen
-    Frames(2);
+    // One frame: the screen ends. The tests' story begins its game (which drops any plan) from the next one,
+    // as the game's own story does before it ever plans a shoot.
+    Frames(1);
     ASSERT_FALSE(Open());
     // Each take's outfit reached her model before it was stored, the one edited with the preview off too.
     const auto& takes = heroine_->GetTakeCoordinates();
@@ -172,7 +174,7 @@ TEST_F(TakeOutfitTest, StartingWithThePreviewOffDressesEachTakeInItsEditedOutfit
     auto* dialog = dynamic_cast<CUiDialog*>(task->GetStartDialog());
     ASSERT_NE(dialog, nullptr);
     dialog->OnYes(nullptr, UI_EVENT_CLICK);
-    Frames(2);
+    Frames(1);  // the screen ends; the tests' story begins its game only from the next frame
     ASSERT_FALSE(Open());
     heroine_->ChangeToTakeCoordinate(1);
     EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).colorTexture, CostumeColour("in_tank", "in_tank_00b"));
