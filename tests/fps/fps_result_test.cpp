@@ -124,7 +124,7 @@ TEST_F(FpsResultTest, AGameBegunOrContinuedIsNotChargedForAShootPlannedBeforeIt)
 // The result of a one-take shoot on the demo pictures: she stands beside the table (78..686, 99..387), none of
 // her between its lower edge and the captions below it, and nothing heads the empty columns of takes 2 and 3.
 TEST_F(FpsResultTest, AOneTakeResultShowsHerBesideTheTableAndNoEmptyTakeColumns) {
-    PlayTo(1234, 7, 100, 1);
+    PlayTo(0, 7, 100, 1);  // single digits: the rows stand after a few frames
     ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 900));
     const std::vector<std::uint32_t> with = Shot("/tmp/tavimora-fps-hud/result_one_take.bmp");
     Korvo::ISceneModel* scene = task_->GetHeroine()->GetSceneModel();
