@@ -670,7 +670,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= Flight(fps / "camera" / "studio_open.mdl", {1.6f, 1.7f, -5.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 2.0f, false);
     ok &= Flight(fps / "camera" / "studio_levelup.mdl", {-1.0f, 1.2f, -2.0f}, {1.0f, 1.2f, -2.0f}, {0, 1.0f, 0}, 1.5f,
                  false);
-    ok &= Flight(fps / "camera" / "studio_finish.mdl", {0, 1.3f, -3.0f}, {0.8f, 1.5f, -3.5f}, {0, 1.0f, 0}, 4.0f, true);
+    // The end of a take (time up, the result panel, the game over) looks at her from her right, so that she
+    // stands in the screen's right third, between the result's table (to x 686) and its rank letter (from x 810),
+    // not behind the table; the eye drifts back a little while she waits.
+    ok &= Flight(fps / "camera" / "studio_finish.mdl", {-1.17f, 1.25f, -3.5f}, {-1.05f, 1.35f, -3.8f},
+                 {-1.17f, 1.05f, 0}, 4.0f, true);
     // The summer shoot's opening (on the beach or in the studio): a short glide in from the left, low, to the camera's place.
     ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.4f, 1.3f, -4.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 1.0f, false);
 
@@ -701,6 +705,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ModelDesc collision = Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4});
     AddPaperCollision(collision);
     ok &= WriteModel(collision, (stage / "studio_collision.mdl").string());
+    // The room she takes, for the free shooting mode: a box round where she stands, sits or lies (bending
+    // forward toward the camera), in decimetres like the other collision models, so that the camera walks
+    // round her instead of through her.
+    ok &= WriteModel(Solid("collision_heroine", "collision", hidden, "", {0, 9, -0.5f}, {4, 9, 5}),
+                     (stage / "heroine_keepout.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
