@@ -1,6 +1,7 @@
 // The demo media of the story scene: the four cursor icons and the two sounds of the interaction mode, the
 // talk-command sheet, the story's backgrounds, a round mask, a picture placed in 3-D, the heroine's voiced
-// line, a short Theora clip, and the rows of the text window's system sheet with the labels they show.
+// line, where the clip lies (tools/clip_generator draws it), and the rows of the text window's system sheet with the
+// labels they show.
 #pragma once
 
 #include <filesystem>
@@ -21,7 +22,7 @@ std::vector<Tavimora::AtlasRow> LabelledAdvsysRows();
 // False for any other row.
 bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r);
 
-// Writes the pictures and the clip below the media folder; the number of files that could not be written.
+// Writes the pictures below the media folder; the number of files that could not be written.
 int WriteStoryPictures(const std::filesystem::path& media);
 
 struct Tone {
@@ -51,9 +52,10 @@ inline constexpr SummerCaption kSummerCaptions[] = {
     {"cg/sys/fps/caption/place_beach_day.png", "海辺 昼"},
     {"cg/sys/fps/caption/place_beach_evening.png", "海辺 夕方"},
 };
-// The clip: 256 x 144, 30 frames a second, 90 frames.
+// The clip (tools/clip_generator writes it): 256 x 144, 24 frames a second, 72 frames.
 inline constexpr int kClipWidth = 256;
 inline constexpr int kClipHeight = 144;
-inline constexpr int kClipFrames = 90;
+inline constexpr int kClipFramesPerSecond = 24;
+inline constexpr int kClipFrames = 72;
 
 }  // namespace StoryMedia
