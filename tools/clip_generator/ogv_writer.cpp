@@ -5,8 +5,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <fstream>
-#include <functional>
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -33,15 +32,16 @@ std::string Bytes(const ogg_page& page) {
     return out;
 }
 
-// The pages the stream has ready (all of them when flushing), each timed by its granule position; a page on
-// which no packet ends keeps the time of the one before.
-void TakePages(ogg_stream_state& stream, bool flush, const std::function<double(ogg_int64_t)>& timeOf,
+// The pages the stream has ready (all of them when flushing), each timed by its granule position (`timeOf`
+// with `codec`); a page on which no packet ends keeps the time of the one before.
+template <typename Context>
+void TakePages(ogg_stream_state& stream, bool flush, double (*timeOf)(Context*, ogg_int64_t), Context* codec,
                std::vector<TimedPage>& out) {
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
         const ogg_int64_t granule = ogg_page_granulepos(&page);
         const double before = out.empty() ? 0.0 : out.back().end;
-        out.push_back({granule >= 0 ? timeOf(granule) : before, Bytes(page)});
+        out.push_back({granule >= 0 ? timeOf(codec, granule) : before, Bytes(page)});
     }
 }
 
@@ -82,10 +82,10 @@ public:
         bool firstPacket = true;
         while (th_encode_flushheader(encoder_, &comment_, &packet) > 0) {
             ogg_stream_packetin(&stream_, &packet);
-            if (firstPacket) TakePages(stream_, true, Time(), first);
+            if (firstPacket) TakePages(stream_, true, TimeOf, Codec(), first);
             firstPacket = false;
         }
-        TakePages(stream_, true, Time(), rest);
+        TakePages(stream_, true, TimeOf, Codec(), rest);
     }
 
     bool Pictures(const std::vector<Picture>& pictures, std::vector<TimedPage>& pages) {
@@ -100,16 +100,15 @@ public:
             ogg_packet packet;
             while (th_encode_packetout(encoder_, i + 1 == pictures.size(), &packet) > 0)
                 ogg_stream_packetin(&stream_, &packet);
-            TakePages(stream_, false, Time(), pages);
+            TakePages(stream_, false, TimeOf, Codec(), pages);
         }
-        TakePages(stream_, true, Time(), pages);
+        TakePages(stream_, true, TimeOf, Codec(), pages);
         return true;
     }
 
 private:
-    std::function<double(ogg_int64_t)> Time() {
-        return [this](ogg_int64_t granule) { return th_granule_time(encoder_, granule); };
-    }
+    static double TimeOf(th_enc_ctx* encoder, ogg_int64_t granule) { return th_granule_time(encoder, granule); }
+    th_enc_ctx* Codec() { return encoder_; }
 
     ClipFormat format_;
     th_enc_ctx* encoder_ = nullptr;
@@ -147,10 +146,10 @@ public:
         ogg_packet id, comment, code;
         vorbis_analysis_headerout(&dsp_, &comment_, &id, &comment, &code);
         ogg_stream_packetin(&stream_, &id);
-        TakePages(stream_, true, Time(), first);
+        TakePages(stream_, true, TimeOf, Codec(), first);
         ogg_stream_packetin(&stream_, &comment);
         ogg_stream_packetin(&stream_, &code);
-        TakePages(stream_, true, Time(), rest);
+        TakePages(stream_, true, TimeOf, Codec(), rest);
     }
 
     void Samples(const std::vector<float>& samples, std::vector<TimedPage>& pages) {
@@ -163,7 +162,7 @@ public:
         }
         vorbis_analysis_wrote(&dsp_, 0);
         Drain(pages);
-        TakePages(stream_, true, Time(), pages);
+        TakePages(stream_, true, TimeOf, Codec(), pages);
     }
 
 private:
@@ -173,12 +172,11 @@ private:
             vorbis_bitrate_addblock(&block_);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&dsp_, &packet)) ogg_stream_packetin(&stream_, &packet);
-            TakePages(stream_, false, Time(), pages);
+            TakePages(stream_, false, TimeOf, Codec(), pages);
         }
     }
-    std::function<double(ogg_int64_t)> Time() {
-        return [this](ogg_int64_t granule) { return vorbis_granule_time(&dsp_, granule); };
-    }
+    static double TimeOf(vorbis_dsp_state* dsp, ogg_int64_t granule) { return vorbis_granule_time(dsp, granule); }
+    vorbis_dsp_state* Codec() { return &dsp_; }
 
     bool ready_ = false;
     vorbis_info info_{};
@@ -204,11 +202,15 @@ bool WriteOgv(const std::filesystem::path& file, const ClipFormat& format, const
     std::vector<TimedPage> data;
     std::merge(picturePages.begin(), picturePages.end(), soundPages.begin(), soundPages.end(),
                std::back_inserter(data), [](const TimedPage& a, const TimedPage& b) { return a.end < b.end; });
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::FILE* out = std::fopen(file.c_str(), "wb");
+    if (out == nullptr) return false;
+    bool written = true;
     for (const std::vector<TimedPage>* pages : {&firstPages, &headerPages, &data})
-        for (const TimedPage& page : *pages) out.write(page.bytes.data(), std::streamsize(page.bytes.size()));
-    return bool(out);
+        for (const TimedPage& page : *pages)
+            written = written && std::fwrite(page.bytes.data(), 1, page.bytes.size(), out) == page.bytes.size();
+    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace clip_generator
