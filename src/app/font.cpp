@@ -80,7 +80,9 @@ int CFont::LoadFont(const std::string& key, int pages) {
     Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
     const std::string tablePath = kFontFolder + key + ".bin";
     Korvo::IFileData* file = loader ? loader->Open(tablePath.c_str(), 0) : nullptr;
-    if (!file || file->Prepare() != file->GetSize() || file->GetSize() < 0) {
+    // A table is a whole number of records, at least one: an empty table, or one cut short inside a record, is
+    // refused like one that cannot be read (a font loaded from it would draw none or only some of the text).
+    if (!file || file->Prepare() != file->GetSize() || file->GetSize() <= 0 || file->GetSize() % kRecordSize != 0) {
         std::fprintf(stderr, "font: cannot read the glyph table %s; the font %s has no glyphs\n",
                      Os::ConsoleText(tablePath).c_str(), Os::ConsoleText(key).c_str());
         if (file) file->Release();

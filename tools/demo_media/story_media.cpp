@@ -1,8 +1,6 @@
 #include "story_media.h"
 
-#include <ogg/ogg.h>
 #include <stb_image_write.h>
-#include <theora/theoraenc.h>
 
 #include <cmath>
 #include <cstdint>
@@ -143,82 +141,6 @@ bool WriteStar(const fs::path& file) {
     Disc(star, 32, 32, 28, {255, 220, 80, 255});
     Disc(star, 32, 32, 12, {255, 255, 255, 255});
     return star.Write(file);
-}
-
-// One 4:2:0 picture of the clip: colour bars that slide one step a frame, with a white square crossing.
-void ClipFrame(int frame, std::vector<unsigned char>& y, std::vector<unsigned char>& cb, std::vector<unsigned char>& cr) {
-    static const unsigned char kBars[][3] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
-                                             {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {16, 128, 128}};
-    const int w = kClipWidth, h = kClipHeight;
-    for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-            const int bar = ((col + frame * 2) / 32) % 8;
-            const bool square = col >= frame * 2 && col < frame * 2 + 32 && row >= 56 && row < 88;
-            y[std::size_t(row) * w + col] = square ? 235 : kBars[bar][0];
-            if (row % 2 == 0 && col % 2 == 0) {
-                const std::size_t c = std::size_t(row / 2) * (w / 2) + col / 2;
-                cb[c] = square ? 128 : kBars[bar][1];
-                cr[c] = square ? 128 : kBars[bar][2];
-            }
-        }
-    }
-}
-
-bool WritePages(ogg_stream_state& stream, std::ofstream& out, bool flush) {
-    ogg_page page;
-    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-    }
-    return bool(out);
-}
-
-bool WriteClip(const fs::path& file) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    if (!out) return false;
-    th_info info;
-    th_info_init(&info);
-    info.frame_width = kClipWidth;
-    info.frame_height = kClipHeight;
-    info.pic_width = kClipWidth;
-    info.pic_height = kClipHeight;
-    info.fps_numerator = 30;
-    info.fps_denominator = 1;
-    info.aspect_numerator = info.aspect_denominator = 1;
-    info.pixel_fmt = TH_PF_420;
-    info.colorspace = TH_CS_UNSPECIFIED;
-    info.quality = 48;
-    info.keyframe_granule_shift = 6;
-    th_enc_ctx* encoder = th_encode_alloc(&info);
-    th_info_clear(&info);
-    if (!encoder) return false;
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 0x5441564d);
-    th_comment comment;
-    th_comment_init(&comment);
-    ogg_packet packet;
-    bool ok = true;
-    while (th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&stream, &packet);
-    ok = WritePages(stream, out, true);
-    std::vector<unsigned char> y(std::size_t(kClipWidth) * kClipHeight), cb(y.size() / 4), cr(y.size() / 4);
-    for (int frame = 0; frame < kClipFrames && ok; ++frame) {
-        ClipFrame(frame, y, cb, cr);
-        th_ycbcr_buffer planes;
-        planes[0] = {kClipWidth, kClipHeight, kClipWidth, y.data()};
-        planes[1] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cb.data()};
-        planes[2] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cr.data()};
-        if (th_encode_ycbcr_in(encoder, planes) != 0) ok = false;
-        while (ok && th_encode_packetout(encoder, frame == kClipFrames - 1, &packet) > 0) {
-            ogg_stream_packetin(&stream, &packet);
-        }
-        ok = ok && WritePages(stream, out, false);
-    }
-    ok = ok && WritePages(stream, out, true);
-    th_comment_clear(&comment);
-    th_encode_free(encoder);
-    ogg_stream_clear(&stream);
-    return ok;
 }
 
 // A picture of w x h drawn by the function, written as a PNG.
@@ -429,7 +351,6 @@ int WriteStoryPictures(const fs::path& media) {
     }
     check(WriteMask(media / kMask), media / kMask);
     check(WriteStar(media / kStar), media / kStar);
-    check(WriteClip(media / kClip), media / kClip);
     return failures;
 }
 

@@ -1,7 +1,8 @@
 // The demo media of the story: the four cursor icons and the two sounds of the interaction mode, the
 // talk-command sheet, the story's backgrounds, the pictures of the shoot's lesson and of the ending, the
 // second episode's order sheet and the save list's words for the episodes, a round mask, a picture placed in
-// 3-D, the heroine's voiced line, a short Theora clip, and the rows of the text window's system sheet with the
+// 3-D, the heroine's voiced line, where the clip lies (tools/clip_generator draws it), and the rows of the text
+// window's system sheet with the
 // labels they show.
 #pragma once
 
@@ -27,7 +28,7 @@ bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r);
 // the space below its heading left for the sheet's text. False for any other row.
 bool DrawOrderSheetPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r);
 
-// Writes the pictures and the clip below the media folder; the number of files that could not be written.
+// Writes the pictures below the media folder; the number of files that could not be written.
 int WriteStoryPictures(const std::filesystem::path& media);
 
 struct Tone {
@@ -78,9 +79,10 @@ inline constexpr SummerCaption kSummerCaptions[] = {
     {"cg/sys/fps/caption/place_beach_day.png", "海辺 昼"},
     {"cg/sys/fps/caption/place_beach_evening.png", "海辺 夕方"},
 };
-// The clip: 256 x 144, 30 frames a second, 90 frames.
+// The clip (tools/clip_generator writes it): 256 x 144, 24 frames a second, 72 frames.
 inline constexpr int kClipWidth = 256;
 inline constexpr int kClipHeight = 144;
-inline constexpr int kClipFrames = 90;
+inline constexpr int kClipFramesPerSecond = 24;
+inline constexpr int kClipFrames = 72;
 
 }  // namespace StoryMedia

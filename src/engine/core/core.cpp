@@ -1,5 +1,6 @@
 #include "core/core.h"
 #include "movie/movie.h"
+#include "sound/sound_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -382,7 +383,9 @@ IGraphics* Core::GetGraphics() { return Share(graphics_, "GetGraphics"); }
 ISoundManager* Core::GetSoundManager() { return Share(sound_, "GetSoundManager"); }
 IInput* Core::GetInput() { return Share<IInput>(input_, "GetInput"); }
 IFileSystem* Core::GetFileSystem() { return Share(fileSystem_, "GetFileSystem"); }
-IMovie* Core::CreateMovie() { return ShouldFail("CreateMovie") ? nullptr : new Movie(this); }
+IMovie* Core::CreateMovie() {
+    return ShouldFail("CreateMovie") ? nullptr : new Movie(this, dynamic_cast<SoundManager*>(sound_));
+}
 
 Core::DisplaySize Core::GetDisplaySize() {
     if (!Headless() && EnsureVideo()) {

@@ -11,6 +11,11 @@
 
 namespace Korvo::Engine {
 
+namespace {
+// A volume as the voices keep it: 0..1, anything that is not a number silent.
+float VoiceVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+}  // namespace
+
 SoundManager::SoundManager(const SoundConfig& config) : config_(config) {
     // Without the engine clock, sounds without a device follow real time.
     if (!config_.clock) config_.clock = [] { return static_cast<std::uint32_t>(SDL_GetTicks()); };
@@ -30,9 +35,24 @@ SoundManager::~SoundManager() {
 
 void SoundManager::MixInto(float* out, int frames, int rate) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, sound] : sounds_) {
-        for (Voice& v : sound.voices) {
-            if (v.IsPlaying()) v.Mix(*sound.source, out, frames, rate);
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (Voice& v : sound.voices) {
+                if (v.IsPlaying()) v.Mix(*sound.source, out, frames, rate);
+            }
+        }
+    }
+}
+
+void SoundManager::PeekMix(float* out, int frames, int rate) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (const Voice& v : sound.voices) {
+                Voice copy = v;
+                if (copy.IsPlaying()) copy.Mix(*sound.source, out, frames, rate);
+            }
         }
     }
 }
@@ -43,8 +63,10 @@ void SoundManager::FollowClock() {
     const std::uint32_t elapsed = now - lastClock_;
     lastClock_ = now;
     if (elapsed == 0) return;
-    for (auto& [id, sound] : sounds_) {
-        for (Voice& v : sound.voices) v.AdvanceMs(*sound.source, elapsed);
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (Voice& v : sound.voices) v.AdvanceMs(*sound.source, elapsed);
+        }
     }
 }
 
@@ -169,7 +191,7 @@ int SoundManager::Pause(int id, int voice) {
 }
 
 int SoundManager::SetVolume(int id, float volume, int voice) {
-    const float clamped = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    const float clamped = VoiceVolume(volume);
     std::lock_guard lock(mutex_);
     const std::vector<Voice*> voices = VoicesOf(id, voice);
     for (Voice* v : voices) v->volume = clamped;
@@ -204,6 +226,63 @@ int SoundManager::GetLevel(int id, int voice) {
         if (v->IsPlaying()) level = std::max(level, v->Peak(source, source.MsToFrames(kLevelWindowMs)));
     }
     return level;
+}
+
+int SoundManager::AddTrack(std::unique_ptr<SoundSource> source) {
+    if (source == nullptr) return 0;
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    const int track = nextTrack_++;
+    Sound& sound = tracks_[track];
+    sound.source = std::move(source);
+    sound.voices.assign(1, Voice{});
+    return track;
+}
+
+void SoundManager::RemoveTrack(int track) {
+    std::lock_guard lock(mutex_);
+    tracks_.erase(track);
+}
+
+void SoundManager::PlayTrack(int track, int ms, float volume) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return;
+    const SoundSource& source = *it->second.source;
+    Voice& v = it->second.voices.front();
+    v.volume = VoiceVolume(volume);
+    if (ms < 0 || source.MsToFrames(ms) >= source.Frames()) {
+        v.Stop();
+        return;
+    }
+    // Once, from `ms` to the end (a start of 0 and an end of 0 name the whole file).
+    v.Start(source, false, -1, ms, 0);
+    v.startSerial = ++serial_;
+}
+
+void SoundManager::StopTrack(int track) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it != tracks_.end()) it->second.voices.front().Stop();
+}
+
+void SoundManager::SetTrackVolume(int track, float volume) {
+    std::lock_guard lock(mutex_);
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return;
+    it->second.voices.front().volume = VoiceVolume(volume);
+}
+
+int SoundManager::GetTrackPosition(int track) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return -1;
+    const Voice& v = it->second.voices.front();
+    if (!v.IsPlaying()) return -1;
+    return static_cast<int>(it->second.source->FramesToMs(v.position));
 }
 
 ISoundManager* CreateSoundManager(const SoundConfig& config) { return new SoundManager(config); }
