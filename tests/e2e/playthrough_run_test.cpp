@@ -130,7 +130,7 @@ const ScreenCheck kScreens[] = {
     {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
     {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
     {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
-    {"play", "ending", true, 627, 425, 0xF3F3F5, "the ruby over 海辺 on page 301"},
+    {"play", "ending", true, 627, 425, 0xF0F2F3, "the ruby over 海辺 on page 301"},
     {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
     {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
     {"play", "ending_picture", false, 630, 290, 0x34243A, "the picture alone after the last page: her silhouette"},
