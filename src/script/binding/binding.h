@@ -12,6 +12,7 @@
 //   script_class.h      ScriptClassDef<T>, AttachNativeObject<T>, ReleaseNativeObject<T>
 //   bound_variable.h    BindGlobalVariable, BindGlobalInteger: native variables as script slots
 //   function_decl.h     declaration tables of plain natives (namespaces, classes)
+//   saved_context.h     SavedContext: a reference on a VM's thread, taken and dropped on that VM
 //
 // How the script host drives it (one VM at a time, one thread):
 //
@@ -57,6 +58,7 @@
 #include "script/binding/function_decl.h"
 #include "script/binding/native_stack.h"
 #include "script/binding/registration.h"
+#include "script/binding/saved_context.h"
 #include "script/binding/script_class.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"

@@ -8,9 +8,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace Tavimora::SquirrelBind {
+namespace {
+
+// The nodes of the shared-state list; kept until the program ends, when the list's head is cleared.
+std::deque<SharedStateNode>& SharedStateNodes()
+{
+    static std::deque<SharedStateNode> nodes;
+    return nodes;
+}
+
+}  // namespace
 
 void SquirrelContext::CheckVM()
 {
@@ -33,6 +45,13 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
         sqstd_register_stringlib(vm);
         sqstd_seterrorhandlers(vm);
         sq_poptop(vm);
+        SharedStateNode& node = SharedStateNodes().emplace_back();
+        node.sharedState = SharedStateOf(vm);
+        node.vm = vm;
+        node.next = s_sharedStates;
+        s_sharedStates = &node;
+        static const bool clearAtExit = std::atexit([] { s_sharedStates = nullptr; }) == 0;
+        (void)clearAtExit;
     }
     s_noReference = false;
     s_vm = vm;
@@ -62,6 +81,30 @@ void SquirrelContext::Release()
     s_vm = nullptr;
     s_callState = -1;
     s_suspendedTop = -1;
+}
+
+const void* SquirrelContext::SharedStateOf(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return nullptr;
+    HSQOBJECT registry;
+    sq_resetobject(&registry);
+    sq_pushregistrytable(vm);
+    sq_getstackobj(vm, -1, &registry);
+    sq_poptop(vm);
+    return registry._unVal.pTable;
+}
+
+HSQUIRRELVM SquirrelContext::SwitchTemporarily(HSQUIRRELVM vm)
+{
+    s_savedVm = s_vm;
+    s_vm = vm;
+    return s_savedVm;
+}
+
+void SquirrelContext::RestoreCurrent(HSQUIRRELVM previous)
+{
+    s_vm = previous;
+    s_savedVm = nullptr;
 }
 
 void SquirrelContext::Print(HSQUIRRELVM, const SQChar* format, ...)
