@@ -14,6 +14,13 @@
 //   function_decl.h     declaration tables of plain natives (namespaces, classes)
 //   saved_context.h     SavedContext: a reference on a VM's thread, taken and dropped on that VM
 //
+// What keeps a hostile script from bringing the game down with it:
+//   script_memory.h     ScriptMemory: every byte the VM holds, counted, and the budget
+//   checked_library.h   the library functions that take sizes or texts, checked first
+//   source_nesting.h    texts nested deeper than the compiler's stack allows are refused
+//   division_guard.h    -2^63 / -1 completes (wrapping) instead of killing the process
+//   script_stack.h      a stack for the VM as deep as the deepest data the budget allows
+//
 // How the script host drives it (one VM at a time, one thread):
 //
 //   SquirrelContext::Init();                                   // new VM: stack 1024, print, std libs

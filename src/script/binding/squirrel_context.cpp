@@ -1,5 +1,10 @@
 #include "script/binding/squirrel_context.h"
 
+#include "script/binding/checked_library.h"
+#include "script/binding/division_guard.h"
+#include "script/binding/script_memory.h"
+#include "script/binding/source_nesting.h"
+
 #include <sqstdaux.h>
 #include <sqstdblob.h>
 #include <sqstdio.h>
@@ -36,6 +41,11 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
     if (vm == nullptr) {
         vm = sq_open(kInitialStackSize);
         if (vm == nullptr) return false;
+        if (!ScriptMemoryIsCounted()) {
+            static bool reported = false;
+            if (!reported) std::fprintf(stderr, "tavimora: the script VM's memory is not counted; scripts have no memory budget\n");
+            reported = true;
+        }
         // The error function must be set as well: the standard error handlers report through it.
         sq_setprintfunc(vm, &SquirrelContext::Print, &SquirrelContext::Print);
         sq_pushroottable(vm);
@@ -45,6 +55,8 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
         sqstd_register_stringlib(vm);
         sqstd_seterrorhandlers(vm);
         sq_poptop(vm);
+        InstallCheckedLibrary(vm);
+        GuardIntegerDivision();
         SharedStateNode& node = SharedStateNodes().emplace_back();
         node.sharedState = SharedStateOf(vm);
         node.vm = vm;
@@ -125,6 +137,8 @@ SquirrelObject SquirrelContext::CompileText(const SQChar* text, const SQChar* so
     if (text == nullptr) throw SquirrelError("CompileText: no text");
     SquirrelObject closure;
     const SQInteger length = static_cast<SQInteger>(std::strlen(text));
+    const std::string nesting = CheckSourceNesting(text, static_cast<std::size_t>(length));
+    if (!nesting.empty()) throw SquirrelError(std::string(sourceName != nullptr ? sourceName : "") + ": " + nesting);
     if (SQ_FAILED(sq_compilebuffer(s_vm, text, length, sourceName, SQTrue))) throw SquirrelError(s_vm);
     closure.TakeFromStack(-1);
     sq_poptop(s_vm);
@@ -135,6 +149,9 @@ SquirrelObject SquirrelContext::CompileFile(const SQChar* path)
 {
     CheckVM();
     SquirrelObject closure;
+    if (path == nullptr) throw SquirrelError("CompileFile: no path");
+    const std::string refused = CheckScriptFile(path);
+    if (!refused.empty()) throw SquirrelError(refused);
     if (SQ_FAILED(sqstd_loadfile(s_vm, path, SQTrue))) throw SquirrelError(s_vm);
     closure.TakeFromStack(-1);
     sq_poptop(s_vm);

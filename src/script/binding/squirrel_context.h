@@ -11,6 +11,10 @@
 // Failures are thrown as SquirrelError, whose text is a copy of the VM's last error. Natives the VM
 // calls must never let it (or any other exception) escape into the VM.
 //
+// Every VM opened here also gets checked versions of the library functions a script could crash
+// the game with (checked_library.h) and the guard of the one integer division that traps
+// (division_guard.h); texts nested too deeply for the compiler are refused (source_nesting.h).
+//
 // Single thread only: all state is static and unsynchronised.
 
 #include "script/binding/squirrel_error.h"
