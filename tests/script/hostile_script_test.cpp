@@ -59,7 +59,7 @@ TEST_F(HostileScriptTest, SizesAreCheckedBeforeTheLibraryTakesThem)
 {
     const HostileCase cases[] = {
         {"array(-1);", "array(): -1 elements is not a size"},
-        {"array(1 << 40);", "array(): 1099511627776 elements do not fit the script memory budget (128 MiB)"},
+        {"array(1 << 40);", "array(): 1099511627776 elements do not fit the script memory budget (256 MiB)"},
         {"array(1 << 40, 0);", "array(): 1099511627776 elements do not fit the script memory budget"},
         {"[1].resize(-1);", "resize(): -1 elements is not a size"},
         {"[1].resize(1 << 40);", "resize(): 1099511627776 elements do not fit"},

@@ -22,9 +22,10 @@ namespace Tavimora::SquirrelBind {
 
 class ScriptMemory {
 public:
-    // What the demo story needs is a few MiB; the costume tables of many extension packs stay far
-    // below this too.
-    static constexpr std::size_t kDefaultBudget = std::size_t(128) << 20;
+    // The demo story holds under 1 MiB, and the costume tables of many extension packs stay far below
+    // this too. A script's longest text counts twice: the VM keeps a scratch copy of the longest string
+    // it has joined (a page of 64 MiB costs 128 MiB).
+    static constexpr std::size_t kDefaultBudget = std::size_t(256) << 20;
 
     // Bytes the VM holds now, and the most it has held since the last ResetPeak().
     static std::size_t Used();
