@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,20 @@ TEST_F(HostileScriptTest, ThreadsRunScriptFunctionsAndAreCalledOnlyWhenIdle)
 TEST_F(HostileScriptTest, TextsNestedTooDeeplyAreNotCompiled)
 {
     // A hundred thousand levels: each would run the compiler (or the pattern compiler) off its stack.
+    const std::string deepFile = ::testing::TempDir() + "tavimora_deep.nut";
+    std::ofstream(deepFile) << "return " << std::string(100000, '[') << "1" << std::string(100000, ']') << ";\n";
+    const std::string byteCode = ::testing::TempDir() + "tavimora_compiled.cnut";
+    const std::string loadDeep = "loadfile(\"" + deepFile + "\");";
+    const std::string doDeep = "dofile(\"" + deepFile + "\");";
+    const std::string loadCompiled = "writeclosuretofile(\"" + byteCode + "\", @() 1); loadfile(\"" + byteCode + "\");";
+    const std::string deepRefused = "loadfile(): " + deepFile + ": the text nests deeper than 1000 levels at line 1";
+    const std::string doRefused = "dofile(): " + deepFile + ": the text nests deeper than 1000 levels at line 1";
+    const std::string compiledRefused = "loadfile(): " + byteCode + " holds compiled byte code, which is not loaded";
     const HostileCase cases[] = {
+        {loadDeep.c_str(), deepRefused.c_str()},
+        {doDeep.c_str(), doRefused.c_str()},
+        {loadCompiled.c_str(), compiledRefused.c_str()},
+        {"loadfile(\"/dev/zero\");", "loadfile(): /dev/zero is not a file"},
         {"local p = \"(\"; while (p.len() < 100000) p += p; compilestring(p);",
          "compilestring(): the text nests deeper than 1000 levels at line 1"},
         {"local p = \"if (1) \"; while (p.len() < 100000) p += p; compilestring(p);",

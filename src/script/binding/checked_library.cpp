@@ -4,6 +4,7 @@
 #include "script/binding/source_nesting.h"
 
 #include <sqstdblob.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -206,10 +207,19 @@ std::string CheckScriptFile(const SQChar* path)
 {
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) return {};  // the loader says why
-    std::vector<char> text(kScriptFileLimit + 1);
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
+        std::fclose(file);
+        // A device or a pipe would keep the loader reading (or waiting) for ever.
+        return std::string(path) + " is not a file";
+    }
+    if (static_cast<std::size_t>(status.st_size) > kScriptFileLimit) {
+        std::fclose(file);
+        return std::string(path) + " is larger than " + MiB(kScriptFileLimit);
+    }
+    std::vector<char> text(static_cast<std::size_t>(status.st_size));
     const std::size_t size = std::fread(text.data(), 1, text.size(), file);
     std::fclose(file);
-    if (size > kScriptFileLimit) return std::string(path) + " is larger than " + MiB(kScriptFileLimit);
     if (size >= 2 && static_cast<unsigned char>(text[0]) == kByteCodeTag[0] &&
         static_cast<unsigned char>(text[1]) == kByteCodeTag[1])
         return std::string(path) + " holds compiled byte code, which is not loaded";

@@ -15,7 +15,8 @@
 //                                                 running thread starts a second call on its stack
 //   compilestring(text), loadfile(path), dofile(path)
 //                                                 texts no deeper than the compiler's stack allows
-//                                                 (source_nesting.h); no compiled byte code files
+//                                                 (source_nesting.h); no compiled byte code, only
+//                                                 regular files of at most kScriptFileLimit bytes
 //   regexp(pattern)                               patterns of at most kRegexpPatternLimit bytes: the
 //                                                 pattern compiler recurses on every group and "|"
 //
@@ -37,8 +38,9 @@ inline constexpr std::size_t kScriptFileLimit = std::size_t(16) << 20;
 void InstallCheckedLibrary(HSQUIRRELVM vm);
 
 // Empty when the script file at `path` may be handed to the library's loader (or cannot be opened,
-// which the loader reports); else why not: larger than kScriptFileLimit, compiled byte code (which
-// the loader would run unchecked), or nested too deeply.
+// which the loader reports); else why not: no regular file (a device would keep the loader reading),
+// larger than kScriptFileLimit, compiled byte code (which the loader would run unchecked), or nested
+// too deeply.
 std::string CheckScriptFile(const SQChar* path);
 
 }  // namespace Tavimora::SquirrelBind
