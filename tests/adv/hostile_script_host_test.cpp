@@ -91,34 +91,6 @@ TEST_F(HostileHostTest, DataNestedDeeperThanTheGamesStackIsReleasedMarkedAndClos
     EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
 }
 
-TEST_F(HostileHostTest, TextsNestedDeeperThanTheCompilerAllowsAreLeftOut) {
-    const std::string deep = "x <- " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + ";\n";
-    WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
-    WriteScript("deep.nut", "local fine = 1;\n" + deep);
-    WriteScript("outer.nut", "dofile(\"media/script/deep.nut\");\nouter <- 2;\n");
-    WritePack("deep_pack.qar", "script/init_coordinate.nut", deep);
-    // The child's stderr is what the matchers below read.
-    auto child = [&] {
-        const int started = Start();
-        const int adv = app_->PushTask("ADV");
-        const int frame = Frame();
-        std::fprintf(stderr, "start %d %d %d main %d\n", started >= 0, adv, frame, Int("mainRan"));
-        std::fprintf(stderr, "own %d\n", LoadAndRun("local fine = 1;\n" + deep, "own.nut"));
-        const int includer = LoadAndRun("dofile(\"media/script/outer.nut\");\n", "includer.nut");
-        std::fprintf(stderr, "includer %d %d\n", includer, Int("outer"));
-        std::_Exit(0);
-    };
-    const auto outcomes = ::testing::AllOf(
-            HasSubstr("start 1 0 1 main 1"),
-            HasSubstr("the extension packs' script/init_coordinate.nut texts do not compile at their line 1 (said above); "
-                      "main.nut goes on without them"),
-            HasSubstr("tavimora: own.nut nests deeper than 1000 levels at own.nut line 2, where the compiler would run "
-                      "out of stack"),
-            HasSubstr("own -100"),
-            HasSubstr("includer 0 2"), HasSubstr("nests deeper than 1000 levels at media/script/deep.nut line 2"),
-            HasSubstr("the script include media/script/deep.nut does not compile at its line 2 (said above)"));
-    EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
-}
 
 TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
     WriteScript("main.nut", "");
@@ -166,29 +138,47 @@ TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
     Host()->Reset();
 }
 
-TEST_F(HostileHostTest, TextsHoldingZeroBytesAreRefusedAndNamed) {
+// Texts nested deeper than the compiler's stack allows, or holding a zero byte (which would end the text there):
+// an own script is not compiled, an include and the extension packs' texts are left out, the pack is named.
+TEST_F(HostileHostTest, TextsTooDeepOrHoldingZeroBytesAreLeftOut) {
     using namespace std::string_literals;
+    const std::string deep = "x <- " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + ";\n";
     WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
+    WriteScript("deep.nut", "local fine = 1;\n" + deep);
+    WriteScript("outer.nut", "dofile(\"media/script/deep.nut\");\nouter <- 2;\n");
     WriteScript("zero.nut", "inner <- 1;\0inner <- 2;\n"s);
+    WritePack("deep_pack.qar", "script/init_coordinate.nut", deep);
     WritePack("zero_pack.qar", "script/init_coordinate.nut", "packRan <- 1;\0 garbage"s);
-    ::testing::internal::CaptureStderr();
-    ASSERT_GE(Start(), 0);
-    ASSERT_EQ(app_->PushTask("ADV"), 0);
-    ASSERT_EQ(Frame(), 1);
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
-                HasSubstr("the extension pack ./media/extension/zero_pack.qar: script/init_coordinate.nut holds a zero byte "
-                          "(at byte 13); it is left out"));
-    EXPECT_EQ(Int("mainRan"), 1);
-    EXPECT_EQ(Int("packRan"), -12345);
-
-    auto [result, err] = LoadAndRunCaptured("a <- 1;\0a <- 2;"s, "own.nut");
-    EXPECT_EQ(result, -100);
-    EXPECT_THAT(err, HasSubstr("the script own.nut holds a zero byte (at byte 7); it is not compiled"));
-    std::tie(result, err) = LoadAndRunCaptured("dofile(\"media/script/zero.nut\");\nafter <- 3;\n", "includer.nut");
-    EXPECT_EQ(result, 0);
-    EXPECT_THAT(err, HasSubstr("the script include media/script/zero.nut holds a zero byte; nothing inserted"));
-    EXPECT_EQ(Int("after"), 3);
-    EXPECT_EQ(Int("inner"), -12345);
+    // The child's stderr is what the matchers below read.
+    auto child = [&] {
+        const int started = Start();
+        const int adv = app_->PushTask("ADV");
+        const int frame = Frame();
+        std::fprintf(stderr, "start %d %d %d main %d pack %d\n", started >= 0, adv, frame, Int("mainRan"), Int("packRan"));
+        std::fprintf(stderr, "deep own %d\n", LoadAndRun("local fine = 1;\n" + deep, "own.nut"));
+        const int includer = LoadAndRun("dofile(\"media/script/outer.nut\");\n", "includer.nut");
+        std::fprintf(stderr, "deep includer %d %d\n", includer, Int("outer"));
+        std::fprintf(stderr, "zero own %d\n", LoadAndRun("a <- 1;\0a <- 2;"s, "zero_own.nut"));
+        const int zeroIncluder = LoadAndRun("dofile(\"media/script/zero.nut\");\nafter <- 3;\n", "zero_includer.nut");
+        std::fprintf(stderr, "zero includer %d %d %d\n", zeroIncluder, Int("after"), Int("inner"));
+        std::_Exit(0);
+    };
+    const auto outcomes = ::testing::AllOf(
+        HasSubstr("the extension pack ./media/extension/zero_pack.qar: script/init_coordinate.nut holds a zero byte "
+                  "(at byte 13); it is left out"),
+        HasSubstr("the extension packs' script/init_coordinate.nut texts do not compile at their line 1 (said above); "
+                  "main.nut goes on without them"),
+        HasSubstr("start 1 0 1 main 1 pack -12345"),
+        HasSubstr("tavimora: own.nut nests deeper than 1000 levels at own.nut line 2, where the compiler would run out of "
+                  "stack"),
+        HasSubstr("deep own -100"),
+        HasSubstr("nests deeper than 1000 levels at media/script/deep.nut line 2"),
+        HasSubstr("the script include media/script/deep.nut does not compile at its line 2 (said above)"),
+        HasSubstr("deep includer 0 2"),
+        HasSubstr("the script zero_own.nut holds a zero byte (at byte 7); it is not compiled"), HasSubstr("zero own -100"),
+        HasSubstr("the script include media/script/zero.nut holds a zero byte; nothing inserted"),
+        HasSubstr("zero includer 0 3 -12345"));
+    EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
 }
 
 }  // namespace

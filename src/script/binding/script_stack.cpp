@@ -17,7 +17,6 @@
 #endif
 #endif
 #ifdef TAVIMORA_SWITCH_FIBER
-#include <sanitizer/asan_interface.h>
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -101,8 +100,7 @@ void RunOnScriptStack(const std::function<void()>& work)
     g_stack.error = nullptr;
     g_stack.active = true;
 #ifdef TAVIMORA_SWITCH_FIBER
-    // The address checker is told of both switches; the stack starts clean, as a new thread's does.
-    ASAN_UNPOISON_MEMORY_REGION(g_stack.base, g_stack.size);
+    // The address checker is told of both switches (it then knows which stack a throw unwinds).
     void* callerFakeStack = nullptr;
     __sanitizer_start_switch_fiber(&callerFakeStack, g_stack.base, g_stack.size);
 #endif
