@@ -157,12 +157,18 @@ void CApp::RegisterArchives() {
             if (!data) continue;
             // The text is taken with its size: a script may hold zero bytes or lack a terminator.
             const std::string text(data->GetData(), static_cast<size_t>(data->GetSize()));
+            data->Release();
+            if (const size_t zero = text.find('\0'); zero != std::string::npos) {
+                // Compiled, it would end at the zero byte, cutting every script it is added to.
+                std::fprintf(stderr, "tavimora: the extension pack %s: %s holds a zero byte (at byte %zu); it is left out\n",
+                             folder.substr(0, folder.size() - 1).c_str(), kExtensionScripts[i], zero);
+                continue;
+            }
             switch (i) {
                 case 0: appState_->AppendExtensionCoordinateScript(text); break;
                 case 1: appState_->AppendExtensionTextureScript(text); break;
                 default: appState_->AppendExtensionExtraCoordinateScript(text); break;
             }
-            data->Release();
         }
     }
 }

@@ -12,6 +12,7 @@
 
 #include "os/os.h"
 #include "files/path.h"
+#include "files/read_limits.h"
 
 namespace Korvo::Engine {
 
@@ -83,9 +84,10 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std:
         std::fclose(f);
         return ReadResult::kNotFound;
     }
-    if (st.st_size > kMaxFileSize) {
-        std::fprintf(stderr, "files: \"%s\" is too large (%lld bytes)\n", Os::ConsoleText(path).c_str(),
-                     static_cast<long long>(st.st_size));
+    const ReadLimit kind = ReadLimitFor(path);
+    if (st.st_size > kMaxFileSize || (limit == kWholeFile && static_cast<std::size_t>(st.st_size) > kind.bytes)) {
+        std::fprintf(stderr, "files: \"%s\" is too large (%lld bytes, more than the %zu MiB a %s may hold)\n",
+                     Os::ConsoleText(path).c_str(), static_cast<long long>(st.st_size), kind.bytes >> 20, kind.kind);
         std::fclose(f);
         return ReadResult::kFailed;
     }
