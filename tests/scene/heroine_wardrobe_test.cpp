@@ -126,7 +126,7 @@ TEST_F(HeroineWardrobeLook, TheArmsHaveNoGapAtTheElbowsOrTheWrists) {
     const struct {
         const char* joint;
         float inner, outer, top, bottom;
-    } joints[] = {{"wrist", 19.5f, 21.5f, 95, 76}, {"elbow", 16.0f, 23.0f, 116, 100}};
+    } joints[] = {{"wrist", 24.6f, 27.0f, 95, 84}, {"elbow", 19.0f, 26.0f, 116, 100}};
     for (const auto& j : joints)
         for (const float side : {-1.0f, 1.0f}) {
             SCOPED_TRACE(std::string(j.joint) + (side < 0 ? " right" : " left"));
@@ -153,9 +153,9 @@ TEST_F(HeroineWardrobeLook, TheWristsRunOnIntoTheHands) {
     Draw(View::kFront);
     for (const float side : {-1.0f, 1.0f}) {
         SCOPED_TRACE(side < 0 ? "right" : "left");
-        const int a = Column(16.5f * side), b = Column(24.5f * side);
+        const int a = Column(21.5f * side), b = Column(30.5f * side);
         int previous = -1, narrowing = 0;
-        for (int y = Row(86); y <= Row(80); ++y) {
+        for (int y = Row(91); y <= Row(82); ++y) {
             const int width = Count(std::min(a, b), y, std::max(a, b) + 1, y + 1, [](Rgb c) { return !Background(c); });
             if (previous >= 0) narrowing = std::max(narrowing, previous - width);
             previous = width;
@@ -235,7 +235,9 @@ TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
         Dress(c.outfit);
         for (const View view : {View::kFront, View::kThreeQuarter}) {
             Draw(view);
-            EXPECT_EQ(Count(Column(-15), Row(c.top), Column(15), Row(c.bottom), Skin), 0)
+            // Turned, her hands hang in front of the outer columns: the legs lie within 12 units of the middle.
+            const float half = view == View::kFront ? 15.0f : 12.0f;
+            EXPECT_EQ(Count(Column(-half), Row(c.top), Column(half), Row(c.bottom), Skin), 0)
                 << (view == View::kFront ? "front" : "three-quarter");
         }
     }
@@ -574,6 +576,33 @@ TEST_F(HeroineWardrobePictures, EveryCostume) {
         Draw(View::kClose);
         Keep(rgb, kWidth, 6 * kHalf);
         const std::filesystem::path file = folder_ / (outfit.name + ".png");
+        EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
+    }
+}
+
+TEST_F(HeroineWardrobePictures, EveryShootingPose) {
+    // Her defaults in each pose of the shooting mode: from the front, turned a quarter, three-quarter, and from
+    // the front at the height of the floor.
+    std::filesystem::create_directories(folder_);
+    Dress({});
+    constexpr int kPanels = 4, kWidth = kPanels * 2 * kHalf;
+    for (const char* pose : {"studio_stand_a", "studio_sit", "studio_lie", "break_sip", "studio_down", "studio_ready"}) {
+        SCOPED_TRACE(pose);
+        heroine_->LoadMotion((std::string("media/3d/fps/motion/") + pose + ".anm").c_str());
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);
+        const struct {
+            float turn;
+            Korvo::Vector3D eye;
+        } views[] = {{0.0f, {0, 60, -560}}, {1.5708f, {0, 60, -560}}, {0.785398f, {0, 60, -560}}, {0.0f, {0, 0, -560}}};
+        for (int k = 0; k < kPanels; ++k) {
+            heroine_->Rotate(0, 0.0f, views[k].turn, 0.0f, 0, 0);
+            heroine_->SetMotion(pose);
+            task_->SetCameraPosition(views[k].eye);
+            Frames(40);
+            Grab();
+            Keep(rgb, kWidth, k * 2 * kHalf);
+        }
+        const std::filesystem::path file = folder_ / (std::string("pose_") + pose + ".png");
         EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
     }
 }

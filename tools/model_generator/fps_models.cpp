@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Quat Turn(Vec3 axis, float degrees) {
-    const float h = degrees * 3.14159265f / 360.0f;
-    const Vec3 a = Normalised(axis);
-    return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
-}
-
-KeyDesc At(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
 KeyDesc At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
 
 // The target box: invisible, in the heroine's centimetres; its anchors stand in front of her body, on the
@@ -39,51 +32,6 @@ MotionDesc BoxHold() {
     MotionDesc m;
     m.loop = true;
     m.tracks = {{"box_root", "translation", {At(0, Vec3{0, 0, 0}), At(2, Vec3{0, 0, 0})}}};
-    return m;
-}
-
-// The heroine's studio motions key the bones every whole-body motion keys, so each replaces the one before.
-MotionDesc Stand(float sway) {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(1, Vec3{0, 89.5f, 0}), At(2, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, sway)), At(2, Turn({0, 0, 1}, 0))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, -10)), At(2, Turn({0, 0, 1}, -10))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(2, Turn({0, 0, 1}, 0))}}};
-    return m;
-}
-
-// Sitting and lying keep to the bones standing keys: the hips lower, the back bends.
-MotionDesc Low(float hips, float bend) {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, hips, 0}), At(1, Vec3{0, hips - 0.5f, 0}), At(2, Vec3{0, hips, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, bend)), At(2, Turn({1, 0, 0}, bend))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, -10)), At(2, Turn({0, 0, 1}, -10))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(2, Turn({0, 0, 1}, 0))}}};
-    return m;
-}
-
-MotionDesc Wave(float seconds) {
-    MotionDesc m;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(seconds, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(seconds, Turn({0, 0, 1}, -3))}},
-                {"Bip01RUpperArm", "rotation",
-                 {At(0, Turn({0, 0, 1}, 0)), At(seconds * 0.3f, Turn({0, 0, 1}, -130)), At(seconds, Turn({0, 0, 1}, -130))}},
-                {"Bip01RForearm", "rotation",
-                 {At(0, Turn({0, 0, 1}, 0)), At(seconds * 0.5f, Turn({0, 0, 1}, -25)), At(seconds, Turn({0, 0, 1}, 10))}}};
-    return m;
-}
-
-// Out of breath at the game over: she sinks low and bends forward, breathing hard; looped, so every key holds
-// the pose (the switch to the motion blends her down from where she stood).
-MotionDesc Down() {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 58, 0}), At(0.5f, Vec3{0, 56, 0}), At(1, Vec3{0, 58, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, 38)), At(0.5f, Turn({1, 0, 0}, 42)), At(1, Turn({1, 0, 0}, 38))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, 5)), At(1, Turn({0, 0, 1}, 5))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, 0))}}};
     return m;
 }
 
@@ -656,16 +604,6 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(box, (fps / "target_box.mdl").string());
     ok &= WriteMotion(box, BoxHold(), (fps / "motion" / "studio_box_a.anm").string());
 
-    const ModelDesc heroine{heroineSkeleton, {}, {}};
-    ok &= WriteMotion(heroine, Stand(2.0f), (fps / "motion" / "studio_stand_a.anm").string());
-    ok &= WriteMotion(heroine, Stand(-2.5f), (fps / "motion" / "studio_stand_b.anm").string());
-    ok &= WriteMotion(heroine, Low(55.0f, 10.0f), (fps / "motion" / "studio_sit.anm").string());
-    ok &= WriteMotion(heroine, Low(25.0f, 60.0f), (fps / "motion" / "studio_lie.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "studio_ready.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "studio_levelup.anm").string());
-    ok &= WriteMotion(heroine, Wave(2.0f), (fps / "motion" / "studio_finish.anm").string());
-    ok &= WriteMotion(heroine, Down(), (fps / "motion" / "studio_down.anm").string());
-
     // The opening flies in from the left to the studio camera's place; the others circle slowly.
     ok &= Flight(fps / "camera" / "studio_open.mdl", {1.6f, 1.7f, -5.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 2.0f, false);
     ok &= Flight(fps / "camera" / "studio_levelup.mdl", {-1.0f, 1.2f, -2.0f}, {1.0f, 1.2f, -2.0f}, {0, 1.0f, 0}, 1.5f,
@@ -710,7 +648,6 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const float glass[4] = {0.35f, 0.75f, 0.95f, 1.0f};
     ModelDesc drink = Solid("break_drink", "drink", glass, "", {60, 40, -40}, {20, 40, 20});
     ok &= WriteModel(drink, (fps / "stage" / "break_drink.mdl").string());
-    ok &= WriteMotion(heroine, Low(55.0f, -5.0f), (fps / "motion" / "break_sip.anm").string());
     ok &= Flight(fps / "camera" / "break_flight.mdl", {-1.2f, 1.1f, -2.2f}, {1.2f, 1.1f, -2.2f}, {0, 0.8f, 0}, 3.0f,
                  false);
 
@@ -719,8 +656,6 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const float pick[4] = {0.95f, 0.8f, 0.2f, 1.0f};
     ok &= WriteModel(Solid("mo_stage_pick", "pick", pick, "", {40, 2, -60}, {12, 2, 12}),
                      (fps / "stage" / "mo_stage_pick.mdl").string());
-    ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "stage_live_a.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "stage_live_b.anm").string());
     int spine = 0;
     for (size_t i = 0; i < heroineSkeleton.size(); ++i)
         if (heroineSkeleton[i].name == "Bip01Spine") spine = int(i);
