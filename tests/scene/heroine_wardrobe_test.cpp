@@ -607,5 +607,41 @@ TEST_F(HeroineWardrobePictures, EveryShootingPose) {
     }
 }
 
+TEST_F(HeroineWardrobePictures, TheShootingProps) {
+    // The bird of the studio shoot, the break's drink on its table, and the evening beach's sky over its sea
+    // toward the sun; each from the front and turned.
+    std::filesystem::create_directories(folder_);
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+        Korvo::Vector3D eye;
+        float yaw;
+    } props[] = {{"bird", {"media/3d/fps/subtarget/studio_bird.mdl"}, {0, 0, -160}, 0.0f},
+                 {"drink", {"media/3d/fps/stage/break_drink.mdl"}, {40, 60, -260}, 0.0f},
+                 {"evening", {"media/3d/fps/stage/beach_sky_evening.mdl", "media/3d/fps/stage/beach_sea_evening.mdl"},
+                  {0, 150, 0}, 12.0f}};
+    heroine_->Move(0, 5000.0f, 0.0f, 0.0f, 0, 0);
+    for (const auto& prop : props) {
+        std::vector<Model*> models;
+        for (const char* file : prop.files) {
+            models.push_back(Make<Model>(file));
+            ASSERT_EQ(models.back()->LoadModel(file), 0) << file;
+        }
+        constexpr int kWidth = 4 * kHalf;
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);
+        for (int k = 0; k < 2; ++k) {
+            for (Model* model : models) model->Rotate(0, 0.0f, k ? 0.5f : 0.0f, 0.0f, 0, 0);
+            task_->SetCameraPosition(prop.eye);
+            task_->SetCameraAngles(0.0f, prop.yaw, 0.0f);
+            Frames(3);
+            Grab();
+            Keep(rgb, kWidth, k * 2 * kHalf);
+        }
+        for (Model* model : models) Drop(model);
+        const std::filesystem::path file = folder_ / (std::string("prop_") + prop.name + ".png");
+        EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
+    }
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing
