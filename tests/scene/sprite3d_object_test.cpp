@@ -27,7 +27,10 @@ protected:
         Korvo::ICamera* camera = task_->GetCamera();
         const Korvo::Vector3D ndc =
             Korvo::Vector3D(x, y, z).TransformCoord(camera->GetView() * camera->GetProjection());
-        return At(int((ndc.x * 0.5f + 0.5f) * 1024.0f), int((0.5f - ndc.y * 0.5f) * 576.0f));
+        const int px = int((ndc.x * 0.5f + 0.5f) * 1024.0f), py = int((0.5f - ndc.y * 0.5f) * 576.0f);
+        const bool on = px >= 0 && px < 1024 && py >= 0 && py < 576;
+        EXPECT_TRUE(on) << "(" << px << ", " << py << ") is off the picture";
+        return on ? At(px, py) : Rgb{-1, -1, -1};
     }
 };
 
@@ -41,7 +44,7 @@ TEST_F(Sprite3DObjectTest, TheStarIsDrawnFacingTheCameraAtItsPlaceAndScale) {
     EXPECT_EQ(At(512, 288), kWhite);
     EXPECT_EQ(AtWorld(0, 0, 0), kWhite);
     EXPECT_EQ(AtWorld(-2, 20, 0), kLit) << "the top arm's lit half";
-    EXPECT_EQ(AtWorld(2, 20, 0), kShade) << "the top arm's shaded half";
+    EXPECT_EQ(AtWorld(1, 20, 0), kShade) << "the top arm's shaded half";
     EXPECT_EQ(AtWorld(-30, 30, 0), kBlack) << "the picture's clear corner";
     EXPECT_EQ(AtWorld(0, -20, 0), kBlack) << "between the two lower arms, beyond the glow";
     EXPECT_EQ(AtWorld(40, 0, 0), kBlack) << "beyond the picture";
@@ -52,8 +55,8 @@ TEST_F(Sprite3DObjectTest, TheStarIsDrawnFacingTheCameraAtItsPlaceAndScale) {
     Frames(1);
     Grab();
     EXPECT_EQ(AtWorld(100, 50, 0), kWhite);
-    EXPECT_EQ(AtWorld(100 - 4, 50 + 40, 0), kLit) << "20 texels up at scale 2";
-    EXPECT_EQ(AtWorld(100 + 63, 50, 0), kBlack) << "31 texels out: beyond the glow";
+    EXPECT_EQ(AtWorld(100 - 2, 50 + 16, 0), kLit) << "8 texels up at scale 2, left of the middle";
+    EXPECT_EQ(AtWorld(100 - 63, 50, 0), kBlack) << "31 texels out: beyond the glow";
     EXPECT_EQ(AtWorld(0, 0, 0), kBlack) << "gone from where it stood";
 
     // Seen from its side it still faces the camera, upright.

@@ -190,7 +190,7 @@ Shape OuterWear(bool hood) {
         BendAtWaist(m, m.Loft(waist, spine, 16, true, true), joint);
         HangOnBust(m, front, joint);
         m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
-        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 3.6f, -1.0f, 47.2f, 1.6f);
+        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 4.1f, -1.0f, 47.2f, 1.6f);
         if (!hood) return;
         // The hood folded on the back, and its ears.
         m.Ellipsoid({0, 132.5f, 11.3f}, {9.5f, 7.0f, 3.2f}, chest, Mapping::kWrap, 16, 8);
@@ -573,6 +573,12 @@ JointOf JointsOf(const std::vector<Bone>& skeleton) {
 }  // namespace
 
 ModelDesc LimbsModel(const std::vector<Bone>& skeleton) { return Limbs(skeleton, JointsOf(skeleton)); }
+
+ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleton) {
+    for (const PartRow& row : Wardrobe())
+        if (key == row.key) return PartModel(row, skeleton, JointsOf(skeleton));
+    return {skeleton, {}, {}};
+}
 
 bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
     const fs::path lumira = media / "3d" / "st" / "lumira";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "body_shapes.h"
@@ -13,6 +14,9 @@ namespace model_generator {
 
 // The pieces of the body that garments hide (lumira_limbs.mdl): the hip, the hands, the legs' sections.
 ModelDesc LimbsModel(const std::vector<Bone>& skeleton);
+
+// The part model of one costume key of the wardrobe ("bo_pantshot"); no objects for a key it does not have.
+ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleton);
 
 // Writes the wardrobe below <media>/3d/st/lumira/ on the given skeleton; false when a file cannot be written.
 bool WriteCostumeParts(const std::filesystem::path& media, const std::vector<Bone>& skeleton);

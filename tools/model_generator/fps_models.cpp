@@ -799,17 +799,17 @@ bool WriteBeach(const fs::path& stage, const std::string& pictures) {
 }
 
 // The break's drink, in centimetres (the task draws it at 0.01): a glass of orange juice with a striped straw and
-// a slice of lemon on its rim, on a little round side table. The task turns the break set 20 degrees and moves it
+// a slice of lemon on its rim, on a little low round table. The task turns the break set 20 degrees and moves it
 // 50 cm back; the table stands where that puts it at her left, in front of her, as she sits on the floor.
 ModelDesc BreakDrink() {
     constexpr Vec3 kTable{60, 0, -45};
-    constexpr float kTop = 50.0f;
+    constexpr float kTop = 36.0f;
     PrimitiveDesc stand = Part(0), top = Part(1), glass = Part(2), juice = Part(3), straw = Part(4), lemon = Part(5),
                   stripe = Part(6);
     // The table: a heavy round foot, a slim column, a round top with a rim.
-    stand.mesh.Tube(kTable, kTable + Vec3{0, 1.5f, 0}, 15.0f, 14.0f, 0, 24);
+    stand.mesh.Tube(kTable, kTable + Vec3{0, 1.5f, 0}, 12.0f, 11.0f, 0, 24);
     stand.mesh.Tube(kTable + Vec3{0, 1.5f, 0}, kTable + Vec3{0, kTop - 2.0f, 0}, 2.2f, 1.8f, 0, 10);
-    top.mesh.Tube(kTable + Vec3{0, kTop - 2.0f, 0}, kTable + Vec3{0, kTop, 0}, 21.0f, 22.0f, 0, 32);
+    top.mesh.Tube(kTable + Vec3{0, kTop - 2.0f, 0}, kTable + Vec3{0, kTop, 0}, 17.0f, 18.0f, 0, 32);
     // The glass, open at its top, with the juice inside it a little below the rim.
     const Vec3 base = kTable + Vec3{-4, kTop, 2};
     glass.mesh.Tube(base, base + Vec3{0, 13.5f, 0}, 3.6f, 4.3f, 0, 16, 2, true);

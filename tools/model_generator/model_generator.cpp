@@ -650,9 +650,11 @@ int main(int argc, char** argv) {
     ok &= WriteCostumeParts(media, base.bones);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
-    // Her figure: the base body and the limbs' pieces, which the poses put on the floor.
+    // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot
+    // pants she wears most, whose cloth stands off her body (on her front, her shirt is what touches the floor).
     ModelDesc figure = base;
-    for (ObjectDesc& object : LimbsModel(base.bones).objects) figure.objects.push_back(std::move(object));
+    for (ModelDesc part : {LimbsModel(base.bones), Shirt(), WardrobeModel("bo_pantshot", base.bones)})
+        for (ObjectDesc& object : part.objects) figure.objects.push_back(std::move(object));
     ok &= WriteHeroineMotions(media, figure);
     ok &= WriteFpsModels(media, base.bones);
     ok &= WriteSubTargetModels(media);
