@@ -62,9 +62,8 @@ ArmPlace PlaceOnArm(float at, int side) {
 struct ArmSection {
     float at, across, depth;
 };
-constexpr ArmSection kArm[] = {{5, 3.85f, 3.65f},  {10, 3.55f, 3.4f},  {16, 3.3f, 3.15f},  {21, 3.1f, 3.0f},
-                               {25, 2.95f, 2.9f},  {28.5f, 3.0f, 2.95f}, {34, 2.75f, 2.65f}, {40, 2.3f, 2.3f},
-                               {44.5f, 1.9f, 2.15f}, {48, 1.65f, 2.3f}};
+constexpr ArmSection kArm[] = {{5, 3.85f, 3.65f}, {12, 3.5f, 3.3f},     {20, 3.15f, 3.05f}, {25, 2.95f, 2.9f},
+                               {29, 3.0f, 2.95f}, {37, 2.55f, 2.5f},    {44.5f, 1.9f, 2.15f}, {48, 1.65f, 2.3f}};
 // The round of the shoulder: a quarter of an ellipse from the top down to the first section.
 constexpr float kShoulderRound = 3.7f;
 
@@ -126,10 +125,9 @@ void HangRings(MeshBuilder& m, std::uint32_t base, int segments, const std::vect
 struct FootSection {
     float z, half, height;
 };
-constexpr FootSection kFoot[] = {{4.6f, 0.0f, 2.0f},   {4.4f, 1.2f, 2.8f},  {3.9f, 2.1f, 4.6f},   {3.0f, 2.6f, 6.4f},
-                 {1.5f, 2.85f, 7.6f},  {0.0f, 2.95f, 8.2f}, {-2.5f, 3.0f, 6.4f},  {-5.5f, 3.2f, 4.8f},
-                 {-8.5f, 3.4f, 3.5f},  {-11.0f, 3.1f, 2.8f}, {-12.8f, 2.3f, 2.3f}, {-13.6f, 1.2f, 1.8f},
-                 {-13.8f, 0.0f, 1.5f}};
+constexpr FootSection kFoot[] = {{4.6f, 0.0f, 2.0f},  {4.3f, 1.5f, 3.4f},   {3.2f, 2.5f, 6.0f},   {0.0f, 2.95f, 8.2f},
+                                 {-3.5f, 3.1f, 6.0f}, {-8.5f, 3.4f, 3.5f},  {-11.5f, 3.0f, 2.7f}, {-13.4f, 1.6f, 2.0f},
+                                 {-13.8f, 0.0f, 1.5f}};
 
 }  // namespace
 
@@ -149,8 +147,7 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
     // the middle), wide front to back.
     const struct {
         float at, across, depth;
-    } kPalm[] = {{48, 1.65f, 2.3f}, {49.4f, 1.6f, 2.75f}, {51.4f, 1.5f, 3.15f}, {53.8f, 1.4f, 3.3f},
-                 {56, 1.2f, 3.15f}, {56.8f, 0.85f, 2.8f}, {57.1f, 0.45f, 1.9f}};
+    } kPalm[] = {{48, 1.65f, 2.3f}, {50, 1.55f, 3.0f}, {53.8f, 1.4f, 3.3f}, {56, 1.2f, 3.15f}, {57.0f, 0.6f, 2.4f}};
     std::vector<Ring> rings;
     std::vector<ArmPlace> places;
     for (const auto& p : kPalm) {
@@ -159,7 +156,7 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
                          2.6f});
         places.push_back(place);
     }
-    constexpr int kSegments = 12;
+    constexpr int kSegments = 12;  // as the arm's, whose wrist it shares
     const std::uint32_t base = m.Loft(rings, hand, kSegments);
     HangRings(m, base, kSegments, places, joint, side);
 
@@ -182,8 +179,7 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
         };
         const float r = radius + grow;
         m.Loft({ring(root, first, r), ring(bend, Normalised(first + second), r * 0.95f),
-                ring(tip - second * (r * 0.7f), second, r * 0.85f), ring(tip - second * (r * 0.25f), second, r * 0.55f),
-                ring(tip, second, 0.0f)},
+                ring(tip - second * (r * 0.6f), second, r * 0.8f), ring(tip, second, 0.0f)},
                hand, kFingerSegments);
     };
     for (const auto& f : kFingers) {
@@ -214,7 +210,7 @@ void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut)
         // A low shoe: the toes covered whole, the sides up to `cut`, rising toward the heel.
         return c.z < -7.5f || c.y < cut + 0.35f * std::max(0.0f, c.z + 2.0f);
     };
-    m.Loft(rings, foot, 12, false, false, keep);
+    m.Loft(rings, foot, 10, false, false, keep);
 }
 
 void Sole(MeshBuilder& m, int side, const JointOf& joint, float grow, float thickness, float heel) {
@@ -227,7 +223,7 @@ void Sole(MeshBuilder& m, int side, const JointOf& joint, float grow, float thic
         const float z = f.z + (f.z > 0 ? grow : -grow);
         rings.push_back({{x, t * 0.5f, z}, {end ? 0.0f : f.half + grow, 0, 0}, {0, end ? 0.0f : t * 0.5f, 0}, 6.0f});
     }
-    m.Loft(rings, foot, 12);
+    m.Loft(rings, foot, 10);
 }
 
 void FollowArms(MeshBuilder& m, size_t first, const JointOf& joint, float from, float to, float most) {

@@ -483,17 +483,24 @@ void SideWall(MeshBuilder& mesh, float side) {
     }
 }
 
-// The wall behind the camera's place, facing into the room, its picture stretched once over it.
+// The wall behind the camera's place, facing into the room, its picture stretched once over it: its rows at the
+// side walls' heights, its columns at the floor's and the ceiling's.
 void BackWall(MeshBuilder& mesh) {
-    std::vector<std::vector<Vec3>> rows;
+    const auto add = [&](float x, float y) {
+        mesh.positions.push_back({x, y, -kRoom});
+        mesh.normals.push_back({0, 0, 1});
+        mesh.uvs.push_back((kRoom - x) / (2.0f * kRoom));
+        mesh.uvs.push_back((kCeiling - y) / kCeiling);
+        mesh.joints.push_back(0);
+        return std::uint32_t(mesh.positions.size() - 1);
+    };
+    std::vector<std::uint32_t> previous;
     for (const float y : RoomHeights()) {
-        rows.emplace_back();
-        for (const float x : Steps(kRoom, -kRoom, 100.0f)) rows.back().push_back({x, y, -kRoom});
+        std::vector<std::uint32_t> row;
+        for (const float x : Steps(kRoom, -kRoom, 100.0f)) row.push_back(add(x, y));
+        if (!previous.empty()) Zip(mesh, previous, row, [&](std::uint32_t v) { return -mesh.positions[v].x; });
+        previous = std::move(row);
     }
-    const size_t first = mesh.positions.size();
-    Grid(mesh, rows, Facing({0, 0, 1}), false);
-    // The picture's v runs from the ceiling down whatever the rows' spacing.
-    for (size_t i = first; i < mesh.positions.size(); ++i) mesh.uvs[2 * i + 1] = (kCeiling - mesh.positions[i].y) / kCeiling;
 }
 
 // The ceiling up to the paper's top: dark paint, and four rows of three panel lamps set into it, each lamp one
@@ -501,6 +508,7 @@ void BackWall(MeshBuilder& mesh) {
 constexpr float kLampsAcross[][2] = {{-700, -500}, {-300, -100}, {100, 300}, {500, 700}};
 constexpr float kLampsAlong[][2] = {{-620, -530}, {-240, -130}, {55, 130}};
 
+// The cells are seen from below at a slant, never square on: two triangles each.
 void Ceiling(MeshBuilder& paint, MeshBuilder& lamps, const NormalAt& normal) {
     std::vector<float> along = RoomAlong();
     along.push_back(kWallZ);
@@ -533,20 +541,8 @@ void Ceiling(MeshBuilder& paint, MeshBuilder& lamps, const NormalAt& normal) {
                 m.joints.push_back(0);
                 v4.push_back(std::uint32_t(m.positions.size() - 1));
             }
-            // A fan of four round the cell's middle (no two of its triangles make a rectangle on the screen).
-            const Vec3 middle{(x0 + x1) * 0.5f, kCeiling, (z0 + z1) * 0.5f};
-            float mu = 0, mv = 0;
-            if (lamp) lampOf(middle.x, middle.z, mu, mv);
-            m.positions.push_back(middle);
-            m.normals.push_back(normal(middle));
-            m.uvs.push_back(mu);
-            m.uvs.push_back(mv);
-            m.joints.push_back(0);
-            const std::uint32_t c = std::uint32_t(m.positions.size() - 1);
-            m.Triangle(v4[0], v4[1], c);
-            m.Triangle(v4[1], v4[3], c);
-            m.Triangle(v4[3], v4[2], c);
-            m.Triangle(v4[2], v4[0], c);
+            m.Triangle(v4[0], v4[2], v4[1]);
+            m.Triangle(v4[1], v4[2], v4[3]);
         }
 }
 
@@ -809,7 +805,7 @@ ModelDesc BreakDrink() {
     // The table: a heavy round foot, a slim column, a round top with a rim.
     stand.mesh.Tube(kTable, kTable + Vec3{0, 1.5f, 0}, 12.0f, 11.0f, 0, 24);
     stand.mesh.Tube(kTable + Vec3{0, 1.5f, 0}, kTable + Vec3{0, kTop - 2.0f, 0}, 2.2f, 1.8f, 0, 10);
-    top.mesh.Tube(kTable + Vec3{0, kTop - 2.0f, 0}, kTable + Vec3{0, kTop, 0}, 17.0f, 18.0f, 0, 32);
+    top.mesh.Tube(kTable + Vec3{0, kTop - 2.0f, 0}, kTable + Vec3{0, kTop, 0}, 17.0f, 18.0f, 0, 24);
     // The glass, open at its top, with the juice inside it a little below the rim.
     const Vec3 base = kTable + Vec3{-4, kTop, 2};
     glass.mesh.Tube(base, base + Vec3{0, 13.5f, 0}, 3.6f, 4.3f, 0, 16, 2, true);

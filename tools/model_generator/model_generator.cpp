@@ -375,7 +375,7 @@ ModelDesc Hair() {
     // above the brows, locks frame the face in front of the ears, and long locks fall from the back of the head
     // over her back, their ends swinging with the hair chain. Every lock stands off what lies under it.
     constexpr Vec3 kMiddle{0, 152, 0.8f};
-    m.Ellipsoid({0, 153.5f, 0.8f}, {10.4f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
+    m.Ellipsoid({0, 153.5f, 0.8f}, {10.4f, 11.8f, 10.6f}, head, Mapping::kWrap, 20, 12,
                 [](Vec3 c) { return c.y > 146.0f && !(c.z < -2.5f && c.y < 160.0f); });
     // The forehead's front at (x, y), and the bangs a little before it.
     const auto forehead = [](float x, float y) {
