@@ -205,10 +205,27 @@ void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut)
         // The inner side of the foot a little straighter than the outer.
         rings.push_back({{x, height * 0.5f, z}, {half, 0, 0}, {0, end ? 0.0f : height * 0.5f, 0}, 3.0f});
     }
+    // A low shoe leaves the top of the foot open from the instep back over the heel, along the faces'
+    // own lines (a face is left out when its middle lies in the top `cut` share of its section, between two
+    // sections): its edges run straight along the foot.
+    const auto section = [&](float z, float& half, float& height) {
+        for (size_t k = 0; k + 1 < std::size(kFoot); ++k) {
+            const FootSection& a = kFoot[k];
+            const FootSection& b = kFoot[k + 1];
+            if (z > a.z || z < b.z) continue;
+            const float t = (a.z - z) / (a.z - b.z);
+            half = a.half + (b.half - a.half) * t + grow;
+            height = a.height + (b.height - a.height) * t + grow;
+            return;
+        }
+        half = height = 1.0f;
+    };
     const auto keep = [=](Vec3 c) {
-        if (cut <= 0.0f) return true;
-        // A low shoe: the toes covered whole, the sides up to `cut`, rising toward the heel.
-        return c.z < -7.5f || c.y < cut + 0.35f * std::max(0.0f, c.z + 2.0f);
+        if (cut <= 0.0f || c.z < -6.5f) return true;
+        float half = 1.0f, height = 1.0f;
+        section(c.z, half, height);
+        const float up = (c.y - height * 0.5f) / (height * 0.5f), across = (c.x - x) / half;
+        return !(up > 0.0f && std::fabs(across) < cut);
     };
     m.Loft(rings, foot, 10, false, false, keep);
 }

@@ -31,8 +31,8 @@ void Arm(MeshBuilder& m, int side, const JointOf& joint, float grow = 0.0f, floa
 void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow);
 
 // A bare foot of `side` on its bone, heel to toe, its sole on the floor: the base body's, and the same faces again
-// under tights and inside shoes. `grow` units larger for a shoe's upper; `cut` > 0 keeps only what lies below
-// that height above the sole (a low shoe), which leaves it open.
+// under tights and inside shoes. `grow` units larger for a shoe's upper; `cut` > 0 opens its top from the instep
+// to the heel over that share of its width either side of the middle (a low shoe).
 void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow = 0.0f, float cut = 0.0f);
 
 // A shoe's sole under the foot of `side`: the foot's outline `grow` wider, `thickness` thick at the toes and

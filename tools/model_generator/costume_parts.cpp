@@ -96,7 +96,7 @@ Shape Feet(float height) {
                 m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
                        joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, std::max(1, int((height - 5) / 5.0f + 0.5f)));
             } else {
-                Foot(m, side, joint, 0.45f, 3.0f);
+                Foot(m, side, joint, 0.45f, 0.85f);
             }
             Sole(m, side, joint, 0.75f, boot ? 1.2f : 0.8f, boot ? 2.0f : 2.4f);
         }
