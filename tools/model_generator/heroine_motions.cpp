@@ -112,8 +112,12 @@ Pose Lying(const ModelDesc& figure, float kick) {
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
                   chin + Vec3{5.0f * s, -9.0f, 3.0f}, shoulder + Vec3{10.0f * s, -40, -5});
+            // The hand's own line now (it goes on from the forearm's in the bind pose), turned up.
             const Vec3 wrist = BonePlace(figure.bones, p, Limb("Hand", side));
-            const Vec3 along = wrist - BonePlace(figure.bones, p, Limb("Forearm", side));
+            const Pose bind;
+            const Vec3 bindWrist = BonePlace(figure.bones, bind, Limb("Hand", side));
+            const Vec3 bindAlong = bindWrist - BonePlace(figure.bones, bind, Limb("Forearm", side));
+            const Vec3 along = Carried(figure.bones, p, Limb("Hand", side), bindWrist + bindAlong) - wrist;
             TurnInWorld(figure.bones, p, Limb("Hand", side), FromTo(along, Vec3{-0.25f * s, 1.0f, 0.1f}));
         }
     });
