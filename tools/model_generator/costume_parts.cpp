@@ -174,7 +174,7 @@ Shape OuterWear(bool hood) {
         const int spine = joint("Bip01Spine"), chest = joint("Bip01Spine1");
         // The shoulders, with a hole round the neck where the collar rises.
         const auto neckHole = [](Vec3 c) { return !(c.y > 136.5f && std::hypot(c.x, c.z + 0.2f) < 7.3f); };
-        m.Ellipsoid({0, 133, 0}, {20.8f, 7.4f, 12.6f}, chest, Mapping::kWrap, 24, 10, neckHole);
+        m.Ellipsoid({0, 133, 0}, {20.8f, 7.4f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
         FollowArms(m, 0, joint, 12.0f, 20.8f, 0.5f);
         // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices.
         const size_t front = m.positions.size();
