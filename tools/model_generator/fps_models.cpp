@@ -820,8 +820,8 @@ ModelDesc BreakDrink() {
     straw.mesh.Tube(bend, end, 0.35f, 0.35f, 0, 6);
     // A slice of lemon standing on the rim.
     lemon.mesh.Tube(base + Vec3{-4.0f, 13.0f, -1.0f}, base + Vec3{-4.0f, 13.0f, 0.0f}, 2.4f, 2.4f, 0, 14);
-    MaterialDesc clear = Material("glass", "", {0.82f, 0.92f, 0.98f});
-    clear.colour[3] = 0.45f;
+    MaterialDesc clear = Material("glass", "", {0.9f, 0.95f, 1.0f});
+    clear.colour[3] = 0.3f;
     return Piece("break_drink",
                  {Material("table_stand", "", {0.3f, 0.3f, 0.33f}), Material("table_top", "", {0.96f, 0.95f, 0.92f}),
                   clear, Material("juice", "", {1.0f, 0.6f, 0.12f}), Material("straw", "", {0.9f, 0.15f, 0.2f}),
