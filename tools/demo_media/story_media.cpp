@@ -2,6 +2,7 @@
 
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -136,10 +137,39 @@ bool WriteMask(const fs::path& file) {
     return mask.Write(file);
 }
 
+// The studio scene's star: a five-pointed star, point up, each arm bevelled (its left half lit, its right half in
+// shade), a thin darker rim, a white glint in the middle and a faint glow round it; clear beyond the glow.
 bool WriteStar(const fs::path& file) {
-    Image star(64, 64);
-    Disc(star, 32, 32, 28, {255, 220, 80, 255});
-    Disc(star, 32, 32, 12, {255, 255, 255, 255});
+    constexpr int kSize = 64;
+    constexpr float kCentre = 32.0f, kOuter = 29.0f, kInner = 12.5f, kGlow = 31.0f, kPi = 3.14159265f;
+    constexpr Rgba kLit{255, 232, 120, 255}, kShade{238, 178, 40, 255}, kRim{190, 120, 30, 255},
+        kGlint{255, 255, 255, 255};
+    Image star(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = float(x) + 0.5f - kCentre, dy = kCentre - (float(y) + 0.5f);
+            const float r = std::hypot(dx, dy);
+            // The angle from the top point, clockwise, folded into one arm: 0 on an arm's middle line, 36 degrees at
+            // the notch between two arms.
+            float a = std::atan2(dx, dy) * 180.0f / kPi;
+            a = std::fmod(a + 360.0f + 36.0f, 72.0f) - 36.0f;
+            // The star's edge along the straight line from an arm's tip to the notch.
+            const float tipX = 0.0f, tipY = kOuter;
+            const float notchX = kInner * std::sin(36.0f * kPi / 180.0f), notchY = kInner * std::cos(36.0f * kPi / 180.0f);
+            const float px = r * std::sin(std::fabs(a) * kPi / 180.0f), py = r * std::cos(a * kPi / 180.0f);
+            const float side = (notchX - tipX) * (py - tipY) - (notchY - tipY) * (px - tipX);  // > 0 outside
+            const float edge = side / std::hypot(notchX - tipX, notchY - tipY);
+            if (r < 4.0f) {
+                star.Set(x, y, kGlint);
+            } else if (edge <= -1.2f) {
+                star.Set(x, y, a < 0.0f ? kLit : kShade);
+            } else if (edge <= 0.0f) {
+                star.Set(x, y, kRim);
+            } else if (r < kGlow) {
+                const float glow = std::max(0.0f, 1.0f - edge / 4.0f) * (1.0f - r / kGlow);
+                star.Set(x, y, {255, 230, 140, std::uint8_t(std::clamp(glow * 150.0f, 0.0f, 255.0f))});
+            }
+        }
     return star.Write(file);
 }
 
