@@ -74,6 +74,8 @@ public:
     static constexpr int kQuitAtLauncher = -3;
     int Initialize();
     int Shutdown();
+    // 1 when this is the only instance; 0 when another one runs; -1 when the lock that tells cannot be used
+    // (the player is told what stands in its way).
     int CheckSingleInstance();
     void ShowErrorBox(const char* format, ...);
     int CreateSaveFolders();
@@ -280,7 +282,9 @@ unsigned GetAppTime();
 
 // Opens a system file (slot < 0) or a save-slot file in the product folder; mode 0 reads, 1 writes.
 int OpenSaveFile(Korvo::CFile& file, const std::string& name, int mode, int slot);
-// The product folder, "<app data>\Quendrath\TAVIMORA\product\" (with "%04d\" for a slot), in game form.
+// The product folder, "<app data>\Quendrath\TAVIMORA\product\" (with "%04d\" for a slot), in game form: the
+// data folder as this system names it (UTF-8), the game's part after it. Os::ToNativePath makes it a path of
+// this system, as it does every path that reaches the disk.
 std::string GetSaveFolder(int slot = -1);
 
 Korvo::LRESULT MainWindowProc(Korvo::IWindow* window, unsigned message, Korvo::WPARAM wparam, Korvo::LPARAM lparam);

@@ -16,6 +16,8 @@ namespace Tavimora {
 namespace {
 
 constexpr unsigned kTransitionFadeMs = 300;
+constexpr const char* kTitleTask = "TITLE";
+constexpr const char* kShootingTask = "FPS";
 constexpr unsigned kTimeMarkWindowMs = 300;
 
 // The sound a task plays when it ends.
@@ -110,7 +112,7 @@ int CApp::PushTask(const std::string& name) {
     if (IsTaskOnStack(name)) return 0;
     CTask* task = FindTask(name);
     if (!task) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; nothing pushed\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; nothing pushed\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     if (name == "CONFIG") {
@@ -119,6 +121,10 @@ int CApp::PushTask(const std::string& name) {
         gameState_->SetSkipFPS(0);
         gameState_->SetNeedHelp(0);
         appState_->SetMenuLock(1);
+    } else if (name == kTitleTask) {
+        // Back at the title: all the player earned since the last slot save (read marks, unlocks, results) is
+        // kept now, so that no crash or kill from here on takes it.
+        SaveSystemData();
     }
     appState_->SetSkipMode(0);
     appState_->SetAutoMode(0);
@@ -127,7 +133,7 @@ int CApp::PushTask(const std::string& name) {
     const int result = task->Init();
     if (result < 0) {
         // A screen that cannot start is taken off again; play goes on with the task below.
-        std::fprintf(stderr, "tavimora: the task %s failed to start (%d)\n", name.c_str(), result);
+        std::fprintf(stderr, "tavimora: the task %s failed to start (%d)\n", Os::ConsoleText(name).c_str(), result);
         task->Term();
         for (auto it = taskStack_.begin(); it != taskStack_.end(); ++it) {
             if (*it == task) {
@@ -142,7 +148,7 @@ int CApp::PushTask(const std::string& name) {
 int CApp::RequestTask(const std::string& name) {
     CTask* task = FindTask(name);
     if (!task) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; request ignored\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; request ignored\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     requestedTask_ = task;
@@ -151,7 +157,7 @@ int CApp::RequestTask(const std::string& name) {
 
 int CApp::SetNextTask(const std::string& name) {
     if (!FindTask(name)) {
-        std::fprintf(stderr, "tavimora: no task is registered as %s; ignored\n", name.c_str());
+        std::fprintf(stderr, "tavimora: no task is registered as %s; ignored\n", Os::ConsoleText(name).c_str());
         return 0;
     }
     nextTaskName_ = name;
@@ -219,6 +225,9 @@ int CApp::OnTaskEnd(CTask* task) {
         } else if (name == "COORDINATE") {
             if (appState_->IsCoordinateFromConfig()) appState_->SetMenuLock(0);
             appState_->SetCoordinateFromConfig(0);
+        } else if (name == kShootingTask) {
+            // The poses and costumes the shoot unlocked are kept as soon as it is over.
+            SaveSystemData();
         }
     }
     for (auto it = taskStack_.begin(); it != taskStack_.end(); ++it) {

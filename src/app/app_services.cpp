@@ -99,7 +99,7 @@ int CApp::LoadFile(const std::string& path, std::vector<char>& out) {
     Korvo::IFileData* data = loader ? loader->Open(path.c_str(), 0) : nullptr;
     if (!data) {
         // A missing file is reported instead of handing back nothing as if it were read.
-        std::fprintf(stderr, "tavimora: cannot read %s\n", path.c_str());
+        std::fprintf(stderr, "tavimora: cannot read %s\n", Os::ConsoleText(path).c_str());
         out.assign(1, '\0');
         return -1;
     }
@@ -140,7 +140,7 @@ int CApp::LoadTexture(const std::string& key, const std::string& path) {
     for (size_t at; (at = working.find("//")) != std::string::npos;) working.replace(at, 2, "/");
     Korvo::ITexture* texture = graphics_ ? graphics_->LoadTexture(working.c_str(), 0, 1) : nullptr;
     if (!texture) {
-        std::fprintf(stderr, "tavimora: cannot load the texture %s\n", path.c_str());
+        std::fprintf(stderr, "tavimora: cannot load the texture %s\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     textures_[key] = TextureEntry{path, texture};
@@ -188,7 +188,8 @@ void CApp::TouchKey(int key) { keyTimes_[key] = GetTime(); }
 int CApp::IsKeyIntervalElapsed(int key, unsigned interval) { return GetTime() - keyTimes_[key] >= interval ? 1 : 0; }
 
 std::string GetSaveFolder(int slot) {
-    const std::string base = Os::Utf8ToSjis(Os::GetAppDataFolder()) + kProductFolder;
+    // The data folder stays as this system gives it (UTF-8, any character); only the game's own part follows.
+    const std::string base = Os::GetAppDataFolder() + kProductFolder;
     if (slot < 0) return base;
     char number[16];
     std::snprintf(number, sizeof number, "%04d\\", slot);

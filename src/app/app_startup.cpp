@@ -11,6 +11,7 @@
 #include "app/game_state.h"
 #include "app/launcher.h"
 #include "app/null_input.h"
+#include "app/record_io.h"
 #include "app/script_host.h"
 #include "app/tavimora_mode.h"
 #include "gamelib/sound.h"
@@ -18,6 +19,7 @@
 #include "heroine/app_model.h"
 #include "heroine/costume_database.h"
 #include "heroine/parameter_tables.h"
+#include "os/os.h"
 
 namespace Tavimora {
 
@@ -45,6 +47,12 @@ constexpr const char* kEffectModels[4] = {
     "media/3d/fps/target/effect_01.mdl", "media/3d/fps/target/effect_02.mdl",
     "media/3d/fps/target/effect_03.mdl", "media/3d/fps/target/effect_04.mdl"};
 constexpr const char* kStartupErrorFormat = "アプリケーションの初期化に失敗しました\nエラーコード：%d";
+// Said when the file that keeps a second game from starting cannot be used; its path and the fault follow.
+constexpr const char* kLockUnusableText =
+    "二重起動を確かめるためのファイルが使えないため、起動できません。次のものを取り除いてから起動してください。";
+// Said when a folder of the player's files cannot be made: what is saved there in this run would be lost.
+constexpr const char* kFoldersNotMadeText =
+    "次のフォルダを作成できませんでした。このままではセーブや写真が保存されません。";
 
 struct SystemSoundEffect {
     const char* name;
@@ -83,7 +91,19 @@ CApp::~CApp() {
     if (g_app == this) g_app = nullptr;
 }
 
-int CApp::CheckSingleInstance() { return instanceLock_.Acquire(GetName()) ? 1 : 0; }
+int CApp::CheckSingleInstance() {
+    switch (instanceLock_.TryAcquire(GetName())) {
+        case Os::SingleInstanceLock::Result::kAcquired: return 1;
+        case Os::SingleInstanceLock::Result::kHeldElsewhere: return 0;
+        case Os::SingleInstanceLock::Result::kUnusable: break;
+    }
+    // Not a second game: something stands where the lock file belongs, and only the player can clear it.
+    Os::ShowMessageBoxUtf8(Os::SjisToUtf8(GetName()),
+                           Os::SjisToUtf8(kLockUnusableText) + "\n" + instanceLock_.GetPath() + ": " +
+                               instanceLock_.GetProblem(),
+                           true);
+    return -1;
+}
 
 void CApp::ShowErrorBox(const char* format, ...) {
     std::vector<char> text(64 * 1024);
@@ -98,14 +118,16 @@ int CApp::CreateSaveFolders() {
     // Every folder is tried, so one failure does not leave the others missing.
     const std::string save = appState_->GetSaveFolder();
     const std::string folders[] = {save, appState_->GetImageFolder(), save + "temp\\"};
-    int result = 0;
+    std::string missing;
     for (const std::string& folder : folders) {
-        if (fileSystem_->CreateDirectory(folder.c_str()) < 0) {
-            std::fprintf(stderr, "tavimora: cannot create the folder %s\n", Os::SjisToUtf8(folder).c_str());
-            result = -1;
-        }
+        if (fileSystem_->CreateDirectory(folder.c_str()) < 0) missing += "\n" + Os::ToNativePath(folder);
     }
-    return result;
+    // What a crash left half-written is of no use and would stay for ever.
+    RemoveLeftoverTemporaries(save, appState_->GetImageFolder());
+    if (missing.empty()) return 0;
+    // Nothing would be kept there: the player is told before playing, in a box over the window.
+    Os::ShowMessageBoxUtf8(Os::SjisToUtf8(GetName()), Os::SjisToUtf8(kFoldersNotMadeText) + missing, core_ != nullptr);
+    return -1;
 }
 
 void CApp::RegisterArchives() {
@@ -115,7 +137,7 @@ void CApp::RegisterArchives() {
     for (const char* archive : kBaseArchives) {
         const std::string path = std::string("media/") + archive;
         if (fileSystem_->AddArchive(path.c_str()) < 0) {
-            std::fprintf(stderr, "tavimora: archive %s not found\n", path.c_str());
+            std::fprintf(stderr, "tavimora: archive %s not found\n", Os::ConsoleText(path).c_str());
         }
     }
     extensionFolders_.clear();
@@ -135,18 +157,24 @@ void CApp::RegisterArchives() {
             if (!data) continue;
             // The text is taken with its size: a script may hold zero bytes or lack a terminator.
             const std::string text(data->GetData(), static_cast<size_t>(data->GetSize()));
+            data->Release();
+            if (const size_t zero = text.find('\0'); zero != std::string::npos) {
+                // Compiled, it would end at the zero byte, cutting every script it is added to.
+                std::fprintf(stderr, "tavimora: the extension pack %s: %s holds a zero byte (at byte %zu); it is left out\n",
+                             folder.substr(0, folder.size() - 1).c_str(), kExtensionScripts[i], zero);
+                continue;
+            }
             switch (i) {
                 case 0: appState_->AppendExtensionCoordinateScript(text); break;
                 case 1: appState_->AppendExtensionTextureScript(text); break;
                 default: appState_->AppendExtensionExtraCoordinateScript(text); break;
             }
-            data->Release();
         }
     }
 }
 
 int CApp::Initialize() {
-    if (!CheckSingleInstance()) return -2;
+    if (const int single = CheckSingleInstance(); single <= 0) return single == 0 ? -2 : -1;
     core_ = Korvo::CreateKorvo();
     if (!core_) return -1;
     try {

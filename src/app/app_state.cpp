@@ -10,7 +10,6 @@ namespace Tavimora {
 
 namespace {
 
-constexpr const char* kImageSubfolder = "image\\";
 constexpr int kStartLevels[] = {1, 2, 3};
 constexpr int kStartPoses[] = {1, 2, 3};
 constexpr int kStartTakes[] = {1, 2, 3};

@@ -18,6 +18,9 @@ namespace Tavimora {
 class CApp;
 class CConfigData;
 
+// The picture folder of a new installation: this folder below the save folder.
+inline constexpr const char* kImageSubfolder = "image\\";
+
 class CAppState : public CSerializeObject {
 public:
     explicit CAppState(CApp* app);
@@ -204,6 +207,7 @@ public:
     AchievedClientRecord GetAchievedClient(int id) const;
     int IsClientAchieved(int id) const;
     int IsCurrentClientAchieved() const { return IsClientAchieved(currentClient_); }
+    // A shoot's result; the application's state writes "client.dat" at once.
     void AddAchievedCliant(int id, unsigned combo, unsigned clientScore, unsigned score, const std::string& letter);
     const std::vector<AchievedClientRecord>& GetAchievedClients() const { return achievedClients_; }
 
@@ -212,7 +216,8 @@ public:
     const std::vector<EndingRecord>& GetEndingList() const { return endings_; }
     // Forgets the registered endings (not the cleared ones); the scripts register them again.
     void ClearEndingList() { endings_.clear(); }
-    void AddClearEnding(const std::string& name) { clearedEndings_.insert(name); }
+    // A cleared ending; the application's state writes "ending.dat" at once when the name is new.
+    void AddClearEnding(const std::string& name);
     int IsClearEnding(const std::string& name) const { return clearedEndings_.count(name) ? 1 : 0; }
     int GetClearEndingCount() const { return static_cast<int>(clearedEndings_.size()); }
     int IsAllEndingsCleared() const;

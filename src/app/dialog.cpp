@@ -152,7 +152,7 @@ void CAppDialog::Build() {
         auto* button = new Gamelib::CSpriteButton(app_);
         buttons_[b.name] = button;
         if (button->Create(sheet_, b.at, RowRect(b.off), RowRect(b.over), RowRect(b.on), 0) < 0) {
-            std::fprintf(stderr, "tavimora: the dialog button %s cannot be made\n", b.name);
+            std::fprintf(stderr, "tavimora: the dialog button %s cannot be made\n", Os::ConsoleText(b.name).c_str());
         }
         button->DetachFromTask();
         button->SetForceInput(1);

@@ -80,9 +80,11 @@ int CFont::LoadFont(const std::string& key, int pages) {
     Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
     const std::string tablePath = kFontFolder + key + ".bin";
     Korvo::IFileData* file = loader ? loader->Open(tablePath.c_str(), 0) : nullptr;
-    if (!file || file->Prepare() != file->GetSize() || file->GetSize() < 0) {
-        std::fprintf(stderr, "font: cannot read the glyph table %s; the font %s has no glyphs\n", tablePath.c_str(),
-                     key.c_str());
+    // A table is a whole number of records, at least one: an empty table, or one cut short inside a record, is
+    // refused like one that cannot be read (a font loaded from it would draw none or only some of the text).
+    if (!file || file->Prepare() != file->GetSize() || file->GetSize() <= 0 || file->GetSize() % kRecordSize != 0) {
+        std::fprintf(stderr, "font: cannot read the glyph table %s; the font %s has no glyphs\n",
+                     Os::ConsoleText(tablePath).c_str(), Os::ConsoleText(key).c_str());
         if (file) file->Release();
         return -1;
     }
@@ -94,7 +96,8 @@ int CFont::LoadFont(const std::string& key, int pages) {
         const std::string pageKey = key + std::to_string(p);
         const std::string fault = ReadPngFileSize(loader, path, sizes[std::size_t(p)]);
         if (!fault.empty()) {
-            std::fprintf(stderr, "font: %s %s; the font %s has no glyphs\n", fault.c_str(), path, key.c_str());
+            std::fprintf(stderr, "font: %s %s; the font %s has no glyphs\n", fault.c_str(),
+                         Os::ConsoleText(path).c_str(), Os::ConsoleText(key).c_str());
             file->Release();
             return -1;
         }
@@ -117,7 +120,8 @@ int CFont::LoadFont(const std::string& key, int pages) {
                 std::fprintf(stderr,
                              "font: the glyph table %s is damaged: record %d (%u x %u at %u, %u) lies outside its "
                              "page %d of %u x %u; the font %s has no glyphs\n",
-                             tablePath.c_str(), i, w, h, x, y, int(r[8]), page.width, page.height, key.c_str());
+                             Os::ConsoleText(tablePath).c_str(), i, w, h, x, y, int(r[8]), page.width, page.height,
+                             Os::ConsoleText(key).c_str());
                 file->Release();
                 return -1;
             }
@@ -181,7 +185,8 @@ Korvo::ITexture* CFont::Tile(const std::string& pageKey, const Rect<float>& sour
         graphics ? graphics->LoadTextureArea(tiles.path.c_str(), {int(tiles.size.width), int(tiles.size.height)}, area)
                  : nullptr;
     if (!texture) {
-        std::fprintf(stderr, "font: cannot load the page %s; its glyphs are not drawn\n", tiles.path.c_str());
+        std::fprintf(stderr, "font: cannot load the page %s; its glyphs are not drawn\n",
+                     Os::ConsoleText(tiles.path).c_str());
         failedPages_.insert(tileKey);
         return nullptr;
     }
@@ -234,7 +239,7 @@ int CFont::LoadGlyphBlock(unsigned code, const std::string& folder, int size, in
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
     Korvo::ITexture* loaded = graphics ? graphics->LoadTexture(path, 0, 1) : nullptr;
     if (!loaded) {
-        std::fprintf(stderr, "font: cannot load the name glyph block %s\n", path);
+        std::fprintf(stderr, "font: cannot load the name glyph block %s\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     // A code asked for again finds its page key taken: the picture already there is used.

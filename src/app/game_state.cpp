@@ -7,6 +7,7 @@
 #include "app/app_state.h"
 #include "app/script_host.h"
 #include "app/task.h"
+#include "heroine/app_model.h"
 
 namespace Tavimora {
 
@@ -19,6 +20,7 @@ constexpr const char* kRankLetters[] = {"A", "B", "C", "D", "S", "SS"};
 // From the lowest rank up: a score below the next letter's threshold gets this letter.
 constexpr const char* kRankOrder[] = {"D", "C", "B", "A", "S", "SS"};
 constexpr unsigned kContinueFadeMs = 300;
+constexpr int kTakeCount = 3;
 
 // The application's script host behind the play state's interface.
 class HostScriptValues : public IScriptValues {
@@ -69,7 +71,16 @@ int CAppGameState::GetPlayTime() const {
     return static_cast<int>(now - runStart_) + storedPlayTime_;
 }
 
+void CAppGameState::ForgetPlannedShoot() {
+    for (int take = 1; take <= kTakeCount; ++take) takeParameters_[take] = TakeParameter{};
+    clientDistance_ = 0;
+    // The heroine's books of a plan, emptied as the opening of a dress-up screen empties them: the takes' outfits
+    // (which the shoot would dress her in) and the repeat counts.
+    if (CAppModel* model = app_ ? app_->GetModel() : nullptr) model->BeginCoordinate();
+}
+
 void CAppGameState::BeginGame() {
+    ForgetPlannedShoot();
     backlog_.clear();
     latestScore_ = latestShootCount_ = latestTargetHits_ = latestHeroineHits_ = latestCombo_ = 0;
     episodePicture_ = kFirstEpisodePicture;
@@ -81,11 +92,14 @@ void CAppGameState::BeginGame() {
 }
 
 void CAppGameState::ContinueGame() {
+    ForgetPlannedShoot();
     IScriptValues& host = ScriptValues();
     for (const ScriptValueRecord& value : values_) {
         const int result = value.kind != 0 ? host.SetStringValue(value.name, value.stringValue)
                                            : host.SetIntegerValue(value.name, value.integerValue);
-        if (result < 0) std::fprintf(stderr, "tavimora: the script value %s cannot be restored\n", value.name.c_str());
+        if (result < 0)
+            std::fprintf(stderr, "tavimora: the script value %s cannot be restored\n",
+                         Os::ConsoleText(value.name).c_str());
     }
     if (!app_) return;
     runStart_ = app_->GetTime();

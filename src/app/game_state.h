@@ -123,6 +123,11 @@ public:
     void ApplySaveRecord(const SaveDatRecord& record);
 
 private:
+    // A game begun or continued has no shoot planned yet: the takes' gains, outfits and repeated parts of a shoot
+    // planned earlier in the run go, as at a fresh start of the program (none of them is saved), so that a saved
+    // game's next shoot dresses her and is evaluated the same whatever was played before it.
+    void ForgetPlannedShoot();
+
     IScriptValues& ScriptValues();
     void SetSceneLight(const Korvo::Vector4D& position, const Korvo::Vector4D& target);
 

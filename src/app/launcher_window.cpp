@@ -10,6 +10,13 @@ using Os::ControlKind;
 
 constexpr const char* kFolderViewTitle = "フリー撮影モードの画像を保存するフォルダーを選択してください";
 
+bool IsOpenCommand(int command) {
+    for (int open : {kLauncherOpenPictureFolder, kLauncherOpenSaveFolder, kLauncherOpenManual,
+                     kLauncherOpenTroubleshooting, kLauncherOpenWebPage, kLauncherOpenUpdatePage})
+        if (command == open) return true;
+    return false;
+}
+
 }  // namespace
 
 const Os::DialogTemplate& LauncherTemplate() {
@@ -46,6 +53,8 @@ const Os::DialogTemplate& LauncherTemplate() {
             {0, ControlKind::GroupBox, "その他", 269, 262, 172, 54},
             {kLauncherOpenSaveFolder, ControlKind::Button, "セーブフォルダを開く", 284, 274, 137, 15},
             {kLauncherOpenUpdatePage, ControlKind::Button, "最新アップデータをチェックする", 284, 293, 137, 15},
+            // Below the picture: why a folder or page did not open (empty while all is well).
+            {kLauncherOpenFailureText, ControlKind::Static, "", 5, 127, 246, 18},
         },
     };
     return dialog;
@@ -53,19 +62,13 @@ const Os::DialogTemplate& LauncherTemplate() {
 
 namespace {
 
-// The folder with one separator throughout, as the game keeps it and the window shows it (a save folder of
-// the system's own form may have a game subfolder after it). Only real separators turn around: a Shift-JIS
-// trail byte is never '/'.
-std::string WithGameSeparators(std::string folder) {
-    for (char& c : folder) {
-        if (c == '/') c = '\\';
-    }
-    return folder;
+// The picture folder as this system names it: the game's "\" separators after a folder of the system are
+// turned, and a folder kept in Shift-JIS by an earlier run is shown in the system's characters.
+void ShowPictureFolder(Os::Dialog& dialog, const LauncherSettings& settings) {
+    dialog.SetSystemText(kLauncherPictureFolderText, Os::ToNativePath(settings.imageFolder));
 }
 
 }  // namespace
-
-std::string ToGameFolder(const std::string& nativeFolder) { return WithGameSeparators(Os::Utf8ToSjis(nativeFolder)); }
 
 LauncherWindow::LauncherWindow(LauncherSettings& settings, bool offscreen)
     : settings_(settings),
@@ -83,7 +86,7 @@ void LauncherWindow::Fill(Os::Dialog& dialog) {
     dialog.SetText(kLauncherSystemInformation, view_.systemInformation);
     for (int size : view_.listedSizes) dialog.AddListItem(kLauncherSizeList, kScreenSizes[size].label);
     dialog.SetListSelection(kLauncherSizeList, view_.sizeSelection);
-    dialog.SetText(kLauncherPictureFolderText, WithGameSeparators(settings_.imageFolder));
+    ShowPictureFolder(dialog, settings_);
 }
 
 void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
@@ -94,13 +97,20 @@ void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
     if (command == kLauncherChoosePictureFolder) {
         const std::string chosen = dialog.BrowseForFolder(kFolderViewTitle, Os::ToNativePath(settings_.imageFolder));
         if (chosen.empty()) return;  // cancelled: the folder stays
-        ChoosePictureFolder(settings_, ToGameFolder(chosen));
-        dialog.SetText(kLauncherPictureFolderText, WithGameSeparators(settings_.imageFolder));
+        // Kept as the system names it: Shift-JIS has no room for every character a folder's name may have.
+        ChoosePictureFolder(settings_, chosen);
+        ShowPictureFolder(dialog, settings_);
         return;
     }
     const int selection = command == kLauncherSizeList ? dialog.GetListSelection(kLauncherSizeList) : -1;
-    const int answer = LauncherCommand(settings_, view_, command, selection);
-    if (answer >= 0) dialog.End(answer);
+    std::string opened;
+    const int answer = LauncherCommand(settings_, view_, command, selection, &opened);
+    if (answer >= 0) {
+        dialog.End(answer);
+        return;
+    }
+    // An open that failed is said below the picture until the next one works.
+    if (IsOpenCommand(command)) dialog.SetSystemText(kLauncherOpenFailureText, opened);
 }
 
 }  // namespace Tavimora

@@ -15,9 +15,6 @@ inline constexpr const char* kLauncherPicture = "media/launcher.bmp";
 // The dialog's template: its caption, size and controls in dialog units.
 const Os::DialogTemplate& LauncherTemplate();
 
-// A folder chosen in the folder view (native, UTF-8) as the game keeps paths: Shift-JIS with "\" separators.
-std::string ToGameFolder(const std::string& nativeFolder);
-
 class LauncherWindow {
 public:
     // Offscreen: drawn on a surface and fed only posted input (tests).

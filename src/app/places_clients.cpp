@@ -187,17 +187,27 @@ void CAppState::AddAchievedCliant(int id, unsigned combo, unsigned clientScore, 
     for (const RankCode& rank : kRankCodes) {
         if (letter == rank.letter) code = rank.code;
     }
+    bool known = false;
     for (AchievedClientRecord& record : achievedClients_) {
         if (record.id != static_cast<std::uint32_t>(id)) continue;
         record.combo = std::max(record.combo, combo);
         record.clientScore = std::max(record.clientScore, clientScore);
         record.score = std::max(record.score, score);
         if (code != 0) record.rank = std::min(record.rank, code);
-        return;
+        known = true;
+        break;
     }
     // A first result is recorded whatever its rank, "D" included; only a letter without a rank code
     // records nothing.
-    if (code != 0) achievedClients_.push_back({static_cast<std::uint32_t>(id), combo, clientScore, score, code});
+    if (!known && code != 0)
+        achievedClients_.push_back({static_cast<std::uint32_t>(id), combo, clientScore, score, code});
+    // Kept on the disk at once: the client list shows it from the next start, whatever ends this run.
+    if (app_) WriteClientFile();
+}
+
+void CAppState::AddClearEnding(const std::string& name) {
+    // The title's free modes open with it: kept on the disk at once, whatever ends this run.
+    if (clearedEndings_.insert(name).second && app_) WriteEndingFile();
 }
 
 void CAppState::AddEnding(int id, const std::string& name, const std::string& text) {

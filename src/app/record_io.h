@@ -132,6 +132,13 @@ private:
 void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes, const std::string& why,
                      bool goodRecordsKept = false);
 
+// At start-up: removes the temporary files that writes which never finished (a crash, a kill, a power loss)
+// left behind, which no later write would ever replace: NAME.tmp of the record files in the save folder and
+// its slot folders, the background picture's in its "temp" folder, and the free shooting mode's pictures' in
+// the picture folder (only names the game gives its pictures: the folder may be one the player keeps other
+// files in). Folders are game paths. Whatever is no file (a folder) is left to the write that needs its name.
+void RemoveLeftoverTemporaries(const std::string& saveFolder, const std::string& pictureFolder);
+
 // The rename step of WriteRecordFile (std::rename); tests replace it to interrupt a write there.
 using RenameFunction = int (*)(const char* from, const char* to);
 void SetRecordFileRename(RenameFunction rename);

@@ -1,5 +1,6 @@
 // The file side of the records: whole-file reads, the write through a temporary file and a rename with
 // the syncs that make it last, and the keeping of damaged files.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "app/app.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int kReadChunk = 64 * 1024;
 constexpr const char* kDamagedSuffix = ".bad";
+constexpr const char* kNotAFile = "is not a file";
 
 // A folder that is gone has nothing left to sync.
 int SyncFolder(const char* folder) {
@@ -38,7 +41,8 @@ FolderSyncFunction g_syncFolder = &SyncFolder;
 std::set<std::string> g_owedFolders;
 int g_batchDepth = 0;
 
-std::string Shown(const std::string& path) { return Os::SjisToUtf8(path); }
+// A path as this system names it, for messages.
+std::string Shown(const std::string& path) { return Os::ToNativePath(path); }
 
 std::string FolderOf(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -107,7 +111,7 @@ namespace {
 // Reads the open file whole into `out`: null, or what kept it from being read.
 const char* ReadWhole(Korvo::CFile& file, RecordBytes& out) {
     struct stat status {};
-    if (::stat(file.GetPath().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return "is not a file";
+    if (::stat(file.GetPath().c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return kNotAFile;
     for (;;) {
         const std::size_t at = out.size();
         out.resize(at + kReadChunk);
@@ -127,10 +131,11 @@ int ReadRecordFile(const std::string& name, int slot, RecordBytes& out) {
     Korvo::CFile file;
     const char* problem = nullptr;
     if (OpenSaveFile(file, name, Korvo::CFile::kRead, slot) < 0) {
-        // Absent is a first start; there but not to be opened (no permission, say) is a file that cannot be read.
+        // Absent is a first start; there but not to be opened (no permission, say) is a file that cannot be
+        // read; a folder, a pipe or a device is no file at all (the open does not wait on a pipe).
         struct stat status {};
         if (file.GetPath().empty() || ::stat(file.GetPath().c_str(), &status) != 0) return -1;
-        problem = "cannot be opened";
+        problem = S_ISREG(status.st_mode) ? "cannot be opened" : kNotAFile;
     } else {
         problem = ReadWhole(file, out);
         if (!problem) return 0;
@@ -156,7 +161,7 @@ namespace {
 class SaveFileWriter : public Os::WholeFileWriter {
 protected:
     bool OpenTemporary(const std::string& path) override {
-        return file_.Open(path.c_str(), Korvo::CFile::kWrite) == 0;
+        return file_.Open(path.c_str(), Korvo::CFile::kCreate) == 0;
     }
     bool WriteTemporary(const void* data, std::size_t size) override {
         const int count = static_cast<int>(size);
@@ -167,6 +172,8 @@ protected:
         return true;
     }
     int Rename(const char* from, const char* to) override { return g_rename(from, to); }
+    // The record files' folders are synced by the caller, once for all the files of a save.
+    void SyncFolder(const std::string&) override {}
 
 private:
     Korvo::CFile file_;
@@ -216,6 +223,81 @@ void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes
     // The copy's data is on the disk when this returns; its name is, with the folder's next sync, which comes
     // no later than the next write of NAME there.
     WriteFile(kept, slot, bytes, false);
+}
+
+namespace {
+
+constexpr const char* kTemporarySuffix = Os::kWholeFileTemporarySuffix;
+constexpr std::size_t kSlotFolderDigits = 4;
+constexpr std::size_t kPictureStampDigits = 12;  // year, month, day, hour, minute, second: at least 12 digits
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
+    if (from >= to) return false;
+    for (std::size_t i = from; i < to; ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// A temporary of a record file, or of the copy of a damaged one: "config.dat.tmp", "config.dat.bad.tmp".
+bool IsRecordTemporary(const std::string& name) {
+    return EndsWith(name, std::string(".dat") + kTemporarySuffix) ||
+           EndsWith(name, std::string(".dat") + kDamagedSuffix + kTemporarySuffix);
+}
+
+// A temporary of a free shooting picture: "20260401100012_0.bmp.tmp".
+bool IsPictureTemporary(const std::string& name) {
+    const std::string end = std::string(".bmp") + kTemporarySuffix;
+    if (!EndsWith(name, end)) return false;
+    const std::size_t underscore = name.find('_');
+    return underscore != std::string::npos && underscore >= kPictureStampDigits && AllDigits(name, 0, underscore) &&
+           AllDigits(name, underscore + 1, name.size() - end.size());
+}
+
+// The entries of a folder (none when it cannot be read).
+std::vector<std::string> Entries(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* dir = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+        ::closedir(dir);
+    }
+    return names;
+}
+
+// A folder of the game as this system names it, without a trailing separator.
+std::string NativeFolder(const std::string& gameFolder) {
+    std::string folder = Os::ToNativePath(gameFolder);
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+void RemoveLeftovers(const std::string& folder, const std::function<bool(const std::string&)>& isLeftover) {
+    for (const std::string& name : Entries(folder)) {
+        if (!isLeftover(name)) continue;
+        const std::string path = folder + "/" + name;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) continue;
+        if (::unlink(path.c_str()) == 0)
+            std::fprintf(stderr, "tavimora: removed %s, left by a write that did not finish\n", path.c_str());
+    }
+}
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::string& saveFolder, const std::string& pictureFolder) {
+    const std::string save = NativeFolder(saveFolder);
+    RemoveLeftovers(save, IsRecordTemporary);
+    for (const std::string& name : Entries(save)) {
+        if (name.size() == kSlotFolderDigits && AllDigits(name, 0, name.size()))
+            RemoveLeftovers(save + "/" + name, IsRecordTemporary);
+    }
+    RemoveLeftovers(save + "/temp", [](const std::string& name) {
+        return name == std::string("back.bmp") + kTemporarySuffix;
+    });
+    RemoveLeftovers(NativeFolder(pictureFolder), IsPictureTemporary);
 }
 
 }  // namespace Tavimora

@@ -4,6 +4,7 @@
 #include "app/app_state.h"
 #include "app/record_io.h"
 #include "app/system_files_format.h"
+#include "os/os.h"
 
 namespace Tavimora {
 
@@ -64,6 +65,10 @@ int CAppState::ReadConfigFile() {
         if (!ReadConfigDat(bytes, record, why)) return false;
         config_ = record;
         storedPlayTime_ = record.playTime;
+        // Earlier builds kept the data folder in Shift-JIS, where a character Shift-JIS lacks became "?": their
+        // default picture folder is the default one as it is named now.
+        if (config_.imageFolder == Os::Utf8ToSjis(saveFolder_) + kImageSubfolder)
+            config_.imageFolder = saveFolder_ + kImageSubfolder;
         return true;
     });
 }

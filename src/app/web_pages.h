@@ -1,5 +1,5 @@
 // The pages the game opens in the desktop's browser: the liner notes (title menu), the product and update pages
-// and the manual (start-up settings). The demo opens its own manual pages for all of them.
+// and the manual (start-up settings). They are files beside the program; the demo writes its own.
 #pragma once
 
 #include <string>
@@ -8,9 +8,9 @@ namespace Tavimora {
 
 inline constexpr const char* kManualIndexPage = "document/Html_Manual/index.html";
 inline constexpr const char* kManualTroublePage = "document/Html_Manual/manual.html";
-inline constexpr const char* kLinerNotesPage = kManualIndexPage;
-inline constexpr const char* kProductPage = kManualIndexPage;
-inline constexpr const char* kUpdatePage = kManualIndexPage;
+inline constexpr const char* kProductPage = "document/web/index.html";
+inline constexpr const char* kUpdatePage = "document/web/update.html";
+inline constexpr const char* kLinerNotesPage = "document/web/linernotes.html";
 
 // A page of the list above as the address to open: a file beside the program (its folder + the page).
 std::string WebPageAddress(const char* page);

@@ -33,7 +33,7 @@ Matrix4x4 Scaling(float s) { return Matrix4x4::Scaling(s, s, s); }
 Matrix4x4 Translation(const Vector3D& p) { return Matrix4x4::Translation(p.x, p.y, p.z); }
 
 int Unknown(const char* what, const std::string& name) {
-    std::fprintf(stderr, "FPS: no %s \"%s\"\n", what, name.c_str());
+    std::fprintf(stderr, "FPS: no %s \"%s\"\n", what, Os::ConsoleText(name).c_str());
     return -1;
 }
 
@@ -193,15 +193,15 @@ int CTaskFPS::SetupSubTargets() {
                 SafeRelease(s->model);
                 s->model = new CFpsModel(app);
                 if (s->model->Load(s->modelFile, 0) < 0) {
-                    std::fprintf(stderr, "FPS: sub-target \"%s\": model \"%s\" cannot be loaded\n", s->name.c_str(),
-                                 s->modelFile.c_str());
+                    std::fprintf(stderr, "FPS: sub-target \"%s\": model \"%s\" cannot be loaded\n",
+                                 Os::ConsoleText(s->name).c_str(), Os::ConsoleText(s->modelFile).c_str());
                     return -1;
                 }
                 s->model->Scale(kTravelScale, kTravelScale, kTravelScale, 0, 0, EASE_LINEAR);
                 for (MotionRecord& record : s->motions) {
                     if (s->model->LoadMotion(record.file) < 0) {
                         std::fprintf(stderr, "FPS: sub-target \"%s\": motion \"%s\" cannot be loaded\n",
-                                     s->name.c_str(), record.file.c_str());
+                                     Os::ConsoleText(s->name).c_str(), Os::ConsoleText(record.file).c_str());
                         return -1;
                     }
                     if (Gamelib::CModel* model = s->model->GetModel())
@@ -233,7 +233,7 @@ int CTaskFPS::SetupSubTargets() {
                 Korvo::ISceneNode* node = scene ? scene->FindNode(s->ringNode.c_str()) : nullptr;
                 if (!node)
                     std::fprintf(stderr, "FPS: sub-target \"%s\": its model has no ring node \"%s\"\n",
-                                 s->name.c_str(), s->ringNode.c_str());
+                                 Os::ConsoleText(s->name).c_str(), Os::ConsoleText(s->ringNode).c_str());
                 s->ring->SetAnchorNode(node);
                 s->ring->SetHitNodeName(kSubTargetCore);
                 s->built = 1;

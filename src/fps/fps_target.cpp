@@ -286,7 +286,7 @@ Vector3D CFpsTarget::GetWorldPosition() {
     // No anchor node of that name: the target sits at the target box's origin.
     if (!reportedNoAnchor_) {
         std::fprintf(stderr, "FPS: the target box has no node \"%s\"; the target stands at its origin\n",
-                     nullName_.c_str());
+                     Os::ConsoleText(nullName_).c_str());
         reportedNoAnchor_ = true;
     }
     Vector3D origin;

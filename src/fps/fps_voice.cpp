@@ -240,7 +240,7 @@ bool CFpsVoiceManager::Stream(const std::string& name) {
     if (name.empty() || !owner_ || !owner_->GetApp()) return false;
     if (!voice_) voice_ = new Gamelib::CSound(owner_->GetApp(), "voice", 1);
     if (voice_->LoadStream(1, 1.0f, "media/" + name + ".ogg") < 0) {
-        std::fprintf(stderr, "FPS: the voice \"%s\" cannot be played\n", name.c_str());
+        std::fprintf(stderr, "FPS: the voice \"%s\" cannot be played\n", Os::ConsoleText(name).c_str());
         return false;
     }
     voice_->SetType(1);

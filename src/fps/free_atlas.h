@@ -114,7 +114,7 @@ inline constexpr const char* kFreeExtraTalkEnding = "z01";
 // The name of talk entry `index` (0..29): "talkbase001".."talkbase020", then "talkex001".."talkex010" once the
 // extra talks are open, else "talk_off".
 inline std::string FreeTalkName(int index, bool extraTalks) {
-    char name[16];
+    char name[32];
     if (index < kFreeBaseTalks) std::snprintf(name, sizeof name, "talkbase%03d", index + 1);
     else if (extraTalks) std::snprintf(name, sizeof name, "talkex%03d", index - kFreeBaseTalks + 1);
     else std::snprintf(name, sizeof name, "%s", kFreeLockedTalk);

@@ -67,7 +67,8 @@ int CTaskFPS::LoadBreakMotions() {
     if (freeMode_) return 0;
     for (MotionRecord& record : break_.motions) {
         if (!heroine_ || !heroine_->GetModel() || heroine_->LoadMotion(record.file) < 0) {
-            std::fprintf(stderr, "FPS: the break motion \"%s\" cannot be loaded\n", record.file.c_str());
+            std::fprintf(stderr, "FPS: the break motion \"%s\" cannot be loaded\n",
+                         Os::ConsoleText(record.file).c_str());
             return -1;
         }
         heroine_->GetModel()->GetMotionName("media/3d/" + record.file, record.motionName);

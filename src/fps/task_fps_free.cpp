@@ -280,7 +280,7 @@ int CTaskFPS::SetupFreeMode() {
         const std::string picture = std::string(kFreeFolder) + "back/" + FreePlaceOf(place).picture;
         Korvo::ITexture* texture = graphics->LoadTexture(picture.c_str(), 1, 0);
         if (!texture) {
-            std::fprintf(stderr, "FPS: the place picture %s cannot be loaded\n", picture.c_str());
+            std::fprintf(stderr, "FPS: the place picture %s cannot be loaded\n", Os::ConsoleText(picture).c_str());
             return -1;
         }
         Gamelib::CSprite* location = CreateSprite(texture, At(kFreeLocationAt[0], kFreeLocationAt[1]), Rect<int>(-1, -1, -1, -1));
@@ -293,7 +293,7 @@ int CTaskFPS::SetupFreeMode() {
                             Gamelib::CSprite** caption) -> int {
             Korvo::ITexture* text = graphics->LoadTexture(path.c_str(), 1, 0);
             if (!text) {
-                std::fprintf(stderr, "FPS: the free-mode picture %s cannot be loaded\n", path.c_str());
+                std::fprintf(stderr, "FPS: the free-mode picture %s cannot be loaded\n", Os::ConsoleText(path).c_str());
                 return -1;
             }
             const int y = kFreeListTop + kFreeRowHeight * row;
@@ -688,11 +688,11 @@ void CTaskFPS::UpdateScreenshotPhase() {
         bool saved = false;
         if (name.empty()) {
             std::fprintf(stderr, "FPS: all %d picture names of this second are taken in %s; no picture is saved\n",
-                         kMaxShots, folder.c_str());
+                         kMaxShots, Os::ConsoleText(folder).c_str());
         } else {
             const Rect<int> area(kFreeShotArea[0], kFreeShotArea[1], kFreeShotArea[2], kFreeShotArea[3]);
             saved = app->GetGraphics()->SaveScreenshot(name.c_str(), Point2D<int>(1024, 576), 0, &area) >= 0;
-            if (!saved) std::fprintf(stderr, "FPS: the picture %s cannot be saved\n", name.c_str());
+            if (!saved) std::fprintf(stderr, "FPS: the picture %s cannot be saved\n", Os::ConsoleText(name).c_str());
         }
         if (!saved) ReportUnsavedShot();
         SafeRelease(previewSprite_);

@@ -209,7 +209,8 @@ int CTaskFPS::CreateHud() {
     for (const auto& caption : captions) {
         if (caption.path.empty()) continue;
         if (LoadTexture(caption.path, caption.path) < 0) {
-            std::fprintf(stderr, "FPS: the caption picture %s cannot be loaded\n", caption.path.c_str());
+            std::fprintf(stderr, "FPS: the caption picture %s cannot be loaded\n",
+                         Os::ConsoleText(caption.path).c_str());
             return -1;
         }
         captionKeys_.push_back(caption.path);
@@ -318,7 +319,7 @@ int CTaskFPS::CreateHud() {
         for (const char* key : textures) {
             const std::string path = effectPath(key);
             if (LoadTexture(key, path) < 0) {
-                std::fprintf(stderr, "FPS: the effect picture %s cannot be loaded\n", path.c_str());
+                std::fprintf(stderr, "FPS: the effect picture %s cannot be loaded\n", Os::ConsoleText(path).c_str());
                 return false;
             }
             group.textures[key] = path;
@@ -389,7 +390,7 @@ int CTaskFPS::CreateHud() {
             if (line.sprite) continue;
             Korvo::ITexture* texture = app->GetGraphics()->LoadTexture(line.text.c_str(), 1, 0);
             if (!texture) {
-                std::fprintf(stderr, "FPS: the talk picture %s cannot be loaded\n", line.text.c_str());
+                std::fprintf(stderr, "FPS: the talk picture %s cannot be loaded\n", Os::ConsoleText(line.text).c_str());
                 return -1;
             }
             const Point2D<int> size = texture->GetSize();

@@ -181,7 +181,8 @@ void CTaskFPS::UpdateCommandRing() {
                     wordPopup_ = line.sprite;
                     if (talkSound_ && !line.playerVoice.empty()) {
                         if (talkSound_->LoadStream(talkSoundId_, 1.0f, line.playerVoice) < 0) {
-                            std::fprintf(stderr, "FPS: the talk voice %s cannot be played\n", line.playerVoice.c_str());
+                            std::fprintf(stderr, "FPS: the talk voice %s cannot be played\n",
+                                         Os::ConsoleText(line.playerVoice).c_str());
                         } else {
                             talkSound_->SetType(2);
                             talkSound_->Play();

@@ -127,7 +127,7 @@ void CTaskFPS::ApplyScrolls(const std::string& file, CFpsModel* model) {
 CFpsModel* CTaskFPS::LoadBackground(const std::string& file, float defaultScale) {
     auto* model = new CFpsModel(GetApp());
     if (model->Load(file, 0) < 0) {
-        std::fprintf(stderr, "FPS: the stage model \"%s\" cannot be loaded\n", file.c_str());
+        std::fprintf(stderr, "FPS: the stage model \"%s\" cannot be loaded\n", Os::ConsoleText(file).c_str());
         return model;
     }
     const auto scale = bgScales_.find(file);
@@ -183,7 +183,7 @@ int CTaskFPS::LoadStageModels() {
         if (file.empty()) return 0;
         slot = new CFpsModel(app);
         if (slot->Load(file, 0) < 0) {
-            std::fprintf(stderr, "FPS: the collision model \"%s\" cannot be loaded\n", file.c_str());
+            std::fprintf(stderr, "FPS: the collision model \"%s\" cannot be loaded\n", Os::ConsoleText(file).c_str());
             return -1;
         }
         slot->Scale(0.1f, 0.1f, 0.1f, 0, 0, 0);
@@ -238,7 +238,7 @@ int CTaskFPS::LoadStageModels() {
             auto* model = new CFpsModel(app);
             set.models.push_back(model);
             if (model->Load(file, 0) < 0) {
-                std::fprintf(stderr, "FPS: the camera model \"%s\" cannot be loaded\n", file.c_str());
+                std::fprintf(stderr, "FPS: the camera model \"%s\" cannot be loaded\n", Os::ConsoleText(file).c_str());
                 return -1;
             }
         }
@@ -371,7 +371,7 @@ int CTaskFPS::LoadMotions() {
     motionType_ = 0;
     auto load = [&](CFpsModel* model, MotionRecord& record, const std::string& file, std::string& name) {
         if (!model || model->LoadMotion(file) < 0) {
-            std::fprintf(stderr, "FPS: the motion \"%s\" cannot be loaded\n", file.c_str());
+            std::fprintf(stderr, "FPS: the motion \"%s\" cannot be loaded\n", Os::ConsoleText(file).c_str());
             return false;
         }
         model->GetModel()->GetMotionName("media/3d/" + file, name);
@@ -397,7 +397,8 @@ int CTaskFPS::LoadMotions() {
                 const auto it = cell.bgModels.find(file);
                 for (MotionRecord& record : records)
                     if (it == cell.bgModels.end() || it->second->LoadMotion(record.file) < 0) {
-                        std::fprintf(stderr, "FPS: the stage motion \"%s\" cannot be loaded\n", record.file.c_str());
+                        std::fprintf(stderr, "FPS: the stage motion \"%s\" cannot be loaded\n",
+                                     Os::ConsoleText(record.file).c_str());
                         return -1;
                     }
             }
@@ -412,7 +413,7 @@ int CTaskFPS::LoadMotions() {
         for (MotionRecord& record : list)
             if (!load(heroine_, record, record.file, record.motionName)) return -1;
     if (!secondReady_.file.empty() && heroine_->LoadMotion(secondReady_.file) < 0) {
-        std::fprintf(stderr, "FPS: the motion \"%s\" cannot be loaded\n", secondReady_.file.c_str());
+        std::fprintf(stderr, "FPS: the motion \"%s\" cannot be loaded\n", Os::ConsoleText(secondReady_.file).c_str());
         return -1;
     }
     for (std::vector<MotionRecord>* list : {&levelUpMotions_, &gameOverMotions_, &finishedMotions_})
@@ -530,7 +531,7 @@ int CTaskFPS::LoadSounds() {
     SafeRelease(music_);
     music_ = new Gamelib::CSound(app, "music", 0);
     if (!bgmFile_.empty() && music_->LoadStream(0, 1.0f, bgmFile_) < 0) {
-        std::fprintf(stderr, "FPS: the music \"%s\" cannot be loaded\n", bgmFile_.c_str());
+        std::fprintf(stderr, "FPS: the music \"%s\" cannot be loaded\n", Os::ConsoleText(bgmFile_).c_str());
         return -1;
     }
     music_->SetType(0);
@@ -547,7 +548,7 @@ int CTaskFPS::LoadSounds() {
     if (!seTable_["shutter"]) seTable_["shutter"] = CreateSound(app->AllocSoundId(), kShutters[0], 10);
     for (auto& [name, sound] : seTable_) {
         if (!sound) {
-            std::fprintf(stderr, "FPS: the sound effect \"%s\" cannot be loaded\n", name.c_str());
+            std::fprintf(stderr, "FPS: the sound effect \"%s\" cannot be loaded\n", Os::ConsoleText(name).c_str());
             return -1;
         }
         sound->SetType(2);
@@ -558,7 +559,7 @@ int CTaskFPS::LoadSounds() {
         SafeRelease(entry.sound);
         entry.sound = CreateStreamSound(app->AllocSoundId(), entry.file);
         if (!entry.sound) {
-            std::fprintf(stderr, "FPS: the sound \"%s\" cannot be loaded\n", entry.file.c_str());
+            std::fprintf(stderr, "FPS: the sound \"%s\" cannot be loaded\n", Os::ConsoleText(entry.file).c_str());
             return -1;
         }
         entry.sound->SetType(2);

@@ -30,7 +30,7 @@ namespace {
 CFpsTarget* Template(std::map<std::string, CFpsTarget*>& table, const std::string& name) {
     const auto it = table.find(name);
     if (it != table.end()) return it->second;
-    std::fprintf(stderr, "FPS: no target template \"%s\"\n", name.c_str());
+    std::fprintf(stderr, "FPS: no target template \"%s\"\n", Os::ConsoleText(name).c_str());
     return nullptr;
 }
 
@@ -118,7 +118,8 @@ void CTaskFPS::AddTargetGroup(int level, int pose, unsigned group, const std::st
     if (!g) return;
     const auto it = templates_.find(name);
     if (it == templates_.end()) {
-        std::fprintf(stderr, "FPS: no target template \"%s\"; group %u gets no target\n", name.c_str(), group);
+        std::fprintf(stderr, "FPS: no target template \"%s\"; group %u gets no target\n", Os::ConsoleText(name).c_str(),
+                     group);
         return;
     }
     g->targets.push_back(new CFpsTarget(*it->second));

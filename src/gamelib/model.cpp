@@ -91,7 +91,7 @@ int CModel::CreateSceneInstance() {
     Korvo::IScene* scene = GetApp() ? GetApp()->GetScene() : nullptr;
     Korvo::ISceneModel* instance = scene && modelData_ ? scene->CreateSceneModel(modelData_) : nullptr;
     if (!instance) {
-        std::fprintf(stderr, "model %s: no scene instance could be made\n", GetName().c_str());
+        std::fprintf(stderr, "model %s: no scene instance could be made\n", Os::ConsoleText(GetName()).c_str());
         return -1;
     }
     if (sceneModel_) sceneModel_->Release();
@@ -143,7 +143,7 @@ int CModel::LoadModel(const std::string& path, int heroine) {
 
 int CModel::AttachModelData(Korvo::IModel* data) {
     if (!data) {
-        std::fprintf(stderr, "model %s: no model data to attach\n", GetName().c_str());
+        std::fprintf(stderr, "model %s: no model data to attach\n", Os::ConsoleText(GetName()).c_str());
         return -1;
     }
     data->AddRef();

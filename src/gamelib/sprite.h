@@ -85,6 +85,8 @@ public:
     virtual int FinishScale() { return scaleTween_.Finish(); }
     virtual int FinishRotate() { return rotationTween_.Finish(); }
     virtual void ResetHover() { hoverFrames_ = 0; }
+    // The engine frames the pointer has been over the sprite, as counted by its updates.
+    std::uint32_t GetHoverFrames() const { return hoverFrames_; }
     virtual void MoveCursorToCenter(int force);
     virtual int IsMovie() { return 0; }
     virtual void SetAlphaThreshold(int threshold) { alphaThreshold_ = static_cast<std::uint8_t>(threshold & 0xFF); }

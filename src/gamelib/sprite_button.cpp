@@ -80,58 +80,72 @@ void CSpriteButton::PlaySound(CSound* sound) {
     if (sound) sound->Play();
 }
 
+// The pointer has just come onto the off image: the hit test finds it there, and the image's own update has
+// counted it for one frame at most (none when it came in this very frame, before the images are updated).
+int CSpriteButton::PointerArrived() {
+    CSprite* off = Image(kButtonOff);
+    return off->HitTest(0) && off->GetHoverFrames() <= 1 ? 1 : 0;
+}
+
+void CSpriteButton::IdleStep() {
+    Image(kButtonOver)->SetVisible(0);
+    Image(kButtonOn)->SetVisible(0);
+    if (!PointerArrived()) return;
+    Arm(kButtonOver);
+    FadeIn(kButtonOver);
+    if (fadeTime_ == 0) Image(kButtonOver)->SetVisible(1);
+    PlaySound(overSound_);
+    if (hideOffOnOver_) FadeOut(kButtonOff);
+    state_ = kStateHover;
+    // A push in the frame the pointer arrives presses the button at once: the click a quick player makes
+    // while the pointer lands is not lost.
+    HoverStep();
+}
+
+void CSpriteButton::HoverStep() {
+    Image(kButtonOver)->SetVisible(1);
+    if (!Image(kButtonOver)->HitTest(0)) {
+        FadeIn(kButtonOff);
+        FadeOut(kButtonOver);
+        state_ = kStateIdle;
+    } else if (Image(kButtonOver)->IsPushed(1)) {
+        Image(kButtonOver)->SetVisible(0);
+        Image(kButtonOn)->SetVisible(1);
+        ShowAtOnce(kButtonOn);
+        PlaySound(pushSound_);
+        state_ = kStatePressed;
+    }
+}
+
+void CSpriteButton::PressedStep() {
+    if (!Image(kButtonOn)->HitTest(0) && !releaseAnywhere_) {
+        FadeIn(kButtonOff);
+        FadeOut(kButtonOn);
+        state_ = kStateIdle;
+    } else if (Image(kButtonOn)->IsClicked(releaseAnywhere_ ? 0 : 1)) {
+        Arm(kButtonOver);
+        if (fadeTime_ == 0) {
+            ShowAtOnce(kButtonOver);
+            Image(kButtonOver)->SetVisible(1);
+            HideAtOnce(kButtonOn);
+        } else {
+            Image(kButtonOver)->Fade(1000, kClickCrossFadeMs, 0, 0, 0);
+            Image(kButtonOn)->Fade(0, kClickCrossFadeMs, 0, 0, 0);
+        }
+        PlaySound(clickSound_);
+        clicked_ = 1;
+        state_ = kStateHover;
+    }
+}
+
 int CSpriteButton::Update() {
     clicked_ = 0;
     if (enabled_ && active_) {
         switch (state_) {
-            case kStateIdle:
-                Image(kButtonOver)->SetVisible(0);
-                Image(kButtonOn)->SetVisible(0);
-                if (Image(kButtonOff)->HitTest(1)) {
-                    Arm(kButtonOver);
-                    FadeIn(kButtonOver);
-                    if (fadeTime_ == 0) Image(kButtonOver)->SetVisible(1);
-                    PlaySound(overSound_);
-                    if (hideOffOnOver_) FadeOut(kButtonOff);
-                    state_ = kStateHover;
-                }
-                break;
-            case kStateHover:
-                Image(kButtonOver)->SetVisible(1);
-                if (!Image(kButtonOver)->HitTest(0)) {
-                    FadeIn(kButtonOff);
-                    FadeOut(kButtonOver);
-                    state_ = kStateIdle;
-                } else if (Image(kButtonOver)->IsPushed(1)) {
-                    Image(kButtonOver)->SetVisible(0);
-                    Image(kButtonOn)->SetVisible(1);
-                    ShowAtOnce(kButtonOn);
-                    PlaySound(pushSound_);
-                    state_ = kStatePressed;
-                }
-                break;
-            case kStatePressed:
-                if (!Image(kButtonOn)->HitTest(0) && !releaseAnywhere_) {
-                    FadeIn(kButtonOff);
-                    FadeOut(kButtonOn);
-                    state_ = kStateIdle;
-                } else if (Image(kButtonOn)->IsClicked(releaseAnywhere_ ? 0 : 1)) {
-                    Arm(kButtonOver);
-                    if (fadeTime_ == 0) {
-                        ShowAtOnce(kButtonOver);
-                        Image(kButtonOver)->SetVisible(1);
-                        HideAtOnce(kButtonOn);
-                    } else {
-                        Image(kButtonOver)->Fade(1000, kClickCrossFadeMs, 0, 0, 0);
-                        Image(kButtonOn)->Fade(0, kClickCrossFadeMs, 0, 0, 0);
-                    }
-                    PlaySound(clickSound_);
-                    clicked_ = 1;
-                    state_ = kStateHover;
-                }
-                break;
-            default:
-                break;
+            case kStateIdle: IdleStep(); break;
+            case kStateHover: HoverStep(); break;
+            case kStatePressed: PressedStep(); break;
+            default: break;
         }
     }
     int busy = fade_.Update();

@@ -73,6 +73,11 @@ public:
 
 private:
     CSprite* Image(int key) { return sprites_[key]; }
+    // One step of the state machine in each state.
+    void IdleStep();
+    void HoverStep();
+    void PressedStep();
+    int PointerArrived();
     void ReplaceSound(CSound*& held, CSound* sound);
     static void PlaySound(CSound* sound);
     void ShowAtOnce(int key) { Image(key)->Fade(1000, 0, 0, 0, 0); }

@@ -55,7 +55,7 @@ CTextSprite* CText::MakeGlyph(Layout& l, unsigned code, const std::string& fontK
     auto* glyph = new CTextSprite(code);
     glyph->SetReveal(kRevealDelay * l.steps);
     if (!glyph->Create(graphics, texture, source)) {
-        std::fprintf(stderr, "text: no sprite for the glyph %04X of %s\n", code, fontKey.c_str());
+        std::fprintf(stderr, "text: no sprite for the glyph %04X of %s\n", code, Os::ConsoleText(fontKey).c_str());
         glyph->Release();
         return nullptr;
     }
@@ -97,7 +97,7 @@ int CText::PlaceGlyph(Layout& l, unsigned code, unsigned next, std::size_t i) {
 int CText::PlaceRuby(Layout& l) {
     if (l.base.empty()) {
         // "@{reading}@" with nothing between: there is nothing to stand over.
-        std::fprintf(stderr, "text: a ruby without base text is left out: %s\n", l.text.c_str());
+        std::fprintf(stderr, "text: a ruby without base text is left out: %s\n", Os::ConsoleText(l.text).c_str());
         return 0;
     }
     const float s = scale_;
@@ -191,7 +191,8 @@ int CText::SetText(const std::string& text, const Point2D<int>& position) {
                 ++i;
             }
             if (i >= length) {
-                std::fprintf(stderr, "text: a ruby reading is not closed by \"}\": %s\n", text_.c_str());
+                std::fprintf(stderr, "text: a ruby reading is not closed by \"}\": %s\n",
+                             Os::ConsoleText(text_).c_str());
                 break;
             }
             l.inRuby = true;

@@ -8,17 +8,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <type_traits>
 #include <vector>
 
 #include "app/app.h"
 #include "app/app_state.h"
 #include "script/api/script_api.h"
+#include "script/binding/script_memory.h"
+#include "script/binding/script_stack.h"
+#include "script/binding/source_nesting.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"
 #include "script/task_adv.h"
 
 namespace Tavimora {
 
+using SquirrelBind::ScriptMemory;
 using SquirrelBind::SquirrelContext;
 using SquirrelBind::SquirrelError;
 
@@ -27,6 +32,10 @@ namespace {
 constexpr const char* kSourceName = "console_buffer";
 constexpr const char* kInclude = "dofile";
 constexpr const char* kIncludeDisabled = "//ofile\n";
+// What the extension packs' texts stand for in messages, and in the set of texts left out of a script.
+constexpr const char* kPackCoordinateTexts = "the extension packs' script/init_coordinate.nut";
+constexpr const char* kPackTextureTexts = "the extension packs' script/init_texture.nut";
+constexpr const char* kPackRuleTexts = "the extension packs' script/init_extracoordinate.nut";
 // Every include of a text, nested or not, counts against this; a text that includes itself twice per
 // level would otherwise grow past any depth limit's protection.
 constexpr int kIncludeCountLimit = 1024;
@@ -60,9 +69,11 @@ bool IsRebootSkipped(const std::string& name) {
     return false;
 }
 
-// Replaces the first `marker` and moves the spans after it along; the replacement is a span of its own.
+// Replaces the first `marker` and moves the spans after it along; the replacement is a span of its own, named
+// `what`.
 template <typename Spans>
-void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement, Spans& spans) {
+void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement, const char* what,
+                  Spans& spans) {
     const size_t at = text.find(marker);
     if (at == std::string::npos) return;
     text.replace(at, marker.size(), replacement);
@@ -71,7 +82,7 @@ void ReplaceFirst(std::string& text, const std::string& marker, const std::strin
         if (span.end > at) span.end += replacement.size() - marker.size();
     }
     using Span = typename Spans::value_type;
-    if (!replacement.empty()) spans.push_back(Span{at, at + replacement.size(), "the extension packs' texts", decltype(Span::kind)::kPackText});
+    if (!replacement.empty()) spans.push_back(Span{at, at + replacement.size(), what, decltype(Span::kind)::kPackText});
 }
 
 // What the VM's error handler saw of the last run-time error: its text and the call stack, innermost first.
@@ -160,7 +171,7 @@ void BlankDottedPrefixes(std::string& text) {
 // --- the resume budget --------------------------------------------------------------------------
 
 // Why a resume was stopped.
-enum class StopReason { kNone, kTime, kDepth, kQuit };
+enum class StopReason { kNone, kTime, kDepth, kQuit, kMemory };
 
 // Thrown by the debug hook out of the VM; caught by CSquirrel::Resume, which drops the thread it ran on.
 struct ResumeStopped {
@@ -215,6 +226,13 @@ void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const 
     const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
     if (frame > g_watch.outermost) g_watch.outermost = frame;
     const bool nested = frame < g_watch.outermost;
+    if (g_watch.pending == StopReason::kNone && ScriptMemory::OverBudget()) g_watch.pending = StopReason::kMemory;
+    // Memory grows fast (a string doubles with every pass): inside a library function's call the script is
+    // left where it is once it holds twice the budget.
+    if (g_watch.pending == StopReason::kMemory && nested && ScriptMemory::Used() / 2 > ScriptMemory::Budget()) {
+        g_watch.tainted = true;
+        throw ResumeStopped{g_watch.pending};
+    }
     if (++g_watch.lines % kClockCheckLines == 0) {
         const std::int64_t spent = ThreadCpuNs() - g_watch.start;
         constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
@@ -240,6 +258,9 @@ std::string StopText(StopReason reason) {
                    " levels (an endless recursion?)";
         case StopReason::kQuit:
             return "the game is quitting";
+        case StopReason::kMemory:
+            return "the script VM held more than the script memory budget (" + std::to_string(ScriptMemory::Budget() >> 20) +
+                   " MiB)";
         default:
             return "stopped";
     }
@@ -348,6 +369,19 @@ void BreakLoopBodies(std::string& text, Spans& spans) {
         spans.push_back(Span{starts[k] + k, starts[k] + k + 1, "", decltype(Span::kind)::kBreak});
 }
 
+// Runs `work` on the script stack (script_stack.h): everything through which the VM may release, mark or
+// compile nested data.
+template <typename Work>
+auto OnScriptStack(Work work) -> decltype(work()) {
+    if constexpr (std::is_void_v<decltype(work())>) {
+        SquirrelBind::RunOnScriptStack(work);
+    } else {
+        decltype(work()) result{};
+        SquirrelBind::RunOnScriptStack([&] { result = work(); });
+        return result;
+    }
+}
+
 // Collects the VM's cycles, unless a stopped script left references behind in it: a collection drops the
 // objects they hold from the VM's list of objects, and nothing would reach them again. They stay listed
 // until the VM is dropped.
@@ -382,12 +416,17 @@ int CSquirrel::Init() {
     try {
         return ScriptApi::RegisterScriptApi(GetApp());
     } catch (const SquirrelError& error) {
-        std::fprintf(stderr, "tavimora: the script API cannot be registered: %s\n", error.Text());
+        std::fprintf(stderr, "tavimora: the script API cannot be registered: %s\n",
+                     Os::ConsoleText(error.Text()).c_str());
         return -1;
     }
 }
 
 void CSquirrel::Term() {
+    OnScriptStack([this] { TermVm(); });
+}
+
+void CSquirrel::TermVm() {
     HSQUIRRELVM vm = SquirrelContext::GetVM();
     // The closures are released while their VM is still current.
     scripts_.clear();
@@ -477,16 +516,21 @@ void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& l
         if (leftOut.count(name)) continue;
         if (depth >= kIncludeDepthLimit || includes >= kIncludeCountLimit) {
             std::fprintf(stderr, "tavimora: the script include %s is nested too deeply (or too often); skipped\n",
-                         name.c_str());
+                         Os::ConsoleText(name).c_str());
             continue;
         }
         std::vector<char> data;
         if (!app || app->LoadFile(name, data) < 0) {
-            std::fprintf(stderr, "tavimora: the script include %s cannot be read; nothing inserted\n", name.c_str());
+            std::fprintf(stderr, "tavimora: the script include %s cannot be read; nothing inserted\n",
+                         Os::ConsoleText(name).c_str());
             continue;
         }
         std::string included(data.data(), data.empty() ? 0 : data.size() - 1);
-        if (const size_t nul = included.find('\0'); nul != std::string::npos) included.resize(nul);
+        if (included.find('\0') != std::string::npos) {
+            std::fprintf(stderr, "tavimora: the script include %s holds a zero byte; nothing inserted\n",
+                         Os::ConsoleText(name).c_str());
+            continue;
+        }
         text.insert(at, included);
         shift(at, included.size());
         spans.push_back({at, at + included.size(), name});
@@ -504,19 +548,36 @@ void CSquirrel::Preprocess(std::string& text, const std::set<std::string>& leftO
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
     const std::string none;
-    ReplaceFirst(text, "//!extra_coordinate!//", state ? state->GetExtensionCoordinateScript() : none, spans);
-    ReplaceFirst(text, "//!extra_texture!//", state ? state->GetExtensionTextureScript() : none, spans);
-    ReplaceFirst(text, "//!coordinate_rule!//", state ? state->GetExtensionExtraCoordinateScript() : none, spans);
+    // The packs' texts of one kind that do not compile are left out together, as an include that does not is.
+    auto packTexts = [&](const char* what, const std::string& texts) -> const std::string& {
+        return state && !leftOut.count(what) ? texts : none;
+    };
+    ReplaceFirst(text, "//!extra_coordinate!//", packTexts(kPackCoordinateTexts, state ? state->GetExtensionCoordinateScript() : none),
+                 kPackCoordinateTexts, spans);
+    ReplaceFirst(text, "//!extra_texture!//", packTexts(kPackTextureTexts, state ? state->GetExtensionTextureScript() : none),
+                 kPackTextureTexts, spans);
+    ReplaceFirst(text, "//!coordinate_rule!//",
+                 packTexts(kPackRuleTexts, state ? state->GetExtensionExtraCoordinateScript() : none), kPackRuleTexts, spans);
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
+    return OnScriptStack([&] { return Compile(text, name); });
+}
+
+int CSquirrel::Compile(const std::string& text, const std::string& name) {
     if (scripts_.count(name)) return 0;
+    if (const size_t nul = text.find('\0'); nul != std::string::npos) {
+        std::fprintf(stderr, "tavimora: the script %s holds a zero byte (at byte %zu); it is not compiled\n",
+                     Os::ConsoleText(name).c_str(), nul);
+        return -1;
+    }
     HSQUIRRELVM vm = GetVM();
     if (!vm) return -1;
     ScriptEntry entry;
     entry.vm = vm;
-    // An include whose own text holds the error is left out, as one that cannot be read is, and the script
-    // compiled again without it; an error anywhere else (or in an include already left out) fails the script.
+    // An include whose own text holds the error (or nests too deeply) is left out, as one that cannot be read is,
+    // and the script compiled again without it; so are the extension packs' texts of one kind. An error anywhere
+    // else (or in a text already left out) fails the script.
     std::set<std::string> leftOut;
     std::string source;
     std::vector<IncludeSpan> spans;
@@ -526,22 +587,37 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
         BlankDottedPrefixes(source);
         BreakLoopBodies(source, spans);
         g_compileErrorLine = 0;
-        try {
-            entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
-            break;
-        } catch (const SquirrelError&) {
-            // The compiler's handler has written the place and the text of the error on standard output.
+        const char* report = "the error is on standard output";
+        const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(source.data(), source.size());
+        if (nesting.depth > SquirrelBind::kSourceNestingLimit) {
+            // The compiler would run off the stack: the text is refused as if it held a compile error there.
+            g_compileErrorLine = nesting.line;
+            report = "said above";
+            std::fprintf(stderr, "tavimora: %s nests deeper than %d levels at %s, where the compiler would run out of stack\n",
+                         Os::ConsoleText(name).c_str(), SquirrelBind::kSourceNestingLimit,
+                         Os::ConsoleText(PlaceIn(BuildSourceMap(name, source, spans), name, nesting.line)).c_str());
+        } else {
+            try {
+                entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
+                break;
+            } catch (const SquirrelError&) {
+                // The compiler's handler has written the place and the text of the error on standard output.
+            }
         }
         const size_t at = g_compileErrorLine > 0 ? LineOffset(source, g_compileErrorLine) : std::string::npos;
         const IncludeSpan* culprit = nullptr;
         for (const IncludeSpan& span : spans)
-            if (span.kind == SpanKind::kInclude && at >= span.begin && at < span.end &&
-                (!culprit || span.begin >= culprit->begin))
+            if (span.kind != SpanKind::kBreak && at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin))
                 culprit = &span;
         if (!culprit || !leftOut.insert(culprit->name).second) return -1;
         const long line = 1 + std::count(source.begin() + std::ptrdiff_t(culprit->begin), source.begin() + std::ptrdiff_t(at), '\n');
-        std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (the error is on standard "
-                             "output); %s goes on without it\n", culprit->name.c_str(), line, name.c_str());
+        if (culprit->kind == SpanKind::kPackText) {
+            std::fprintf(stderr, "tavimora: %s texts do not compile at their line %ld (%s); %s goes on without them\n",
+                         Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
+        } else {
+            std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (%s); %s goes on without "
+                                 "it\n", Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
+        }
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
@@ -551,9 +627,11 @@ int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
 }
 
 void CSquirrel::EndScript(const std::string& name) {
-    scripts_.erase(name);
-    states_[name] = kFinished;
-    CollectGarbage(GetVM());
+    OnScriptStack([&] {
+        scripts_.erase(name);
+        states_[name] = kFinished;
+        CollectGarbage(GetVM());
+    });
 }
 
 int CSquirrel::Run(const std::string& name) {
@@ -575,7 +653,8 @@ int CSquirrel::Run(const std::string& name) {
     }
     const HSQOBJECT& handle = script->second.thread.GetObjectHandle();
     if (handle._type != OT_THREAD) {
-        std::fprintf(stderr, "tavimora: the script %s cannot be given a thread to run on; it ends\n", name.c_str());
+        std::fprintf(stderr, "tavimora: the script %s cannot be given a thread to run on; it ends\n",
+                     Os::ConsoleText(name).c_str());
         EndScript(name);
         return first ? -2 : 0;
     }
@@ -601,13 +680,15 @@ int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
     sq_setnativedebughook(thread, &ResumeHook);
     SQRESULT result = SQ_ERROR;
     try {
-        if (first) {
-            sq_pushobject(thread, scripts_[name].closure.GetObjectHandle());
-            sq_pushroottable(thread);
-            result = sq_call(thread, 1, SQFalse, SQTrue);
-        } else {
-            result = sq_wakeupvm(thread, SQFalse, SQFalse, SQTrue, SQFalse);
-        }
+        OnScriptStack([&] {
+            if (first) {
+                sq_pushobject(thread, scripts_[name].closure.GetObjectHandle());
+                sq_pushroottable(thread);
+                result = sq_call(thread, 1, SQFalse, SQTrue);
+            } else {
+                result = sq_wakeupvm(thread, SQFalse, SQFalse, SQTrue, SQFalse);
+            }
+        });
     } catch (const ResumeStopped& stop) {
         // The thread is left as the hook found it, inside the script; it is dropped with the script.
         g_watch.armed = false;
@@ -627,6 +708,12 @@ int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
 }
 
 void CSquirrel::MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans) {
+    sources_[name] = BuildSourceMap(name, source, spans);
+    for (const std::string& function : DefinedFunctions(source)) definedIn_[function] = name;
+}
+
+CSquirrel::SourceMap CSquirrel::BuildSourceMap(const std::string& name, const std::string& source,
+                                               const std::vector<IncludeSpan>& spans) {
     SourceMap map;
     map.files.push_back(name);
     // The texts put in, outer before inner; the breaks of our own, which are no line of any file.
@@ -657,17 +744,20 @@ void CSquirrel::MapSource(const std::string& name, const std::string& source, co
         lineStart = source[at] == '\n';
         if (lineStart && !breaks.count(at)) ++open.back().line;
     }
-    sources_[name] = std::move(map);
-    for (const std::string& function : DefinedFunctions(source)) definedIn_[function] = name;
+    return map;
+}
+
+std::string CSquirrel::PlaceIn(const SourceMap& map, const std::string& name, long line) {
+    if (line >= 1 && size_t(line) <= map.lines.size()) {
+        const auto& [file, fileLine] = map.lines[size_t(line) - 1];
+        return map.files[size_t(file)] + " line " + std::to_string(fileLine);
+    }
+    return name + " line " + std::to_string(line);
 }
 
 std::string CSquirrel::PlaceOf(const std::string& name, long line) const {
     auto it = sources_.find(name);
-    if (it != sources_.end() && line >= 1 && size_t(line) <= it->second.lines.size()) {
-        const auto& [file, fileLine] = it->second.lines[size_t(line) - 1];
-        return it->second.files[size_t(file)] + " line " + std::to_string(fileLine);
-    }
-    return name + " line " + std::to_string(line);
+    return it != sources_.end() ? PlaceIn(it->second, name, line) : name + " line " + std::to_string(line);
 }
 
 void CSquirrel::ReportRuntimeError(const std::string& name) {
@@ -675,7 +765,8 @@ void CSquirrel::ReportRuntimeError(const std::string& name) {
     const RuntimeError error = g_runtimeError;
     g_runtimeError = RuntimeError{};
     if (!error.set) {
-        std::fprintf(stderr, "tavimora: script error in %s (no place known); %s ends there\n", name.c_str(), name.c_str());
+        std::fprintf(stderr, "tavimora: script error in %s (no place known); %s ends there\n",
+                     Os::ConsoleText(name).c_str(), Os::ConsoleText(name).c_str());
         return;
     }
     // The outermost frame is the script's own body ("main"): the statement the error came through.
@@ -700,8 +791,9 @@ void CSquirrel::ReportRuntimeError(const std::string& name) {
         break;
     }
     if (!calling.empty()) inside += (inside.empty() ? "" : ", ") + calling;
-    std::fprintf(stderr, "tavimora: script error in %s%s%s: %s; %s ends there\n", where.c_str(),
-                 inside.empty() ? "" : ", ", inside.c_str(), error.text.c_str(), name.c_str());
+    std::fprintf(stderr, "tavimora: script error in %s%s%s: %s; %s ends there\n", Os::ConsoleText(where).c_str(),
+                 inside.empty() ? "" : ", ", Os::ConsoleText(inside).c_str(), Os::ConsoleText(error.text).c_str(),
+                 Os::ConsoleText(name).c_str());
 }
 
 bool CSquirrel::IsFinished(const std::string& name) {
@@ -761,16 +853,19 @@ int CSquirrel::GetStringValue(const std::string& name, std::string& out) {
 
 namespace {
 
+// The value replaced may be nested data, which the VM releases recursively: on the script stack.
 template <typename Push>
 int SetRootValue(HSQUIRRELVM vm, const std::string& name, Push push) {
     if (!vm) return -1;
-    const SQInteger top = sq_gettop(vm);
-    sq_pushroottable(vm);
-    sq_pushstring(vm, name.c_str(), -1);
-    push(vm);
-    const int result = SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)) ? 0 : -1;
-    sq_settop(vm, top);
-    return result;
+    return OnScriptStack([&] {
+        const SQInteger top = sq_gettop(vm);
+        sq_pushroottable(vm);
+        sq_pushstring(vm, name.c_str(), -1);
+        push(vm);
+        const int result = SQ_SUCCEEDED(sq_newslot(vm, -3, SQFalse)) ? 0 : -1;
+        sq_settop(vm, top);
+        return result;
+    });
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ public:
     void Reset() override;
 
     // 0 when compiled (or already loaded under the name), -1 when the text does not compile. An include whose
-    // own text holds the compile error is left out (said on stderr) and the rest compiled without it.
+    // own text holds the compile error is left out (said on stderr) and the rest compiled without it, and so are
+    // the extension packs' texts of one kind. A text nested deeper than the compiler's stack allows counts as a
+    // compile error where it gets too deep (source_nesting.h); a text holding a zero byte is refused.
+    // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
+    // resume is stopped like a script error once the VM holds more than its memory budget (script_memory.h).
     int LoadScript(const std::string& text, const std::string& name);
     // Include expansion and pack-text markers, in place.
     void Preprocess(std::string& text);
@@ -96,6 +100,11 @@ private:
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.
     void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
+    static SourceMap BuildSourceMap(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
+    static std::string PlaceIn(const SourceMap& map, const std::string& name, long line);
+    // LoadScript and Term on the script stack (script_stack.h).
+    int Compile(const std::string& text, const std::string& name);
+    void TermVm();
     // "lib.nut line 62" for a line of the compiled script `name`; the bare line when it is not known.
     std::string PlaceOf(const std::string& name, long line) const;
     // Says on stderr where and why the script `name` stopped, from what the VM's error handler recorded.

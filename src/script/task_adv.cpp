@@ -138,12 +138,12 @@ int CTaskAdv::ReadScriptFile(const std::string& name, std::string& text) {
     const std::string path = kScriptFolder + name;
     Korvo::IFileData* data = loader->Open(path.c_str(), 0);
     if (!data) {
-        std::fprintf(stderr, "tavimora: the script %s cannot be read\n", path.c_str());
+        std::fprintf(stderr, "tavimora: the script %s cannot be read\n", Os::ConsoleText(path).c_str());
         return -2;
     }
     data->Prepare();
     if (data->GetReadSize() != data->GetSize()) {
-        std::fprintf(stderr, "tavimora: the script %s cannot be read whole\n", path.c_str());
+        std::fprintf(stderr, "tavimora: the script %s cannot be read whole\n", Os::ConsoleText(path).c_str());
         data->Release();
         return -2;
     }
@@ -159,7 +159,7 @@ int CTaskAdv::LoadScriptFile(const std::string& name) {
     CSquirrel* host = app ? app->GetSquirrel() : nullptr;
     if (!host || host->LoadScript(text, name) < 0) {
         std::fprintf(stderr, "tavimora: the script %s does not compile (the place is on standard output)\n",
-                     name.c_str());
+                     Os::ConsoleText(name).c_str());
         return -2;
     }
     return 0;
@@ -209,7 +209,7 @@ bool CTaskAdv::RunScriptStep() {
             // The chain has ended: the task waits here, still drawing and answering the player.
             if (!chainEnded_) {
                 std::fprintf(stderr, "tavimora: the script %s has ended and names no next script; the story waits\n",
-                             currentScript_.empty() ? "(none)" : currentScript_.c_str());
+                             currentScript_.empty() ? "(none)" : Os::ConsoleText(currentScript_).c_str());
                 chainEnded_ = 1;
             }
             currentScript_.clear();
@@ -219,7 +219,8 @@ bool CTaskAdv::RunScriptStep() {
         nextScript_.clear();
         chainEnded_ = 0;
         if (LoadScriptFile(currentScript_) < 0) {
-            std::fprintf(stderr, "tavimora: the script chain stops at %s; the story waits\n", currentScript_.c_str());
+            std::fprintf(stderr, "tavimora: the script chain stops at %s; the story waits\n",
+                         Os::ConsoleText(currentScript_).c_str());
             currentScript_.clear();
             chainEnded_ = 1;
             return false;

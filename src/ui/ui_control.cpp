@@ -38,7 +38,8 @@ CUiControl::CUiControl(CUiControl* parent, const std::string& image, int x, int 
         if (auto* p = dynamic_cast<CUiParent*>(parent_)) {
             p->AddChild(this);
         } else {
-            std::fprintf(stderr, "ui: control \"%s\" was given a parent that cannot hold children\n", image.c_str());
+            std::fprintf(stderr, "ui: control \"%s\" was given a parent that cannot hold children\n",
+                         Os::ConsoleText(image).c_str());
         }
     }
     if (!image.empty()) {

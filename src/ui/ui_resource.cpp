@@ -79,7 +79,8 @@ bool CUiResource::LoadFirst(const std::string& key, const std::vector<std::strin
     if (missing_.insert(key).second) {
         std::string tried;
         for (const std::string& path : paths) tried += (tried.empty() ? "" : ", ") + path;
-        std::fprintf(stderr, "tavimora: the picture %s is missing (looked for %s)\n", key.c_str(), tried.c_str());
+        std::fprintf(stderr, "tavimora: the picture %s is missing (looked for %s)\n", Os::ConsoleText(key).c_str(),
+                     Os::ConsoleText(tried).c_str());
     }
     return false;
 }

@@ -1,5 +1,7 @@
 // Damaged files: cut short, with counts or strings beyond the data, or plain garbage. The reader neither
 // crashes nor reads past the data; it names the file, keeps its bytes as NAME.bad and keeps the defaults.
+#include <sys/stat.h>
+
 #include <random>
 
 #include "app/system_files_format.h"
@@ -131,8 +133,8 @@ TEST_F(FilesCorrupt, AFileFarTooLargeIsSetAsideWhole) {
     }
 }
 
-// A file that is there but cannot be read, a folder in its place or one that will not open (as without
-// permission), is named and set aside like a damaged one, so that the next write finds its name free.
+// A file that is there but cannot be read, a folder or a pipe in its place or one that will not open (as
+// without permission), is named and set aside like a damaged one, so that the next write finds its name free.
 TEST_F(FilesCorrupt, AFileThatCannotBeReadIsSetAside) {
     for (const KeptFile& file : KeptFiles()) {
         SCOPED_TRACE(file.name);
@@ -148,6 +150,20 @@ TEST_F(FilesCorrupt, AFileThatCannotBeReadIsSetAside) {
         EXPECT_EQ(file.write(k), 0);
         EXPECT_EQ(ReadBytes(file.name), defaults_[file.name]);
         std::filesystem::remove_all(Path(bad));
+
+        // A pipe in its place is no file either: nothing waits for a writer at its other end.
+        Remove(file.name);
+        ASSERT_EQ(mkfifo(Path(file.name).c_str(), 0600), 0);
+        Keepers piped;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(file.read(piped), -2);
+        const std::string pipeSaid = testing::internal::GetCapturedStderr();
+        EXPECT_NE(pipeSaid.find(std::string(file.name) + " is not a file; it is kept as " + bad), std::string::npos)
+            << pipeSaid;
+        EXPECT_EQ(std::filesystem::status(Path(bad)).type(), std::filesystem::file_type::fifo);
+        EXPECT_EQ(file.write(piped), 0);
+        EXPECT_EQ(ReadBytes(file.name), defaults_[file.name]);
+        Remove(bad);
 
         // Opening it fails (the engine's file layer is told to fail, as it would without permission).
         Korvo::EngineOptions options;

@@ -1,5 +1,5 @@
-// Glyph tables read from hand-made ".bin" files: the record count, the two byte orders of the code field,
-// repeated codes and page numbers beyond the font's pages. The demo media is linked into a private folder
+// Glyph tables read from hand-made ".bin" files: the two byte orders of the code field, repeated codes, page
+// numbers beyond the font's pages, and tables that are no whole number of records. The demo media is linked into a private folder
 // whose font folder holds the hand-made tables in place of links to the baked ones.
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ TEST_F(FontTableTest, RecordsAndTheirCodes) {
         Record(0x82, 0xA0, 28, 28, 56, 28, 0),  // two-byte, lead byte first
         Record(0x00, 0x41, 14, 28, 300, 0, 0),  // A stored the other way round
     };
-    WriteTable("pink28", pink, 2);  // 20 bytes: the last two are no record
+    WriteTable("pink28", pink);
     WriteTable("black28", {
                               Record(0x41, 0x00, 14, 28, 1, 0, 0),    // A, plain
                               Record(0x00, 0xB1, 14, 28, 2, 0, 0),    // a half-width katakana
@@ -126,7 +126,11 @@ TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
     std::string table;
     for (const auto& r : {Record(0x41, 0x00, 14, 28, 1, 0, 0), Record(0x42, 0x00, 14, 28, 2040, 0, 0)})
         table.append(r.begin(), r.end());
+    // A table cut short inside its second record, and an empty one: refused like a table that cannot be read.
+    const std::string cut = table.substr(0, table.size() - 2);
     const Case cases[] = {
+        {"table cut inside a record", "savefont.bin", cut, "cannot read the glyph table"},
+        {"empty table", "savefont.bin", "", "cannot read the glyph table"},
         {"page header damaged", "savefont0.png", damaged, "header is damaged"},
         {"page of 16384 x 16384", "savefont0.png", bomb, "size is out of range"},
         {"page that is no picture", "savefont0.png", std::string(4096, 'x'), "no PNG picture"},
@@ -151,11 +155,15 @@ TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
     }
 }
 
-TEST_F(FontTableTest, AnEmptyTableIsAFontWithoutGlyphs) {
+TEST_F(FontTableTest, AShortTableAtStartUpLeavesItsFontAndTheFontsAfterItWithoutGlyphs) {
     WriteTable("savefont", {}, 8);
+    testing::internal::CaptureStderr();
     StartHere();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("cannot read the glyph table ./media/font/savefont.bin"), std::string::npos) << messages;
+    EXPECT_EQ(app_->GetFont()->HasGlyph("blackruby12", 0x41), 1);
     EXPECT_EQ(app_->GetFont()->HasGlyph("savefont", 0x41), 0);
-    EXPECT_EQ(app_->GetFont()->HasGlyph("system28", 0x41), 1);
+    EXPECT_EQ(app_->GetFont()->HasGlyph("system28", 0x41), 0) << "loading stops at the refused font";
 }
 
 }  // namespace

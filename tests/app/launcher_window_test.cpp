@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -182,40 +185,42 @@ TEST_F(LauncherWindowTest, ThePictureFolderIsChosenInTheFolderView) {
     const fs::path root = fs::temp_directory_path() / ("launcher_folders_" + std::to_string(getpid()));
     fs::remove_all(root);
     for (const char* sub : {"b", "a", ".hidden", "a/inner"}) fs::create_directories(root / sub);
-    const std::string rootGame = ToGameFolder(root.string());
+    // The chosen folder is kept as the system names it, with the game's trailing backslash; the window shows
+    // it as the system names it.
+    const std::string r = root.string();
     const struct {
         const char* name;
         std::string start;
         std::vector<int> keys;
         std::string chosen;
+        std::string shown;
     } cases[] = {
         // ".." then a, b by name (the hidden folder is not listed): Down, Return enters a; Tab, Return is OK.
-        {"a subfolder gains the separator", rootGame + "\\", {kDown, kReturn, kTab, kReturn}, rootGame + "\\a\\"},
+        {"a subfolder gains the separator", r + "\\", {kDown, kReturn, kTab, kReturn}, r + "/a\\", r + "/a/"},
         // Going up keeps the folder left selected.
-        {"up twice", rootGame + "\\a\\inner\\", {kReturn, kUp, kReturn, kTab, kReturn}, rootGame + "\\"},
-        {"the root stays as it is", "\\", {kTab, kReturn}, "\\"},
-        {"Escape cancels", rootGame + "\\", {kDown, kReturn, kEscape}, rootGame + "\\"},
-        {"a missing folder starts at its parent", rootGame + "\\gone\\", {kTab, kReturn}, rootGame + "\\"},
+        {"up twice", r + "\\a\\inner\\", {kReturn, kUp, kReturn, kTab, kReturn}, r + "\\", r + "/"},
+        {"the root stays as it is", "/", {kTab, kReturn}, "/", "/"},
+        {"Escape cancels", r + "\\", {kDown, kReturn, kEscape}, r + "\\", r + "/"},
+        {"a missing folder starts at its parent", r + "\\gone\\", {kTab, kReturn}, r + "\\", r + "/"},
     };
     for (const auto& c : cases) {
         settings_.imageFolder = c.start;
         Open();
-        EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), c.start);
         Click(kLauncherChoosePictureFolder);
         Keys(c.keys);
         EXPECT_EQ(Run(), Os::kDialogOpen) << c.name;
         EXPECT_FALSE(Dialog().IsBrowsing());
         EXPECT_EQ(settings_.imageFolder, c.chosen) << c.name;
-        EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), c.chosen) << c.name;
+        EXPECT_EQ(Dialog().GetSystemText(kLauncherPictureFolderText), c.shown) << c.name;
     }
     // Closing the window while the folder view is open cancels the view only; the window stays.
-    settings_.imageFolder = rootGame + "\\";
+    settings_.imageFolder = r + "\\";
     Open();
     Click(kLauncherChoosePictureFolder);
     Dialog().Post({Input::Kind::Close, 0, 0});
     Click(kLauncherStart);
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(settings_.imageFolder, rootGame + "\\");
+    EXPECT_EQ(settings_.imageFolder, r + "\\");
     fs::remove_all(root);
 }
 
@@ -242,12 +247,24 @@ TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
     }
 }
 
-TEST_F(LauncherWindowTest, ThePictureFolderShowsOneSeparatorAndItsUnderscores) {
-    // A save folder of the system's form with the game's subfolder after it reads with one separator.
-    settings_.imageFolder = "/home/player/product/image\\";
-    Open();
-    EXPECT_EQ(Dialog().GetText(kLauncherPictureFolderText), "\\home\\player\\product\\image\\");
-    EXPECT_EQ(settings_.imageFolder, "/home/player/product/image\\") << "the setting itself is kept";
+TEST_F(LauncherWindowTest, ThePictureFolderShowsAsTheSystemNamesItWithItsUnderscores) {
+    // A save folder of the system's form with the game's subfolder after it reads with the system's
+    // separator, in the system's characters, whatever they are; one kept in Shift-JIS by an earlier run too.
+    const struct {
+        const char* folder;
+        const char* shown;
+    } cases[] = {
+        {"/home/player/product/image\\", "/home/player/product/image/"},
+        {"/home/jos\xc3\xa9/.local/share\\Quendrath\\TAVIMORA\\product\\image\\",
+         "/home/jos\xc3\xa9/.local/share/Quendrath/TAVIMORA/product/image/"},
+        {"/home/\x8e\x52\x93\x63/image\\", "/home/\xe5\xb1\xb1\xe7\x94\xb0/image/"},
+    };
+    for (const auto& c : cases) {
+        settings_.imageFolder = c.folder;
+        Open();
+        EXPECT_EQ(Dialog().GetSystemText(kLauncherPictureFolderText), c.shown);
+        EXPECT_EQ(settings_.imageFolder, c.folder) << "the setting itself is kept";
+    }
     // An underscore is drawn: the folder's box differs from the same name with a space in its place.
     auto box = [&](const std::string& folder) {
         settings_.imageFolder = folder;
@@ -260,6 +277,61 @@ TEST_F(LauncherWindowTest, ThePictureFolderShowsOneSeparatorAndItsUnderscores) {
         return inside;
     };
     EXPECT_NE(box("C:\\my_pictures\\"), box("C:\\my pictures\\"));
+}
+
+// A folder or page that does not open (no xdg-open, or one that ends with a fault) is said in the window,
+// below the picture, until an open works; the window stays.
+TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenIsSaidInTheWindow) {
+    const fs::path bin = fs::temp_directory_path() / ("launcher_opener_" + std::to_string(getpid()));
+    fs::remove_all(bin);
+    fs::create_directories(bin);
+    const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+    auto ink = [&] {
+        const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
+        const Rect<int> r = Dialog().ControlRect(kLauncherOpenFailureText);
+        std::vector<std::uint32_t> inside;
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x) inside.push_back(pixels[std::size_t(y) * 668 + std::size_t(x)]);
+        return inside;
+    };
+    const auto Utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
+    const struct {
+        const char* name;
+        const char* opener;  // the stand-in xdg-open's script, none when null
+        int button;
+        std::vector<std::string> said;  // empty: nothing is said
+    } cases[] = {
+        {"no opener", nullptr, kLauncherOpenManual,
+         {Utf8(u8"マニュアルを開けませんでした"), "xdg-open", Utf8(u8"見つかりません")}},
+        {"the opener fails", "exit 3", kLauncherOpenPictureFolder,
+         {Utf8(u8"フォルダを開けませんでした"), Utf8(u8"終了コード 3")}},
+        {"it opens", "exit 0", kLauncherOpenWebPage, {}},
+    };
+    Open();
+    const std::vector<std::uint32_t> quiet = ink();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(bin / "xdg-open");
+        if (c.opener) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
+            fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        }
+        testing::internal::CaptureStderr();
+        Click(c.button);
+        EXPECT_EQ(Run(), Os::kDialogOpen);
+        testing::internal::GetCapturedStderr();
+        const std::string text = Dialog().GetSystemText(kLauncherOpenFailureText);
+        for (const std::string& part : c.said) EXPECT_NE(text.find(part), std::string::npos) << text;
+        if (c.said.empty()) {
+            EXPECT_EQ(text, "");
+            EXPECT_EQ(ink(), quiet);
+        } else {
+            EXPECT_NE(ink(), quiet);
+        }
+    }
+    setenv("PATH", savedPath.c_str(), 1);
+    fs::remove_all(bin);
 }
 
 }  // namespace

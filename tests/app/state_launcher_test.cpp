@@ -59,11 +59,13 @@ TEST(StateLauncher, StartQuitAndScreenMode) {
     EXPECT_EQ(LauncherCommand(s, view, kLauncherQuit), 0);
 }
 
-TEST(StateLauncher, PictureFolderEndsWithABackslash) {
+TEST(StateLauncher, PictureFolderEndsWithASeparator) {
     const struct {
         const char* chosen;
         const char* kept;
-    } cases[] = {{"D:\\Pictures", "D:\\Pictures\\"}, {"D:\\", "D:\\"}, {"", "C:\\old\\"}};
+    } cases[] = {{"D:\\Pictures", "D:\\Pictures\\"}, {"D:\\", "D:\\"}, {"", "C:\\old\\"},
+                 // A folder of this system is kept in its own characters ("é" has no Shift-JIS form).
+                 {"/home/jos\xc3\xa9/Pictures", "/home/jos\xc3\xa9/Pictures\\"}, {"/", "/"}};
     for (const auto& c : cases) {
         LauncherSettings s;
         s.imageFolder = "C:\\old\\";

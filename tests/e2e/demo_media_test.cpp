@@ -1,20 +1,84 @@
 // The demo media as the build generates them: every picture the game loads is designed, none drawn as a
-// labelled stand-in that shows its own name or key.
+// labelled stand-in that shows its own name or key; every file the scenario names is made; the pages the game
+// opens in the browser are there, each a page of its own.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
+#include <set>
 #include <string>
+#include <vector>
+
+#include "app/web_pages.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 TEST(DemoMediaTest, NoPictureIsALabelledStandIn) {
-    const std::filesystem::path list = std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media" / "standins.txt";
+    const fs::path list = fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "standins.txt";
     std::ifstream in(list, std::ios::binary);
     ASSERT_TRUE(in) << list << " was not written by the media generator";
     const std::string standIns((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(standIns, "") << "pictures drawn as labelled stand-ins (picture: piece):\n" << standIns;
+}
+
+// A script that names a picture the generator does not make shows nothing there, and the game only says so on
+// stderr when the picture is loaded: the files are checked here against the scripts' own words, the pictures
+// of the save list (named by their file within their folder) too.
+TEST(DemoMediaTest, EveryFileTheScenarioNamesIsMade) {
+    const fs::path root(TAVIMORA_MEDIA_ROOT);
+    const struct {
+        std::regex call;
+        std::vector<std::string> folders;  // where the named file lies, each one checked
+    } kNames[] = {
+        {std::regex(R"re("(media/[^"]+\.(png|ogv|ogg))")re"), {""}},
+        {std::regex(R"re(SetEpisodeName\("([^"]+)"\))re"), {"media/cg/sys/save/episode/"}},
+        {std::regex(R"re(SetSavePointName\("([^"]+)"\))re"), {"media/cg/sys/save/point/"}},
+        {std::regex(R"re(SetLumiraPositionName\("([^"]+)"\))re"),
+         {"media/cg/sys/save/position/", "media/cg/sys/posi/position/"}},
+    };
+    std::set<std::string> named;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TAVIMORA_SOURCE_DIR) / "demo/media/script")) {
+        if (e.path().extension() != ".nut") continue;
+        const std::string text = ReadAll(e.path());
+        for (const auto& kind : kNames) {
+            for (std::sregex_iterator m(text.begin(), text.end(), kind.call), end; m != end; ++m) {
+                for (const std::string& folder : kind.folders) {
+                    const std::string file = folder + (*m)[1].str();
+                    named.insert(file);
+                    EXPECT_TRUE(fs::exists(root / file)) << e.path().filename() << " names " << file << ", not made";
+                }
+            }
+        }
+    }
+    // The episodes' own words in the save list, the meeting's two places and the ending's picture among them.
+    for (const char* file : {"media/cg/sys/save/episode/Episode2.png", "media/cg/bg/bg_park.png",
+                             "media/cg/ev/ev_ending01.png"})
+        EXPECT_EQ(named.count(file), 1u) << file << " is named by no script";
+}
+
+// The manual, its troubleshooting page, the product's page, the update page and the liner notes lie beside the
+// program (where the game opens them), each a page of its own; every link on them leads to a file that is there.
+TEST(DemoMediaTest, TheWebPagesAreThereAndTheirLinksLeadToPages) {
+    const fs::path root(TAVIMORA_MEDIA_ROOT);
+    std::set<std::string> bodies;
+    for (const char* page : {Tavimora::kManualIndexPage, Tavimora::kManualTroublePage, Tavimora::kProductPage,
+                             Tavimora::kUpdatePage, Tavimora::kLinerNotesPage}) {
+        const std::string html = ReadAll(root / page);
+        ASSERT_FALSE(html.empty()) << page << " was not written";
+        EXPECT_TRUE(bodies.insert(html).second) << page << " is the same page as another one";
+        const std::regex link(R"re(href="([^"#]+))re");
+        for (std::sregex_iterator m(html.begin(), html.end(), link), end; m != end; ++m)
+            EXPECT_TRUE(fs::exists((root / page).parent_path() / (*m)[1].str())) << page << " links " << (*m)[1];
+    }
 }
 
 }  // namespace

@@ -40,11 +40,11 @@ bool ShowsOutfitMark(const tavimora_e2e::Screenshot& frame) {
 }
 
 // The duplicate bar "重複バー" laid over a worn-list row (x, y), 264 x 24 at (2, 0) on it: the on style's outline
-// two pixels wide round a pale face, and the tag "重複" (a plate 38 x 16 at (220, 4) of the tag style, white
+// two pixels wide round a pale face, and the tag "重複" (a plate 38 x 16 at (216, 4) of the tag style, white
 // text in its middle). Its left outline 12 rows down and the tag's face 9 rows down its plate, left of the text.
 bool ShowsDuplicateBar(const tavimora_e2e::Screenshot& frame, int x, int y) {
     return frame.At(x + 2, y + 12) == DemoLook::kOn.outline.Packed() &&
-           frame.At(x + 225, y + 13) == DemoLook::FaceAt(DemoLook::kTag, 9, 16).Packed();
+           frame.At(x + 221, y + 13) == DemoLook::FaceAt(DemoLook::kTag, 9, 16).Packed();
 }
 
 class DressupRunTest : public tavimora_e2e::DemoIndexRunTest {

@@ -1,7 +1,14 @@
 // Whole-game runs against the player's files: a name too long for its file is refused where the script
-// gives it, and a folder standing where a file belongs is set aside so that the run's saves work.
+// gives it, a folder or a pipe standing where a file belongs is set aside so that the run's saves work (and
+// nothing waits on the pipe), and a cleared ending is kept though the game is killed right after.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "game_process.h"
 
@@ -14,6 +21,18 @@ protected:
     std::vector<std::uint8_t> Bytes(const std::string& name) const {
         std::ifstream in(Product() / name, std::ios::binary);
         return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    }
+    // The exit status, or -2 when the run had not ended within `bound` (it is killed then).
+    static int WaitAtMost(pid_t pid, std::chrono::seconds bound) {
+        const auto end = std::chrono::steady_clock::now() + bound;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -2;
     }
 };
 
@@ -50,6 +69,49 @@ TEST_F(FilesRunTest, AFolderInPlaceOfMotionDatIsSetAsideAndTheRunSavesAgain) {
     // The defaults' 72 records, written at the end of the run.
     EXPECT_TRUE(fs::is_regular_file(Product() / "motion.dat"));
     EXPECT_GE(Bytes("motion.dat").size(), 72u * 16u);
+}
+
+// Pipes at names the game reads and writes (no one at their other ends) hold nothing up: the ones it reads
+// are set aside like any other thing that is no file, the temporaries it writes through are cleared, and the
+// run ends on time with its files written.
+TEST_F(FilesRunTest, PipesWhereTheGameReadsAndWritesHoldNothingUp) {
+    std::ofstream(media_ / "media" / "script" / "main.nut") << "dofile(\"media/script/setup.nut\");\n"
+                                                               "sys.SaveGameScreen();\n"
+                                                               "AddClearEnding(\"a01\");\n";
+    fs::create_directories(Product() / "temp");
+    for (const char* name : {"config.dat", "saveindex.dat", "ending.dat.tmp", "temp/back.bmp.tmp"})
+        ASSERT_EQ(mkfifo((Product() / name).c_str(), 0600), 0) << name;
+    const pid_t pid = Spawn({"--headless", "--frames", "30"}, "piped");
+    ASSERT_EQ(WaitAtMost(pid, std::chrono::seconds(120)), 0) << Err("piped");
+    const std::string err = Err("piped");
+    for (const char* name : {"config.dat", "saveindex.dat"}) {
+        EXPECT_NE(err.find(std::string(name) + " is not a file; it is kept as " + name + ".bad"), std::string::npos)
+            << err;
+        EXPECT_EQ(fs::status(Product() / (std::string(name) + ".bad")).type(), fs::file_type::fifo) << name;
+    }
+    for (const char* name : {"config.dat", "saveindex.dat", "ending.dat", "temp/back.bmp"})
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Product() / name))) << name;
+    for (const char* name : {"ending.dat.tmp", "temp/back.bmp.tmp"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Product() / name))) << name;
+    ExpectNoSanitizerReport(err, "piped");
+}
+
+// The ending the story clears is on the disk at once: a kill on the title right after it (no shutdown, no
+// save) keeps it, and the next start opens the title's free modes with it.
+TEST_F(FilesRunTest, AClearedEndingOutlivesAKillRightAfterIt) {
+    std::ofstream(media_ / "media" / "script" / "main.nut") << "AddClearEnding(\"a01\");\n"
+                                                               "print(\"cleared\");\n";
+    const pid_t pid = Spawn({"--headless", "--frames", "100000"}, "killed");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (Out("killed").find("cleared") == std::string::npos && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_NE(Out("killed").find("cleared"), std::string::npos) << Err("killed");
+    EXPECT_TRUE(WIFSIGNALED(status)) << "ended before the kill:\n" << Err("killed");
+    const std::vector<std::uint8_t> expected = {1, 0, 0, 0, 3, 0, 0, 0, 'a', '0', '1'};
+    EXPECT_EQ(Bytes("ending.dat"), expected);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The free modes after the story, in one whole headless run (data/playthrough.input, then
 // data/free_after_story.input): the story's beach takes open with their camera flight; the story planned its
 // last shoot at the beach, yet the free dress-up plans its take in the studio, where the free shoot plays, and
-// the free shoot's action panel names the studio too. Its viewfinder is clear across the heroine's hip height.
+// the free shoot's action panel names the studio too. Its viewfinder is clear across the heroine's hip height,
+// and a line of its talk list has her answer.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-constexpr int kFreeAfterFrames = 9100;
+constexpr int kFreeAfterFrames = 9220;
 
 std::string ReadScript(const fs::path& path) {
     std::ifstream in(path);
@@ -94,6 +95,10 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     EXPECT_LT(b - r, 20);
     const Screenshot panel = Shot("free-panel");
     EXPECT_TRUE(InkIn(panel, 97, 116, 84, 105));
+    // The talk list's third entry shows its line's words, and picking it found a line to answer with.
+    const Screenshot talk = Shot("free-talk");
+    EXPECT_TRUE(InkIn(talk, 40, 250, 170, 186));
+    EXPECT_EQ(Err("run").find("no talk line"), std::string::npos) << Err("run");
     // Nothing drawn across the view at her hip height: the paper beside her on y 342 is the same as just above
     // or just below it, where a line would differ from both (the action panel's idle entries lie in the clear
     // middle of the viewfinder's picture; the paper's own shading may step by a few levels between rows).

@@ -12,8 +12,9 @@
 namespace tavimora_e2e {
 
 inline const std::filesystem::path kPlayedRoot = TAVIMORA_PLAYED_FOLDER;
-// The run's XDG_DATA_HOME: its config.dat names the picture folder inside it.
-inline const std::filesystem::path kPlayedData = kPlayedRoot / "data";
+// The run's XDG_DATA_HOME: its config.dat names the picture folder inside it. Its name has a character that
+// Shift-JIS lacks: the game keeps the folder as the system names it.
+inline const std::filesystem::path kPlayedData = kPlayedRoot / "données";
 // The screens its script keeps, its last frame as last.bmp.
 inline const std::filesystem::path kPlayedScreens = kPlayedRoot / "screens";
 // What the run printed on stdout and stderr.

@@ -1,8 +1,9 @@
 // The demo game played from the title by one input script (data/playthrough.input, commented scene by scene
 // with the frames it relies on; timeline in docs/formats.md, "Playthrough timeline"): new game, naming, the
-// first episode with its save into slot 1, the studio scene and the studio shoot (ring, talks, level-ups, bomb,
-// bird, break, bonus, result), the rank page and the system screens over it; the second episode (order sheet,
-// tutorial book, dress-up planning of two takes, the two takes), the ending and the title again. Two runs on
+// first episode with its save into slot 1, the studio scene, the lesson on the shoot and the studio shoot (ring,
+// talks, level-ups, bomb, bird, break, bonus, result), the rank page and the system screens over it; the second
+// episode (order sheet, tutorial book, dress-up planning of two takes, the two takes), the ending over its
+// picture and the title again. Two runs on
 // fresh folders play the same game: the same files and the same screens, each kept at one frame by the
 // script's "screenshot" lines. One of the two is the run kept under the build folder (played_folder.h), which
 // other whole-game tests start from. A third run on the other one's folder (data/playthrough_after_ending.input)
@@ -40,9 +41,12 @@ using tavimora_e2e::Screenshot;
 const fs::path kInput = tavimora_e2e::kInputData / "playthrough.input";
 const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
-constexpr int kPlayFrames = 8330;
+constexpr int kPlayFrames = 8450;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
+// Run 1's data folder (run 3 plays on it too), named in characters Shift-JIS has; run 2's is named in
+// characters it lacks (played_folder.h). Every file lands in the folder as the system names it.
+constexpr const char* kFirstData = "データ";
 
 // Messages a playthrough may leave on stderr (a line holding one of these is expected): none; every take of
 // the story has its camera motion sets, the summer shoot's opening flight included.
@@ -66,16 +70,18 @@ struct ScreenCheck {
 const ScreenCheck kScreens[] = {
     {"play", "title", true, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "title", true, 510, 230, 0x73737D, "\"free\", closed before the story is cleared: its padlock"},
-    {"play", "naming", true, 300, 300, 0xF1EBE0, "the naming panel"},
+    {"play", "naming", true, 700, 300, 0xF1EBE0, "the naming panel, right of its typing hint"},
+    {"play", "naming", true, 304, 300, 0x332F44, "the top of ロ, the first letter of the typing hint (ローマ字で入力…)"},
     {"play", "naming", true, 322, 257, 0x2E2A40, "the label 姓 before the family name's field"},
     {"play", "naming", true, 529, 256, 0x2E2A40, "the label 名 before the given name's field"},
-    {"play", "naming", true, 700, 334, 0xDBBC76, "its confirmation button, hovered, beside its label 決定"},
-    {"play", "story", true, 293, 412, 0xEEEEEF, "the ruby over 写真 on page 105"},
-    {"play", "story", true, 380, 552, 0x5F7ABD, "the text window's \"スキップ\" button"},
+    {"play", "naming", true, 700, 334, 0xFACD6A, "its confirmation button, hovered, beside its label 決定"},
+    {"play", "story", true, 293, 424, 0xECEAEA, "the ruby over 写真 on page 105, on the text window's base"},
+    {"play", "story", true, 380, 538, 0x5A79C1, "the text window's \"スキップ\" button, above its word"},
+    {"play", "story", true, 360, 552, 0xFFFFFF, "the ス of スキップ, in the type of the two-line labels"},
     {"play", "story", true, 52, 540, 0xFFFFFF, "the ト of タイトル, the upper line of its タイトルに戻る button, in white"},
     {"play", "story", true, 300, 200, 0xE4D4C5, "the office's wall (media/cg/bg/bg_room.png) behind the page"},
     {"play", "choice", true, 100, 150, 0x7A91C8, "the three-way choice's top answer sliding in, over the office"},
-    {"play", "waiticon", false, 702, 430, 0x405697, "the text-wait icon's arrow after page 112's line, fading in"},
+    {"play", "waiticon", false, 702, 442, 0x405697, "the text-wait icon's arrow after page 112's line, fading in"},
     {"play", "saveprompt", false, 330, 285, 0xF3EEE4, "the save prompt's question, on paper"},
     {"play", "saveprompt", false, 410, 322, 0x4F6DB6, "its save button, labelled セーブする"},
     {"play", "save", true, 440, 308, 0xF9EACC, "the save screen's row under the pointer, lit through"},
@@ -83,6 +89,9 @@ const ScreenCheck kScreens[] = {
      "slot 03's row where the list's cursor stands (60 pixels below its first row): its picture is clear"},
     {"play", "save", true, 900, 80, 0xFBF8F1, "the opaque paper at the top right: no empty box shows through it"},
     {"play", "interaction", true, 110, 158, 0xE798A6, "the first talk command's speech bubble"},
+    {"play", "lesson", false, 512, 110, 0x50C85A,
+     "the lesson before the shoot: the closing green ring on its picture of the viewfinder"},
+    {"play", "lesson", false, 284, 100, 0xF8CA65, "the picture's tag 縮む輪, left of its word"},
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "shoot", true, 80, 392, 0x423E4F, "the 1 of 第1話 on the episode plate, in ink"},
@@ -101,8 +110,9 @@ const ScreenCheck kScreens[] = {
     {"play", "settings", true, 20, 324, 0x9C1B2D, "the stage curtain behind the settings"},
     {"play", "settings", true, 600, 238, 0x534157,
      "the stage right of the page's name: the name stands centred under its card, not 55 pixels to the right"},
-    {"play", "order", true, 800, 110, 0xF5D776, "the order sheet's episode strip"},
-    {"play", "order", true, 600, 250, 0xF4ECD9, "the order sheet's paper right of the request's first line"},
+    {"play", "order", true, 800, 110, 0xFCD577, "the order sheet's episode tab (第2話 夏の広告)"},
+    {"play", "order", true, 600, 250, 0xF8F4EB, "the order sheet's paper right of the request's first line"},
+    {"play", "order", true, 300, 210, 0xE1637A, "the sheet's heading ご依頼書 on its red band"},
     {"play", "order", true, 100, 410, 0x8D8688,
      "the office's wall below the sheet, where the story's text window stood: the sheet lies on the scene alone"},
     {"play", "tutorial", true, 260, 250, 0xE6DFD8, "the tutorial book's page"},
@@ -120,8 +130,12 @@ const ScreenCheck kScreens[] = {
     {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
     {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
     {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
-    {"play", "ending", true, 627, 413, 0xF3F3F5, "the ruby over 海辺 on page 301"},
-    {"play", "ending", true, 512, 150, 0x82B5E8, "the sky (media/cg/bg/bg_sky.png) behind the ending"},
+    {"play", "ending", true, 627, 425, 0xF0F1F3, "the ruby over 海辺 on page 301"},
+    {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
+    {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
+    {"play", "ending_picture", false, 630, 290, 0x34243A, "the picture alone after the last page: her silhouette"},
+    {"play", "ending_picture", false, 512, 480, 0xB4A37C, "the sand where the text window's base stood"},
+    {"play", "ending_picture", false, 40, 552, 0xAA966F, "nor the text window's buttons"},
     {"play", "last", false, 512, 150, 0x9F7D89,
      "the title scene's evening sky (media/cg/bg/bg_title.png) behind the menu, no story picture"},
     {"play", "last", false, 40, 552, 0xAA966F, "no text-window button under the title menu: the scene's sand"},
@@ -272,6 +286,11 @@ TEST_F(PlaythroughRunTest, ARunOnAFreshFolderEndsCleanAndIsKept) {
     fs::copy_file(root_ / "second.out", tavimora_e2e::kPlayedOut);
     fs::copy_file(root_ / "second.err", tavimora_e2e::kPlayedErr);
     ASSERT_TRUE(fs::exists(ProductIn(tavimora_e2e::kPlayedData) / "0001" / "save.dat")) << "slot 1 saved";
+    // The story's picture behind the system screens, in the same folder; no folder was made with a "?" for
+    // the "é" beside it.
+    EXPECT_TRUE(fs::is_regular_file(ProductIn(tavimora_e2e::kPlayedData) / "temp" / "back.bmp"));
+    for (const fs::directory_entry& e : fs::directory_iterator(kPlayedRoot))
+        EXPECT_EQ(e.path().filename().string().find('?'), std::string::npos) << e.path();
     if (!HasFailure()) std::ofstream(tavimora_e2e::kPlayedDone) << status << "\n";
 }
 
@@ -279,7 +298,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
     ASSERT_TRUE(fs::exists(kInput)) << kInput;
     // Run 2 is the kept one; run 1 on a fresh folder.
     ASSERT_TRUE(tavimora_e2e::PlayedFolderIsCurrent());
-    ExpectCleanRun("first", Run(Options("first", kInput, kPlayFrames), "first"));
+    ExpectCleanRun("first", Wait(Spawn(Options("first", kInput, kPlayFrames), "first", kFirstData)));
     ExpectOnlyExpectedErrors("second", ReadText(tavimora_e2e::kPlayedErr));
 
     // The story's prints: the title's choice, ep01's answers, the studio scene, the rank page reached.
@@ -291,8 +310,9 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
 
     // The files: the saved slot and its index entry, the two clients' best results, the poses the shoots
     // unlocked; both runs wrote the same bytes.
-    const fs::path product = ProductOf("data");
+    const fs::path product = ProductOf(kFirstData);
     ASSERT_TRUE(fs::exists(product / "0001" / "save.dat"));
+    EXPECT_TRUE(fs::is_regular_file(product / "temp" / "back.bmp")) << "the story's picture behind the system screens";
     const std::string index = ReadBytes(product / "saveindex.dat");
     ASSERT_GE(index.size(), 12u);
     EXPECT_EQ(Word(index, 0), 1u) << "one slot in the index";
@@ -326,13 +346,13 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(tavimora_e2e::kPlayedScreens / name))
             << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(22)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(24)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads
     // slot 1 and the story goes on with the page after the save point (103); two clicks turn it and the
     // studio scene starts.
-    ExpectCleanRun("after", Run(Options("after", kAfterEnding, kAfterEndingFrames), "after"));
+    ExpectCleanRun("after", Wait(Spawn(Options("after", kAfterEnding, kAfterEndingFrames), "after", kFirstData)));
     const std::string after = Out("after");
     EXPECT_NE(after.find("title: 3"), std::string::npos) << "the free dress-up from the title:\n" << after;
     EXPECT_EQ(after.find("title: 2"), std::string::npos) << "the menu went on to a new game:\n" << after;

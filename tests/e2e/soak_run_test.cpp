@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kCycles = 20;
-constexpr int kCycleFrames = 792;
+constexpr int kCycleFrames = 850;
 
 struct InputLine {
     long frame;

@@ -1,7 +1,8 @@
 // The demo story in a whole headless run up to its shoot: the pages, the three-way choice, the key wait, the
-// two-way choice, the save prompt answered "no save", the page after it and the studio scene; then ep01.nut
-// builds the studio shoot with the shooting set-up methods and opens it with CallTask("FPS"). The last frame shows the studio
-// (the script's stool) and a live target of the script's groups on the heroine.
+// two-way choice, the save prompt answered "no save", the page after it, the studio scene and the lesson on the
+// shoot; then ep01.nut builds the studio shoot with the shooting set-up methods and opens it with
+// CallTask("FPS"). The last frame shows the studio (the script's stool) and a live target of the script's
+// groups on the heroine.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,11 +15,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Through the studio scene (story_route.h), the click at 1470 skips the clip, Return taps turn page 124, and
-// the shoot's third group (group 4) has its target alive on frame 2300, the first two having run out.
+// Through the studio scene (story_route.h), the click at 1470 skips the clip, Return taps turn page 124 and
+// the lesson's two pages (each completed by one tap and turned by the next); the shoot's third group (group 4)
+// has its target alive on frame 2374, the first two having run out.
 std::string StoryToShoot() {
     std::string s = tavimora_e2e::StoryToTheClip() + "1470 down left\n1471 up left\n1480 move 512 288\n";
-    for (int f = 1540; f < 1740; f += 50) s += std::to_string(f) + " key down 28\n" + std::to_string(f + 2) + " key up 28\n";
+    for (int f : {1540, 1590, 1610, 1630, 1645, 1665})
+        s += std::to_string(f) + " key down 28\n" + std::to_string(f + 2) + " key up 28\n";
     return s;
 }
 
@@ -27,7 +30,7 @@ class StoryShootRunTest : public tavimora_e2e::GameProcessTest {};
 TEST_F(StoryShootRunTest, TheStoryOpensTheShootItsScriptBuilt) {
     const fs::path input = root_ / "shoot.input";
     std::ofstream(input) << StoryToShoot();
-    ASSERT_EQ(Run({"--headless", "--frames", "2300", "--input", input.string(), "--screenshot",
+    ASSERT_EQ(Run({"--headless", "--frames", "2374", "--input", input.string(), "--screenshot",
                    (root_ / "shoot.bmp").string()},
                   "shoot"),
               0)

@@ -143,11 +143,14 @@ TEST_F(UnsavedFilesRunTest, AnOutfitItsFileCannotTakeStaysUnsavedAndIsSaidOnScre
     EXPECT_EQ(slots, 3) << "slots 1, 2 and 3 saved";
     fs::remove_all(Product());
 
-    // The file cannot be written: its temporary name is taken by a folder.
-    fs::create_directories(Product() / "mycoordinate.dat.tmp");
+    // The file cannot be written: a folder with files in it stands at its name, and another at the name it
+    // would be set aside as.
+    fs::create_directories(Product() / "mycoordinate.dat" / "inside");
+    fs::create_directories(Product() / "mycoordinate.dat.bad" / "inside");
     const Screenshot refused = RunLimited("refused", script, frames, 0);
-    EXPECT_FALSE(fs::exists(outfits));
-    EXPECT_NE(Err("refused").find("cannot write mycoordinate.dat"), std::string::npos) << Err("refused");
+    EXPECT_TRUE(fs::is_directory(outfits / "inside"));
+    EXPECT_NE(Err("refused").find("mycoordinate.dat failed; the old file is kept"), std::string::npos)
+        << Err("refused");
     ASSERT_FALSE(refused.bgr.empty());
     ASSERT_FALSE(saved.bgr.empty());
     // The message across the middle of the screen; above it slot 2's row stays dim, as an empty slot's.

@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The playthrough, up to the studio shoot (on top from frame 2117).
+// The playthrough, up to the studio shoot (on top from frame 2192).
 const fs::path kPlaythrough = fs::path(TAVIMORA_SOURCE_DIR) / "tests/e2e/data/playthrough.input";
 constexpr int kFrames = 2300;
 // The save's date in the slot index comes from the local time, fixed for both runs.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -84,6 +85,34 @@ TEST_F(CFileTest, Failures) {
         EXPECT_EQ(file.Write("abcd", 4), 0);
     }
     EXPECT_EQ(file.Write("abcd", 4), 4);
+}
+
+// Only a regular file opens, and the open never waits: a pipe nobody writes to (or reads from) would hold a
+// blocking open for ever. The create mode never follows a link nor takes a name that is in use.
+TEST_F(CFileTest, OnlyARegularFileOpensAndNothingWaits) {
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::filesystem::create_directory("folder");
+    WriteFile("file", "f");
+    std::filesystem::create_symlink("file", "link");
+    const struct {
+        const char* name;
+        int mode;
+        bool opens;
+    } cases[] = {
+        {"pipe", CFile::kRead, false},   {"pipe", CFile::kWrite, false},  {"pipe", CFile::kCreate, false},
+        {"folder", CFile::kRead, false}, {"folder", CFile::kWrite, false}, {"file", CFile::kRead, true},
+        {"link", CFile::kRead, true},    {"file", CFile::kCreate, false}, {"link", CFile::kCreate, false},
+        {"new", CFile::kCreate, true},
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        CFile file;
+        EXPECT_EQ(file.Open(c.name, c.mode) == 0, c.opens) << c.name << " mode " << c.mode;
+    }
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("\"pipe\" for writing: it is not a file"), std::string::npos) << err;
+    EXPECT_EQ(ReadFile("file"), "f") << "the link's target is untouched";
+    EXPECT_TRUE(std::filesystem::is_symlink("link"));
 }
 
 }  // namespace

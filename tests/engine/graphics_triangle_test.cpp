@@ -88,6 +88,11 @@ protected:
                 if (rng_() % 8 == 0) v.tex_coord.y = 0.0f;
                 out.push_back(v);
             }
+            // All three corners on the picture's right edge make the renderer read past it (such a triangle is
+            // the geometry guard's to make safe, graphics_geometry_guard_test.cpp): one comes in from it.
+            SDL_Vertex* made = &out[out.size() - 3];
+            if (made[0].tex_coord.x == 1.0f && made[1].tex_coord.x == 1.0f && made[2].tex_coord.x == 1.0f)
+                made[2].tex_coord.x = 0.5f;
         }
         return out;
     }

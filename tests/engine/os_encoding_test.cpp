@@ -39,4 +39,16 @@ TEST(OsEncodingTest, UnconvertibleBytesBecomeQuestionMarks) {
     for (const auto& [utf8, sjis] : toSjis) EXPECT_EQ(Os::Utf8ToSjis(utf8), sjis);
 }
 
+// Messages on stderr name game texts (Shift-JIS) in UTF-8; a text that already is UTF-8 is left alone.
+TEST(OsEncodingTest, ConsoleTextShowsGameTextInUtf8) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"media/cg/sys/cos/pad.png", "media/cg/sys/cos/pad.png"},
+        {"\x91\x80\x8D\xEC\x83p\x83\x62\x83h", Utf8(u8"操作パッド")},  // 0x80 in the first character
+        {Utf8(u8"/home/写真"), Utf8(u8"/home/写真")},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(Os::ConsoleText(text), shown);
+    EXPECT_EQ(Os::ConsoleText(static_cast<const char*>(nullptr)), "(null)");
+}
+
 }  // namespace

@@ -60,8 +60,19 @@ TEST(OsPathsTest, GamePathsBecomePosixPaths) {
         // Shift-JIS names: "表" is 95 5C, whose second byte is no separator; the disk name is UTF-8.
         {"media\\\x95\x5c\\a.png", "media/\xe8\xa1\xa8/a.png"},
         {"\x83\x5e\x83\x72\\x", "\xe3\x82\xbf\xe3\x83\x93/x"},
-        // A UTF-8 folder from this system stays as it is.
+        // A UTF-8 folder from this system stays as it is, whatever its characters (Shift-JIS lacks "é").
         {"/home/\xe8\xa1\xa8\\save", "/home/\xe8\xa1\xa8/save"},
+        {"/home/jos\xc3\xa9/.local/share\\Quendrath\\TAVIMORA\\product\\0001\\save.dat",
+         "/home/jos\xc3\xa9/.local/share/Quendrath/TAVIMORA/product/0001/save.dat"},
+        // The game's Shift-JIS names after it ("写真") are converted, the system's part is kept.
+        {"/home/jos\xc3\xa9/\x8e\xca\x90\x5e\\a.bmp", "/home/jos\xc3\xa9/\xe5\x86\x99\xe7\x9c\x9f/a.bmp"},
+        {"/home/\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf/\x95\x5c\\x",
+         "/home/\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf/\xe8\xa1\xa8/x"},
+        // A folder kept in Shift-JIS by an earlier run ("/home/山田").
+        {"/home/\x8e\x52\x93\x63\\x", "/home/\xe5\xb1\xb1\xe7\x94\xb0/x"},
+        // A name of the game's media is Shift-JIS throughout: "ﾃｱ" stays katakana, though its bytes alone
+        // would read as UTF-8.
+        {"media/\xc3\xb1/\x95\x5c.png", "media/\xef\xbe\x83\xef\xbd\xb1/\xe8\xa1\xa8.png"},
     };
     for (const auto& [game, native] : cases) EXPECT_EQ(Os::ToNativePath(game), native) << game;
 }

@@ -67,10 +67,36 @@ TEST_F(OsShellOpenTest, FolderPathsUseSlashes) {
     EXPECT_EQ(WaitForArguments(), "/home/p/.local/share/Quendrath/TAVIMORA/product/\n");
 }
 
-TEST_F(OsShellOpenTest, FailsWithoutAnOpener) {
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Os::ShellOpen("/tmp"), -1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("xdg-open"), std::string::npos);
+// What became of the opener is told: there is none, it ended with a fault (its status), it ended well, or it
+// still runs after a while (a desktop that opens the target from the opener itself), which counts as opened.
+TEST_F(OsShellOpenTest, TellsWhetherTheOpenerFoundAProgram) {
+    const struct {
+        const char* name;
+        const char* script;  // the stand-in xdg-open, none when null
+        int result;
+        int status;
+        const char* said;  // on stderr, "" for nothing
+    } cases[] = {
+        {"no opener", nullptr, Os::kShellOpenNoOpener, 0, "xdg-open: No such file or directory"},
+        {"a fault", "exit 4", Os::kShellOpenFailed, 4, "xdg-open ended with status 4"},
+        {"opened", "exit 0", 0, 0, ""},
+        {"still running", "/bin/sleep 5", 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(root_ / "xdg-open");
+        if (c.script) {
+            std::ofstream(root_ / "xdg-open") << "#!/bin/sh\n" << c.script << "\n";
+            fs::permissions(root_ / "xdg-open", fs::perms::owner_all);
+        }
+        int status = -1;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Os::ShellOpen("/tmp", &status), c.result);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status);
+        if (*c.said) EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        else EXPECT_EQ(err, "");
+    }
     EXPECT_EQ(Os::ShellOpen(""), -1);
 }
 

@@ -1,5 +1,6 @@
 // The single-instance lock across processes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,47 @@ TEST(OsSingleInstanceTest, LockFileIsNamedInUtf8InTheRuntimeFolder) {
         EXPECT_TRUE(lock.Acquire("\x83\x5E\x83\x72\x83\x82\x83\x89 Version 1.0"));
         EXPECT_TRUE(std::filesystem::exists(folder + "/" + reinterpret_cast<const char*>(u8"タビモラ Version 1.0.lock")));
     }
+    if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(folder);
+}
+
+// A lock file that cannot be used (a folder, a link or a pipe at its name) is no sign of another game: it is
+// told apart from a lock another process holds, with what stands in the way.
+TEST(OsSingleInstanceTest, ALockFileThatCannotBeUsedIsToldApartFromAnotherGame) {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavimora_runtime_XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    std::optional<std::string> saved;
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const std::string lockFile = folder + "/blocked.lock";
+    const struct {
+        const char* name;
+        void (*plant)(const std::string& path);
+        const char* problem;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "it is a folder"},
+        {"a link", [](const std::string& p) { std::filesystem::create_symlink("/etc/hostname", p); },
+         "it is a symbolic link"},
+        {"a pipe", [](const std::string& p) { mkfifo(p.c_str(), 0600); }, "it is not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.plant(lockFile);
+        Os::SingleInstanceLock lock;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(lock.TryAcquire("blocked"), Os::SingleInstanceLock::Result::kUnusable);
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(lockFile), std::string::npos);
+        EXPECT_FALSE(lock.IsHeld());
+        EXPECT_EQ(lock.GetPath(), lockFile);
+        EXPECT_EQ(lock.GetProblem(), c.problem);
+        std::filesystem::remove_all(lockFile);
+    }
+    Os::SingleInstanceLock first, second;
+    EXPECT_EQ(first.TryAcquire("blocked"), Os::SingleInstanceLock::Result::kAcquired);
+    EXPECT_EQ(InChild([&] { return int(second.TryAcquire("blocked")); }),
+              int(Os::SingleInstanceLock::Result::kHeldElsewhere));
+    first.Release();
     if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(folder);

@@ -1,9 +1,12 @@
 // Whole-file writes: a file is replaced whole or left as it was, and no temporary file outlives a write.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "files_fixture.h"
@@ -100,6 +103,58 @@ TEST_F(OsWholeFileTest, AFolderThatIsNotThereIsNotOpened) {
     EXPECT_EQ(writer.Write(path.string(), "x", 1), Os::WholeFileResult::kNotOpened);
     EXPECT_EQ(writer.GetError(), ENOENT);
     EXPECT_FALSE(fs::exists(root_ / "no"));
+}
+
+// Whatever stands at NAME.tmp when a write begins (a crash's leftover, a link to a file of the player's, a
+// pipe nobody reads, a folder) is cleared, never written through nor waited on: NAME ends up a file of its
+// own with the new bytes, and the link's target, a folder's contents are as they were.
+TEST_F(OsWholeFileTest, WhateverStandsAtTheTemporaryNameIsClearedNotWrittenThrough) {
+    const fs::path players = root_ / "players_own.txt";
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        const char* setAside;  // what the folder is kept as, beside NAME.tmp
+    } cases[] = {
+        {"a leftover file", [](const fs::path& t) { std::ofstream(t) << "half a file"; }, nullptr},
+        {"a link to a file of the player's", [&](const fs::path& t) { fs::create_symlink(players, t); }, nullptr},
+        {"a link to nowhere", [&](const fs::path& t) { fs::create_symlink(root_ / "gone", t); }, nullptr},
+        {"a pipe", [](const fs::path& t) { ASSERT_EQ(mkfifo(t.c_str(), 0600), 0); }, nullptr},
+        {"an empty folder", [](const fs::path& t) { fs::create_directory(t); }, nullptr},
+        {"a folder with a file in it",
+         [](const fs::path& t) {
+             fs::create_directory(t);
+             std::ofstream(t / "inside") << "kept";
+         },
+         "record.dat.tmp.bad"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(players) << "the player's own";
+        const fs::path path = root_ / "record.dat";
+        const fs::path temporary = root_ / "record.dat.tmp";
+        c.plant(temporary);
+        testing::internal::CaptureStderr();
+        Os::WholeFileWriter writer;
+        EXPECT_EQ(writer.Write(path.string(), "new", 3), Os::WholeFileResult::kWritten);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path)));
+        EXPECT_EQ(ReadFile(path), "new");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        EXPECT_EQ(ReadFile(players), "the player's own");
+        EXPECT_FALSE(fs::exists(root_ / "gone"));
+        if (c.setAside) {
+            EXPECT_EQ(ReadFile(root_ / c.setAside / "inside"), "kept");
+            EXPECT_NE(err.find(c.setAside), std::string::npos) << err;
+            // A second folder there finds the first one's name taken and takes the next.
+            fs::create_directory(temporary);
+            std::ofstream(temporary / "inside") << "again";
+            EXPECT_EQ(writer.Write(path.string(), "new", 3), Os::WholeFileResult::kWritten);
+            EXPECT_EQ(ReadFile(root_ / (std::string(c.setAside) + "2") / "inside"), "again");
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        fs::remove_all(root_ / "record.dat");
+    }
 }
 
 }  // namespace

@@ -34,11 +34,13 @@ protected:
     std::vector<int> Voices() const { return task_->GetPhaseVoices(); }
     Gamelib::CModel* Heroine() { return app_->GetModel()->GetModel(); }
     using Pixels = std::vector<std::uint32_t>;
-    static int Glass(const Pixels& p) {
+    // The pixels of the drink's orange juice, in its glass or not, which nothing else of the studio shows (the apple
+    // box's pine is paler, her skin pinker).
+    static int Juice(const Pixels& p) {
         int n = 0;
         for (std::uint32_t argb : p) {
             const int r = int(argb >> 16 & 0xFF), g = int(argb >> 8 & 0xFF), b = int(argb & 0xFF);
-            n += b > r + 60 && g > r + 30 ? 1 : 0;
+            n += r > g + 45 && g > b + 50 && 2 * b < r ? 1 : 0;
         }
         return n;
     }
@@ -220,8 +222,7 @@ TEST_F(FpsBreakTest, ADrinkFromTheRingOpensTheBreakSet) {
     EXPECT_EQ(task_->GetBreakSettings().minimumTime, 2000);
     Frames(30);
     const Pixels set = Shot("/tmp/tavimora-fps-break/set.bmp");
-    // The drink's light blue, which nothing of the studio shows.
-    EXPECT_GT(Glass(set), Glass(play) + 200);
+    EXPECT_GT(Juice(set), Juice(play) + 200);
     // Her sip plays: the break motion's name was read back when the task started.
     EXPECT_FALSE(task_->GetBreakSettings().motions.at(0).motionName.empty());
 }

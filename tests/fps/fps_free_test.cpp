@@ -2,8 +2,11 @@
 // opening, arming, poses and talks, the slider, leaving, the live stage, and the screenshots with their names.
 #include <SDL.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/app_state.h"
 #include "fps/demo/fps_free_demo.h"
@@ -370,6 +373,53 @@ TEST_F(FreeModeTest, ScreenshotsAreNumberedWithinTheSecondAndShowAPreview) {
         restarted |= entry.path().filename().string().size() == 20 && entry.path().filename().string().ends_with("_0.bmp") &&
                      entry.path().filename() != "20120305090407_0.bmp";
     EXPECT_TRUE(restarted);
+}
+
+// On the demo set and pictures: held forward, the camera stops in front of her instead of walking through her;
+// a saved picture holds the view down to its last row, none of the HUD's footer below it; and the viewfinder's
+// light marks keep a dark rim, so that they show on the light paper close up.
+TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNotInPictures) {
+    Start();
+    Frames(60);  // the fade from black is over
+    const float startZ = task_->GetCameraPosition().z;
+    Injector()->SetKey(Korvo::Key::W, true);
+    Frames(240);
+    Injector()->SetKey(Korvo::Key::W, false);
+    Frames(10);
+    const float z = task_->GetCameraPosition().z;
+    EXPECT_GT(z, startZ + 1.0f) << "she walked toward her";
+    EXPECT_LT(z, -0.5f) << "and stopped in front of her";
+
+    task_->ResetCameraTo(1, 1);
+    Frames(2);
+    Shoot();
+    fs::path shot;  // the one picture, named by the local time some seconds on
+    for (const auto& entry : fs::directory_iterator(ImageFolder())) shot = entry.path();
+    SDL_Surface* loaded = SDL_LoadBMP(shot.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    const auto at = [&](int x, int y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(picture->pixels) + y * picture->pitch);
+        const std::uint32_t c = row[x];
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    // The last rows go on from the rows above them (the floor and the paper), no band across them.
+    for (int x = 40; x < 560; x += 60)
+        for (int y = 417; y < 420; ++y) EXPECT_LE(std::abs(at(x, y) - at(x, 413)), 45) << x << ", " << y;
+    SDL_FreeSurface(picture);
+
+    // The camera close before the paper's wall, 90 cm from it above the curve: the view is all paper. The track
+    // of the cursor across the top (rows 72 and 73) has a dark rim on row 71.
+    task_->ResetCamera(Korvo::Vector3D(0.0f, 1.6f, 1.6f), 0.0f, 0.0f);
+    Frames(2);
+    const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_paper.bmp");
+    const auto sum = [&](int x, int y) {
+        const std::uint32_t c = frame[std::size_t(y) * 1024 + x];
+        return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+    };
+    EXPECT_GT(sum(260, 100), 3 * 200) << "the paper";
+    EXPECT_LT(sum(260, 71), sum(260, 100) - 3 * 40) << "the track's rim";
 }
 
 TEST_F(FreeModeTest, NoPictureWithTheOptionOffThePanelOpenOrNoFreeName) {

@@ -1,9 +1,15 @@
 // The result panel on the real engine: the coordinate evaluation, total and rank of the last take (clients,
 // penalty, the floor of 30, a lowered rank when she went down), a first take of three that shows its column
-// only, Enter waiting for the rows to count up, and the panel's picture with its rank letter.
+// only, Enter waiting for the rows to count up, the panel's picture with its rank letter and her beside it, and
+// no penalty carried into a game begun or continued after a planned shoot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "app/app_state.h"
+#include "fps/fps_model.h"
 #include "fps/task_fps.h"
 #include "fps_fixture.h"
 #include "gamelib/sprite.h"
@@ -82,6 +88,67 @@ TEST_F(FpsResultTest, AFirstTakeOfThreeShowsItsColumnOnlyAndTheTotalStandsRightO
     task_->EnterResult();
     EXPECT_EQ(task_->GetResultPanel().totalX, 463 + 3 * 27);
     EXPECT_EQ(task_->GetResultPanel().totalDigits, (std::vector<int>{4, 3, 2, 1}));
+}
+
+// The repeated parts, the takes' gains and outfits belong to the shoot a dress-up screen planned: a game begun
+// or continued afterwards in the same run (a saved game loaded, the story started again) evaluates its next shoot
+// as a fresh start of the program would, not with the penalty and the distance of that earlier plan.
+TEST_F(FpsResultTest, AGameBegunOrContinuedIsNotChargedForAShootPlannedBeforeIt) {
+    CAppGameState* game = app_->GetGameState();
+    CAppModel* heroine = app_->GetModel();
+    // An earlier plan: the tops and the bottoms worn in two takes (5 each), take 1's client values 4 away from
+    // a request of 0.
+    const auto plan = [&] {
+        heroine->StoreTakeCoordinate(1);
+        heroine->SetPartRepeatCount(kPartTops, 2);
+        heroine->SetPartRepeatCount(kPartBottoms, 2);
+        game->SetTakeParameter(1, 3, 0, 1, 0, 4.0f, 0.0f, 0.0f, 0.0f, 1);
+    };
+    plan();
+    PlayTo(5000, 7, 100, 1);
+    EXPECT_EQ(game->GetFpsLatestClientScore(), 100 - 4 - 10) << "the shoot it was planned for";
+    const struct {
+        const char* how;
+        void (CAppGameState::*start)();
+    } kStarts[] = {{"begun", &CAppGameState::BeginGame}, {"continued", &CAppGameState::ContinueGame}};
+    for (const auto& start : kStarts) {
+        plan();
+        (game->*start.start)();
+        task_->EnterResult();
+        EXPECT_EQ(game->GetFpsLatestClientScore(), 100) << start.how;
+        EXPECT_EQ(heroine->GetPartRepeatPenalty(), 0) << start.how;
+        EXPECT_TRUE(heroine->GetTakeCoordinates().empty()) << start.how << ": no outfit of that plan to dress her in";
+    }
+}
+
+// The result of a one-take shoot on the demo pictures: she stands beside the table (78..686, 99..387), none of
+// her between its lower edge and the captions below it, and nothing heads the empty columns of takes 2 and 3.
+TEST_F(FpsResultTest, AOneTakeResultShowsHerBesideTheTableAndNoEmptyTakeColumns) {
+    PlayTo(0, 7, 100, 1);  // single digits: the rows stand after a few frames
+    ASSERT_TRUE(RunUntil([&] { return task_->GetResultStep() == 99; }, 900));
+    const std::vector<std::uint32_t> with = Shot("/tmp/tavimora-fps-hud/result_one_take.bmp");
+    Korvo::ISceneModel* scene = task_->GetHeroine()->GetSceneModel();
+    ASSERT_NE(scene, nullptr);
+    // The same frame drawn again without her (the camera drifts from frame to frame).
+    scene->SetAlpha(nullptr, nullptr, 0.0f);
+    app_->RenderFrame();
+    const std::vector<std::uint32_t> without = Shot("/tmp/tavimora-fps-hud/result_one_take_without.bmp");
+    constexpr int kTableRight = 686, kTableBottom = 387;
+    int shown = 0, left = 1024;
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 1024; ++x)
+            if (with[size_t(y) * 1024 + x] != without[size_t(y) * 1024 + x]) {
+                ++shown;
+                left = std::min(left, x);
+                EXPECT_FALSE(x < kTableRight && y > kTableBottom) << "her, below the table, at " << x << ", " << y;
+                if (HasFailure()) return;
+            }
+    EXPECT_GT(shown, 10000) << "she is in the picture";
+    EXPECT_GE(left, kTableRight - 4) << "she stands right of the table";
+    // Over the columns of takes 2 and 3 (right edges 488 and 649) the table's paper is bare: each row one colour.
+    for (int y = 105; y < 135; ++y)
+        for (int x = 360; x < 670; ++x)
+            ASSERT_EQ(with[size_t(y) * 1024 + x], with[size_t(y) * 1024 + 360]) << x << ", " << y;
 }
 
 TEST_F(FpsResultTest, WhenSheWentDownTheRankSinksOneLetterAndThePanelShowsIt) {

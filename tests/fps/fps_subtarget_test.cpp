@@ -317,14 +317,15 @@ TEST_F(FpsSubTargetTest, TheFinalResultUnlocksTheCollectedDesigns) {
 // chosen pixels), the bomb takes its ring and its prize, and the final result unlocks the prize.
 class FpsStudioBirdTest : public FpsFixture {
 protected:
-    // Greenish pixels (the bird's body and wings) in the 40 x 40 box centred on (x, y).
-    int Green(const std::vector<std::uint32_t>& p, int x, int y) {
+    // Blue pixels (the bird's body and wings; the paper's blue-grey is far paler) in the 40 x 40 box centred on
+    // (x, y).
+    int Blue(const std::vector<std::uint32_t>& p, int x, int y) {
         int n = 0;
         for (int j = y - 20; j < y + 20; ++j)
             for (int i = x - 20; i < x + 20; ++i) {
                 const std::uint32_t c = p[size_t(j) * 1024 + size_t(i)];
                 const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-                n += g > r + 40 && g > b + 40;
+                n += b > r + 80 && b > g + 30;
             }
         return n;
     }
@@ -350,7 +351,7 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     ASSERT_EQ(bird->built, 1);
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }));
     const auto empty = Shot("/tmp/tavimora-fps-bird/empty.bmp");
-    EXPECT_EQ(Green(empty, ScreenX(0.0f), kBirdY), 0);
+    EXPECT_EQ(Blue(empty, ScreenX(0.0f), kBirdY), 0);
 
     auto at = [&](float x) {
         return RunUntil([&] { return bird->phase == SubTarget::kTravel && bird->path.GetCurrent()->x >= x; }, 400);
@@ -358,12 +359,12 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     ASSERT_TRUE(at(0.0f));
     const float x1 = bird->path.GetCurrent()->x;
     const auto middle = Shot("/tmp/tavimora-fps-bird/middle.bmp");
-    EXPECT_GT(Green(middle, ScreenX(x1), kBirdY), 100) << x1;
+    EXPECT_GT(Blue(middle, ScreenX(x1), kBirdY), 100) << x1;
     ASSERT_TRUE(at(0.6f));
     const float x2 = bird->path.GetCurrent()->x;
     const auto right = Shot("/tmp/tavimora-fps-bird/right.bmp");
-    EXPECT_GT(Green(right, ScreenX(x2), kBirdY), 100) << x2;
-    EXPECT_EQ(Green(right, ScreenX(x1), kBirdY), 0) << "it has moved on";
+    EXPECT_GT(Blue(right, ScreenX(x2), kBirdY), 100) << x2;
+    EXPECT_EQ(Blue(right, ScreenX(x1), kBirdY), 0) << "it has moved on";
 
     // The bomb (Enter) takes the ring: 300 points and the first prize.
     const int score = task_->GetScore();
@@ -376,7 +377,7 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     EXPECT_EQ(task_->GetCollectedDesigns(), (std::vector<std::string>{kRibbon}));
     ASSERT_TRUE(RunUntil([&] { return bird->done; }, 200));
     const auto gone = Shot("/tmp/tavimora-fps-bird/gone.bmp");
-    EXPECT_EQ(Green(gone, ScreenX(1.1f), kBirdY), 0);
+    EXPECT_EQ(Blue(gone, ScreenX(1.1f), kBirdY), 0);
 
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 900));
     EXPECT_EQ(db->UnlockDesign(kRibbon, 1), 0) << "the last take's result unlocked it";

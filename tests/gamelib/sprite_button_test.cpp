@@ -1,5 +1,6 @@
-// Sprite buttons on the headless engine: hover, press and click with their sounds, leaving while pressed,
-// release anywhere, the Enter key, fade times, the state masks, the enable switch and the atlas map.
+// Sprite buttons on the headless engine: hover, press and click with their sounds, a push in the frame the
+// pointer arrives, leaving while pressed, release anywhere, the Enter key, fade times, the state masks, the
+// enable switch and the atlas map.
 #include "app/app_fixture.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite_button.h"
@@ -56,7 +57,7 @@ protected:
     }
     void Hover() {
         Point(kInside);
-        Step();  // the hover is seen in the frame after the off image counted it
+        Step();
     }
     void Button(bool down) {
         Injector()->SetMouseButton(0, down);
@@ -84,6 +85,36 @@ TEST_F(SpriteButtonTest, HoverPressAndClickPlayTheirSounds) {
     EXPECT_EQ(Playing(2), 1);
     Step();
     EXPECT_EQ(button_->IsClicked(), 0) << "clicked lasts one update";
+}
+
+TEST_F(SpriteButtonTest, APushAsThePointerArrivesIsNotLost) {
+    // Frames between the pointer's arrival and the push (0: the same frame), by mouse button and by Return.
+    const struct {
+        int framesBeforePush;
+        bool returnKey;
+    } cases[] = {{0, false}, {1, false}, {3, false}, {0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesBeforePush << (c.returnKey ? " frames, Return" : " frames"));
+        Point(kOutside);
+        Point(kOutside);
+        ASSERT_EQ(button_->GetState(), Gamelib::kStateIdle);
+        Injector()->MoveMouse(kInside.x, kInside.y);
+        for (int i = 0; i < c.framesBeforePush; ++i) Step();
+        if (c.returnKey) {
+            Injector()->SetKey(Korvo::Key::Return, true);
+        } else {
+            Injector()->SetMouseButton(0, true);
+        }
+        Step();
+        EXPECT_EQ(button_->GetState(), Gamelib::kStatePressed);
+        if (c.returnKey) {
+            Step();  // a held Return completes the click like a release
+        } else {
+            Button(false);
+        }
+        EXPECT_EQ(button_->IsClicked(), 1);
+        Injector()->SetKey(Korvo::Key::Return, false);
+    }
 }
 
 TEST_F(SpriteButtonTest, ReleaseOffTheButtonClicksOnlyWhenReleaseAnywhereIsSet) {

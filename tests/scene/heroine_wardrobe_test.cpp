@@ -7,6 +7,9 @@
 // front with the right arm raised, and the trunk close up. Without it the test is skipped before the
 // application starts:
 //
+// HeroineWardrobePictures.EveryShootingPose draws her in each pose of the shooting mode, and .TheShootingProps the
+// bird, the break's drink and the evening beach's sky:
+//
 //   TAVIMORA_WARDROBE_PICTURES=/tmp/wardrobe build/debug/test_scene --gtest_filter=HeroineWardrobePictures.*
 #include <gtest/gtest.h>
 
@@ -22,98 +25,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "heroine/app_model_fixture.h"
-#include "scene_fixture.h"
+#include "heroine_look_fixture.h"
 
 namespace Tavimora::Testing {
 namespace {
-
-using SquirrelBind::Model;
-
-// RemoveCoordinate's kind for every part.
-constexpr int kEveryKind = 15;
-
-// One worn part: the costume key and its colour texture name.
-struct WornCostume {
-    std::string key, texture;
-};
-// The costume in its first colour.
-WornCostume Worn(const std::string& key) { return {key, key + "_00a"}; }
-
-// The heroine as the story's scenes show her (the base body, the pieces garments hide, her defaults), drawn
-// by the stand-in story task, and the views the pictures are taken from.
-class WardrobeLookFixture : public SceneFixture {
-protected:
-    enum class View { kFront, kThreeQuarter, kClose };
-
-    void SetUp() override {
-        SceneFixture::SetUp();
-        if (HasFatalFailure()) return;
-        RunDemoCostumeScript(app_, 1);
-        if (HasFatalFailure()) return;
-        heroine_ = Make<Model>("LUMIRA");
-        ASSERT_EQ(heroine_->LoadModel((kLumiraFolder + "lumira_base.mdl").c_str()), 0);
-        heroine_->LoadMesh((kLumiraFolder + "lumira_limbs.mdl").c_str(), 1);
-        heroine_->LoadMotion("media/3d/motion/idle.anm");
-        heroine_->LoadMotion("media/3d/motion/wave.anm");
-        app_->GetModel()->ClearImpressAction();
-    }
-
-    // Her defaults (the story's T-shirt, hot pants and hair) with `changes` over them, in her natural skin or
-    // the skin design given.
-    void Dress(const std::map<int, WornCostume>& changes, const std::string& skin = "skin_normal_00") {
-        std::map<int, WornCostume> outfit = {{kPartHair, {"hair_normal", "hair_normal_00a"}},
-                                             {kPartTops, {"in_tshirt", "in_tshirt_00a"}},
-                                             {kPartBottoms, {"bo_pantshot", "bo_pantshot_00a"}}};
-        for (const auto& [kind, worn] : changes) outfit[kind] = worn;
-        heroine_->RemoveCoordinate(kEveryKind);
-        for (const auto& [kind, worn] : outfit) {
-            if (worn.key.empty()) continue;
-            const std::string folder = kLumiraFolder + "coordinate/" + worn.key + "/";
-            heroine_->AttachCoordinate((folder + worn.key + ".mdl").c_str(), (folder + worn.texture).c_str(), 0);
-        }
-        app_->GetModel()->AttachSkinColor(skin);
-        heroine_->Remake();
-    }
-
-    // Draws her idling (the right arm raised to the wave's end when `waving`) from the view and keeps the
-    // frame.
-    void Draw(View view, bool waving = false) {
-        heroine_->Rotate(0, 0.0f, view == View::kThreeQuarter ? 0.785398f : 0.0f, 0.0f, 0, 0);
-        heroine_->SetMotion(waving ? "wave" : "idle");
-        if (view == View::kClose) {
-            task_->SetCameraPosition({0.0f, 125.0f, -200.0f});
-        } else {
-            task_->SetCameraPosition({0.0f, 90.0f, -560.0f});
-        }
-        Frames(waving ? 32 : 3);
-        Grab();
-    }
-
-    // The pixels of the last frame in the box [x0, x1) x [y0, y1) that `is` picks.
-    template <typename Pick>
-    int Count(int x0, int y0, int x1, int y1, Pick is) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) n += is(At(x, y)) ? 1 : 0;
-        return n;
-    }
-
-    Model* heroine_ = nullptr;
-};
-
-// --- what the pictures show -----------------------------------------------------------------------------------
-
-// From the front at 560 units, 2.92 pixels a unit, her height y on row 288 - (y - 90) * 2.92 and her x on
-// column 512 + x * 2.92; from 200 units at the height of the chest, 8.17 pixels a unit around row 288 for 125.
-int Row(float y) { return int(288.0f - (y - 90.0f) * 2.917f); }
-int Column(float x) { return int(512.0f + x * 2.917f); }
-int CloseRow(float y) { return int(288.0f - (y - 125.0f) * 8.17f); }
-
-// Her skin, lit or in shade: warm, red above blue by more than the cloth of her garments shows.
-bool Skin(Rgb c) { return c.r > 120 && c.r - c.b > 20 && c.g > c.b; }
-// The empty scene behind her.
-bool Background(Rgb c) { return c == Rgb{0, 0, 0}; }
 
 using HeroineWardrobeLook = WardrobeLookFixture;
 
@@ -126,7 +41,7 @@ TEST_F(HeroineWardrobeLook, TheArmsHaveNoGapAtTheElbowsOrTheWrists) {
     const struct {
         const char* joint;
         float inner, outer, top, bottom;
-    } joints[] = {{"wrist", 19.5f, 21.5f, 95, 76}, {"elbow", 16.0f, 23.0f, 116, 100}};
+    } joints[] = {{"wrist", 24.6f, 27.0f, 95, 84}, {"elbow", 19.0f, 26.0f, 116, 100}};
     for (const auto& j : joints)
         for (const float side : {-1.0f, 1.0f}) {
             SCOPED_TRACE(std::string(j.joint) + (side < 0 ? " right" : " left"));
@@ -153,9 +68,9 @@ TEST_F(HeroineWardrobeLook, TheWristsRunOnIntoTheHands) {
     Draw(View::kFront);
     for (const float side : {-1.0f, 1.0f}) {
         SCOPED_TRACE(side < 0 ? "right" : "left");
-        const int a = Column(16.5f * side), b = Column(24.5f * side);
+        const int a = Column(21.5f * side), b = Column(30.5f * side);
         int previous = -1, narrowing = 0;
-        for (int y = Row(86); y <= Row(80); ++y) {
+        for (int y = Row(91); y <= Row(82); ++y) {
             const int width = Count(std::min(a, b), y, std::max(a, b) + 1, y + 1, [](Rgb c) { return !Background(c); });
             if (previous >= 0) narrowing = std::max(narrowing, previous - width);
             previous = width;
@@ -235,7 +150,9 @@ TEST_F(HeroineWardrobeLook, NoSkinShowsThroughWhatCoversTheLegs) {
         Dress(c.outfit);
         for (const View view : {View::kFront, View::kThreeQuarter}) {
             Draw(view);
-            EXPECT_EQ(Count(Column(-15), Row(c.top), Column(15), Row(c.bottom), Skin), 0)
+            // Turned, her hands hang in front of the outer columns: the legs lie within 12 units of the middle.
+            const float half = view == View::kFront ? 15.0f : 12.0f;
+            EXPECT_EQ(Count(Column(-half), Row(c.top), Column(half), Row(c.bottom), Skin), 0)
                 << (view == View::kFront ? "front" : "three-quarter");
         }
     }
@@ -574,6 +491,64 @@ TEST_F(HeroineWardrobePictures, EveryCostume) {
         Draw(View::kClose);
         Keep(rgb, kWidth, 6 * kHalf);
         const std::filesystem::path file = folder_ / (outfit.name + ".png");
+        EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
+    }
+}
+
+TEST_F(HeroineWardrobePictures, EveryShootingPose) {
+    // Her defaults in each pose of the shooting mode: from the front, turned a quarter, three-quarter, and from
+    // the front at the height of the floor.
+    std::filesystem::create_directories(folder_);
+    Dress({});
+    constexpr int kPanels = 4, kWidth = kPanels * 2 * kHalf;
+    for (const char* pose : {"studio_stand_a", "studio_sit", "studio_lie", "break_sip", "studio_down", "studio_ready"}) {
+        SCOPED_TRACE(pose);
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);
+        const struct {
+            float turn;
+            Korvo::Vector3D eye;
+        } views[] = {{0.0f, {0, 60, -560}}, {1.5708f, {0, 60, -560}}, {0.785398f, {0, 60, -560}}, {0.0f, {0, 0, -560}}};
+        for (int k = 0; k < kPanels; ++k) {
+            DrawPose(pose, views[k].turn, views[k].eye);
+            Keep(rgb, kWidth, k * 2 * kHalf);
+        }
+        const std::filesystem::path file = folder_ / (std::string("pose_") + pose + ".png");
+        EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
+    }
+}
+
+TEST_F(HeroineWardrobePictures, TheShootingProps) {
+    // The bird of the studio shoot, the break's drink on its table, and the evening beach's sky over its sea
+    // toward the sun; each from the front and turned.
+    std::filesystem::create_directories(folder_);
+    const struct {
+        const char* name;
+        std::vector<const char*> files;
+        Korvo::Vector3D eye;
+        float yaw;
+    } props[] = {{"bird", {"media/3d/fps/subtarget/studio_bird.mdl"}, {0, 0, -160}, 0.0f},
+                 {"drink", {"media/3d/fps/stage/break_drink.mdl"}, {40, 60, -260}, 0.0f},
+                 {"evening", {"media/3d/fps/stage/beach_sky_evening.mdl", "media/3d/fps/stage/beach_sea_evening.mdl"},
+                  {0, 150, 0}, 12.0f}};
+    heroine_->Move(0, 5000.0f, 0.0f, 0.0f, 0, 0);
+    for (const auto& prop : props) {
+        std::vector<Model*> models;
+        for (const char* file : prop.files) {
+            models.push_back(Make<Model>(file));
+            ASSERT_EQ(models.back()->LoadModel(file), 0) << file;
+        }
+        constexpr int kWidth = 4 * kHalf;
+        std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);
+        for (int k = 0; k < 2; ++k) {
+            for (Model* model : models) model->Rotate(0, 0.0f, k ? 0.5f : 0.0f, 0.0f, 0, 0);
+            task_->SetCameraPosition(prop.eye);
+            task_->SetCameraAngles(0.0f, prop.yaw, 0.0f);
+            Frames(3);
+            Grab();
+            Keep(rgb, kWidth, k * 2 * kHalf);
+        }
+        for (Model* model : models) Drop(model);
+        const std::filesystem::path file = folder_ / (std::string("prop_") + prop.name + ".png");
         EXPECT_NE(stbi_write_png(file.c_str(), kWidth, 576, 3, rgb.data(), kWidth * 3), 0) << file;
     }
 }

@@ -11,7 +11,8 @@ namespace {
 using SquirrelBind::Sprite3D;
 
 constexpr const char* kStar = "media/cg/adv/star3d.png";
-constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kGold{255, 220, 80};
+// The star: a white glint in its middle, the lit (left) and shaded (right) halves of each of its five arms.
+constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kLit{255, 232, 120}, kShade{238, 178, 40};
 
 class Sprite3DObjectTest : public SceneFixture {
 protected:
@@ -26,7 +27,10 @@ protected:
         Korvo::ICamera* camera = task_->GetCamera();
         const Korvo::Vector3D ndc =
             Korvo::Vector3D(x, y, z).TransformCoord(camera->GetView() * camera->GetProjection());
-        return At(int((ndc.x * 0.5f + 0.5f) * 1024.0f), int((0.5f - ndc.y * 0.5f) * 576.0f));
+        const int px = int((ndc.x * 0.5f + 0.5f) * 1024.0f), py = int((0.5f - ndc.y * 0.5f) * 576.0f);
+        const bool on = px >= 0 && px < 1024 && py >= 0 && py < 576;
+        EXPECT_TRUE(on) << "(" << px << ", " << py << ") is off the picture";
+        return on ? At(px, py) : Rgb{-1, -1, -1};
     }
 };
 
@@ -36,12 +40,13 @@ TEST_F(Sprite3DObjectTest, TheStarIsDrawnFacingTheCameraAtItsPlaceAndScale) {
     ASSERT_NE(star->GetSceneSprite(), nullptr);
     Frames(2);
     Grab();
-    // The 64 x 64 picture is 64 x 64 units around its place: white centre, gold ring, clear corners.
+    // The 64 x 64 picture is 64 x 64 units around its place, point up: white glint, gold arms, clear corners.
     EXPECT_EQ(At(512, 288), kWhite);
     EXPECT_EQ(AtWorld(0, 0, 0), kWhite);
-    EXPECT_EQ(AtWorld(20, 0, 0), kGold);
-    EXPECT_EQ(AtWorld(0, -20, 0), kGold);
+    EXPECT_EQ(AtWorld(-2, 20, 0), kLit) << "the top arm's lit half";
+    EXPECT_EQ(AtWorld(1, 20, 0), kShade) << "the top arm's shaded half";
     EXPECT_EQ(AtWorld(-30, 30, 0), kBlack) << "the picture's clear corner";
+    EXPECT_EQ(AtWorld(0, -20, 0), kBlack) << "between the two lower arms, beyond the glow";
     EXPECT_EQ(AtWorld(40, 0, 0), kBlack) << "beyond the picture";
 
     // Scale(0, 2, 2, 2) shows it twice as large from the next frame on; Move places it by its centre.
@@ -50,17 +55,18 @@ TEST_F(Sprite3DObjectTest, TheStarIsDrawnFacingTheCameraAtItsPlaceAndScale) {
     Frames(1);
     Grab();
     EXPECT_EQ(AtWorld(100, 50, 0), kWhite);
-    EXPECT_EQ(AtWorld(140, 50, 0), kGold) << "20 texels out at scale 2";
-    EXPECT_EQ(AtWorld(100 + 60, 50, 0), kBlack) << "30 texels out: beyond the ring";
+    EXPECT_EQ(AtWorld(100 - 2, 50 + 16, 0), kLit) << "8 texels up at scale 2, left of the middle";
+    EXPECT_EQ(AtWorld(100 - 63, 50, 0), kBlack) << "31 texels out: beyond the glow";
     EXPECT_EQ(AtWorld(0, 0, 0), kBlack) << "gone from where it stood";
 
-    // Seen from its side it still faces the camera.
+    // Seen from its side it still faces the camera, upright.
     task_->SetCameraPosition({600, 50, 0});
     task_->SetCameraAngles(0.0f, -90.0f, 0.0f);
     Frames(1);
     Grab();
     EXPECT_EQ(AtWorld(100, 50, 0), kWhite);
-    EXPECT_EQ(AtWorld(100, 50, 40), kGold);
+    const Rgb arm = AtWorld(100, 90, 0);
+    EXPECT_TRUE(arm == kLit || arm == kShade) << arm;
 }
 
 TEST_F(Sprite3DObjectTest, TweensNeverHoldTheScriptAndSkipModeShortensThem) {
@@ -104,8 +110,9 @@ TEST_F(Sprite3DObjectTest, BlendModeAMissingPictureAndASecondCreation) {
     missing->Move(0, 1.0f, 2.0f, 3.0f, 0, 0);
     Frames(1);
 
-    // Additive over a star three times as large 100 units behind it: the front star's gold ring over the white
-    // of the one behind stays white.
+    // Additive over a star three times as large 100 units behind it: where the front star's lit arm lies over the
+    // lit body of the one behind, the two add up lighter than the front star blended over it; beyond the front
+    // star the one behind shows as it is.
     Sprite3D* back = Make<Sprite3D>("back");
     back->Create(0.0f, 0.0f, 100.0f, kStar);
     back->Scale(0, 3.0f, 3.0f, 3.0f, 0, 0);
@@ -118,12 +125,13 @@ TEST_F(Sprite3DObjectTest, BlendModeAMissingPictureAndASecondCreation) {
     Frames(2);
     Grab();
     EXPECT_EQ(At(512, 288), kWhite);
-    EXPECT_EQ(AtWorld(20, 0, 0), kWhite) << "gold added to white";
-    EXPECT_EQ(AtWorld(40, 0, 0), kGold) << "the ring of the star behind";
+    const Rgb added = AtWorld(-2, 20, 0);
+    EXPECT_EQ(AtWorld(-3, 40, 0), kLit) << "the top arm of the star behind";
     star->SetBlendMode(1);
     Frames(1);
     Grab();
-    EXPECT_EQ(AtWorld(20, 0, 0), kGold) << "blended: the front star's ring";
+    EXPECT_EQ(AtWorld(-2, 20, 0), kLit) << "blended: the front star's arm";
+    EXPECT_GT(added.g + added.b, kLit.g + kLit.b) << "gold added to gold: " << added;
 }
 
 TEST_F(Sprite3DObjectTest, MadeAndReleasedTheyLeaveTheEngineCountUnchanged) {

@@ -2,7 +2,11 @@
 // creation, masks (also after the mask's owner is gone), hidable sprites, and exact pixels of the drawn frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "scene_fixture.h"
+#include "sound/sound_manager.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -214,12 +218,27 @@ TEST_F(SpriteObjectTest, AThousandSpritesMadeAndReleasedLeaveNoEngineObject) {
     EXPECT_TRUE(task_->GetChildren().empty());
 }
 
+// What the engine's mixer would play next from everything that plays: the sum of its sample magnitudes over a
+// short stretch, the voices left where they are.
+float MixLoudness(Korvo::ICore* core) {
+    Korvo::ISoundManager* sound = core->GetSoundManager();
+    auto* mixer = dynamic_cast<Korvo::Engine::SoundManager*>(sound);
+    std::vector<float> mix(2 * 2048, 0.0f);
+    if (mixer) mixer->PeekMix(mix.data(), 2048, 44100);
+    if (sound) sound->Release();
+    float sum = 0.0f;
+    for (float sample : mix) sum += std::fabs(sample);
+    return sum;
+}
+
 TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButton) {
+    Korvo::ICore* core = app_->GetCore();
     Sprite* clip = Make<Sprite>("clip");
     clip->CreateMovie(100, 100, "media/cg/movie/ep01_clip.ogv");
     ASSERT_NE(clip->GetMovie(), nullptr);
     EXPECT_EQ(clip->GetWidth(), 256);
     EXPECT_EQ(clip->GetHeight(), 144);
+    state_->SetBgmVolume(80);
     clip->PlayMovie(0, 1, 1);
     clip->Fade(0, 1000, 0, 0);
     Frames(3);
@@ -227,11 +246,24 @@ TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButt
     Grab();
     EXPECT_NE(At(228, 172), (Rgb{0, 0, 0})) << "a frame of the clip is on screen";
 
-    // The music volume follows into the movie in the next frame.
+    // Its sound track reaches the mixer at the music volume: what the mixer plays at full volume, scaled.
+    Korvo::IMovie* movie = clip->GetMovie();
+    const float atMusicVolume = MixLoudness(core);
+    movie->SetVolume(1.0f);
+    const float full = MixLoudness(core);
+    movie->SetVolume(0.8f);
+    ASSERT_GT(full, 0.0f) << "the clip's sound track plays";
+    EXPECT_NEAR(atMusicVolume / full, 0.8f, 0.001f);
+
+    // The music volume follows into the movie, and into what the mixer plays, in the next frame.
     state_->SetBgmVolume(25);
     Frames(1);
     EXPECT_EQ(clip->GetMovieVolume(), 250);
     EXPECT_FLOAT_EQ(clip->GetMovie()->GetVolume(), 0.25f);
+    const float atQuarter = MixLoudness(core);
+    movie->SetVolume(1.0f);
+    EXPECT_NEAR(atQuarter / MixLoudness(core), 0.25f, 0.001f);
+    movie->SetVolume(0.25f);
 
     // A click on a system button does not skip.
     Injector()->MoveMouse(300, 300);
@@ -240,14 +272,25 @@ TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButt
     EXPECT_EQ(clip->IsMovieStopping(), 0);
     state_->SetSystemButtonHover(0);
 
-    // Elsewhere it does: picture and sound fade for 500 ms, then the movie stops.
+    // Elsewhere it does: picture and sound fade for 500 ms, then the movie stops and its sound with it.
     Click(300, 300);
     EXPECT_EQ(clip->IsMovieStopping(), 1);
     const unsigned start = Now();
-    while (clip->IsBusy() && Now() - start < 2000) Frames(1);
+    bool fadedTogether = true;
+    while (clip->IsBusy() && Now() - start < 2000) {
+        Frames(1);
+        if (!clip->IsBusy()) break;
+        const float picture = clip->GetAlpha(), heard = MixLoudness(core);
+        movie->SetVolume(1.0f);
+        const float full = MixLoudness(core);
+        movie->SetVolume(0.25f * picture);
+        if (full > 0.0f) fadedTogether = fadedTogether && std::fabs(heard / full - 0.25f * picture) < 0.001f;
+    }
+    EXPECT_TRUE(fadedTogether) << "the sound is the music volume times the picture's opacity all through the fade";
     EXPECT_GE(Now() - start, 480u);
     EXPECT_LT(Now() - start, 600u);
     EXPECT_EQ(clip->GetMovie()->IsPlaying(), 0);
+    EXPECT_EQ(MixLoudness(core), 0.0f) << "silent once stopped";
 }
 
 }  // namespace

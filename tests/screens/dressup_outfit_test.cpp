@@ -2,6 +2,9 @@
 // costume's rule, and what the screen writes back to the game state and the heroine when it ends.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "app/dialog.h"
 #include "dressup_fixture.h"
 #include "ui/ui_dialog.h"
@@ -71,6 +74,30 @@ TEST_F(TakeOutfitTest, RemovalValuesCountForOuterWearAndShoesOnly) {
     EXPECT_EQ(task->FindDuplicates(), 0);
 }
 
+// The scenario sets the removal values with any int; the sums of a take stop at the ends of the int range
+// instead of wrapping round.
+TEST_F(TakeOutfitTest, RemovalValuesAtTheEndsOfTheIntRangeHoldTheSumsThere) {
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    const struct {
+        int outer, shoes, sum;
+    } kCases[] = {{kMin, -1, kMin}, {kMin, kMin, kMin}, {kMax, 1, kMax}, {kMax, kMin, -1}, {-1, -1, -2}};
+    CTaskCoordinate* task = Open(kCostumeOnly, 1);
+    ASSERT_NE(task, nullptr);
+    for (int kind : {kPartTops, kPartBottoms, kPartHair}) Wear(task, 0, kind, "", "", 0);
+    CAppCoordianteParameter* db = app_->GetCoordinateParameter();
+    for (const auto& c : kCases) {
+        db->SetRemovedCoordinateParameter(kPartOuter, c.outer, c.outer, c.outer, c.outer, 0, 0, 0);
+        db->SetRemovedCoordinateParameter(kPartShoes, c.shoes, c.shoes, c.shoes, c.shoes, 0, 0, 0);
+        task->ComputeTakeParameter(0);
+        const TakeParameter& stored = app_->GetGameState()->GetTakeParameter(1);
+        const TakeParameterSums& gains = task->GetTakeGains();
+        SCOPED_TRACE(std::to_string(c.outer) + " + " + std::to_string(c.shoes));
+        for (int value : {gains.mainstream, gains.subculture, gains.active, gains.passive, stored.gainMainstream,
+                          stored.gainSubculture, stored.gainActive, stored.gainPassive})
+            EXPECT_EQ(value, c.sum);
+    }
+}
+
 TEST_F(TakeOutfitTest, ASetCostumeKeepsOnlyTheKindsItsRuleAllows) {
     CTaskCoordinate* task = Open(kPlanning, 2);
     ASSERT_NE(task, nullptr);
@@ -112,7 +139,9 @@ TEST_F(TakeOutfitTest, EndingWritesTakesBelowTheCountAndAppliesAnOutfitEditedWit
     Wear(task, 1, kPartTops, "0010_Tシャツ", "in_tshirt", 0);
     Wear(task, 0, kPartOuter, "0010_ジャケット", "out_jacket", 0);
     task->OnConfigButton(nullptr, 0);  // any end of the screen
-    Frames(2);
+    // One frame: the screen ends. The tests' story begins its game (which drops any plan) from the next one,
+    // as the game's own story does before it ever plans a shoot.
+    Frames(1);
     ASSERT_FALSE(Open());
     // Each take's outfit reached her model before it was stored, the one edited with the preview off too.
     const auto& takes = heroine_->GetTakeCoordinates();
@@ -145,7 +174,7 @@ TEST_F(TakeOutfitTest, StartingWithThePreviewOffDressesEachTakeInItsEditedOutfit
     auto* dialog = dynamic_cast<CUiDialog*>(task->GetStartDialog());
     ASSERT_NE(dialog, nullptr);
     dialog->OnYes(nullptr, UI_EVENT_CLICK);
-    Frames(2);
+    Frames(1);  // the screen ends; the tests' story begins its game only from the next frame
     ASSERT_FALSE(Open());
     heroine_->ChangeToTakeCoordinate(1);
     EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).colorTexture, CostumeColour("in_tank", "in_tank_00b"));

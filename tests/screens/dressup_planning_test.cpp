@@ -3,6 +3,13 @@
 // start with its warning and the client's questions, and the saved outfits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "../../tools/demo_media/demo_look.h"
 #include "app/dialog.h"
 #include "dressup_fixture.h"
 #include "screens/dressup/demo/dressup_demo.h"
@@ -80,8 +87,9 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
         EXPECT_EQ(p.zoom, c.zoom) << c.request;
         EXPECT_EQ(p.zoomBar->GetValue(), c.zoom) << c.request;
     }
-    // Zoom 0 heads for the far eye.
-    EXPECT_FLOAT_EQ(p.eye.GetTo()->z, -48.8f);
+    // Zoom 0 heads for the far eye, farther from her than the close one.
+    EXPECT_FLOAT_EQ(p.eye.GetTo()->z, p.farEye.z);
+    EXPECT_LT(p.farEye.z, p.defaultEye.z);
 
     Gamelib::CAction<float>& yaw = p.yaw;
     const struct {
@@ -122,8 +130,8 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
     }
     EXPECT_EQ(p.zoom, 100);
 
-    // The keypad pans twice as fast at the far view.
-    for (const auto& [zoom, step] : {std::pair{0, 0.4f}, std::pair{100, 0.2f}}) {
+    // The keypad pans twice as fast at the far view (2 cm a held frame at the close one).
+    for (const auto& [zoom, step] : {std::pair{0, 0.04f}, std::pair{100, 0.02f}}) {
         task->SetZoom(zoom);
         p.pan.Reset();
         p.pan.SetCurrent(Korvo::Vector3D(0, 0, 0));
@@ -242,6 +250,58 @@ TEST_F(DressupPlanningTest, TheLocationPanelShowsEachKindOfPlaceAndItsTimes) {
     }
     EXPECT_EQ(task->FindPlaceIndex("livestage"), 7);
     EXPECT_EQ(task->FindPlaceIndex("nowhere"), 0);
+}
+
+// What the panels show a new player, on the demo pictures: the location panel's description before a place is
+// pointed at shows no place (the event hall may be closed), the worn list names its parts and explains its
+// duplicate tag, and the NEW tags sit on the category buttons' corners inside the board.
+TEST_F(DressupPlanningTest, ThePanelsNameWhatTheyShowAndTheirTagsStayOnThem) {
+    CTaskCoordinate* task = OpenDemo(2);
+    const auto shot = [&](const char* name) {
+        return Shot((std::filesystem::path(TAVIMORA_SOURCE_DIR) / "build" / "screenshots" / name).string());
+    };
+    const auto rgb = [](std::uint32_t argb) { return DemoLook::Rgb{std::uint8_t(argb >> 16), std::uint8_t(argb >> 8), std::uint8_t(argb)}; };
+    // The pixels of a box darker than the face of its plate by more than a shade: the strokes of a label.
+    const auto strokes = [&](const std::vector<std::uint32_t>& frame, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const DemoLook::Rgb c = rgb(frame[std::size_t(y) * 1024 + x]);
+                n += c.r + c.g + c.b < 3 * 150;
+            }
+        return n;
+    };
+
+    // Take 2's location panel: the description (10, 250) on the base (40, 69), 330 x 120, a paper plate.
+    ClickControl(RowButton(task, 1, "btロケーション_off"));
+    Settle();
+    const std::vector<std::uint32_t> location = shot("dressup_location_description.bmp");
+    for (const auto [x, y] : {std::pair{80, 340}, std::pair{340, 420}, std::pair{120, 405}})
+        EXPECT_EQ(location[std::size_t(y) * 1024 + x] & 0xFFFFFF, DemoLook::FaceAt(DemoLook::kPaper, y - 319, 120).Packed())
+            << x << ", " << y;
+    ClickControl(task->GetLocationPanel()->FindChild("bt_撮影場所確定off"));
+    Settle();
+
+    // Take 2's preview button on the take shown: the preview goes off and the worn list stands at (600, 74).
+    ClickControl(RowButton(task, 1, "btプレビュー_off"));
+    Settle();
+    ASSERT_NE(task->GetWornList(), nullptr);
+    const std::vector<std::uint32_t> worn = shot("dressup_worn_list_labels.bmp");
+    EXPECT_GT(strokes(worn, 610, 80, 909, 102), 40) << "the heading";
+    EXPECT_GT(strokes(worn, 640, 101, 909, 119), 20) << "the line explaining the duplicate tag";
+    for (const auto& row : kWornListRows)
+        EXPECT_GT(strokes(worn, 601, row.y, 638, row.y + 24), 8) << "the name of row " << row.row;
+
+    // The dress-up panel: the outer button (50, 120) carries its NEW tag on its corner; left of the board's
+    // edge (x 40) the tag's piece is clear.
+    ClickControl(RowButton(task, 1, "btコーディネート_off"));
+    Settle();
+    ASSERT_GT(task->GetCategoryButton(1)->GetSpriteCount(), 1);
+    const std::vector<std::uint32_t> board = shot("dressup_new_tags.bmp");
+    // The tag's row 4 of 20 (at y 110), above its word.
+    const auto red = [](DemoLook::Rgb c) { return c.r > 180 && c.g < 140 && c.b < 140; };
+    EXPECT_TRUE(red(rgb(board[std::size_t(114) * 1024 + 50]))) << "the tag on the button's corner";
+    for (int x = 26; x < 40; ++x) EXPECT_FALSE(red(rgb(board[std::size_t(114) * 1024 + x]))) << "off the board at x " << x;
 }
 
 TEST_F(DressupPlanningTest, AConfirmedPlaceAndTimeShowOnTheTakeRow) {
@@ -427,6 +487,34 @@ TEST_F(SavedOutfitTest, TheListNumbersNinetyNineSlotsAndPreviewsAFilledOne) {
     EXPECT_EQ(task->OnSavedOutfitEvent(seven, UI_EVENT_PRESS), 0);
     task->OnSavedOutfitMode(task->GetCategoryButton(16), UI_EVENT_CLICK);
     EXPECT_EQ(task->OnSavedOutfitEvent(seven, UI_EVENT_PRESS), 1);
+}
+
+// The slot numbers read on the list's grey: a filled slot's digits in dark ink, an empty slot's (drawn at a
+// quarter of their alpha) still clearly darker than the ground beside them.
+TEST_F(SavedOutfitTest, TheSlotNumbersReadOnTheListsGround) {
+    CTaskCoordinate* task = OpenSavedOutfits();
+    MoveTo(1000, 560);
+    Settle();
+    const std::vector<std::uint32_t> shot =
+        Shot((std::filesystem::path(TAVIMORA_SOURCE_DIR) / "build/screenshots/saved-outfit-numbers.bmp").string());
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    auto grey = [&](int x, int y) {
+        const std::uint32_t c = shot[std::size_t(y) * 1024 + std::size_t(x)];
+        return int(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF)) / 3;
+    };
+    // The darkest pixel of a slot's two digit cells (10 x 14 at 23 and 33 along its row, 5 down), and the
+    // ground right of them.
+    auto digits = [&](int slot) {
+        const Korvo::Point2D<float> row = Slot(task, slot)->GetScreenPosition();
+        int darkest = 255;
+        for (int y = int(row.y) + 5; y < int(row.y) + 19; ++y)
+            for (int x = int(row.x) + 23; x < int(row.x) + 43; ++x) darkest = std::min(darkest, grey(x, y));
+        return std::pair<int, int>(darkest, grey(int(row.x) + 60, int(row.y) + 12));
+    };
+    const auto filled = digits(1), empty = digits(7);
+    EXPECT_LT(filled.first, 80) << "slot 1 (filled), ground " << filled.second;
+    EXPECT_GE(empty.second - empty.first, 40) << "slot 7 (empty): darkest " << empty.first << ", ground "
+                                               << empty.second;
 }
 
 TEST_F(SavedOutfitTest, SavingIntoAnEmptySlotAsksNothingOverAFilledOneAsks) {

@@ -3,6 +3,7 @@
 // open-and-close cycles that leave no engine object behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "dressup_fixture.h"
@@ -217,6 +218,66 @@ TEST_F(DressupScreenTest, ASetCostumeDisablesWhatItsRuleHidesAndTakingItOffDress
     EXPECT_EQ(task->GetCategoryButton(2)->GetDisable(), 0);
     EXPECT_EQ(heroine_->GetWornParts().at(kPartExtra).flag, 0);
     EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).modelFile, CostumeModel("in_tshirt"));
+}
+
+// Where the preview draws her: the box of the pixels that change when she is made see-through.
+struct PictureBox {
+    int left = 1024, top = 576, right = -1, bottom = -1;
+};
+
+class DressupPreviewPictureTest : public DressupScreenTest {
+protected:
+    PictureBox HeroineBox(const std::string& name) {
+        Korvo::ISceneModel* scene = heroine_->GetModel()->GetSceneModel();
+        const std::vector<std::uint32_t> with = Keep(name + ".bmp");
+        scene->SetAlpha(nullptr, nullptr, 0.0f);
+        Frames(1);
+        const std::vector<std::uint32_t> without = Keep(name + "_without.bmp");
+        scene->SetAlpha(nullptr, nullptr, 1.0f);
+        Frames(1);
+        PictureBox box;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                if (PixelOf(with, x, y) == PixelOf(without, x, y)) continue;
+                box.left = std::min(box.left, x);
+                box.right = std::max(box.right, x);
+                box.top = std::min(box.top, y);
+                box.bottom = std::max(box.bottom, y);
+            }
+        return box;
+    }
+};
+
+// The planning screen opens on the whole of her, from her hair to her shoes, beside the take rows; the outfit
+// view of the dress-up panel shows the whole of her too, right of the worn list.
+TEST_F(DressupPreviewPictureTest, TheDefaultViewAndTheOutfitViewShowTheWholeOfHer) {
+    CTaskCoordinate* task = Open(kPlanning, 1);
+    ASSERT_NE(task, nullptr);
+    Settle();
+    constexpr int kMargin = 8;      // clear rows above her hair and below her shoes
+    constexpr int kTakeRowsEnd = 555, kWornListEnd = 717, kZoomBar = 990;
+    const struct {
+        const char* view;
+        int clearLeft;  // she stands right of this
+    } kViews[] = {{"default", kTakeRowsEnd}, {"outfit", kWornListEnd}};
+    for (const auto& v : kViews) {
+        if (std::string(v.view) == "outfit") {
+            ClickControl(task->GetTakeRow(0)->FindChild("btコーディネート_off"));
+            Settle();
+            ASSERT_NE(task->GetBoard(), nullptr);
+            ClickControl(task->GetBoard()->FindChild("bt_コーディネート確認off"));
+            Settle();
+            ASSERT_NE(task->GetWornList(), nullptr);
+        }
+        const PictureBox box = HeroineBox(std::string("dressup_preview_") + v.view);
+        SCOPED_TRACE(v.view);
+        ASSERT_GE(box.right, 0) << "she is drawn";
+        EXPECT_GE(box.top, kMargin) << "the top of her hair";
+        EXPECT_LE(box.bottom, 575 - kMargin) << "her shoes";
+        EXPECT_GT(box.bottom - box.top, 400) << "her height: the whole of her, not a part";
+        EXPECT_GT(box.left, v.clearLeft);
+        EXPECT_LT(box.right, kZoomBar);
+    }
 }
 
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {

@@ -1,5 +1,6 @@
 // The settings screen: pages by arrows and tabs, presets, the reset question, test sounds, the play-time
-// digits, the costume button, unsupported window sizes, and whole percents kept across openings.
+// digits, the costume button, unsupported window sizes, whole percents kept across openings, and the value
+// icons' pictures.
 #include <gtest/gtest.h>
 
 #include "app/dialog.h"
@@ -104,6 +105,32 @@ TEST_F(ConfigTest, OptionsWriteTheirCellAndTheSoundSwitchesActAtOnce) {
     EXPECT_EQ(Table().GetValue(4, 4, 2), 0);
     Click(652 + 39, 426 + 15);
     EXPECT_EQ(Table().GetValue(4, 4, 1), 5);
+}
+
+// The value icons on the items' cards are pictures of their values: on the sound page the BGM switch is on (a
+// lit track, its knob at the right) and its volume of 60 % lights six of the ten bars of its level.
+TEST_F(ConfigTest, TheItemIconsPictureTheirValues) {
+    OpenConfig();
+    ShowItem(2, 0);
+    Wait(300);  // the page and its icons have faded in
+    const std::vector<std::uint32_t> shot = Keep("settings-sound-icons");
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    constexpr std::uint32_t kLit = 0xD64668, kDim = 0xC8C2D6, kWhite = 0xFFFFFF;
+    // An item's icon stands at its card's x + 49, y 141 (the page at y 100, the icon 41 below it).
+    const int bgm = 132 + 49, volume = 265 + 49, top = 141;
+    const struct {
+        int x, y;
+        std::uint32_t rgb;
+        const char* what;
+    } pixels[] = {
+        {bgm + 12, top + 11, kLit, "the BGM switch's lit track"},
+        {bgm + 33, top + 11, kWhite, "its knob, at the right"},
+        {volume + 18, top + 17, kLit, "the sixth bar of the BGM volume's level, lit"},
+        {volume + 21, top + 17, kDim, "the seventh, dim"},
+    };
+    for (const auto& p : pixels) {
+        EXPECT_TRUE(Near(shot, p.x, p.y, p.rgb)) << p.what << std::hex << ": " << Rgb(shot, p.x, p.y);
+    }
 }
 
 TEST_F(ConfigTest, ResetSetsTheVolumesAtOnceAndTheRestWhenTheScreenCloses) {

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/app_fixture.h"
 #include "app/app_state.h"
@@ -42,7 +46,7 @@ protected:
         Injector()->SetKey(key, false);
         Frames(1);
     }
-    // The pointer onto the spot; a sprite button takes the hover in the second frame there.
+    // The pointer onto the spot for two frames.
     void Point(int x, int y) {
         Injector()->MoveMouse(x, y);
         Frames(2);
@@ -86,6 +90,20 @@ protected:
     bool SystemSePlaying(const std::string& name) {
         Gamelib::CSound* sound = app_->FindSystemSe(name);
         return sound && sound->IsPlaying();
+    }
+    // The last finished frame, kept as build/screenshots/<name>.bmp of the source tree, as ARGB words.
+    std::vector<std::uint32_t> Keep(const std::string& name) {
+        return Shot((std::filesystem::path(TAVIMORA_SOURCE_DIR) / "build/screenshots" / (name + ".bmp")).string());
+    }
+    // Whether pixel (x, y) of such a frame is 0xRRGGBB, give or take 2 in each channel.
+    static bool Near(const std::vector<std::uint32_t>& shot, int x, int y, std::uint32_t rgb) {
+        const std::uint32_t p = shot.at(std::size_t(y) * 1024 + std::size_t(x));
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((p >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 2) return false;
+        return true;
+    }
+    static std::uint32_t Rgb(const std::vector<std::uint32_t>& shot, int x, int y) {
+        return shot.at(std::size_t(y) * 1024 + std::size_t(x)) & 0xFFFFFF;
     }
     unsigned Now() const { return app_->GetTime(); }
     // Frames until at least ms of the clock have passed.

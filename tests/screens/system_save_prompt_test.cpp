@@ -1,5 +1,8 @@
-// The save prompt: the wipe, the pointer that keys alternate between the buttons, and what each choice opens.
+// The save prompt: the wipe, the pointer that keys alternate between the buttons, what each choice opens, and
+// the band's picture.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
@@ -41,6 +44,18 @@ TEST_F(SavePromptTest, InputDuringTheWipeInIsIgnored) {
     Frames(2);
     EXPECT_EQ(Top(), "SAVE");
     EXPECT_FLOAT_EQ(prompt_->GetMask()->GetPosition()->x, 0.0f);
+}
+
+// Once wiped in, the prompt is a deep band across the story with a save card at its left, not a bare pale one.
+TEST_F(SavePromptTest, TheBandIsDeepWithASaveCard) {
+    Wait(300);
+    const std::vector<std::uint32_t> shot = Keep("saveprompt-band");
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    for (const int x : {100, 800, 1000}) {
+        const std::uint32_t c = Rgb(shot, x, 290);
+        EXPECT_LT(std::max({c >> 16, (c >> 8) & 0xFF, c & 0xFF}), 90u) << "the band at x " << x << std::hex << ": " << c;
+    }
+    EXPECT_TRUE(Near(shot, 232, 284, 0x78A0E6)) << "the lens on the save card" << std::hex << ": " << Rgb(shot, 232, 284);
 }
 
 TEST_F(SavePromptTest, KeysAndTheWheelPutThePointerOnTheButtonsInTurn) {

@@ -1,7 +1,8 @@
 // The client list, the endings gallery and the tutorial book: what they build from the progress, hovering,
-// the thank-you sequence, page turning, and closing.
+// the thank-you sequence, page turning, closing, and the client's order line clear of the request card.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gamelib/sound.h"
@@ -9,6 +10,7 @@
 #include "gamelib/sprite_button.h"
 #include "gamelib/text.h"
 #include "screens/system_fixture.h"
+#include "screens/title/clientlist_atlas.h"
 #include "screens/title/title_tasks.h"
 
 namespace Tavimora::Testing {
@@ -75,6 +77,26 @@ TEST_F(ClientlistTest, PointingFadesTheDetailsInWithOneSoundAndARightClickCloses
     RightClick();
     Frames(1);
     EXPECT_EQ(Top(), "ADV");
+}
+
+// The order strip's line (No.023 and who asks) begins clear of the request card drawn over the strip's left
+// end: its first ink right of the card is the N of No., whole, a few pixels from the card's edge.
+TEST_F(ClientlistTest, TheRequestCardLeavesTheOrderLineWhole) {
+    Seed();
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    Point(853 + 38, 96 + 38);
+    Wait(300);
+    const std::vector<std::uint32_t> shot = Keep("clientlist-details");
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    const int cardRight = kClientRequestAt.x + 200;  // the demo's request cards are 200 pixels wide
+    int first = -1;
+    for (int x = cardRight + 1; x < cardRight + 60 && first < 0; ++x)
+        for (int y = kClientOrderStripAt.y + 2; y < kClientOrderStripAt.y + 18; ++y) {
+            const std::uint32_t c = Rgb(shot, x, y);
+            if (std::max({c >> 16, (c >> 8) & 0xFF, c & 0xFF}) < 110) first = x;
+        }
+    EXPECT_GE(first, cardRight + 6) << "the line's first ink right of the card";
+    EXPECT_LT(first, cardRight + 20);
 }
 
 TEST_F(ClientlistTest, WithNoClientOnlyTheBackgroundAndTheCloseButtonShow) {

@@ -1,7 +1,8 @@
-// The title menu: which items the progress enables, keyboard navigation, opening and closing a group, and
-// what each choice leaves for the script or opens.
+// The title menu: which items the progress enables, keyboard navigation, opening and closing a group, what
+// each choice leaves for the script or opens, and the list group's words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/app_state_records.h"
@@ -218,6 +219,36 @@ TEST_F(TitleSheetMissingTest, TheMenuDoesNotOpenAndPlayGoesOnBelow) {
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("title_00.png"), std::string::npos) << err;
     EXPECT_EQ(app_->GetTopTask()->GetName(), "ADV");
+}
+
+// The list group's two items say 依頼人 and エンディング in the one size of type, under a sign each: the longer
+// word is not shrunk beside the shorter.
+TEST_F(TitleTest, TheListItemsWordsShareOneSize) {
+    SeedProgress();
+    OpenMenu();
+    OpenGroup("list");
+    Point(10, 10);
+    Wait(200);
+    const std::vector<std::uint32_t> shot = Keep("title-list-group");
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    // The rows and columns of white (the words of an item at rest) in the band of the words, y 47 to 69 of the
+    // 75 x 75 button.
+    auto words = [&](int left) {
+        int top = 1000, bottom = -1, first = 1000, last = -1;
+        for (int y = 238 + 47; y < 238 + 70; ++y)
+            for (int x = left + 1; x < left + 74; ++x) {
+                const std::uint32_t c = Rgb(shot, x, y);
+                if (std::min({c >> 16, (c >> 8) & 0xFF, c & 0xFF}) < 225) continue;
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                first = std::min(first, x), last = std::max(last, x);
+            }
+        return std::pair<int, int>(bottom - top + 1, last - first + 1);
+    };
+    const auto client = words(394), ending = words(474);
+    EXPECT_GE(client.first, 9);
+    EXPECT_LE(std::abs(client.first - ending.first), 2) << "依頼人 " << client.first << " rows, エンディング "
+                                                         << ending.first;
+    EXPECT_GT(ending.second, client.second) << "the longer word is the wider";
 }
 
 }  // namespace

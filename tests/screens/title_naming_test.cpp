@@ -1,5 +1,6 @@
 // The naming screen: the committed text as a name, typing through the input method (romaji composer and
-// committed kana), the composition drawn in its two colours, focus moves, confirmation and the name glyphs.
+// committed kana), the composition drawn in its two colours, the panel's typing hint, focus moves,
+// confirmation and the name glyphs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,18 @@ TEST_F(NamingTest, CommittedNamesFillTheFieldsInTurnAndTheFocusEndsOnTheButton) 
     Type("山田");
     Frames(2);
     EXPECT_EQ(Naming()->GetSecondField(), Sjis("花子"));
+}
+
+// The panel says how a name is typed (romaji, Space for katakana, Return to commit) on the line under the
+// fields, left of the button: ink on the paper there, where it used to be bare.
+TEST_F(NamingTest, ThePanelSaysHowANameIsTyped) {
+    Wait(400);  // the panel has faded in
+    const std::vector<std::uint32_t> shot = Keep("naming-hint");
+    ASSERT_EQ(shot.size(), 1024u * 576u);
+    int ink = 0;
+    for (int y = 294; y < 318; ++y)
+        for (int x = 294; x < 700; ++x) ink += (Rgb(shot, x, y) >> 16) < 100;
+    EXPECT_GT(ink, 400);
 }
 
 TEST_F(NamingTest, HalfWidthTextGivesTheDefaultAndSevenCharactersKeepSix) {

@@ -1,6 +1,7 @@
 // Bound variables: native memory that scripts read and write like table slots.
 
 #include "script/binding/bound_variable.h"
+#include "script/binding/script_class.h"
 #include "script_vm.h"
 
 #include <gmock/gmock.h>
@@ -195,6 +196,90 @@ TEST_F(BoundVariableTest, HiddenSlotWithoutARecordIsReported)
     int x = 0;
     EXPECT_THROW(BindTableVariable(table, &x, "broken"), SquirrelError);
     EXPECT_EQ(HiddenVarName(std::string(300, 'n').c_str()).size(), 256u);
+}
+
+
+// Members of bound classes, reached through script instances.
+struct Tint {
+    int red = 0;
+};
+
+struct Gauge {
+    Gauge() { last = this; }
+    int level = 5;
+    float rate = 0.5f;
+    bool on = false;
+    int limit = 9;
+    Tint colour;
+    static inline Gauge* last = nullptr;
+};
+
+class BoundMemberTest : public ScriptVm {
+protected:
+    void SetUp() override
+    {
+        ScriptVm::SetUp();
+        ScriptClassDef<Tint> tint("Tint");
+        BindInstanceVariable(tint.GetClass(), &Tint::red, "red");
+        ScriptClassDef<Gauge> gauge("Gauge");
+        const SquirrelObject& gaugeClass = gauge.GetClass();
+        BindInstanceVariable(gaugeClass, &Gauge::level, "level");
+        BindInstanceVariable(gaugeClass, &Gauge::rate, "rate");
+        BindInstanceVariable(gaugeClass, &Gauge::on, "on");
+        BindInstanceVariable(gaugeClass, &Gauge::limit, "limit", VAR_ACCESS_READ_ONLY);
+        BindInstanceObject(gaugeClass, &Gauge::colour, "colour", "Tint");
+        Run("g <- Gauge();");
+        gauge_ = Gauge::last;
+        ASSERT_NE(gauge_, nullptr);
+    }
+
+    Gauge* gauge_ = nullptr;
+};
+
+TEST_F(BoundMemberTest, ScriptsReadAndWriteTheNativeMembers)
+{
+    EXPECT_EQ(Run("return g.level;").AsInteger(), 5);
+    Run("g.level = 7; g.rate = 1.25; g.on = true; g.level += 1;");
+    EXPECT_EQ(gauge_->level, 8);
+    EXPECT_FLOAT_EQ(gauge_->rate, 1.25f);
+    EXPECT_TRUE(gauge_->on);
+    gauge_->limit = 12;
+    EXPECT_EQ(Run("return g.limit;").AsInteger(), 12);
+    // A member of a bound class's type reads as an instance pointing into its owner, and is written by copying.
+    Run("g.colour.red = 200;");
+    EXPECT_EQ(gauge_->colour.red, 200);
+    Run("local t = Tint(); t.red = 31; g.colour = t; t.red = 32;");
+    EXPECT_EQ(gauge_->colour.red, 31);
+    // A script class deriving from the bound one reaches the object through its object table.
+    Run("class Big extends Gauge { function Twice() { return level * 2; } } big <- Big(); big.level = 21;");
+    EXPECT_EQ(Gauge::last->level, 21);
+    EXPECT_EQ(Run("return big.Twice();").AsInteger(), 42);
+}
+
+TEST_F(BoundMemberTest, RefusedAccessesSayWhy)
+{
+    const struct {
+        const char* statement;
+        const char* error;
+    } cases[] = {
+        {"g.limit = 1", "setVar(): Cannot write to constant: limit"},
+        {"g.colour = 5", "INSTANCE type assignment mismatch"},
+        {"g.colour = Gauge()", "INSTANCE type assignment mismatch"},
+        {"g.level = [1]", "parameter 2 has an invalid type 'array'"},
+        {"return g.missing", "getInstanceVarInfo: Could not retrieve UserData"},
+        // The class keeps its _get and _set out of scripts' reach; here they are handed to the script as functions.
+        {"instanceGet.call({}, \"level\")", "getVar(): bound members live in instances"},
+        {"instanceSet.call({}, \"level\", 3)", "setVar(): bound members live in instances"},
+        // An instance made without its constructor holds no object to read from.
+        {"return Gauge.instance().level", "Invalid Instance Type"},
+    };
+    SquirrelContext::CreateGlobalFunction(&GetInstanceVarHandler, "instanceGet", "*");
+    SquirrelContext::CreateGlobalFunction(&SetInstanceVarHandler, "instanceSet", "*");
+    for (const auto& c : cases) EXPECT_THAT(Try(c.statement), HasSubstr(c.error)) << c.statement;
+    EXPECT_EQ(Try("g.level = \"12\""), "ok");  // a string stores 0, as for a table variable
+    EXPECT_EQ(gauge_->level, 0);
+    EXPECT_EQ(gauge_->limit, 9);
+    EXPECT_EQ(gauge_->colour.red, 0);
 }
 
 }  // namespace

@@ -106,6 +106,32 @@ TEST_F(ContextTest, InitTwiceOpensASecondVmAndInitWithTheCurrentVmKeepsTheRootHa
     EXPECT_EQ(Run("return 1;").AsInteger(), 1);
 }
 
+TEST_F(ContextTest, EveryVmInitOpensIsRecordedInTheSharedStateList)
+{
+    const SharedStateNode* mine = SquirrelContext::SharedStates();
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->vm, vm);
+    EXPECT_EQ(mine->sharedState, SquirrelContext::SharedStateOf(vm));
+    // A thread of the VM shares its state; adopting the current VM records nothing new.
+    HSQUIRRELVM thread = sq_newthread(vm, 64);
+    EXPECT_EQ(SquirrelContext::SharedStateOf(thread), mine->sharedState);
+    sq_poptop(vm);
+    EXPECT_TRUE(SquirrelContext::Init(vm));
+    EXPECT_EQ(SquirrelContext::SharedStates(), mine);
+
+    HSQUIRRELVM first = vm;
+    ASSERT_TRUE(SquirrelContext::Init());
+    vm = SquirrelContext::GetVM();
+    const SharedStateNode* second = SquirrelContext::SharedStates();
+    EXPECT_EQ(second->vm, vm);
+    EXPECT_NE(second->sharedState, mine->sharedState);
+    EXPECT_EQ(second->next, mine);
+    // The list is a record: closing a VM leaves its node, and frees nothing through it.
+    sq_close(first);
+    EXPECT_EQ(SquirrelContext::SharedStates()->next, mine);
+    EXPECT_EQ(Run("return 3;").AsInteger(), 3);
+}
+
 TEST_F(ContextTest, AdoptingAForeignVm)
 {
     HSQUIRRELVM own = vm;

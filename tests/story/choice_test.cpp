@@ -1,8 +1,10 @@
-// The choice menu in frames: the entry phase, hover and overlap, Enter as a press, the click and its
-// fade-out, the cursor targets and the key repeat, and an overlay on top that keeps its keys.
+// The choice menu in frames: the entry phase, hover and overlap, Enter as a press, a push as the pointer
+// arrives, a click anywhere on a label, the click and its fade-out, the cursor targets and the key repeat, and
+// an overlay on top that keeps its keys.
 #include <gtest/gtest.h>
 
 #include "gamelib/sprite.h"
+#include "gamelib/text.h"
 #include "script/objects/adv_choice.h"
 #include "story_fixture.h"
 
@@ -96,6 +98,39 @@ TEST_F(ChoiceTest, AClickPicksAtOnceAndTheMenuStaysUntilItHasFaded) {
     Frames(1);
     EXPECT_EQ(task_->blocked, 0);
     EXPECT_EQ(choice->GetSelected(), 2);
+}
+
+TEST_F(ChoiceTest, APushInTheFrameThePointerArrivesIsAPress) {
+    CAdvChoice* choice = Open(3);
+    Frames(kEntryFrames);
+    Injector()->MoveMouse(kOnlySecond.x, kOnlySecond.y);
+    Injector()->SetMouseButton(0, true);
+    Frames(1);
+    EXPECT_EQ(choice->GetHoverKey(), "2_OVER");
+    EXPECT_FLOAT_EQ(choice->GetSprite("2_ON")->GetAlpha(), 1.0f);
+    Injector()->SetMouseButton(0, false);
+    Frames(1);
+    EXPECT_EQ(choice->GetSelected(), 2);
+}
+
+// Each answer's bar holds its label whole: a click on the label's top or bottom row picks that answer, not
+// nothing and not the answer stacked above it.
+TEST_F(ChoiceTest, AClickOnALabelsTopOrBottomRowPicksItsAnswer) {
+    for (int b = 1; b <= 3; ++b) {
+        for (const bool top : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "button " << b << (top ? ", top row" : ", bottom row"));
+            CAdvChoice* choice = Open(3);
+            Frames(kEntryFrames);
+            const std::string& off = CAdvChoice::StateName(b, 0);
+            const Korvo::Point2D<float> at = choice->GetTextPosition(off);
+            const Korvo::Point2D<int> size = choice->GetText(off)->GetTextSize();
+            const Korvo::Point2D<int> p(int(at.x) + size.x / 2, int(at.y) + (top ? 0 : size.y - 1));
+            MoveTo(p);
+            Click(p.x, p.y);
+            EXPECT_EQ(choice->GetSelected(), b);
+            Frames(15);  // the fade-out
+        }
+    }
 }
 
 TEST_F(ChoiceTest, EnterOnTheHoveredButtonIsAPressAndItsReleaseFrameAClick) {

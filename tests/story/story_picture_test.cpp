@@ -1,5 +1,6 @@
 // Story pictures from the headless engine, compared at chosen pixels: a page half typed, a whole page with
-// its icon (and without it in skip mode), a read page in the read colour, the choice with one button hovered.
+// its icon (and without it in skip mode), a read page in the read colour, the choice with one button hovered
+// and its labels each whole on its bar.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -162,6 +163,29 @@ TEST_F(StoryPictureTest, TheChoiceWithOneButtonHovered) {
     EXPECT_TRUE(Near(At({400, 180}), {off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000})) << At({400, 180});
     EXPECT_EQ(At({60, 60}), kBlack) << "outside every bar";
     EXPECT_EQ(At({300, 120}), kBlack) << "above the top bar, inside its cell";
+}
+
+TEST_F(StoryPictureTest, EveryAnswerLabelStandsOnItsBar) {
+    window_->SetPositionXY(2000, 2000);
+    sys_->NormalChoiceInit(3);
+    for (int b = 1; b <= 3; ++b) sys_->NormalChoiceCreate("新人の紹介", b);
+    sys_->NormalChoiceStart();
+    Injector()->MoveMouse(60, 60);  // on no answer: each shows its off bar at 80 %
+    Frames(50);
+    Grab();
+    const Rgb off = Sheet(273, 71);
+    const Rgb bar{off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000};
+    SquirrelBind::CAdvChoice* choice = sys_->GetChoice();
+    for (int b = 1; b <= 3; ++b) {
+        const std::string& name = SquirrelBind::CAdvChoice::StateName(b, 0);
+        const Point2D<float> at = choice->GetTextPosition(name);
+        const Point2D<int> size = choice->GetText(name)->GetTextSize();
+        // Just left of the label, on its first and last rows: the bar, not the scene round it.
+        for (const int y : {int(at.y), int(at.y) + size.y - 1}) {
+            const Point2D<int> p(int(at.x) - 3, y);
+            EXPECT_TRUE(Near(At(p), bar)) << "button " << b << " at (" << p.x << ", " << p.y << "): " << At(p);
+        }
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/app_fixture.h"
 #include "app/dialog.h"
 #include "gamelib/sound.h"
+#include "os/os.h"
 #include "ui/ui_resource.h"
 
 namespace Tavimora::Testing {
@@ -108,6 +109,16 @@ TEST_F(UiResourceTest, PlacesAreAskedQuietlyAndAMissingPictureIsNamedOnce) {
     EXPECT_EQ(resource_.FindTexture("answer/", &rect), nullptr);
     err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("the picture answer/ is missing"), std::string::npos) << "named again on the next visit";
+}
+
+// A missing picture with a Japanese name (the game's names are Shift-JIS) is named in UTF-8 on stderr.
+TEST_F(UiResourceTest, AMissingPictureIsNamedInUtf8) {
+    Rect<float> rect;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(resource_.FindTexture("操作パッド", &rect), nullptr);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(reinterpret_cast<const char*>(u8"the picture 操作パッド is missing")), std::string::npos) << err;
+    EXPECT_TRUE(Os::IsValidUtf8(err));
 }
 
 // A picture found nowhere is not looked for on disk again at every request: one put in place afterwards is

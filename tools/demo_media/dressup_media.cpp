@@ -11,6 +11,7 @@
 #include <map>
 
 #include "heroine/demo/demo_wardrobe.h"
+#include "screens/dressup/category_menu.h"
 #include "screens/dressup/dressup_atlas.h"
 #include "screens/title/clientlist_atlas.h"
 #include "look_draw.h"
@@ -85,6 +86,49 @@ private:
     std::vector<std::uint8_t> rgba_;
 };
 
+// How far from the left edge of "ico_NEW" its tag begins (the part of it left of the button stays clear), and
+// the columns of "重複バー" past the end of the worn-list row it lies on.
+constexpr int kNewTagClear = 14;
+constexpr int kDuplicateBarClear = 4;
+
+// The tag of a part worn in another take too: on the duplicate bar over a worn-list row, and in the worn
+// list's legend that explains it.
+void DuplicateTag(DemoLook::Surface& s, int x, int y, int w, int h) {
+    DemoLook::Plate(s, x, y, w, h, DemoLook::kTag, h / 2);
+    DemoLook::Text(s, x, y, w, h, "重複", DemoLook::kWhite, float(h) * 0.85f);
+}
+
+// The worn list's base (and the saved-outfit panel's, laid out alike): a heading above the rows, and left of
+// each row (x 39, 262 x 24, at its screen row less 74) the name of the part it shows; the worn list's heading
+// explains the duplicate tag too. The rows' own pictures cover the rest.
+struct WornListLabel {
+    int row;
+    const char* name;
+};
+const WornListLabel kWornListLabels[] = {{1, "上着"},  {2, "トップ"}, {3, "ボトム"}, {4, "レッグ"}, {5, "くつ"},
+                                         {6, "セット"}, {8, "頭"},     {9, "顔"},     {10, "首"},    {11, "腕"},
+                                         {12, "その他"}, {18, "髪型"},  {19, "肌"}};
+constexpr int kWornListTop = 74, kWornListLabelWidth = 38;
+
+void WornListBase(DemoLook::Surface& s, const AtlasRow& r, bool savedOutfits) {
+    using namespace DemoLook;
+    LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, "");
+    if (savedOutfits) {
+        // The saved-outfit panel lists a slot's parts, not what she wears: its heading says so, and how to see a
+        // slot's parts (point at it, or choose it).
+        Text(s, r.x + 10, r.y + 6, r.w - 20, 22, "スロットの中身", kInk, 17.0f);
+        Text(s, r.x + 10, r.y + 27, r.w - 20, 16, "スロットを指すか選ぶと、記録した衣装が出ます", Shade(kInk, 150), 12.0f);
+    } else {
+        Text(s, r.x + 10, r.y + 6, r.w - 20, 22, "このテイクのコーディネート", kInk, 17.0f);
+        DuplicateTag(s, r.x + 40, r.y + 29, 34, 14);
+        Text(s, r.x + 76, r.y + 27, r.w - 86, 18, "…ほかのテイクでも着る衣装", Shade(kInk, 150), 12.0f, false);
+    }
+    for (const Tavimora::WornListRow& row : Tavimora::kWornListRows)
+        for (const WornListLabel& label : kWornListLabels)
+            if (label.row == row.row)
+                Text(s, r.x + 1, r.y + row.y - kWornListTop, kWornListLabelWidth, 24, label.name, Shade(kInk, 130), 12.0f);
+}
+
 // The tags and marks of the costume list, the rollers and the worn list, drawn as what they show: NEW tags (a
 // new costume, a new design "新柄", a new colour "新色"), the worn mark (a tick), the rating's badge and stars,
 // the outfit mark over the preview while a changed outfit waits, the duplicate bar over a worn-list row, the
@@ -97,8 +141,12 @@ bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
     } kNewTags[] = {{"NEWアイコン", "NEW"}, {"NEWDESIGNアイコン", "新柄"}, {"NEWCOLORアイコン", "新色"}, {"ico_NEW", "NEW"}};
     for (const auto& t : kNewTags) {
         if (r.name != t.name) continue;
-        Plate(s, r.x, r.y, r.w, r.h, kTag, r.h / 2);
-        Text(s, r.x, r.y, r.w, r.h, t.text, kWhite, float(r.h) * 0.8f);
+        // The screen hangs "ico_NEW" 24 pixels left of a category button's corner (22 of a place button's), at
+        // the left edge of the board: its tag keeps to the part of the piece that lies over the button, clear
+        // left of it, so that it sits on the button's corner instead of hanging off the board.
+        const int left = std::string(t.name) == "ico_NEW" ? kNewTagClear : 0;
+        Plate(s, r.x + left, r.y, r.w - left, r.h, kTag, r.h / 2);
+        Text(s, r.x + left, r.y, r.w - left, r.h, t.text, kWhite, float(r.h) * 0.8f);
         return true;
     }
     const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;
@@ -139,9 +187,10 @@ bool DrawListMark(DemoLook::Surface& s, const AtlasRow& r) {
         return true;
     }
     if (r.name == "重複バー") {
-        Highlight(s, r.x, r.y, r.w, r.h, kOn, 5, 2, 50);
-        Plate(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, kTag, (r.h - 8) / 2);
-        Text(s, r.x + r.w - 44, r.y + 4, 38, r.h - 8, "重複", kWhite, float(r.h - 8) * 0.85f);
+        // Laid at (2, 0) on a worn-list row of 262: the frame keeps to the row, the last columns stay clear.
+        const int w = r.w - kDuplicateBarClear;
+        Highlight(s, r.x, r.y, w, r.h, kOn, 5, 2, 50);
+        DuplicateTag(s, r.x + w - 44, r.y + 4, 38, r.h - 8);
         return true;
     }
     std::string stem;
@@ -318,27 +367,24 @@ bool DrawDressupPiece(DemoLook::Surface& s, const AtlasRow& r) {
         DemoLook::ControlPad(s, r.x, r.y, r.w, r.h, r.name == "コントロール_説明");
         return true;
     }
-    // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit.
+    // The slot numbers' digits: glyphs on nothing; "code_kara" is the blank digit. Each fills its 10 x 14 cell
+    // in heavy black (drawn twice a pixel apart): the list shows an empty slot's number at a quarter of its
+    // alpha, and only the darkest full-height digit still reads there on the list's grey. The text box is wider
+    // than the cell so that the digit keeps its height (a box only as wide as the cell would shrink it to
+    // 7 pixels); the digit itself stays inside the cell.
     if (r.name.rfind("code_", 0) == 0) {
         const std::string digit = r.name.substr(5);
         if (digit.size() == 1) {
-            // In ink with a white rim, so that it reads on the grey of an empty slot as on a filled one.
-            for (const int d : {-1, 1}) {
-                DemoLook::Text(s, r.x + d, r.y, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
-                DemoLook::Text(s, r.x, r.y + d, r.w, r.h, digit, DemoLook::kWhite, float(r.h) + 2.0f);
-            }
-            DemoLook::Text(s, r.x, r.y, r.w, r.h, digit, DemoLook::kInk, float(r.h) + 2.0f);
+            constexpr int kMargin = 3;
+            for (const int d : {0, 1})
+                DemoLook::Text(s, r.x - kMargin - 1 + d, r.y, r.w + 2 * kMargin, r.h, digit, {0, 0, 0},
+                               float(r.h) + 1.0f);
         }
         return true;
     }
     if (DrawListMark(s, r) || CategoryIcon(s, r)) return true;
-    if (r.name == "リストベース_MYCOORDE") {
-        // The saved-outfit panel lists a slot's parts, not what she wears: its heading says so, and how to see
-        // a slot's parts (point at it, or choose it).
-        DemoLook::LabelledPlate(s, r.x, r.y, r.w, r.h, r.name, "");
-        DemoLook::Text(s, r.x + 10, r.y + 8, r.w - 20, 22, "スロットの中身", DemoLook::kInk, 17.0f);
-        DemoLook::Text(s, r.x + 10, r.y + 29, r.w - 20, 16, "スロットを指すか選ぶと、記録した衣装が出ます",
-                       DemoLook::Shade(DemoLook::kInk, 150), 12.0f);
+    if (r.name == "リストベース_MYCOORDE" || r.name == "リストベース_COORDINATE") {
+        WornListBase(s, r, r.name == "リストベース_MYCOORDE");
         return true;
     }
     if (r.name == "アイテム_使用しない") {
@@ -632,7 +678,9 @@ int WritePlanningPictures(const fs::path& media) {
         failures += !WritePlaceView(cos / "backtext" / ("txt_" + place + ".png"), p);
         failures += !WriteStyled(cos / "backname" / (place + ".png"), 220, 30, DemoLook::kPaper, p.name);
     }
-    failures += !WritePlaceView(cos / "txt_event.png", kPlaces[5]);
+    // The description's first picture, before a place is pointed at: what to do, not one of the places (the
+    // event hall may be closed on this visit).
+    failures += !WriteStyled(cos / "txt_event.png", 330, 120, DemoLook::kPaper, "場所を指すと、ここに様子が出ます", 17.0f);
     failures += !WriteStyled(cos / "背景名_イベント会場.png", 220, 30, DemoLook::kPaper, "イベント会場");
     failures += !WritePicture(cos / "enter" / "txt_enter01.png", 739, 40, {250, 245, 230, 255},
                               "撮影の手伝いが必要ですか？「はい」で撮り方の手引きが付きます。");

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fps/free_atlas.h"
@@ -62,9 +64,43 @@ void FreeBadge(Canvas& c, const AtlasRow& r) {
     DemoLook::Text(s, r.x + 20, r.y + 92, r.w - 40, 26, "フリー撮影", DemoLook::kWhite, 18.0f);
 }
 
+// The rows of the footer's piece left clear above its band: the screenshot's area (232, 78, 560, 420) ends on
+// screen row 497 and the footer stands from row 495, so its top rows lie in every picture the player saves.
+constexpr int kFooterClearRows = 3;
+
+// A dark rim one pixel wide round the light strokes of a piece (the viewfinder's frame, tracks, corner marks and
+// crosshair), so that they still show where the view behind them is as light as they are (the studio's paper
+// close up).
+void DarkRim(Canvas& c, const AtlasRow& r) {
+    const DemoLook::Rgb ink = DemoLook::kInk;
+    const std::uint8_t rim[3] = {ink.r, ink.g, ink.b};
+    auto alphaAt = [&](int x, int y) { return c.rgba[(std::size_t(y) * std::size_t(c.w) + std::size_t(x)) * 4 + 3]; };
+    std::vector<std::pair<int, int>> edge;
+    for (int y = r.y; y < r.y + r.h; ++y)
+        for (int x = r.x; x < r.x + r.w; ++x) {
+            if (alphaAt(x, y) != 0) continue;
+            bool touches = false;
+            for (int dy = -1; dy <= 1 && !touches; ++dy)
+                for (int dx = -1; dx <= 1 && !touches; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    touches = nx >= r.x && nx < r.x + r.w && ny >= r.y && ny < r.y + r.h && alphaAt(nx, ny) >= 128;
+                }
+            if (touches) edge.emplace_back(x, y);
+        }
+    for (const auto& [x, y] : edge) c.Put(x, y, rim, 120);
+}
+
 void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& label) {
     const std::uint8_t white[3] = {240, 240, 240};
-    if (FpsHudMedia::DrawViewfinderPiece(c.rgba, c.w, c.h, r)) return;
+    if (r.name == "フッター_free") {
+        const AtlasRow band{r.name, r.w, r.h - kFooterClearRows, r.x, r.y + kFooterClearRows, r.file};
+        FpsHudMedia::DrawViewfinderPiece(c.rgba, c.w, c.h, band);
+        return;
+    }
+    if (FpsHudMedia::DrawViewfinderPiece(c.rgba, c.w, c.h, r)) {
+        if (r.name == "フレーム") DarkRim(c, r);
+        return;
+    }
     if (r.name == "ゲージ_free") {
         FreeBadge(c, r);
         return;
@@ -80,6 +116,7 @@ void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& l
                     c.Put(r.x + cx + sx * t, r.y + cy + sy * k, white, 230);
                 }
             }
+        DarkRim(c, r);
         return;
     }
     if (r.name == "sait") {
@@ -90,6 +127,7 @@ void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& l
                 const bool cross = (std::abs(float(x) + 0.5f - cx) < 1.0f || std::abs(float(y) + 0.5f - cy) < 1.0f) && d < 22.0f && d > 8.0f;
                 if (std::abs(d - 20.0f) < 1.5f || cross || d < 2.0f) c.Put(x, y, white, 255);
             }
+        DarkRim(c, r);
         return;
     }
     if (r.name == "ズームボール") {
@@ -180,12 +218,23 @@ std::string PoseWords(const std::string& name) {
     return name;
 }
 
-// A talk entry's name as the list shows it: "talkbase007" -> "トーク 7", "talkex002" -> "特別なトーク 2".
+// What the player says to her with each entry of the talk list, in the list's order: twenty lines of a shoot,
+// then the ten the list opens after the story's ending.
+const char* const kTalkLines[Tavimora::kFreeBaseTalks + Tavimora::kFreeExtraTalks] = {
+    "いい笑顔だね", "少し右を向いてみて", "肩の力を抜いて", "その表情、すてきだよ", "今日の服、似合ってる",
+    "こっちを見てくれる？", "あごを少し引いてみて", "もっとリラックスして", "ちょっと振り向いてみて", "好きな食べ物は？",
+    "最近はまってることは？", "髪、きれいだね", "ゆっくり深呼吸しよう", "手を胸の前で組んでみて", "遠くを見つめる感じで",
+    "今のポーズ、最高！", "疲れてない？", "いたずらっぽく笑って", "次はどこで撮りたい？", "今日もありがとう",
+    "初めて会った日を覚えてる？", "君を撮るのが一番楽しい", "これからもよろしくね", "夢を聞かせてくれる？",
+    "今度、海へ行こうか", "とっておきの笑顔を見せて", "少し照れてる？", "その服、一緒に選んだね", "ずっと撮り続けたいな",
+    "最後に、最高の一枚を"};
+
+// A talk entry's picture shows the player's line: "talkbase007" the seventh line, "talkex002" the twenty-second.
 std::string TalkWords(const std::string& name) {
     const std::size_t digits = name.find_first_of("0123456789");
     if (digits == std::string::npos) return name;
-    const std::string number = std::to_string(std::stoi(name.substr(digits)));
-    return (name.compare(0, 6, "talkex") == 0 ? "特別なトーク " : "トーク ") + number;
+    const int index = std::stoi(name.substr(digits)) - 1 + (name.compare(0, 6, "talkex") == 0 ? Tavimora::kFreeBaseTalks : 0);
+    return index >= 0 && index < int(std::size(kTalkLines)) ? kTalkLines[index] : name;
 }
 
 }  // namespace

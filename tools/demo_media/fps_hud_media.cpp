@@ -389,11 +389,10 @@ void ResultBase(const Piece& p) {
         });
         p.Text(24, y - 2, 150, 27, row.name, row.colour, 20.0f);
     }
-    for (int take = 0; take < 3; ++take) {
-        const int right = 327 + 161 * take + 19 - ox;
-        p.Plate(right - 110, 8, 120, 26, Tinted(DemoLook::Rgb{120, 150, 210}));
-        p.Text(right - 110, 8, 120, 26, "テイク " + std::to_string(take + 1), DemoLook::kWhite, 18.0f);
-    }
+    // The takes stand in columns from the left, one for each take so far: a heading beside the rows' names says
+    // so, and nothing stands over the columns, so that a shoot of fewer takes shows no empty ones.
+    p.Plate(16, 8, 220, 26, Tinted(DemoLook::Rgb{120, 150, 210}));
+    p.Text(16, 8, 220, 26, "テイク 1, 2, 3 の順に →", DemoLook::kWhite, 18.0f);
 }
 
 }  // namespace

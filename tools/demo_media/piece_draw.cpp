@@ -27,9 +27,10 @@ std::set<std::pair<std::string, std::string>>& StandIns() {
 }
 
 // The opaque bar of a choice cell (325 x 155): left, top, right, bottom, inclusive. The story stacks its
-// answers 30 to 33 pixels apart with every label in the middle of its cell, so each bar holds its own label
-// and leaves the labels of the cells below it clear (docs/formats.md, "Demo story timeline").
-constexpr int kChoicePlate[4] = {12, 62, 312, 89};
+// answers 30 to 33 pixels apart with every label in the middle of its cell (its 28-row line from row 57 to 84),
+// so each bar holds its own label whole, with a row or two to spare above and below, and leaves the labels of
+// the cells below it clear (docs/formats.md, "Demo story timeline").
+constexpr int kChoicePlate[4] = {12, 55, 312, 86};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 

@@ -1,9 +1,8 @@
 #include "story_media.h"
 
-#include <ogg/ogg.h>
 #include <stb_image_write.h>
-#include <theora/theoraenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include "app/advsys_atlas.h"
 #include "fps/demo/fps_demo_media.h"
 #include "look_draw.h"
+#include "screen_sketch.h"
 
 namespace fs = std::filesystem;
 
@@ -53,18 +53,50 @@ void Disc(Image& image, int cx, int cy, int radius, Rgba c) {
             if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) image.Set(x, y, c);
 }
 
-// Cursor icon: a ring of the action's colour around the hot spot (79, 78), with a mark of its own shape.
-bool WriteIcon(const fs::path& file, Rgba colour, int mark) {
-    Image icon(160, 160);
-    Disc(icon, 79, 78, 30, colour);
-    Disc(icon, 79, 78, 22, {0, 0, 0, 0});
+// Cursor icon of the interaction mode, centred on the pointer (79, 78): a bold ring of the action's colour,
+// rimmed in white and ink so that it reads over her and over any scene also at the 30 % the mode shows it at
+// while nothing is under the pointer, clear in the middle so that the part pointed at shows; and at its lower
+// right a badge with the action's mark (a speech bubble, a hand, an eye, a heart).
+bool WriteIcon(const fs::path& file, DemoLook::Rgb colour, int mark) {
+    using namespace DemoLook;
+    std::vector<std::uint8_t> pixels(std::size_t(160) * 160 * 4, 0);
+    Surface s(pixels, 160, 160);
+    const float cx = 79.5f, cy = 78.5f;
+    Disc(s, cx, cy, 36.0f, kInk, 200);
+    Disc(s, cx, cy, 34.0f, kWhite);
+    Disc(s, cx, cy, 31.0f, colour);
+    Disc(s, cx, cy, 22.0f, kWhite);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 160; ++x) {
+            const float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
+            if (dx * dx + dy * dy < 19.5f * 19.5f) s.Set(x, y, kWhite, 0);
+        }
+    const float bx = 116.0f, by = 115.0f;
+    Disc(s, bx, by, 21.0f, kWhite);
+    Disc(s, bx, by, 18.5f, colour);
     switch (mark) {
-        case 0: icon.Fill(60, 120, 40, 10, colour); break;  // talk: a line below
-        case 1: icon.Fill(74, 20, 10, 30, colour); break;   // touch: a finger above
-        case 2: Disc(icon, 79, 78, 6, colour); break;       // look: a pupil
-        default: icon.Fill(64, 118, 30, 12, colour); icon.Fill(74, 130, 10, 8, colour); break;  // kiss
+        case 0:  // talk: a speech bubble
+            Plate(s, int(bx) - 11, int(by) - 9, 22, 15, {kWhite, kWhite, kWhite, kWhite}, 6);
+            Triangle(s, bx - 6.0f, by + 4.0f, bx + 1.0f, by + 4.0f, bx - 8.0f, by + 11.0f, kWhite);
+            break;
+        case 1:  // touch: a hand with its finger raised
+            Stroke(s, bx - 1.0f, by - 12.0f, bx - 1.0f, by + 2.0f, 5.5f, kWhite);
+            Plate(s, int(bx) - 7, int(by) - 2, 15, 13, {kWhite, kWhite, kWhite, kWhite}, 5);
+            Stroke(s, bx - 9.0f, by + 1.0f, bx - 6.0f, by + 5.0f, 4.0f, kWhite);
+            break;
+        case 2:  // look: an eye
+            Quad(s, bx - 13.0f, by, bx, by - 8.0f, bx + 13.0f, by, bx, by + 8.0f, kWhite);
+            Disc(s, bx, by, 5.0f, colour);
+            Disc(s, bx, by, 2.5f, kInk);
+            break;
+        default:  // kiss: a heart
+            Disc(s, bx - 5.0f, by - 3.0f, 6.0f, kWhite);
+            Disc(s, bx + 5.0f, by - 3.0f, 6.0f, kWhite);
+            Triangle(s, bx - 10.5f, by - 1.0f, bx + 10.5f, by - 1.0f, bx, by + 11.0f, kWhite);
+            break;
     }
-    return icon.Write(file);
+    fs::create_directories(file.parent_path());
+    return stbi_write_png(file.c_str(), 160, 160, 4, pixels.data(), 160 * 4) != 0;
 }
 
 // Three things to say to her in a column, 240 x 56 each: a paper plate with a speech bubble of its own
@@ -105,90 +137,143 @@ bool WriteMask(const fs::path& file) {
     return mask.Write(file);
 }
 
+// The studio scene's star: a five-pointed star, point up, each arm bevelled (its left half lit, its right half in
+// shade), a thin darker rim, a white glint in the middle and a faint glow round it; clear beyond the glow.
 bool WriteStar(const fs::path& file) {
-    Image star(64, 64);
-    Disc(star, 32, 32, 28, {255, 220, 80, 255});
-    Disc(star, 32, 32, 12, {255, 255, 255, 255});
+    constexpr int kSize = 64;
+    constexpr float kCentre = 32.0f, kOuter = 29.0f, kInner = 12.5f, kGlow = 31.0f, kPi = 3.14159265f;
+    constexpr Rgba kLit{255, 232, 120, 255}, kShade{238, 178, 40, 255}, kRim{190, 120, 30, 255},
+        kGlint{255, 255, 255, 255};
+    Image star(kSize, kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const float dx = float(x) + 0.5f - kCentre, dy = kCentre - (float(y) + 0.5f);
+            const float r = std::hypot(dx, dy);
+            // The angle from the top point, clockwise, folded into one arm: 0 on an arm's middle line, 36 degrees at
+            // the notch between two arms.
+            float a = std::atan2(dx, dy) * 180.0f / kPi;
+            a = std::fmod(a + 360.0f + 36.0f, 72.0f) - 36.0f;
+            // The star's edge along the straight line from an arm's tip to the notch.
+            const float tipX = 0.0f, tipY = kOuter;
+            const float notchX = kInner * std::sin(36.0f * kPi / 180.0f), notchY = kInner * std::cos(36.0f * kPi / 180.0f);
+            const float px = r * std::sin(std::fabs(a) * kPi / 180.0f), py = r * std::cos(a * kPi / 180.0f);
+            const float side = (notchX - tipX) * (py - tipY) - (notchY - tipY) * (px - tipX);  // > 0 outside
+            const float edge = side / std::hypot(notchX - tipX, notchY - tipY);
+            if (r < 4.0f) {
+                star.Set(x, y, kGlint);
+            } else if (edge <= -1.2f) {
+                star.Set(x, y, a < 0.0f ? kLit : kShade);
+            } else if (edge <= 0.0f) {
+                star.Set(x, y, kRim);
+            } else if (r < kGlow) {
+                const float glow = std::max(0.0f, 1.0f - edge / 4.0f) * (1.0f - r / kGlow);
+                star.Set(x, y, {255, 230, 140, std::uint8_t(std::clamp(glow * 150.0f, 0.0f, 255.0f))});
+            }
+        }
     return star.Write(file);
 }
 
-// One 4:2:0 picture of the clip: colour bars that slide one step a frame, with a white square crossing.
-void ClipFrame(int frame, std::vector<unsigned char>& y, std::vector<unsigned char>& cb, std::vector<unsigned char>& cr) {
-    static const unsigned char kBars[][3] = {{180, 128, 128}, {162, 44, 142}, {131, 156, 44}, {112, 72, 58},
-                                             {84, 184, 198},  {65, 100, 212}, {35, 212, 114}, {16, 128, 128}};
-    const int w = kClipWidth, h = kClipHeight;
-    for (int row = 0; row < h; ++row) {
-        for (int col = 0; col < w; ++col) {
-            const int bar = ((col + frame * 2) / 32) % 8;
-            const bool square = col >= frame * 2 && col < frame * 2 + 32 && row >= 56 && row < 88;
-            y[std::size_t(row) * w + col] = square ? 235 : kBars[bar][0];
-            if (row % 2 == 0 && col % 2 == 0) {
-                const std::size_t c = std::size_t(row / 2) * (w / 2) + col / 2;
-                cb[c] = square ? 128 : kBars[bar][1];
-                cr[c] = square ? 128 : kBars[bar][2];
-            }
-        }
-    }
-}
-
-bool WritePages(ogg_stream_state& stream, std::ofstream& out, bool flush) {
-    ogg_page page;
-    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        out.write(reinterpret_cast<const char*>(page.header), page.header_len);
-        out.write(reinterpret_cast<const char*>(page.body), page.body_len);
-    }
-    return bool(out);
-}
-
-bool WriteClip(const fs::path& file) {
+// A picture of w x h drawn by the function, written as a PNG.
+template <typename Draw>
+bool WriteDrawn(const fs::path& file, int w, int h, Draw draw) {
+    std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4, 0);
+    DemoLook::Surface surface(pixels, w, h);
+    draw(surface);
     fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    if (!out) return false;
-    th_info info;
-    th_info_init(&info);
-    info.frame_width = kClipWidth;
-    info.frame_height = kClipHeight;
-    info.pic_width = kClipWidth;
-    info.pic_height = kClipHeight;
-    info.fps_numerator = 30;
-    info.fps_denominator = 1;
-    info.aspect_numerator = info.aspect_denominator = 1;
-    info.pixel_fmt = TH_PF_420;
-    info.colorspace = TH_CS_UNSPECIFIED;
-    info.quality = 48;
-    info.keyframe_granule_shift = 6;
-    th_enc_ctx* encoder = th_encode_alloc(&info);
-    th_info_clear(&info);
-    if (!encoder) return false;
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 0x5441564d);
-    th_comment comment;
-    th_comment_init(&comment);
-    ogg_packet packet;
-    bool ok = true;
-    while (th_encode_flushheader(encoder, &comment, &packet) > 0) ogg_stream_packetin(&stream, &packet);
-    ok = WritePages(stream, out, true);
-    std::vector<unsigned char> y(std::size_t(kClipWidth) * kClipHeight), cb(y.size() / 4), cr(y.size() / 4);
-    for (int frame = 0; frame < kClipFrames && ok; ++frame) {
-        ClipFrame(frame, y, cb, cr);
-        th_ycbcr_buffer planes;
-        planes[0] = {kClipWidth, kClipHeight, kClipWidth, y.data()};
-        planes[1] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cb.data()};
-        planes[2] = {kClipWidth / 2, kClipHeight / 2, kClipWidth / 2, cr.data()};
-        if (th_encode_ycbcr_in(encoder, planes) != 0) ok = false;
-        while (ok && th_encode_packetout(encoder, frame == kClipFrames - 1, &packet) > 0) {
-            ogg_stream_packetin(&stream, &packet);
-        }
-        ok = ok && WritePages(stream, out, false);
+    return stbi_write_png(file.c_str(), w, h, 4, pixels.data(), w * 4) != 0;
+}
+
+// Text with a soft ink shadow, for words that stand on a scene.
+void Shadowed(DemoLook::Surface& s, int x, int y, int w, int h, const std::string& text, float px, bool centre) {
+    DemoLook::Text(s, x + 2, y + 2, w, h, text, DemoLook::Shade(DemoLook::kInk, 60), px, centre);
+    DemoLook::Text(s, x, y, w, h, text, DemoLook::kWhite, px, centre);
+}
+
+// One of the two on the way home, seen from behind against the evening sea: a dark figure standing with its
+// feet at (cx, feet), height tall; she with her long hair down her back, he with the camera's strap across his
+// back.
+void Silhouette(DemoLook::Surface& s, float cx, float feet, float height, bool her) {
+    constexpr DemoLook::Rgb kShadow{52, 36, 58};
+    const float u = height, top = feet - height;
+    const float shoulder = her ? 0.1f : 0.13f;
+    for (int side = -1; side <= 1; side += 2) {
+        const float sx = float(side);
+        DemoLook::Stroke(s, cx + sx * (shoulder - 0.02f) * u, top + 0.21f * u, cx + sx * (shoulder + 0.015f) * u,
+                         top + 0.5f * u, 0.045f * u, kShadow);                                   // arm
+        DemoLook::Stroke(s, cx + sx * 0.045f * u, top + 0.52f * u, cx + sx * 0.05f * u, feet, 0.06f * u, kShadow);
+        DemoLook::Disc(s, cx + sx * (shoulder - 0.035f) * u, top + 0.215f * u, 0.045f * u, kShadow);  // shoulder
     }
-    ok = ok && WritePages(stream, out, true);
-    th_comment_clear(&comment);
-    th_encode_free(encoder);
-    ogg_stream_clear(&stream);
-    return ok;
+    DemoLook::Quad(s, cx - (shoulder - 0.01f) * u, top + 0.18f * u, cx + (shoulder - 0.01f) * u, top + 0.18f * u,
+                   cx + 0.085f * u, top + 0.56f * u, cx - 0.085f * u, top + 0.56f * u, kShadow);
+    DemoLook::Stroke(s, cx, top + 0.12f * u, cx, top + 0.19f * u, 0.055f * u, kShadow);
+    DemoLook::Disc(s, cx, top + 0.075f * u, 0.07f * u, kShadow);
+    if (her) {
+        // Her hair, over her shoulders and down to her waist, a little wider at its ends.
+        DemoLook::Quad(s, cx - 0.07f * u, top + 0.07f * u, cx + 0.07f * u, top + 0.07f * u, cx + 0.09f * u,
+                       top + 0.4f * u, cx - 0.09f * u, top + 0.4f * u, kShadow);
+        DemoLook::Disc(s, cx, top + 0.39f * u, 0.09f * u, kShadow);
+        return;
+    }
+    // The camera's strap across his back and the camera at his hip.
+    DemoLook::Stroke(s, cx - 0.1f * u, top + 0.2f * u, cx + 0.14f * u, top + 0.47f * u, 0.018f * u, {90, 64, 84});
+    DemoLook::Plate(s, int(cx + 0.11f * u), int(top + 0.43f * u), int(0.11f * u), int(0.08f * u),
+                    {kShadow, kShadow, kShadow, kShadow}, 2);
+}
+
+// The ending's picture: the beach at evening, the two of them walking home along the water with the sun low
+// over the sea, and the ending's name in the corner.
+void DrawEnding(DemoLook::Surface& s) {
+    DemoLook::DrawScene(s, DemoLook::Scene::kBeach, DemoLook::TimeOfDay::kEvening);
+    // Their long shadows and the marks of their steps on the wet sand.
+    for (int step = 0; step < 9; ++step)
+        DemoLook::Disc(s, 250.0f + 34.0f * float(step), 452.0f + float(step % 2) * 8.0f, 4.0f, {150, 112, 96}, 160);
+    Silhouette(s, 560.0f, 470.0f, 230.0f, false);
+    Silhouette(s, 630.0f, 470.0f, 205.0f, true);
+    // Their hands between them.
+    DemoLook::Stroke(s, 585.0f, 350.0f, 605.0f, 352.0f, 9.0f, {52, 36, 58});
+    Shadowed(s, 40, 28, 520, 40, "エンディング No.1", 26.0f, false);
+    Shadowed(s, 40, 68, 520, 52, "海辺の帰り道", 40.0f, false);
+}
+
+// The second episode's pictures for its order sheet: the episode tab under the sheet's upper band, and the
+// title that slides across the scene before the sheet.
+void DrawOrderEpisode(DemoLook::Surface& s) {
+    using namespace DemoLook;
+    Plate(s, 0, 0, s.w, s.h, kOver, 8);
+    Text(s, 12, 4, 84, s.h - 8, "第2話", kInk, 30.0f);
+    Stroke(s, 100.0f, 12.0f, 100.0f, float(s.h) - 12.0f, 2.0f, kOver.outline);
+    Text(s, 104, 4, s.w - 112, s.h - 8, "夏の広告", kInk, 26.0f);
+}
+
+void DrawOrderTitle(DemoLook::Surface& s) {
+    using namespace DemoLook;
+    const Style ribbon{{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite};
+    Plate(s, 0, 8, s.w, s.h - 16, ribbon, 10);
+    Text(s, 24, 8, 170, s.h - 16, "第2話", kWhite, 40.0f);
+    Shadowed(s, 190, 8, s.w - 214, s.h - 16, "夏の広告 ― 海辺で、元気な夏を", 40.0f, false);
 }
 
 }  // namespace
+
+bool DrawOrderSheetPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
+    using namespace DemoLook;
+    if (r.name != "sheet") return false;
+    // The text starts 50 texels below the paper's top edge and runs 130 down; the OK button sits in the
+    // paper's lower right corner.
+    Plate(s, r.x, r.y, r.w, r.h, kPaper, 10);
+    const Style band{{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite};
+    Plate(s, r.x + 8, r.y + 8, 150, 34, band, 8);
+    Text(s, r.x + 8, r.y + 8, 150, 34, "ご依頼書", kWhite, 22.0f);
+    Text(s, r.x + 170, r.y + 8, 220, 34, "撮影のご依頼内容", Shade(kInk, 140), 16.0f, false);
+    Stroke(s, float(r.x + 10), float(r.y + 46), float(r.x + r.w - 10), float(r.y + 46), 2.0f, band.bottom);
+    // The client's round stamp at the heading's right.
+    const float sx = float(r.x + r.w - 36), sy = float(r.y + 25);
+    Disc(s, sx, sy, 19.0f, band.bottom, 200);
+    Disc(s, sx, sy, 16.0f, kPaper.top);
+    Text(s, int(sx) - 16, int(sy) - 16, 32, 32, "依頼", band.bottom, 14.0f);
+    Stroke(s, float(r.x + 10), float(r.y + r.h - 12), float(r.x + 380), float(r.y + r.h - 12), 1.0f, kPaper.outline);
+    return true;
+}
 
 std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
     // The right-click menu's words where it has an item of the same role; short words of the title's kind else.
@@ -203,19 +288,22 @@ std::vector<Tavimora::AtlasRow> LabelledAdvsysRows() {
 }
 
 bool DrawAdvsysPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
-    // The two long labels in two lines, each as tall as a player reads the others: on one line they would
-    // shrink to the button's width.
+    // The five system buttons' words in one size of type; the two long labels in two lines, which on one line
+    // would shrink to the button's width.
     static const struct {
         const char* label;
         const char* lines;
-    } kTwoLines[] = {{"タイトルに戻る", "タイトル\nに戻る"}, {"文字を隠す", "文字を\n隠す"}};
+    } kButtonWords[] = {{"タイトルに戻る", "タイトル\nに戻る"}, {"文字を隠す", "文字を\n隠す"},
+                        {"スキップ", "スキップ"},               {"オート", "オート"},
+                        {"メニュー", "メニュー"}};
+    constexpr float kButtonTypePx = 16.0f;
     std::string stem;
     DemoLook::StateOf(r.name, &stem);
-    for (const auto& l : kTwoLines) {
+    for (const auto& l : kButtonWords) {
         if (stem != l.label) continue;
         const DemoLook::Style style = DemoLook::StyleOf(r.name);
         DemoLook::Plate(s, r.x, r.y, r.w, r.h, style, DemoLook::RadiusFor(r.w, r.h));
-        DemoLook::Paragraph(s, r.x + 2, r.y + 1, r.w - 4, r.h - 2, l.lines, style.text, 16.0f);
+        DemoLook::Paragraph(s, r.x + 2, r.y + 1, r.w - 4, r.h - 2, l.lines, style.text, kButtonTypePx);
         return true;
     }
     if (r.name != "icon_0" && r.name != "icon_1") return false;
@@ -239,9 +327,9 @@ int WriteStoryPictures(const fs::path& media) {
     };
     const struct {
         const char* name;
-        Rgba colour;
-    } icons[] = {{"talk", {90, 200, 255, 255}}, {"touch", {255, 170, 60, 255}}, {"look", {120, 230, 120, 255}},
-                 {"kiss", {255, 90, 150, 255}}};
+        DemoLook::Rgb colour;
+    } icons[] = {{"talk", {60, 160, 230}}, {"touch", {240, 140, 40}}, {"look", {70, 180, 90}},
+                 {"kiss", {230, 70, 130}}};
     for (int i = 0; i < 4; ++i) {
         const fs::path file = media / "cg/sys/adv" / (std::string("tavimoramode_") + icons[i].name + ".png");
         check(WriteIcon(file, icons[i].colour, i), file);
@@ -252,8 +340,35 @@ int WriteStoryPictures(const fs::path& media) {
         DemoLook::Scene scene;
     } backgrounds[] = {{kBackground, DemoLook::Scene::kStudio},
                        {kRoomBackground, DemoLook::Scene::kRoom},
-                       {kSkyBackground, DemoLook::Scene::kSky}};
+                       {kSkyBackground, DemoLook::Scene::kSky},
+                       {kParkBackground, DemoLook::Scene::kPark}};
     for (const auto& b : backgrounds) check(WriteBackground(media / b.path, b.scene), media / b.path);
+    check(WriteDrawn(media / kEndingPicture, 1024, 576, DrawEnding), media / kEndingPicture);
+    // The lesson's two pictures, framed in white so that they stand apart from the studio behind them.
+    const struct {
+        const char* path;
+        ScreenSketch::Screen screen;
+    } lessons[] = {{kLessonShoot, ScreenSketch::Screen::kShoot}, {kLessonHud, ScreenSketch::Screen::kHud}};
+    for (const auto& l : lessons) {
+        check(WriteDrawn(media / l.path, kLessonWidth, kLessonHeight,
+                         [&l](DemoLook::Surface& s) {
+                             DemoLook::Plate(s, 0, 0, s.w, s.h, {DemoLook::kWhite, DemoLook::kWhite,
+                                                                 DemoLook::kPaper.outline, DemoLook::kInk}, 8);
+                             ScreenSketch::Draw(s, 4, 2, s.w - 8, s.h - 4, l.screen, 17.0f);
+                         }),
+              media / l.path);
+    }
+    check(WriteDrawn(media / kOrderEpisode, 260, 60, DrawOrderEpisode), media / kOrderEpisode);
+    check(WriteDrawn(media / kOrderTitle, 788, 96, DrawOrderTitle), media / kOrderTitle);
+    // The save list's words, in ink on clear ground like the list's other words.
+    for (const SaveWords& w : kSaveWords) {
+        const fs::path file = media / "cg/sys/save" / w.path;
+        check(WriteDrawn(file, 128, 25,
+                         [&w](DemoLook::Surface& s) {
+                             DemoLook::Text(s, 0, 0, s.w, s.h, w.words, DemoLook::kInk, 16.0f, false);
+                         }),
+              file);
+    }
     // The summer shoot's captions, the size of the studio's: its episode, and its place at the time planned.
     for (const SummerCaption& caption : kSummerCaptions) {
         const int w = Tavimora::kStudioCaptionSize[0], h = Tavimora::kStudioCaptionSize[1];
@@ -266,7 +381,6 @@ int WriteStoryPictures(const fs::path& media) {
     }
     check(WriteMask(media / kMask), media / kMask);
     check(WriteStar(media / kStar), media / kStar);
-    check(WriteClip(media / kClip), media / kClip);
     return failures;
 }
 

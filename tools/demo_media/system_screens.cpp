@@ -13,6 +13,7 @@
 #include "screens/system/menu_atlas.h"
 #include "screens/system/order_sheet.h"
 #include "screens/system/save_load_atlas.h"
+#include "story_media.h"
 
 namespace DemoMedia {
 
@@ -57,18 +58,132 @@ const ConfigWord kConfigWords[] = {
     {"bt_graphic", "画質"},   {"bt_operation", "操作"}, {"bt_cos", "衣装"},     {"bt_close", "閉じる"},
 };
 
-// What the value icons say ("ico_on" -> "ON").
-const ConfigWord kIconWords[] = {
-    {"ico_on", "ON"},       {"ico_off", "OFF"},     {"ico_class00", "－"},  {"ico_class01", "低"},
-    {"ico_class02", "中"},  {"ico_class03", "高"},  {"ico_class04", "最高"}, {"ico_count30", "30"},
-    {"ico_count60", "60"},  {"ico_1.5", "×1.5"},   {"ico_2", "×2"},        {"ico_4", "×4"},
-    {"ico_8", "×8"},        {"ico_custom", "カスタム"}, {"ico_display01", "互換"}, {"ico_display02", "標準"},
-};
-
 const char* WordOf(const ConfigWord* words, std::size_t count, const std::string& key) {
     for (std::size_t i = 0; i < count; ++i)
         if (key == words[i].row) return words[i].word;
     return nullptr;
+}
+
+// ---- The settings' value icons (49 x 23, at the top right corner of an item's card) ----
+
+// The icon's ground: a small white badge, so that it reads over the card's corner and the page behind it.
+const DemoLook::Style kIconBadge{{255, 255, 255}, {240, 236, 248}, {132, 120, 160}, DemoLook::kInk};
+const DemoLook::Rgb kIconLit{214, 70, 104};     // what is on, filled, chosen
+const DemoLook::Rgb kIconDim{200, 194, 214};    // what is off, empty
+const DemoLook::Rgb kIconScreen{72, 108, 188};  // a screen's glass
+
+// A switch: a pill with its knob at the right and lit when on, at the left and grey when off.
+void SwitchIcon(Surface& s, int x, int y, bool on) {
+    using namespace DemoLook;
+    const Rgb track = on ? kIconLit : kIconDim;
+    Plate(s, x + 9, y + 5, 31, 13, {track, track, Shade(track, 70), kWhite}, 6);
+    Disc(s, float(x) + (on ? 33.0f : 15.5f), float(y) + 11.5f, 5.0f, kWhite);
+}
+
+// A level: ten bars rising left to right, the first `level` lit, and the level's number beside them.
+void LevelIcon(Surface& s, int x, int y, int level) {
+    using namespace DemoLook;
+    for (int i = 0; i < 10; ++i) {
+        const int h = 4 + i * 13 / 9;
+        const Rgb c = i < level ? kIconLit : kIconDim;
+        for (int py = y + 19 - h; py < y + 19; ++py)
+            for (int px = x + 3 + i * 3; px < x + 5 + i * 3; ++px) s.Set(px, py, c, 255);
+    }
+    Text(s, x + 31, y + 2, 18, 19, std::to_string(level), kInk, 12.0f);
+}
+
+// A quality: four stars, the first `stars` lit.
+void StarsIcon(Surface& s, int x, int y, int stars) {
+    using namespace DemoLook;
+    for (int i = 0; i < 4; ++i)
+        Star(s, float(x) + 8.5f + float(i) * 10.7f, float(y) + 12.0f, 5.6f, i < stars ? kIconLit : kIconDim);
+}
+
+// A strip of film with the frame rate on it.
+void FilmIcon(Surface& s, int x, int y, const std::string& rate) {
+    using namespace DemoLook;
+    Plate(s, x + 4, y + 3, 41, 17, {kInk, kInk, kInk, kWhite}, 2);
+    for (int k = 0; k < 7; ++k)
+        for (const int row : {y + 4, y + 17})
+            for (int px = x + 7 + k * 5; px < x + 9 + k * 5; ++px)
+                for (int py = row; py < row + 2; ++py) s.Set(px, py, kWhite, 220);
+    Text(s, x + 4, y + 5, 41, 12, rate + "fps", kWhite, 11.0f);
+}
+
+// Smoothing: an edge drawn in steps that grow finer with the count, and the count beside it.
+void EdgeIcon(Surface& s, int x, int y, float samples, const std::string& count) {
+    using namespace DemoLook;
+    const int step = std::max(1, int(8.0f / samples + 0.5f));
+    for (int py = 0; py < 16; ++py) {
+        const int edge = (py / step) * step;  // the edge runs down to the right, in steps of `step` pixels
+        for (int px = 0; px <= edge && px < 16; ++px) s.Set(x + 5 + px, y + 4 + py, kIconScreen, 255);
+    }
+    Text(s, x + 22, y + 2, 26, 19, count, kInk, 12.0f);
+}
+
+// A screen: a monitor with its stand; the window fills the glass as the size fills a 1920-pixel screen; the
+// width beside it.
+void ScreenIcon(Surface& s, int x, int y, int width) {
+    using namespace DemoLook;
+    Plate(s, x + 3, y + 3, 22, 15, {kInk, kInk, kInk, kWhite}, 2);
+    Plate(s, x + 11, y + 18, 6, 3, {kInk, kInk, kInk, kWhite}, 1);
+    const int gw = 18 * width / 1920, gh = std::max(2, 11 * width / 1920);
+    Plate(s, x + 5, y + 5, 18, 11, {{46, 50, 76}, {46, 50, 76}, {46, 50, 76}, kWhite}, 0);
+    Plate(s, x + 5, y + 5, std::max(3, gw), gh, {kIconScreen, kIconScreen, kIconScreen, kWhite}, 0);
+    Text(s, x + 25, y + 2, 24, 19, std::to_string(width), kInk, 10.0f);
+}
+
+// The display method: a monitor with a sparkle (the standard way) or a wrench (the compatible one).
+void DisplayIcon(Surface& s, int x, int y, bool standard) {
+    using namespace DemoLook;
+    Plate(s, x + 3, y + 3, 22, 15, {kInk, kInk, kInk, kWhite}, 2);
+    Plate(s, x + 11, y + 18, 6, 3, {kInk, kInk, kInk, kWhite}, 1);
+    Plate(s, x + 5, y + 5, 18, 11, {kIconScreen, kIconScreen, kIconScreen, kWhite}, 0);
+    if (standard) {
+        Star(s, float(x) + 14.0f, float(y) + 10.5f, 4.5f, kWhite);
+    } else {
+        Stroke(s, float(x) + 9.0f, float(y) + 14.0f, float(x) + 17.0f, float(y) + 7.0f, 2.0f, kWhite);
+        Disc(s, float(x) + 17.5f, float(y) + 7.0f, 2.5f, kWhite);
+    }
+    Text(s, x + 25, y + 2, 24, 19, standard ? "標準" : "互換", kInk, 11.0f);
+}
+
+// A setting of one's own: three sliders with their knobs at different places.
+void CustomIcon(Surface& s, int x, int y) {
+    using namespace DemoLook;
+    const float knobs[3] = {12.0f, 30.0f, 20.0f};
+    for (int i = 0; i < 3; ++i) {
+        const float ly = float(y) + 6.0f + float(i) * 5.5f;
+        Stroke(s, float(x) + 6.0f, ly, float(x) + 43.0f, ly, 1.5f, kIconDim);
+        Disc(s, float(x) + 4.0f + knobs[i], ly, 2.6f, kIconLit);
+    }
+}
+
+// The value icons by name, as the settings table names them: each shows what its value is, not its name.
+bool DrawConfigIcon(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const std::string& name = r.name;
+    if (!StartsWith(name, "ico_")) return false;
+    const std::string value = name.substr(4);
+    Plate(s, r.x, r.y, r.w, r.h, kIconBadge, 6);
+    if (value == "on" || value == "off") {
+        SwitchIcon(s, r.x, r.y, value == "on");
+    } else if (StartsWith(value, "class")) {
+        StarsIcon(s, r.x, r.y, std::stoi(value.substr(5)));
+    } else if (value == "count30" || value == "count60") {
+        FilmIcon(s, r.x, r.y, value.substr(5));
+    } else if (StartsWith(value, "count")) {
+        LevelIcon(s, r.x, r.y, std::stoi(value.substr(5)));
+    } else if (value == "1.5" || value == "2" || value == "4" || value == "8") {
+        EdgeIcon(s, r.x, r.y, std::stof(value), "×" + value);
+    } else if (StartsWith(value, "display")) {
+        DisplayIcon(s, r.x, r.y, value == "display02");
+    } else if (value == "custom") {
+        CustomIcon(s, r.x, r.y);
+    } else {
+        ScreenIcon(s, r.x, r.y, std::stoi(value));
+    }
+    return true;
 }
 
 // The config sheet's pieces: tabs and buttons in Japanese, arrows as shapes, digits and values as glyphs, the
@@ -98,13 +213,7 @@ bool DrawConfigPiece(Surface& s, const AtlasRow& r) {
         Text(s, r.x, r.y, 20, r.h, name.substr(6), kWhite, 26.0f);
         return true;
     }
-    if (const char* word = WordOf(kIconWords, std::size(kIconWords), name); word || StartsWith(name, "ico_")) {
-        std::string text = word ? word : name.substr(4);
-        if (StartsWith(name, "ico_count") && !word) text = std::to_string(std::stoi(name.substr(9)));
-        Plate(s, r.x, r.y, r.w, r.h, {{255, 255, 255}, {236, 232, 244}, {132, 120, 160}, kInk}, 6);
-        Text(s, r.x, r.y, r.w, r.h, text, kInk, 16.0f);
-        return true;
-    }
+    if (DrawConfigIcon(s, r)) return true;
     if (stem == "bt_back" || stem == "bt_next" || stem == "bt_scroll_l" || stem == "bt_scroll_r") {
         const bool round = StartsWith(stem, "bt_scroll");
         Plate(s, r.x, r.y, r.w, r.h, style, round ? std::min(r.w, r.h) / 2 : RadiusFor(r.w, r.h));
@@ -508,6 +617,31 @@ bool DrawBacklogPiece(Surface& s, const AtlasRow& r) {
     return DrawSavePiece(s, r);
 }
 
+// ---- The save prompt ----
+
+// The band the save prompt wipes in across the story (at y 216 of the screen; the question stands on it at
+// (313, 268) and the two buttons at y 306): a deep band lined in light above and below, a save card with a
+// camera's mark at its left and the word セーブ under it.
+bool DrawSavePromptStrip(Surface& s, const AtlasRow& r) {
+    using namespace DemoLook;
+    const Style band{{72, 66, 104}, {40, 36, 62}, kInk, kWhite};
+    for (int y = 0; y < r.h; ++y) {
+        const Rgb c = FaceAt(band, y, r.h);
+        for (int x = 0; x < r.w; ++x) s.Set(r.x + x, r.y + y, c, 228);
+    }
+    for (const int line : {8, r.h - 9})
+        for (int x = 0; x < r.w; ++x) s.Blend(r.x + x, r.y + line, {236, 226, 250}, 140);
+    // The save card: a memory card with its contacts at the top and the camera's lens on its label.
+    const int cx = r.x + 232, top = r.y + 30;
+    Plate(s, cx - 26, top, 52, 62, {{236, 112, 132}, {198, 66, 96}, {120, 30, 56}, kWhite}, 6);
+    Plate(s, cx - 17, top + 22, 34, 32, {kWhite, {240, 236, 248}, {120, 30, 56}, kInk}, 4);
+    Disc(s, float(cx), float(top + 38), 9.0f, kInk);
+    Disc(s, float(cx), float(top + 38), 5.0f, {120, 160, 230});
+    for (int k = 0; k < 4; ++k) Plate(s, cx - 16 + k * 9, top + 5, 5, 11, {kWhite, kWhite, kWhite, kWhite}, 1);
+    Text(s, cx - 50, top + 66, 100, 26, "セーブ", kWhite, 19.0f);
+    return true;
+}
+
 // A label of the save list (slot number, episode, save point) drawn as text on its row.
 SystemPicture SaveWords(const std::string& path, int w, int h, const std::string& words, bool badge = false) {
     SystemPicture p = Piece(path, w, h, "words");
@@ -600,6 +734,8 @@ std::vector<SystemPicture> BuildPictures() {
         SystemPicture order = Sheet("cg/sys/cos/order_00.png", Tavimora::kOrderSheetSize, Tavimora::kOrderSheetPieces);
         DemoLook::Relabel(order.rows, kAnswers);
         order.draw = [](Surface& s, const AtlasRow& r) {
+            if (StoryMedia::DrawOrderSheetPiece(s, r)) return true;  // the paper the story's requests are written on
+            if (r.name == "strip") return DrawSavePromptStrip(s, r);
             if (r.name != "question") return false;  // a name that only looks like an "on" state
             DemoLook::Plate(s, r.x, r.y, r.w, r.h, DemoLook::kPaper, DemoLook::RadiusFor(r.w, r.h));
             DemoLook::Text(s, r.x, r.y, r.w, r.h, "撮影の前にセーブしますか？", DemoLook::kInk, 20.0f);

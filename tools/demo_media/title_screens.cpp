@@ -9,8 +9,10 @@
 #include <string>
 
 #include "demo_clients.h"
+#include "app/web_pages.h"
 #include "demo_look.h"
 #include "look_draw.h"
+#include "screen_sketch.h"
 #include "screens/title/clientlist_atlas.h"
 #include "screens/title/endinglist_atlas.h"
 #include "screens/title/help_book.h"
@@ -23,6 +25,9 @@ namespace {
 SystemPicture Piece(const std::string& path, int w, int h, const std::string& label) {
     return {path, w, h, {Tavimora::AtlasRow{label, w, h, 0, 0, ""}}};
 }
+
+// A client's request card (the first comes with the dress-up screen's media, of the same size).
+constexpr int kRequestCardW = 200, kRequestCardH = 180;
 
 std::string Numbered(const char* format, int n) {
     char text[64];
@@ -109,6 +114,10 @@ bool DrawNamingPiece(Surface& s, const AtlasRow& r) {
             Text(s, r.x + field.x - 34, r.y + 55, 30, 37, field.label, kInk, 22.0f);
             Plate(s, r.x + field.x - 2, r.y + 53, 160, 40, {kWhite, kWhite, kPaper.outline, kInk}, 6);
         }
+        // How a name is typed: romaji that turn into kana as they are typed, Space for katakana, Return to
+        // commit the field (the input method of the desktop, or the game's own where there is none).
+        Text(s, r.x + 20, r.y + 100, r.w - 40, 26, "ローマ字で入力 → Space でカタカナ → Enter で確定", kInk, 15.0f,
+             false);
         Text(s, r.x + 20, r.y + 130, 330, 28, "全角6文字まで（空欄なら「クエン 太郎」）", Shade(kInk, 150), 15.0f, false);
         return true;
     }
@@ -125,7 +134,10 @@ bool DrawClientPiece(Surface& s, const AtlasRow& r) {
         const DemoClient* client = FindDemoClient(std::uint32_t(number));
         const std::string line = Numbered("No.%03d　", number) +
                                  (client ? std::string(client->name) + "　―　" + client->title : "まだ受けていない依頼");
-        Text(s, r.x, r.y, r.w, r.h, line, kInk, 17.0f, false);
+        // The request card, drawn after the strip, covers the strip's left end: the line begins clear of it.
+        constexpr int kClearOfCard =
+            Tavimora::kClientRequestAt.x + kRequestCardW - Tavimora::kClientOrderStripAt.x + 8;
+        Text(s, r.x + kClearOfCard, r.y, r.w - kClearOfCard, r.h, line, kInk, 17.0f, false);
         return true;
     }
     if (name == "list_name") {
@@ -182,6 +194,25 @@ bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
         const Style style = StyleOf(r.name);
         Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
         Text(s, r.x, r.y, r.w, r.h, stem, style.text, 17.0f);
+        return true;
+    }
+    // The list's second level: a sign of what each list holds over its words, both words in the one size the
+    // longer fits the button at.
+    if (stem == "依頼人" || stem == "エンディング") {
+        const Style style = StyleOf(r.name);
+        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + 27.0f;
+        if (stem == "依頼人") {  // a person, head and shoulders
+            const Style ink{style.text, style.text, style.text, style.text};
+            Disc(s, cx, cy - 7.0f, 7.5f, style.text);
+            Plate(s, int(cx) - 13, int(cy) + 3, 27, 14, ink, 7);
+        } else {  // a heart: the story's close
+            Disc(s, cx - 6.5f, cy - 4.0f, 7.5f, style.text);
+            Disc(s, cx + 6.5f, cy - 4.0f, 7.5f, style.text);
+            Triangle(s, cx - 13.6f, cy - 1.5f, cx + 13.6f, cy - 1.5f, cx, cy + 14.0f, style.text);
+        }
+        constexpr float kListWordsPx = 12.0f;
+        Text(s, r.x - 2, r.y + 47, r.w + 4, 22, stem, style.text, kListWordsPx);
         return true;
     }
     return DrawNamingPiece(s, r);
@@ -305,73 +336,78 @@ bool DrawEndingBase(Surface& s, int background) {
 }
 
 // The tutorial book's pages: what each screen of the game is and how it is played, in the order a player
-// meets them.
+// meets them, each beside a small picture of the screen it explains.
 struct TutorialPage {
     const char* title;
-    DemoLook::Scene scene;
+    ScreenSketch::Screen screen;
     std::vector<const char*> lines;
 };
+using ScreenSketch::Screen;
 const TutorialPage kTutorialPages[] = {
-    {"はじめに", DemoLook::Scene::kSky,
-     {"タビモラ体験版へようこそ。", "このブックでは、各画面の操作を説明します。",
-      "クリック・Enter・ホイール下で次のページ、", "ホイール上で前のページへ。右クリックで閉じます。"}},
-    {"タイトル画面", DemoLook::Scene::kBeach,
-     {"「ゲーム」から「はじめから」「つづきから」「ロード」を", "選びます。矢印キーやホイールでボタンを移り、",
-      "Enter で決めます。右クリックでひとつ前の並びへ。"}},
-    {"名前の入力", DemoLook::Scene::kRoom,
-     {"ローマ字で打つと、かなになります。", "Enter で確定し、Space でカタカナにします。",
+    {"はじめに", Screen::kBook,
+     {"タビモラ体験版へようこそ。", "このブックでは、各画面の操作を説明します。", "クリック・Enter・ホイール下で次へ、",
+      "ホイール上で前へ。右クリックで閉じます。"}},
+    {"タイトル画面", Screen::kTitle,
+     {"「ゲーム」から「最初から」「続きから」", "「ロード」を選びます。矢印キーやホイール",
+      "でボタンを移り、Enter で決めます。", "右クリックでひとつ前の並びへ戻ります。"}},
+    {"名前の入力", Screen::kNaming,
+     {"ローマ字で打つと、かなになります。", "Enter で確定、Space でカタカナです。",
       "最後に「決定」で名前が保存されます。"}},
-    {"ストーリーを読む", DemoLook::Scene::kRoom,
+    {"ストーリーを読む", Screen::kStory,
      {"クリック・Enter・ホイール下で文を進めます。", "Ctrl でスキップ、Space で文字を隠します。",
-      "下のボタン: タイトルに戻る・スキップ・オート・", "文字を隠す・メニュー。"}},
-    {"選択肢", DemoLook::Scene::kRoom,
-     {"答えはポインタ・矢印キー・Tab・ホイールで選び、", "クリックか Enter で決めます。",
+      "下のボタン: タイトルに戻る・スキップ・", "オート・文字を隠す・メニュー。"}},
+    {"選択肢", Screen::kChoice,
+     {"答えはポインタ・矢印キー・Tab・ホイール", "で選び、クリックか Enter で決めます。",
       "答えによって、物語が変わります。"}},
-    {"右クリックメニュー", DemoLook::Scene::kRoom,
+    {"右クリックメニュー", Screen::kMenu,
      {"ストーリー中に右クリックで開きます。", "タイトルに戻る・ゲーム終了・バックログ・",
-      "ポジション確認・文字を隠す・スキップ・環境設定。"}},
-    {"バックログ", DemoLook::Scene::kRoom,
-     {"B・↑・ホイール上で、読んだ文を読み返せます。", "ボイスのある文は、もう一度聞けます。",
-      "右クリックで閉じます。"}},
-    {"セーブとロード", DemoLook::Scene::kStudio,
+      "ポジション確認・文字を隠す・スキップ・", "環境設定。右クリックで閉じます。"}},
+    {"バックログ", Screen::kHistory,
+     {"B・↑・ホイール上で、読んだ文を読み返せ", "ます。ボイスのある文は、左のアイコンで",
+      "もう一度聞けます。右クリックで閉じます。"}},
+    {"セーブとロード", Screen::kSaveLoad,
      {"99 のスロットに保存できます。", "スロットをクリックすると確認が出ます。",
-      "日付とプレイ時間で、いつの記録か分かります。"}},
-    {"環境設定", DemoLook::Scene::kStage,
+      "エピソードとセーブポイント、日付とプレイ", "時間で、いつの記録か分かります。"}},
+    {"環境設定", Screen::kSettings,
      {"C キーかメニューから開きます。", "タブか左右の矢印でページを切り替え、",
       "項目を選んで下のパネルで値を変えます。", "右クリックか「閉じる」で戻ります。"}},
-    {"ポジション確認", DemoLook::Scene::kStudio,
-     {"P キーで開きます。彼女がメジャーとサブカル、", "アクティブとパッシブのどこに立つかを示します。",
-      "撮影の結果で、立ち位置が動きます。"}},
-    {"依頼書", DemoLook::Scene::kCafe,
-     {"依頼人の注文が書かれています。", "テーマと場所を確かめてから、", "撮影の計画を立てましょう。"}},
-    {"着せ替え", DemoLook::Scene::kRoom,
-     {"カテゴリからアイテムを選んで着せます。", "色とデザインはローラーで切り替えます。",
+    {"ポジション確認", Screen::kPosition,
+     {"P キーで開きます。彼女がメジャーとサブカ", "ル、アクティブとパッシブのどこに立つか",
+      "を示します。撮影の結果で動きます。"}},
+    {"依頼書", Screen::kOrder,
+     {"依頼人の注文が書かれています。", "テーマと場所を確かめたら OK を押し、",
+      "撮影の前にセーブするかを選びます。"}},
+    {"着せ替え", Screen::kDressup,
+     {"分類からアイテムを選んで着せます。", "色とデザインはローラーで切り替えます。",
       "パッドをドラッグすると彼女が回り、", "ホイールで寄ったり引いたりできます。"}},
-    {"撮影の計画", DemoLook::Scene::kPark,
-     {"テイクごとに場所と時間帯、衣装を決めます。", "二つのテイクを決めたら、", "「スタート」で撮影に出かけます。"}},
-    {"コーディネートの保存", DemoLook::Scene::kRoom,
+    {"撮影の計画", Screen::kPlanning,
+     {"テイクごとに場所と時間帯、衣装を決めま", "す。二つのテイクを決めたら、",
+      "「撮影開始」で撮影に出かけます。"}},
+    {"コーディネートの保存", Screen::kOutfits,
      {"いまの衣装をスロットに保存して、", "あとで呼び出せます。"}},
-    {"撮影", DemoLook::Scene::kStudio,
-     {"マウスで見回し、W A S D か矢印キーで歩きます。", "ホイールでズーム、左クリックでシャッター。",
-      "タイミングよく撮るほど高得点です。"}},
-    {"画面の表示", DemoLook::Scene::kStudio,
-     {"上にはレベル、下のバーには得点と残り時間が出ます。", "ターゲットの輪が重なった瞬間を狙いましょう。"}},
-    {"コマンドリング", DemoLook::Scene::kStudio,
-     {"メーターが満ちたら右クリックで開きます。", "ホイールで回し、左クリックで決めます。",
-      "右クリックで閉じます。"}},
-    {"ブレイクとボーナス", DemoLook::Scene::kStudio,
-     {"ブレイクの間は、ボーナスのターゲットが出ます。", "サブターゲットも撮ると得点が上がります。",
-      "Enter でボムを使えます。"}},
-    {"テイクのやり直し", DemoLook::Scene::kStudio,
-     {"Y でテイクを撮り直し、U でテイクをやめます。", "どちらも確認が出ます。"}},
-    {"リザルト", DemoLook::Scene::kStage,
-     {"撮影が終わると、得点とランクが出ます。", "いちばん良い記録が依頼人リストに残ります。"}},
-    {"ふれあい", DemoLook::Scene::kStudio,
-     {"話しかけるコマンドを選ぶと、彼女が答えます。", "彼女に触れると、反応が返ってきます。"}},
-    {"依頼人とエンディング", DemoLook::Scene::kStage,
+    {"撮影", Screen::kShoot,
+     {"マウスで見回し、W A S D か矢印キーで歩き、", "ホイールでズームします。",
+      "的の外の輪が縮んで的の円と重なった瞬間", "に左クリック。早すぎても遅すぎても減点。"}},
+    {"画面の表示", Screen::kHud,
+     {"左上の丸いゲージは彼女の顔と体力、", "右上は残り時間、右はコンボの数。",
+      "下のバーに最大コンボと得点が出ます。", "体力がなくなると、撮影はそこまで。"}},
+    {"コマンドリング", Screen::kCommandRing,
+     {"左下のメーターが満ちたら右クリックで", "開きます。ホイールで回し、左クリックで",
+      "決めます。話しかけるとテンションが上が", "り、レベルが上がります。"}},
+    {"ブレイクとボーナス", Screen::kBreak,
+     {"リングの「休憩」でひと休みすると、体力", "が戻ります。2 秒たてばクリックで再開。",
+      "レベル 3 のまま時間切れならボーナス。", "Enter のボムで、的をまとめて撮れます。"}},
+    {"テイクのやり直し", Screen::kRetry,
+     {"Y でテイクを撮り直し、U でテイクをやめ", "ます。どちらも確認が出ます。"}},
+    {"リザルト", Screen::kResult,
+     {"撮影が終わると、得点とランクが出ます。", "いちばん良い記録が依頼人リストに残り", "ます。"}},
+    {"ふれあい", Screen::kInteraction,
+     {"話しかける言葉を選ぶと、彼女が答えます。", "彼女に触れると、反応が返ってきます。",
+      "ポインタのアイコンが、いまできることを", "示します。"}},
+    {"依頼人とエンディング", Screen::kLists,
      {"タイトルの「リスト」から、依頼人の記録と", "見たエンディングを見られます。",
       "アイコンを指すと、その説明が出ます。"}},
-    {"フリーモード", DemoLook::Scene::kBeach,
+    {"フリーモード", Screen::kFreeShoot,
      {"エンディングを見ると「フリー」が開きます。", "自由に着せ替えてスタジオで撮影でき、",
       "左クリックで写真がフォルダに保存されます。"}},
 };
@@ -393,8 +429,9 @@ void TurnButtonTray(Surface& s, int page) {
 }
 
 // A page of the book: a soft scene, a paper page with its heading and number, the explanation on the left, a
-// picture of the screen on the right, and a row of 23 marks at the foot, the page's own mark filled. The
-// turning buttons lie in a tray under the paper on pages 1 to 3 and in a tray on the paper on the others.
+// picture of the screen it explains on the right, and a row of 23 marks at the foot, the page's own mark
+// filled. The turning buttons lie in a tray under the paper on pages 1 to 3 and in a tray on the paper on the
+// others, below the picture.
 bool DrawTutorialPage(Surface& s, int page) {
     using namespace DemoLook;
     const TutorialPage& p = kTutorialPages[page - 1];
@@ -404,14 +441,13 @@ bool DrawTutorialPage(Surface& s, int page) {
     Plate(s, 36, 24, 952, 64, {kOff.top, kOff.bottom, kOff.outline, kWhite}, 16);
     Text(s, 64, 24, 640, 64, p.title, kWhite, 34.0f, false);
     Text(s, 760, 24, 200, 64, Numbered("操作説明 %d / 23", page), kWhite, 20.0f);
-    int y = 120;
+    int y = 116;
     for (const char* line : p.lines) {
-        Text(s, 64, y, 620, 40, line, kInk, 24.0f, false);
-        y += 48;
+        Text(s, 64, y, 568, 40, line, kInk, 24.0f, false);
+        y += 46;
     }
-    Plate(s, 716, 116, 240, 150, {kWhite, kWhite, kPaper.outline, kInk}, 8);
-    Surface picture = s.Sub(720, 120, 232, 142);
-    DrawScene(picture, p.scene, TimeOfDay::kDay);
+    Plate(s, 640, 106, 328, 188, {kWhite, kWhite, kPaper.outline, kInk}, 8);
+    ScreenSketch::Draw(s, 644, 110, 320, 180, p.screen, 12.0f);
     for (int mark = 1; mark <= 23; ++mark) {
         const float cx = 72.0f + float(mark - 1) * 18.0f, cy = float(bottom) - 26.0f;
         Disc(s, cx, cy, 6.0f, kPaper.outline);
@@ -461,7 +497,8 @@ std::vector<SystemPicture> BuildPictures() {
     }
     // Request pictures of the clients (the first comes with the dress-up screen's media).
     for (int k = 2; k <= Tavimora::kClientCount; ++k) {
-        out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), 200, 180, Numbered("request%03d", k)));
+        out.push_back(Piece(Numbered("cg/sys/cos/client/request%03d.png", k), kRequestCardW, kRequestCardH,
+                            Numbered("request%03d", k)));
     }
     // The tutorial: 23 pages and the two buttons' pictures.
     for (int page = 1; page <= 23; ++page) {
@@ -502,28 +539,150 @@ const std::vector<SystemTone>& TitleScreenTones() {
     return tones;
 }
 
-int WriteManualPages(const std::filesystem::path& media) {
-    const std::filesystem::path folder = media.parent_path() / "document" / "Html_Manual";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    struct Page {
+namespace {
+
+// The pages beside the program (paths from the folder above the media folder, named by the game's list of
+// them): the manual and its troubleshooting page, the product's page, the update page and the liner notes.
+// Each links the others through the bar at its top; links are relative to the page's own folder.
+struct WebPage {
+    const char* file;
+    const char* title;
+    const char* body;
+};
+
+const WebPage kWebPages[] = {
+    {Tavimora::kManualIndexPage, "タビモラ 体験版 マニュアル", R"(
+<p>写真家のあなたが、ひとりのモデルの彼女を着せ替え、依頼人の注文に合わせて撮影の計画を立て、タイミングよくシャッターを切る撮影ゲームです。
+体験版では、二つの依頼（スタジオでの雑誌の撮影、海辺での夏の広告）とエンディングをひとつ遊べます。</p>
+
+<h2 id="start">起動のしかた</h2>
+<p>起動すると「起動設定」の窓が開きます。ウィンドウモードかフルスクリーン、画面サイズ、描画設定（最高・高・中・低、または前回の設定）、
+フリー撮影モードの写真の保存先を選び、「ゲームを起動する」を押してください。「終了する」でやめられます。</p>
+
+<h2 id="keys">操作</h2>
+<table>
+<tr><th>どこで</th><th>操作</th></tr>
+<tr><td>どこでも</td><td>Esc か窓を閉じる: 終了の確認 / T: タイトルに戻る確認</td></tr>
+<tr><td>ストーリー</td><td>クリック・Enter・ホイール下: 文を進める（Enter は押し続けると続けて進む）<br>
+Ctrl: スキップ（短く押すと切り替え、押し続けるとその間だけ）/ Space: 文字を隠す<br>
+B・↑・ホイール上: バックログ / P: ポジション確認 / C: 環境設定 / 右クリック: メニュー</td></tr>
+<tr><td>選択肢</td><td>ポインタ・矢印キー・Tab・ホイールで選び、クリックか Enter で決める</td></tr>
+<tr><td>ふれあい</td><td>言葉のカードをクリックして話しかける / 彼女の体をクリックしてふれる</td></tr>
+<tr><td>タイトル・リスト・依頼書・セーブとロード</td><td>ポインタと左クリック（矢印キーとホイールでも移れます）。右クリックで戻る</td></tr>
+<tr><td>名前の入力</td><td>ローマ字で打ち、Enter で確定、Space でカタカナ。Backspace と Esc で直す</td></tr>
+<tr><td>着せ替えのプレビュー</td><td>パッドをドラッグで回す / ホイールか ↑↓ で寄る・引く / テンキーで動かす / Home か End で元に戻す</td></tr>
+<tr><td>撮影</td><td>マウスで見回す / W A S D か矢印キーで歩く / ホイールでズーム / 左クリックでシャッター<br>
+右クリック: コマンドリング（メーターが満ちたとき）/ Enter: ボム / Y: テイクの撮り直し / U: テイクをやめる</td></tr>
+<tr><td>フリー撮影</td><td>撮影と同じ。X と C でカメラを傾ける / 左クリックで写真を保存 / 右クリックで操作パネル / F4 で表示を隠す</td></tr>
+</table>
+
+<h2 id="screens">画面</h2>
+<dl>
+<dt>タイトル</dt><dd>「ゲーム」から最初から・続きから・ロード。エンディングを見ると「フリー」（着せ替えと撮影）と「リスト」（依頼人とエンディング）が開きます。</dd>
+<dt>ストーリー</dt><dd>下のボタンは左から、タイトルに戻る・スキップ・オート・文字を隠す・メニュー。読んだ文は色が変わり、スキップで飛ばせます。</dd>
+<dt>メニュー（右クリック）</dt><dd>タイトルに戻る・ゲーム終了・バックログ・ポジション確認・文字を隠す・スキップ・環境設定。</dd>
+<dt>依頼書</dt><dd>依頼人の注文です。OK のあと、撮影の前にセーブするかを選べます。</dd>
+<dt>着せ替えと撮影の計画</dt><dd>テイクごとに場所と時間帯、衣装を決め、「撮影開始」で撮影へ。衣装はスロットに保存できます。</dd>
+<dt>操作説明のブック</dt><dd>二つ目の依頼の前に開きます。クリックで次のページ、右クリックで閉じます。</dd>
+</dl>
+
+<h2 id="shoot">撮影のしかた</h2>
+<ol>
+<li>画面の真ん中の照準で彼女をねらいます。体に丸い的が出て、そのまわりの輪が縮んでいきます。</li>
+<li>縮む輪が的の円と重なった瞬間に左クリック。早すぎると POOR、遅すぎると BAD、よい瞬間ほど GOOD・GREAT・PERFECT です。彼女に当たるように撮ると、評価が上がります。</li>
+<li>よい評価が続くとコンボになり、得点が伸びます。早すぎる・遅すぎるシャッターは体力を減らします。</li>
+<li>画面の左上の丸いゲージは彼女の顔と体力、右上は残り時間、右はコンボ数、下のバーには最大コンボと得点が出ます。</li>
+<li>左下のメーターが満ちたら右クリックでコマンドリング。話しかけるとテンションが上がり、レベルが上がります。「休憩」でひと休みすると体力が戻ります。</li>
+<li>Enter のボムは、いま出ている的をまとめて撮ります。飛んでくる小鳥の輪を撮ると、衣装のアイテムがもらえます。</li>
+<li>レベル 3 のまま時間切れになるとボーナス。最後に得点とランク（SS〜D）が出て、いちばん良い記録が依頼人リストに残ります。</li>
+</ol>
+
+<h2 id="save">セーブとデータ</h2>
+<p>セーブは 99 のスロットに、エピソード・セーブポイント・日付・プレイ時間と一緒に残ります。
+データは <code>~/.local/share/Quendrath/TAVIMORA/product/</code>（<code>$XDG_DATA_HOME</code> があればその下）に、
+フリー撮影の写真は同じ場所の <code>image/</code> か、起動設定で選んだフォルダに保存されます。</p>
+)"},
+    {Tavimora::kManualTroublePage, "動作に支障がある方へ", R"(
+<h2>画面が重い・動きがかくかくする</h2>
+<p>起動設定の「描画設定」を「中」か「低」にし、画面サイズを小さくしてください。</p>
+<h2>ウィンドウが画面に収まらない</h2>
+<p>起動設定でウィンドウモードを選び、画面より小さいサイズ（1024x576 など）を選んでください。</p>
+<h2>音が出ない</h2>
+<p>ゲーム中に C キーで環境設定を開き、「サウンド」のページで各音量を確かめてください。</p>
+<h2>二つ目が起動しない</h2>
+<p>タビモラは一度にひとつだけ起動します。すでに開いているウィンドウを探してください。</p>
+<h2>はじめからやり直したい</h2>
+<p>ゲームを終了し、データのフォルダ（<code>~/.local/share/Quendrath/TAVIMORA/product/</code>）を別の名前に変えると、はじめての状態で起動します。</p>
+)"},
+    {Tavimora::kProductPage, "タビモラ 商品紹介", R"(
+<p class="lead">ファインダーの向こうに、彼女がいる。</p>
+<p>あなたは駆け出しの写真家。ひとりのモデルの彼女と組んで、雑誌や広告の撮影の依頼をこなしていきます。</p>
+<ul>
+<li><b>着せ替え</b> — 分類ごとの衣装を、デザインと色を選んで着せられます。気に入った組み合わせは保存できます。</li>
+<li><b>撮影の計画</b> — 依頼人の注文を読み、テイクごとに場所と時間帯、衣装を決めます。</li>
+<li><b>撮影</b> — 彼女の体に出る的を、輪が重なる瞬間にねらうタイミングの撮影。話しかければ彼女の表情も変わります。</li>
+<li><b>ストーリー</b> — ボイスつきの会話、選択肢、彼女とのふれあい。</li>
+</ul>
+<p>体験版では、二つの依頼とエンディングをひとつ遊べます。</p>
+<p>動作環境: Linux（Debian 12）、画面 640x360 以上。</p>
+)"},
+    {Tavimora::kUpdatePage, "タビモラ アップデート", R"(
+<p>お使いのバージョン: <b>タビモラ 体験版 Version 1.0</b></p>
+<p>これが最新のバージョンです。アップデートの必要はありません。</p>
+<h2>更新の履歴</h2>
+<table>
+<tr><th>バージョン</th><th>内容</th></tr>
+<tr><td>1.0</td><td>体験版の公開。</td></tr>
+</table>
+)"},
+    {Tavimora::kLinerNotesPage, "タビモラ ライナーノーツ", R"(
+<p>最後まで遊んでくださって、ありがとうございました。</p>
+<p>「写真は光が命」。一枚の写真には、光と、場所と、そのときの気持ちが写ります。
+彼女とあなたが過ごした撮影の一日が、そんな一枚になっていたらうれしいです。</p>
+<p>また、ファインダーの向こうで。</p>
+)"},
+};
+
+// The bar at the top of every page: the manual, its troubleshooting page, the product's page and the update page.
+std::string NavigationBar(const std::filesystem::path& from) {
+    const struct {
         const char* file;
-        const char* title;
-        const char* body;
-    };
-    const Page pages[] = {
-        {"index.html", "タビモラ マニュアル",
-         "<p>タビモラのデモ版のマニュアルです。</p><p><a href=\"manual.html\">動作に支障がある方はこちら</a></p>"},
-        {"manual.html", "動作に支障がある方へ",
-         "<p>起動設定で画面サイズを小さくするか、描画設定を「低」にしてください。</p>"
-         "<p><a href=\"index.html\">マニュアルに戻る</a></p>"},
-    };
+        const char* label;
+    } kLinks[] = {{Tavimora::kManualIndexPage, "マニュアル"}, {Tavimora::kManualTroublePage, "困ったときは"},
+                  {Tavimora::kProductPage, "商品紹介"},         {Tavimora::kUpdatePage, "アップデート"}};
+    std::string bar = "<nav>";
+    for (const auto& link : kLinks) {
+        const std::string href = std::filesystem::path(link.file).lexically_relative(from.parent_path()).generic_string();
+        bar += "<a href=\"" + href + "\">" + link.label + "</a> ";
+    }
+    return bar + "</nav>";
+}
+
+constexpr const char* kPageStyle =
+    "body{font-family:sans-serif;max-width:820px;margin:0 auto;padding:0 16px 32px;color:#2e2a40;background:#fcf9f2;"
+    "line-height:1.7}nav{background:#4060a8;padding:8px 12px;border-radius:0 0 10px 10px}nav a{color:#fff;"
+    "margin-right:14px;text-decoration:none}h1{border-bottom:3px solid #c64260;padding-bottom:4px}"
+    "h2{color:#3e5aa4;margin-top:28px}table{border-collapse:collapse;width:100%}th,td{border:1px solid #d0c4b8;"
+    "padding:4px 8px;text-align:left;vertical-align:top}th{background:#eae2d6}dt{font-weight:bold;margin-top:8px}"
+    ".lead{font-size:1.4em;color:#c64260}code{background:#efe8dc;padding:0 4px}";
+
+}  // namespace
+
+int WriteManualPages(const std::filesystem::path& media) {
+    const std::filesystem::path root = media.parent_path();
     int failures = 0;
-    for (const Page& p : pages) {
-        std::ofstream out(folder / p.file, std::ios::binary);
+    for (const WebPage& p : kWebPages) {
+        const std::filesystem::path file = root / p.file;
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        std::ofstream out(file, std::ios::binary);
         out << "<!DOCTYPE html>\n<html lang=\"ja\"><head><meta charset=\"utf-8\"><title>" << p.title
-            << "</title></head>\n<body><h1>" << p.title << "</h1>\n" << p.body << "\n</body></html>\n";
-        if (!out) ++failures;
+            << "</title>\n<style>" << kPageStyle << "</style></head>\n<body>" << NavigationBar(p.file) << "\n<h1>"
+            << p.title << "</h1>\n" << p.body << "</body></html>\n";
+        if (!out) {
+            std::fprintf(stderr, "demo_media_generator: cannot write %s\n", file.c_str());
+            ++failures;
+        }
     }
     return failures;
 }

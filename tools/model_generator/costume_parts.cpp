@@ -77,30 +77,35 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
     };
 }
 
-// Shoes; for `height` above 8 a boot's shaft from inside the shoe up over the calf, cut like a garment's legs
-// and more than a fifth wider than the bare leg it covers.
+// Shoes on a sole a little wider than the foot: pumps cut low round the foot (its toes covered whole, the sides
+// rising to the heel) on a sole that thickens to a low heel; for `height` above 8 a boot closed over the instep,
+// with a shaft from inside it up over the calf, cut like a garment's legs and more than a fifth wider than the
+// bare leg it covers.
 // Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
-// foot's large faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
-// shoe along its edges and diagonals; the copy is drawn over every face of the foot at its depth, so that such
-// a sliver shows the shoe's colour.
+// foot's faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
+// shoe along its edges; the copy is drawn over every face of the foot at its depth, so that such a sliver
+// shows the shoe's colour.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
+        const bool boot = height > 8;
         for (int side = -1; side <= 1; side += 2) {
-            const float x = 8.5f * float(side);
-            const int foot = joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot");
-            BareFoot(m, x, foot);
-            m.Box({x, 3.2f, -3}, {3.6f, 3.4f, 8.0f}, foot);
-            if (height > 8)
+            Foot(m, side, joint);
+            if (boot) {
+                Foot(m, side, joint, 0.6f);
+                const float x = 8.5f * float(side);
                 m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
                        joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, std::max(1, int((height - 5) / 5.0f + 0.5f)));
+            } else {
+                Foot(m, side, joint, 0.45f, 0.85f);
+            }
+            Sole(m, side, joint, 0.75f, boot ? 1.2f : 0.8f, boot ? 2.0f : 2.4f);
         }
     };
 }
 
 Shape Hands(float grow) {
     return [=](MeshBuilder& m, const auto& joint) {
-        for (int side = -1; side <= 1; side += 2)
-            BareHand(m, 20.5f * float(side), joint(side > 0 ? "Bip01LHand" : "Bip01RHand"), grow);
+        for (int side = -1; side <= 1; side += 2) Hand(m, side, joint, grow);
     };
 }
 
@@ -124,8 +129,7 @@ Shape Tights() {
         HipPiece(m, joint);
         for (int s = 0; s < 4; ++s)
             Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(m, joint);
-        for (int side = -1; side <= 1; side += 2)
-            BareFoot(m, 8.5f * float(side), joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot"));
+        for (int side = -1; side <= 1; side += 2) Foot(m, side, joint);
     };
 }
 
@@ -137,13 +141,66 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
         // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
-        // end there and the cut is straight.
+        // end there and the cut is straight; below, the chest ends at its ninth ring, where the waist takes over.
+        const Vec3 centre{0, 124, -0.5f}, radii{11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow};
         const float neckline = 124.0f + (12.8f + grow) * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f;
-        m.Ellipsoid({0, 124, -0.5f}, {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}, joint("Bip01Spine1"), Mapping::kWrap, 16,
-                    14, [=](Vec3 c) { return c.y < neckline; });
+        const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
+        m.Ellipsoid(centre, radii, joint("Bip01Spine1"), Mapping::kWrap, 16, 14,
+                    [=](Vec3 c) { return c.y < neckline && c.y > top.centre.y; });
+        // The waist from a round hem over the bottoms' waistband up to the chest's ring, along its vertices.
+        const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross;
+        const int rows = std::max(1, int((top.centre.y - bottom) / 5.0f + 0.5f));
+        std::vector<MeshBuilder::Ring> rings;
+        for (int r = 0; r < rows; ++r) {
+            const float t = float(r) / float(rows);
+            rings.push_back({{0, bottom + (top.centre.y - bottom) * t, -0.5f * t},
+                             {hemAcross + (top.across.x - hemAcross) * t, 0, 0},
+                             {0, 0, hemDepth + (top.depth.z - hemDepth) * t}});
+        }
+        rings.push_back(top);
+        BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
         HangOnBust(m, chest, joint);
-        m.Tube({0, bottom, 0}, {0, 118, 0}, 11.6f + grow + flare, 10.3f + grow * 0.8f, joint("Bip01Spine"), 16,
-               std::max(1, int((118 - bottom) / 5.0f + 0.5f)), true);
+    };
+}
+
+// Outer wear over the tops, closed to the neck: a body from a hem that hangs over the shirt's and the bottoms'
+// waistband up over the chest and the shoulders, a stand collar over the shirt's collar, and long sleeves to the
+// wrists, open at the cuffs, the shoulder's round grown over the shirt's shoulder. The body stands a fifth of the
+// shirt's size clear of it everywhere (its chest hangs on the bust chains as the shirt's does), and its
+// sections are ellipses, as deep as the chest above them. With a `hood`, the hood lies on the back below the
+// collar, with a cat's ears.
+Shape OuterWear(bool hood) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        const int spine = joint("Bip01Spine"), chest = joint("Bip01Spine1");
+        // The shoulders, with a hole round the neck where the collar rises.
+        const auto neckHole = [](Vec3 c) { return !(c.y > 136.5f && std::hypot(c.x, c.z + 0.2f) < 7.3f); };
+        m.Ellipsoid({0, 133, 0}, {20.8f, 7.4f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
+        FollowArms(m, 0, joint, 12.0f, 20.8f, 0.5f);
+        // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices.
+        const size_t front = m.positions.size();
+        const Vec3 centre{0, 124, -0.5f}, radii{14.4f, 15.6f, 13.0f};
+        const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
+        m.Ellipsoid(centre, radii, chest, Mapping::kWrap, 16, 14, [&](Vec3 c) { return c.y < 134.0f && c.y > top.centre.y; });
+        std::vector<MeshBuilder::Ring> waist;
+        const struct {
+            float y, across, depth;
+        } kWaist[] = {{91.5f, 16.8f, 16.8f}, {96, 16.3f, 16.3f}, {101, 15.6f, 15.4f}, {106, 14.8f, 13.8f}, {111, 13.9f, 12.5f}};
+        for (const auto& w : kWaist) waist.push_back({{0, w.y, -0.3f}, {w.across, 0, 0}, {0, 0, w.depth}});
+        waist.push_back(top);
+        BendAtWaist(m, m.Loft(waist, spine, 16, true, true), joint);
+        HangOnBust(m, front, joint);
+        m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
+        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 4.1f, -1.0f, 47.2f, 1.6f);
+        if (!hood) return;
+        // The hood folded on the back, and its ears.
+        m.Ellipsoid({0, 132.5f, 11.3f}, {9.5f, 7.0f, 3.2f}, chest, Mapping::kWrap, 16, 8);
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            m.Loft({{{5.5f * s, 137.0f, 11.6f}, {2.2f, 0, 0}, {0, 0, 1.3f}},
+                    {{6.3f * s, 140.2f, 11.8f}, {1.2f, 0, 0}, {0, 0, 0.8f}},
+                    {{6.9f * s, 142.0f, 11.9f}, {0, 0, 0}, {0, 0, 0}}},
+                   chest, 8);
+        }
     };
 }
 
@@ -353,10 +410,9 @@ const std::vector<PartRow>& Wardrobe() {
         // Hair: the curled variant brings its own front hair (below).
         {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", CurledHair()}}},
         {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", CurledFringe()}}},
-        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not. Both stand a fifth of the
-        // shirt's size clear of it and flare over its hem.
-        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", Torso(3.2f, 98, 3.0f)}}},
-        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", Torso(3.4f, 99, 3.0f)}}},
+        // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
+        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OuterWear(false)}}},
+        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
         // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
         {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. Both pants
@@ -451,7 +507,7 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
     PrimitiveDesc hip, hands;
     HipPiece(hip.mesh, joint);
     hip.material = 0;
-    Hands(0.15f)(hands.mesh, joint);
+    Hands(0.0f)(hands.mesh, joint);
     hands.material = 1;
     desc.objects.push_back({"body_hip", {}});
     desc.objects.back().primitives.push_back(std::move(hip));
@@ -503,14 +559,30 @@ ModelDesc Collision(const std::vector<Bone>& skeleton, const std::function<int(c
     return desc;
 }
 
-bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
-    const fs::path lumira = media / "3d" / "st" / "lumira";
-    const auto joint = [&](const char* name) {
+namespace {
+
+JointOf JointsOf(const std::vector<Bone>& skeleton) {
+    return [&skeleton](const char* name) {
         for (size_t i = 0; i < skeleton.size(); ++i)
             if (skeleton[i].name == name) return int(i);
         std::fprintf(stderr, "model_generator: no bone %s\n", name);
         return 0;
     };
+}
+
+}  // namespace
+
+ModelDesc LimbsModel(const std::vector<Bone>& skeleton) { return Limbs(skeleton, JointsOf(skeleton)); }
+
+ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleton) {
+    for (const PartRow& row : Wardrobe())
+        if (key == row.key) return PartModel(row, skeleton, JointsOf(skeleton));
+    return {skeleton, {}, {}};
+}
+
+bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
+    const fs::path lumira = media / "3d" / "st" / "lumira";
+    const JointOf joint = JointsOf(skeleton);
     bool ok = true;
     for (const PartRow& row : Wardrobe()) {
         const fs::path folder = lumira / "coordinate" / row.key;

@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Quat Turn(Vec3 axis, float degrees) {
-    const float h = degrees * 3.14159265f / 360.0f;
-    const Vec3 a = Normalised(axis);
-    return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
-}
-
-KeyDesc At(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
 KeyDesc At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
 
 // The target box: invisible, in the heroine's centimetres; its anchors stand in front of her body, on the
@@ -39,51 +32,6 @@ MotionDesc BoxHold() {
     MotionDesc m;
     m.loop = true;
     m.tracks = {{"box_root", "translation", {At(0, Vec3{0, 0, 0}), At(2, Vec3{0, 0, 0})}}};
-    return m;
-}
-
-// The heroine's studio motions key the bones every whole-body motion keys, so each replaces the one before.
-MotionDesc Stand(float sway) {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(1, Vec3{0, 89.5f, 0}), At(2, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, sway)), At(2, Turn({0, 0, 1}, 0))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, -10)), At(2, Turn({0, 0, 1}, -10))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(2, Turn({0, 0, 1}, 0))}}};
-    return m;
-}
-
-// Sitting and lying keep to the bones standing keys: the hips lower, the back bends.
-MotionDesc Low(float hips, float bend) {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, hips, 0}), At(1, Vec3{0, hips - 0.5f, 0}), At(2, Vec3{0, hips, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, bend)), At(2, Turn({1, 0, 0}, bend))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, -10)), At(2, Turn({0, 0, 1}, -10))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(2, Turn({0, 0, 1}, 0))}}};
-    return m;
-}
-
-MotionDesc Wave(float seconds) {
-    MotionDesc m;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 90, 0}), At(seconds, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(seconds, Turn({0, 0, 1}, -3))}},
-                {"Bip01RUpperArm", "rotation",
-                 {At(0, Turn({0, 0, 1}, 0)), At(seconds * 0.3f, Turn({0, 0, 1}, -130)), At(seconds, Turn({0, 0, 1}, -130))}},
-                {"Bip01RForearm", "rotation",
-                 {At(0, Turn({0, 0, 1}, 0)), At(seconds * 0.5f, Turn({0, 0, 1}, -25)), At(seconds, Turn({0, 0, 1}, 10))}}};
-    return m;
-}
-
-// Out of breath at the game over: she sinks low and bends forward, breathing hard; looped, so every key holds
-// the pose (the switch to the motion blends her down from where she stood).
-MotionDesc Down() {
-    MotionDesc m;
-    m.loop = true;
-    m.tracks = {{"Bip01", "translation", {At(0, Vec3{0, 58, 0}), At(0.5f, Vec3{0, 56, 0}), At(1, Vec3{0, 58, 0})}},
-                {"Bip01Spine", "rotation", {At(0, Turn({1, 0, 0}, 38)), At(0.5f, Turn({1, 0, 0}, 42)), At(1, Turn({1, 0, 0}, 38))}},
-                {"Bip01RUpperArm", "rotation", {At(0, Turn({0, 0, 1}, 5)), At(1, Turn({0, 0, 1}, 5))}},
-                {"Bip01RForearm", "rotation", {At(0, Turn({0, 0, 1}, 0)), At(1, Turn({0, 0, 1}, 0))}}};
     return m;
 }
 
@@ -196,18 +144,14 @@ bool WallPicture(const fs::path& file) {
     });
 }
 
-// The studio's ceiling, stretched once over it (16 m each way): dark grey, lighting rails every 4 m and a lamp
-// panel between each pair of rails, with the glow round it.
-bool CeilingPicture(const fs::path& file) {
-    const Rgb dark{0.22f, 0.22f, 0.24f}, rail{0.42f, 0.42f, 0.44f}, lamp{1.0f, 0.98f, 0.92f};
-    return Picture(file, 128, 128, [&](int x, int y) {
-        // Eight texels to the metre; the lamps in the middle of each 4 m square.
-        const int cx = x % 32, cy = y % 32;
-        if (cx == 0 || cy == 0) return rail;
-        const float dx = std::fabs(float(cx) - 16.0f), dy = std::fabs(float(cy) - 16.0f);
-        if (dx < 6.0f && dy < 3.0f) return lamp;
-        const float glow = std::exp(-(dx * dx + dy * dy * 2.0f) / 60.0f);
-        return Mix(dark, lamp, glow * 0.35f);
+// A panel lamp of the ceiling, stretched once over it: a bright diffuser, a little warmer toward its middle, in a
+// thin silver frame.
+bool LampPicture(const fs::path& file) {
+    const Rgb frame{0.72f, 0.73f, 0.76f}, edge{0.93f, 0.93f, 0.9f}, middle{1.0f, 0.99f, 0.95f};
+    return Picture(file, 64, 32, [&](int x, int y) {
+        if (x < 2 || x > 61 || y < 2 || y > 29) return frame;
+        const float du = (float(x) - 31.5f) / 30.0f, dv = (float(y) - 15.5f) / 14.0f;
+        return Mix(middle, edge, Clamp01(du * du * 0.6f + dv * dv * 0.6f));
     });
 }
 
@@ -259,22 +203,18 @@ bool SeaPicture(const fs::path& file) {
     });
 }
 
-// What a wall of the beach's sky shows besides the sky's colour: soft clouds (by day), the sun low over the sea
-// (the evening's wall over the sea), or nothing (the evening's other walls).
-enum class SkyShows { kClouds, kSun, kPlain };
+// What the beach's sky shows besides its colour: soft clouds (by day) or nothing (in the evening; its sun has cells
+// of its own).
+enum class SkyShows { kClouds, kPlain };
 
-// The sky over the sea, stretched once over a wall of it (v 0 at the top, 1 below the horizon; the picture
-// tiles along u, so the walls join round the sky): the sky's colour above, paling into the haze or the sunset's
-// glow toward the horizon, with what the wall shows.
+// The sky over the sea, stretched once over a quarter of its round wall (v 0 at the top, 1 below the horizon; the
+// picture tiles along u, so the quarters join round the sky): the sky's colour above, paling into the haze or the
+// sunset's glow toward the horizon, with what it shows.
 bool SkyPicture(const fs::path& file, Rgb sky, Rgb glow, SkyShows shows, float horizonV) {
     return Picture(file, 256, 256, [&](int x, int y) {
-        const float u = (float(x) + 0.5f) / 256.0f, v = (float(y) + 0.5f) / 256.0f;
+        const float v = (float(y) + 0.5f) / 256.0f;
         Rgb c = Mix(sky, glow, Smooth(horizonV - 0.45f, horizonV, v));
-        if (shows == SkyShows::kSun) {
-            const float du = (u - 0.62f) * 9.0f, dv = (v - (horizonV - 0.04f)) * 10.0f;
-            const float d = std::sqrt(du * du + dv * dv);
-            c = Mix(c, {1.0f, 0.93f, 0.7f}, Smooth(0.35f, 0.2f, d) + 0.35f * Smooth(1.2f, 0.0f, d));
-        } else if (shows == SkyShows::kClouds) {
+        if (shows == SkyShows::kClouds) {
             const float cloud = Smooth(0.55f, 0.8f, Noise(float(x), float(y) * 3.0f, 32, 256, 41)) *
                                 Smooth(0.1f, 0.35f, v) * Smooth(horizonV, horizonV - 0.2f, v);
             c = Mix(c, {0.98f, 0.99f, 1.0f}, cloud * 0.8f);
@@ -414,8 +354,10 @@ constexpr float kWallZ = 250.0f, kCove = 120.0f, kLightZ = kWallZ - kCove, kPape
 // face it.
 constexpr Vec3 kSetMiddle{0, 150, 0};
 
-ModelDesc Paper(const std::string& texture) {
-    std::vector<Vec3> profile;  // (0, y, z) from the top of the wall to the front of the floor
+// The paper's profile, (0, y, z) from the top of the wall down the cove to the front of the floor: its rows, and
+// the edges the side walls, the ceiling and the floor meet it along.
+std::vector<Vec3> PaperProfile() {
+    std::vector<Vec3> profile;
     for (float y : Steps(kCeiling, kCove, 120.0f)) profile.push_back({0, y, kWallZ});
     for (int k = 1; k <= 6; ++k) {
         const float a = float(k) / 6.0f * 1.5707963f;
@@ -425,8 +367,12 @@ ModelDesc Paper(const std::string& texture) {
     for (float z : Steps(-20.0f, kPaperFront, 100.0f)) {
         if (z != -20.0f) profile.push_back({0, 0, z});
     }
+    return profile;
+}
+
+ModelDesc Paper(const std::string& texture) {
     std::vector<std::vector<Vec3>> rows;
-    for (const Vec3& p : profile) {
+    for (const Vec3& p : PaperProfile()) {
         rows.emplace_back();
         for (float x : Steps(-kRoom, kRoom, 100.0f)) rows.back().push_back({x, p.y, p.z});
     }
@@ -468,35 +414,142 @@ void AddPaperCollision(ModelDesc& desc) {
     box("collision_paper_wall", kCove - 1.0f, kCeiling + 100.0f, kWallZ - kPaperClearance);
 }
 
-// Moves the texture coordinates of the vertices from `first` on from [0, 1] into [from, to] (u, or v when
-// `alongV`): a sheet cut in pieces keeps one picture stretched over the whole of it.
-void MapPiece(MeshBuilder& mesh, size_t first, bool alongV, float from, float to) {
-    for (size_t i = first; i < mesh.positions.size(); ++i) {
-        float& c = mesh.uvs[2 * i + (alongV ? 1 : 0)];
-        c = from + c * (to - from);
+// Where the room's surfaces meet: every edge two of them share has the same vertices in both, so that no line of
+// pixels opens between them (a vertex of one lying on an edge of the other, between two of its vertices, is not
+// drawn exactly on that edge). Across the room (x) every 100 cm; along it (z) the floor's rows, then the paper's
+// floor rows up to the foot of the cove; up the walls the paper's rows.
+std::vector<float> RoomAlong() {
+    std::vector<float> z = Steps(-kRoom, kPaperFront, 100.0f);
+    for (const Vec3& p : PaperProfile())
+        if (p.y == 0.0f && p.z > kPaperFront) z.push_back(p.z);
+    std::sort(z.begin(), z.end());
+    return z;
+}
+std::vector<float> RoomHeights() {
+    std::vector<float> y;
+    for (const Vec3& p : PaperProfile())
+        if (p.y > 0.0f) y.push_back(p.y);
+    y.push_back(0.0f);
+    return y;
+}
+
+// Triangles between two rows of a sheet that run the same way (`at` gives a vertex's place along them), the rows
+// of different lengths and breaks: each row's vertices are corners of the triangles, so an edge the sheet
+// shares with another along either row has the same vertices in both.
+void Zip(MeshBuilder& mesh, const std::vector<std::uint32_t>& upper, const std::vector<std::uint32_t>& lower,
+         const std::function<float(std::uint32_t)>& at) {
+    size_t i = 0, j = 0;
+    while (i + 1 < upper.size() || j + 1 < lower.size()) {
+        const bool advanceUpper = j + 1 >= lower.size() || (i + 1 < upper.size() && at(upper[i + 1]) <= at(lower[j + 1]));
+        if (advanceUpper) {
+            mesh.Triangle(upper[i], lower[j], upper[i + 1]);
+            ++i;
+        } else {
+            mesh.Triangle(upper[i], lower[j], lower[j + 1]);
+            ++j;
+        }
     }
 }
 
-// The piece of an upright wall of the room from corner `a` to corner `b` on the floor that lies between the
-// shares `from` and `to` of the way, up to the ceiling, facing `normal`, with its part of the wall's picture
-// (stretched once over the whole wall; cells of about 2 m: the walls stand well away from the camera). A side
-// wall stops where the paper meets it: the scene draws a cell by its middle's depth, so no cell may reach past it.
-void RoomWall(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 normal, float from = 0.0f, float to = 1.0f) {
-    const size_t first = mesh.positions.size();
-    const Vec3 p = a + (b - a) * from, q = a + (b - a) * to;
-    std::vector<std::vector<Vec3>> rows;
-    for (float y : Steps(kCeiling, 0.0f, 200.0f)) {
-        rows.emplace_back();
-        for (float t : Steps(0.0f, 1.0f, 200.0f / Length(q - p))) rows.back().push_back(p + (q - p) * t + Vec3{0, y, 0});
+// A side wall of the room (`side` +1 at +x, -1 at -x) from the wall behind the camera's place to where the paper
+// meets it: each row, at one of the paper's heights, ends on the paper's edge, up the wall and round the cove, so
+// that no face of the wall reaches behind the paper (the scene draws a face by its middle's depth). Its picture is
+// its part of the whole wall's, stretched once over 16 m along the room and from the ceiling down.
+void SideWall(MeshBuilder& mesh, float side) {
+    const std::vector<Vec3> profile = PaperProfile();
+    const auto end = [&](float y) {
+        for (const Vec3& p : profile)
+            if (p.y == y) return p.z;
+        return kWallZ;
+    };
+    const Vec3 normal{-side, 0, 0};
+    const auto add = [&](float y, float z) {
+        mesh.positions.push_back({side * kRoom, y, z});
+        mesh.normals.push_back(normal);
+        mesh.uvs.push_back(side > 0 ? (kRoom - z) / (2.0f * kRoom) : (z + kRoom) / (2.0f * kRoom));
+        mesh.uvs.push_back((kCeiling - y) / kCeiling);
+        mesh.joints.push_back(0);
+        return std::uint32_t(mesh.positions.size() - 1);
+    };
+    std::vector<std::uint32_t> previous;
+    for (const float y : RoomHeights()) {
+        std::vector<std::uint32_t> row;
+        const float last = y >= kCove ? kWallZ : end(y);
+        for (const float z : RoomAlong())
+            if (z < last - 0.5f) row.push_back(add(y, z));
+        row.push_back(add(y, last));
+        if (!previous.empty()) Zip(mesh, previous, row, [&](std::uint32_t v) { return mesh.positions[v].z; });
+        previous = std::move(row);
     }
-    Grid(mesh, rows, Facing(normal), false);
-    MapPiece(mesh, first, false, from, to);
+}
+
+// The wall behind the camera's place, facing into the room, its picture stretched once over it: its rows at the
+// side walls' heights, its columns at the floor's and the ceiling's.
+void BackWall(MeshBuilder& mesh) {
+    const auto add = [&](float x, float y) {
+        mesh.positions.push_back({x, y, -kRoom});
+        mesh.normals.push_back({0, 0, 1});
+        mesh.uvs.push_back((kRoom - x) / (2.0f * kRoom));
+        mesh.uvs.push_back((kCeiling - y) / kCeiling);
+        mesh.joints.push_back(0);
+        return std::uint32_t(mesh.positions.size() - 1);
+    };
+    std::vector<std::uint32_t> previous;
+    for (const float y : RoomHeights()) {
+        std::vector<std::uint32_t> row;
+        for (const float x : Steps(kRoom, -kRoom, 100.0f)) row.push_back(add(x, y));
+        if (!previous.empty()) Zip(mesh, previous, row, [&](std::uint32_t v) { return -mesh.positions[v].x; });
+        previous = std::move(row);
+    }
+}
+
+// The ceiling up to the paper's top: dark paint, and four rows of three panel lamps set into it, each lamp one
+// panel picture over the cells of the ceiling's grid it covers, so that its outline runs along the grid's edges.
+constexpr float kLampsAcross[][2] = {{-700, -500}, {-300, -100}, {100, 300}, {500, 700}};
+constexpr float kLampsAlong[][2] = {{-620, -530}, {-240, -130}, {55, 130}};
+
+// The cells are seen from below at a slant, never square on: two triangles each.
+void Ceiling(MeshBuilder& paint, MeshBuilder& lamps, const NormalAt& normal) {
+    std::vector<float> along = RoomAlong();
+    along.push_back(kWallZ);
+    const std::vector<float> across = Steps(-kRoom, kRoom, 100.0f);
+    const auto lampOf = [](float x, float z, float& u, float& v) {
+        for (const auto& a : kLampsAcross)
+            for (const auto& b : kLampsAlong)
+                if (x >= a[0] && x <= a[1] && z >= b[0] && z <= b[1]) {
+                    u = (x - a[0]) / (a[1] - a[0]);
+                    v = (z - b[0]) / (b[1] - b[0]);
+                    return true;
+                }
+        return false;
+    };
+    for (size_t j = 0; j + 1 < along.size(); ++j)
+        for (size_t i = 0; i + 1 < across.size(); ++i) {
+            const float x0 = across[i], x1 = across[i + 1], z0 = along[j], z1 = along[j + 1];
+            float u = 0, v = 0;
+            const bool lamp = lampOf((x0 + x1) * 0.5f, (z0 + z1) * 0.5f, u, v);
+            MeshBuilder& m = lamp ? lamps : paint;
+            const Vec3 corners[4] = {{x0, kCeiling, z0}, {x1, kCeiling, z0}, {x0, kCeiling, z1}, {x1, kCeiling, z1}};
+            std::vector<std::uint32_t> v4;
+            for (const Vec3& c : corners) {
+                float cu = 0, cv = 0;
+                if (lamp) lampOf(c.x, c.z, cu, cv);
+                m.positions.push_back(c);
+                m.normals.push_back(normal(c));
+                m.uvs.push_back(cu);
+                m.uvs.push_back(cv);
+                m.joints.push_back(0);
+                v4.push_back(std::uint32_t(m.positions.size() - 1));
+            }
+            m.Triangle(v4[0], v4[2], v4[1]);
+            m.Triangle(v4[1], v4[2], v4[3]);
+        }
 }
 
 // The room in front of the paper: the planked floor, the wall behind the camera's place and the side walls up
 // to the paper, the ceiling with its lights, and two soft boxes on stands at the foot of the curve, turned
 // toward her.
-ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& ceiling) {
+ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& lamp) {
     PrimitiveDesc boards = Part(0);
     const NormalAt lit = Toward(kSetMiddle);
     Floor(boards.mesh, -kRoom, kRoom, -kRoom, kPaperFront, 100, 0, lit, true);
@@ -523,25 +576,17 @@ ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const 
     // The walls, their pictures running round the room, each facing into it: the pictures keep the places they
     // have on a whole room's walls.
     PrimitiveDesc walls = Part(4);
-    const float r = kRoom, paper = (r - kWallZ) / (2.0f * r);
-    RoomWall(walls.mesh, {r, 0, r}, {r, 0, -r}, {-1, 0, 0}, paper, 1.0f);
-    RoomWall(walls.mesh, {r, 0, -r}, {-r, 0, -r}, {0, 0, 1});
-    RoomWall(walls.mesh, {-r, 0, -r}, {-r, 0, r}, {1, 0, 0}, 0.0f, 1.0f - paper);
-    // The ceiling up to the paper, the lamps in it: the share of a ceiling over the whole room.
-    PrimitiveDesc top = Part(5);
-    std::vector<std::vector<Vec3>> rows;
-    for (float z : Steps(-r, kWallZ, 200.0f)) {
-        rows.emplace_back();
-        for (float x : Steps(-r, r, 200.0f)) rows.back().push_back({x, kCeiling, z});
-    }
-    Grid(top.mesh, rows, lit, false);
-    MapPiece(top.mesh, 0, true, 0.0f, (kWallZ + r) / (2.0f * r));
+    SideWall(walls.mesh, 1.0f);
+    BackWall(walls.mesh);
+    SideWall(walls.mesh, -1.0f);
+    PrimitiveDesc top = Part(5), lamps = Part(6);
+    Ceiling(top.mesh, lamps.mesh, lit);
     return Piece("studio_floor",
                  {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}),
                   Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f}),
-                  Material("wall", wall), Material("ceiling", ceiling)},
+                  Material("wall", wall), Material("ceiling", "", {0.25f, 0.25f, 0.27f}), Material("lamp", lamp)},
                  {std::move(boards), std::move(stands), std::move(boxes), std::move(fronts), std::move(walls),
-                  std::move(top)});
+                  std::move(top), std::move(lamps)});
 }
 
 // A beach parasol: a pole and a wide, flat, striped canopy, in centimetres.
@@ -555,10 +600,18 @@ ModelDesc Parasol(const std::string& texture) {
 
 // The beach, in centimetres like the studio: dry sand round her, 20 m across, with wet sand and the foam's
 // edge on every side of it (the water line 4 m behind her), the sea from there to the horizon all round, and
-// the sky over all of it: four walls 80 m apart and a lid, inside the camera's far plane from anywhere within
-// its walking circle; the sea and the sky by day and in the evening, the evening's sun over the sea behind her.
+// the sky over all of it: a round wall 40 m from the middle and a lid, inside the camera's far plane from anywhere
+// within its walking circle, so that the horizon, where the sea meets it, lies as far off whichever way she looks;
+// the sea and the sky by day and in the evening, the evening's sun low over the sea behind her.
 constexpr float kSand = 1000.0f, kShore = 300.0f, kWet = 100.0f, kHorizon = 4000.0f;
 constexpr float kSkyTop = 2500.0f, kSkyBottom = -100.0f;
+// The round wall's columns, a quarter of them to one copy of the sky's picture; its rows.
+constexpr int kSkyColumns = 48, kSkyRepeats = 4;
+constexpr float kSkyRows[] = {kSkyTop, 1700, 1000, 500, 200, 0, kSkyBottom};
+// The evening sun's cells: two columns round its bearing, the rows from below the horizon up to 10 m; the sun in
+// them, its glow gone before their edges.
+constexpr int kSunColumn = 1, kSunColumns = 2;
+constexpr float kSunTop = 1000.0f, kSunHeight = 170.0f, kSunRadius = 200.0f, kSunGlow = 460.0f;
 
 // A strip of tiled cells along the edge from `a` to `b`, `width` wide toward `out`, the picture's v growing
 // outward (the wet sand's foam on its outer edge).
@@ -571,14 +624,123 @@ void Strip(MeshBuilder& mesh, Vec3 a, Vec3 b, Vec3 out, float width, float size,
     Grid(mesh, rows, normal, true);
 }
 
-// The sky's wall from `a` to `b` (corners at the horizon's distance), its picture stretched once over it.
-void SkyWall(MeshBuilder& mesh, Vec3 a, Vec3 b, const NormalAt& normal) {
-    std::vector<std::vector<Vec3>> rows;
-    for (float y : Steps(kSkyTop, kSkyBottom, 1000.0f)) {
-        rows.emplace_back();
-        for (float t : Steps(0.0f, 1.0f, 0.125f)) rows.back().push_back(a + (b - a) * t + Vec3{0, y, 0});
+// A cell of a sheet as a fan of four triangles round its middle (no two of them make a rectangle on the screen),
+// corners a b / c d with their texture coordinates.
+void FanCell(MeshBuilder& mesh, const Vec3 (&p)[4], const float (&uv)[4][2], const NormalAt& normal) {
+    std::uint32_t v[5];
+    for (int k = 0; k < 5; ++k) {
+        const Vec3 at = k < 4 ? p[k] : (p[0] + p[1] + p[2] + p[3]) * 0.25f;
+        mesh.positions.push_back(at);
+        mesh.normals.push_back(normal(at));
+        mesh.uvs.push_back(k < 4 ? uv[k][0] : (uv[0][0] + uv[1][0] + uv[2][0] + uv[3][0]) * 0.25f);
+        mesh.uvs.push_back(k < 4 ? uv[k][1] : (uv[0][1] + uv[1][1] + uv[2][1] + uv[3][1]) * 0.25f);
+        mesh.joints.push_back(0);
+        v[k] = std::uint32_t(mesh.positions.size() - 1);
     }
-    Grid(mesh, rows, normal, false);
+    mesh.Triangle(v[0], v[1], v[4]);
+    mesh.Triangle(v[1], v[3], v[4]);
+    mesh.Triangle(v[3], v[2], v[4]);
+    mesh.Triangle(v[2], v[0], v[4]);
+}
+
+// The sky: the round wall in columns and rows, each column showing its share of one copy of the picture (the
+// picture tiles along u, so the copies join), the sun's cells their share of the sun's own picture (none by
+// day), and the lid, a fan from the zenith over the wall's top.
+void Sky(MeshBuilder& wall, MeshBuilder& sun, MeshBuilder& lid, bool withSun, const NormalAt& normal) {
+    const auto at = [](int column, float y) {
+        const float a = float(column) / float(kSkyColumns) * 6.2831853f;
+        return Vec3{kHorizon * std::sin(a), y, kHorizon * std::cos(a)};
+    };
+    constexpr int kPerCopy = kSkyColumns / kSkyRepeats;
+    for (int c = 0; c < kSkyColumns; ++c)
+        for (size_t r = 0; r + 1 < std::size(kSkyRows); ++r) {
+            const float top = kSkyRows[r], bottom = kSkyRows[r + 1];
+            const bool sunCell = withSun && c >= kSunColumn && c < kSunColumn + kSunColumns && top <= kSunTop;
+            const Vec3 p[4] = {at(c, top), at(c + 1, top), at(c, bottom), at(c + 1, bottom)};
+            float u0, u1, v0, v1;
+            if (sunCell) {
+                u0 = float(c - kSunColumn) / float(kSunColumns), u1 = float(c + 1 - kSunColumn) / float(kSunColumns);
+                v0 = (kSunTop - top) / (kSunTop - kSkyBottom), v1 = (kSunTop - bottom) / (kSunTop - kSkyBottom);
+            } else {
+                u0 = float(c % kPerCopy) / float(kPerCopy), u1 = float(c % kPerCopy + 1) / float(kPerCopy);
+                v0 = (kSkyTop - top) / (kSkyTop - kSkyBottom), v1 = (kSkyTop - bottom) / (kSkyTop - kSkyBottom);
+            }
+            const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
+            FanCell(sunCell ? sun : wall, p, uv, normal);
+        }
+    const std::uint32_t zenith = std::uint32_t(lid.positions.size());
+    for (int c = -1; c <= kSkyColumns; ++c) {
+        const Vec3 p = c < 0 ? Vec3{0, kSkyTop, 0} : at(c, kSkyTop);
+        lid.positions.push_back(p);
+        lid.normals.push_back(normal(p));
+        lid.uvs.insert(lid.uvs.end(), {0.5f, 0.5f});
+        lid.joints.push_back(0);
+    }
+    for (int c = 0; c < kSkyColumns; ++c)
+        lid.Triangle(zenith, zenith + std::uint32_t(c) + 1, zenith + std::uint32_t(c) + 2);
+}
+
+// The outer edge of the wet sand, round the sand from its front left corner, a vertex every 100 cm: the sea's
+// inner edge, on the very same vertices.
+std::vector<Vec3> ShoreLine() {
+    const float edge = kSand + kWet, front = kShore + kWet, back = -kSand - kWet;
+    std::vector<Vec3> line;
+    for (float x : Steps(-edge, edge, 100.0f)) line.push_back({x, 0, front});
+    for (float z : Steps(front, back, 100.0f))
+        if (z != front) line.push_back({edge, 0, z});
+    for (float x : Steps(edge, -edge, 100.0f))
+        if (x != edge) line.push_back({x, 0, back});
+    for (float z : Steps(back, front, 100.0f))
+        if (z != back && z != front) line.push_back({-edge, 0, z});
+    return line;
+}
+
+// The sea from the shore out to the round wall, in rings: each vertex of the shore line runs out along its bearing
+// to the horizon, the rings wider apart farther out; the first ring is the shore line itself, the others lie
+// 1 cm below the sand, and the last just inside the wall's faces. Each cell shows the sea's picture once.
+void Sea(MeshBuilder& mesh, const NormalAt& normal) {
+    const std::vector<Vec3> shore = ShoreLine();
+    const float rim = kHorizon * std::cos(3.14159265f / float(kSkyColumns));
+    constexpr float kRings[] = {0.0f, 0.05f, 0.12f, 0.22f, 0.36f, 0.55f, 0.77f, 1.0f};
+    const auto at = [&](size_t i, size_t k) {
+        const Vec3 p = shore[i % shore.size()];
+        const float a = std::atan2(p.x, p.z);
+        const Vec3 out{rim * std::sin(a), -1.0f, rim * std::cos(a)};
+        Vec3 q = p + (out - p) * kRings[k];
+        q.y = k == 0 ? 0.0f : -1.0f;
+        return q;
+    };
+    for (size_t i = 0; i < shore.size(); ++i)
+        for (size_t k = 0; k + 1 < std::size(kRings); ++k) {
+            const Vec3 corners[4] = {at(i, k), at(i + 1, k), at(i, k + 1), at(i + 1, k + 1)};
+            std::uint32_t v[4];
+            for (int c = 0; c < 4; ++c) {
+                mesh.positions.push_back(corners[c]);
+                mesh.normals.push_back(normal(corners[c]));
+                mesh.uvs.push_back(float(c & 1));
+                mesh.uvs.push_back(float(c >> 1));
+                mesh.joints.push_back(0);
+                v[c] = std::uint32_t(mesh.positions.size() - 1);
+            }
+            mesh.Triangle(v[0], v[2], v[1]);
+            mesh.Triangle(v[1], v[2], v[3]);
+        }
+}
+
+// The evening sun's cells: the sky's colours at their heights (as the round wall's picture has them), the sun's
+// disc and its glow, round.
+bool SunPicture(const fs::path& file, Rgb sky, Rgb glow, float horizonV) {
+    constexpr int kSize = 256;
+    const float width = 2.0f * 3.14159265f * kHorizon * float(kSunColumns) / float(kSkyColumns);
+    return Picture(file, kSize, kSize, [&](int x, int y) {
+        const float u = (float(x) + 0.5f) / float(kSize), v = (float(y) + 0.5f) / float(kSize);
+        const float height = kSunTop - v * (kSunTop - kSkyBottom);
+        const float skyV = (kSkyTop - height) / (kSkyTop - kSkyBottom);
+        const Rgb c = Mix(sky, glow, Smooth(horizonV - 0.45f, horizonV, skyV));
+        const float d = std::hypot((u - 0.5f) * width, height - kSunHeight);
+        return Mix(c, {1.0f, 0.93f, 0.7f}, Smooth(kSunRadius + 6.0f, kSunRadius - 6.0f, d) +
+                                               0.35f * Smooth(kSunGlow, kSunRadius, d) * Smooth(kSunGlow, kSunRadius, d));
+    });
 }
 
 bool WriteBeach(const fs::path& stage, const std::string& pictures) {
@@ -605,42 +767,67 @@ bool WriteBeach(const fs::path& stage, const std::string& pictures) {
     } times[] = {{"day", {0.30f, 0.58f, 0.75f}, {0.38f, 0.64f, 0.93f}, {0.86f, 0.93f, 0.98f}},
                  {"evening", {0.47f, 0.36f, 0.47f}, {0.33f, 0.3f, 0.55f}, {0.99f, 0.62f, 0.36f}}};
     const float horizonV = (kSkyTop - 0.0f) / (kSkyTop - kSkyBottom);
-    const float h = kHorizon, wetFront = kShore + kWet, wetBack = -kSand - kWet;
     for (const auto& t : times) {
         const std::string time = t.time;
-        // The sea round the sand, 1 cm under it, out to the sky's walls (no cell of it under the sand).
         PrimitiveDesc water = Part(0);
-        Floor(water.mesh, -h, h, wetFront, h, 400, -1.0f, lit, true);
-        Floor(water.mesh, -h, h, -h, wetBack, 400, -1.0f, lit, true);
-        Floor(water.mesh, -h, -edge, wetBack, wetFront, 400, -1.0f, lit, true);
-        Floor(water.mesh, edge, h, wetBack, wetFront, 400, -1.0f, lit, true);
+        Sea(water.mesh, lit);
         ok &= WriteModel(Piece("beach_sea_" + time, {Material("sea", pictures + "beach_sea.png", t.sea)},
                                {std::move(water)}),
                          (stage / ("beach_sea_" + time + ".mdl")).string());
-        // The wall over the sea behind her has the evening's sun; the others, running on round the sky from
-        // its right edge, the same sky without it.
-        const std::string front = "beach_sky_" + time + ".png", round = "beach_sky_" + time + "_round.png";
         const bool evening = time == "evening";
-        ok &= SkyPicture(stage / front, t.sky, t.glow, evening ? SkyShows::kSun : SkyShows::kClouds, horizonV);
+        const std::string round = "beach_sky_" + time + ".png", sunPicture = "beach_sun_" + time + ".png";
         ok &= SkyPicture(stage / round, t.sky, t.glow, evening ? SkyShows::kPlain : SkyShows::kClouds, horizonV);
-        PrimitiveDesc ahead = Part(0), rest = Part(1), lid = Part(2);
-        SkyWall(ahead.mesh, {-h, 0, h}, {h, 0, h}, lit);
-        SkyWall(rest.mesh, {h, 0, h}, {h, 0, -h}, lit);
-        SkyWall(rest.mesh, {h, 0, -h}, {-h, 0, -h}, lit);
-        SkyWall(rest.mesh, {-h, 0, -h}, {-h, 0, h}, lit);
-        std::vector<std::vector<Vec3>> rows;
-        for (float z : Steps(-h, h, 1000.0f)) {
-            rows.emplace_back();
-            for (float x : Steps(-h, h, 1000.0f)) rows.back().push_back({x, kSkyTop, z});
+        std::vector<MaterialDesc> materials = {Material("sky", pictures + round), Material("zenith", "", t.sky)};
+        PrimitiveDesc wall = Part(0), lid = Part(1), sun = Part(2);
+        Sky(wall.mesh, sun.mesh, lid.mesh, evening, lit);
+        std::vector<PrimitiveDesc> parts;
+        parts.push_back(std::move(wall));
+        parts.push_back(std::move(lid));
+        if (evening) {
+            ok &= SunPicture(stage / sunPicture, t.sky, t.glow, horizonV);
+            materials.push_back(Material("sun", pictures + sunPicture));
+            parts.push_back(std::move(sun));
         }
-        Grid(lid.mesh, rows, lit, false);
-        ok &= WriteModel(Piece("beach_sky_" + time,
-                               {Material("sky", pictures + front), Material("sky_round", pictures + round),
-                                Material("zenith", "", t.sky)},
-                               {std::move(ahead), std::move(rest), std::move(lid)}),
+        ok &= WriteModel(Piece("beach_sky_" + time, std::move(materials), std::move(parts)),
                          (stage / ("beach_sky_" + time + ".mdl")).string());
     }
     return ok;
+}
+
+// The break's drink, in centimetres (the task draws it at 0.01): a glass of orange juice with a striped straw and
+// a slice of lemon on its rim, on a little low round table. The task turns the break set 20 degrees and moves it
+// 50 cm back; the table stands where that puts it at her left, in front of her, as she sits on the floor.
+ModelDesc BreakDrink() {
+    constexpr Vec3 kTable{60, 0, -45};
+    constexpr float kTop = 36.0f;
+    PrimitiveDesc stand = Part(0), top = Part(1), glass = Part(2), juice = Part(3), straw = Part(4), lemon = Part(5),
+                  stripe = Part(6);
+    // The table: a heavy round foot, a slim column, a round top with a rim.
+    stand.mesh.Tube(kTable, kTable + Vec3{0, 1.5f, 0}, 12.0f, 11.0f, 0, 24);
+    stand.mesh.Tube(kTable + Vec3{0, 1.5f, 0}, kTable + Vec3{0, kTop - 2.0f, 0}, 2.2f, 1.8f, 0, 10);
+    top.mesh.Tube(kTable + Vec3{0, kTop - 2.0f, 0}, kTable + Vec3{0, kTop, 0}, 17.0f, 18.0f, 0, 24);
+    // The glass, open at its top, with the juice inside it a little below the rim.
+    const Vec3 base = kTable + Vec3{-4, kTop, 2};
+    glass.mesh.Tube(base, base + Vec3{0, 13.5f, 0}, 3.6f, 4.3f, 0, 16, 2, true);
+    glass.mesh.Tube(base, base + Vec3{0, 0.6f, 0}, 3.6f, 3.6f, 0, 16);
+    juice.mesh.Tube(base + Vec3{0, 0.6f, 0}, base + Vec3{0, 10.5f, 0}, 3.3f, 3.8f, 0, 16);
+    // The straw leaning out over the rim in red and white bands.
+    const Vec3 foot = base + Vec3{0.8f, 2.0f, 0.5f}, bend = base + Vec3{2.6f, 15.5f, 1.0f}, end = bend + Vec3{3.0f, 2.2f, 0};
+    for (int k = 0; k < 6; ++k) {
+        const float a = float(k) / 6.0f, b = float(k + 1) / 6.0f;
+        (k % 2 ? stripe : straw).mesh.Tube(foot + (bend - foot) * a, foot + (bend - foot) * b, 0.35f, 0.35f, 0, 6);
+    }
+    straw.mesh.Tube(bend, end, 0.35f, 0.35f, 0, 6);
+    // A slice of lemon standing on the rim.
+    lemon.mesh.Tube(base + Vec3{-4.0f, 13.0f, -1.0f}, base + Vec3{-4.0f, 13.0f, 0.0f}, 2.4f, 2.4f, 0, 14);
+    MaterialDesc clear = Material("glass", "", {0.9f, 0.95f, 1.0f});
+    clear.colour[3] = 0.3f;
+    return Piece("break_drink",
+                 {Material("table_stand", "", {0.3f, 0.3f, 0.33f}), Material("table_top", "", {0.96f, 0.95f, 0.92f}),
+                  clear, Material("juice", "", {1.0f, 0.6f, 0.12f}), Material("straw", "", {0.9f, 0.15f, 0.2f}),
+                  Material("lemon", "", {1.0f, 0.92f, 0.3f}), Material("straw_stripe", "", {0.97f, 0.97f, 0.97f})},
+                 {std::move(stand), std::move(top), std::move(glass), std::move(juice), std::move(straw),
+                  std::move(lemon), std::move(stripe)});
 }
 
 }  // namespace
@@ -656,21 +843,15 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(box, (fps / "target_box.mdl").string());
     ok &= WriteMotion(box, BoxHold(), (fps / "motion" / "studio_box_a.anm").string());
 
-    const ModelDesc heroine{heroineSkeleton, {}, {}};
-    ok &= WriteMotion(heroine, Stand(2.0f), (fps / "motion" / "studio_stand_a.anm").string());
-    ok &= WriteMotion(heroine, Stand(-2.5f), (fps / "motion" / "studio_stand_b.anm").string());
-    ok &= WriteMotion(heroine, Low(55.0f, 10.0f), (fps / "motion" / "studio_sit.anm").string());
-    ok &= WriteMotion(heroine, Low(25.0f, 60.0f), (fps / "motion" / "studio_lie.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "studio_ready.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "studio_levelup.anm").string());
-    ok &= WriteMotion(heroine, Wave(2.0f), (fps / "motion" / "studio_finish.anm").string());
-    ok &= WriteMotion(heroine, Down(), (fps / "motion" / "studio_down.anm").string());
-
     // The opening flies in from the left to the studio camera's place; the others circle slowly.
     ok &= Flight(fps / "camera" / "studio_open.mdl", {1.6f, 1.7f, -5.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 2.0f, false);
     ok &= Flight(fps / "camera" / "studio_levelup.mdl", {-1.0f, 1.2f, -2.0f}, {1.0f, 1.2f, -2.0f}, {0, 1.0f, 0}, 1.5f,
                  false);
-    ok &= Flight(fps / "camera" / "studio_finish.mdl", {0, 1.3f, -3.0f}, {0.8f, 1.5f, -3.5f}, {0, 1.0f, 0}, 4.0f, true);
+    // The end of a take (time up, the result panel, the game over) looks at her from her right, so that she
+    // stands in the screen's right third, between the result's table (to x 686) and its rank letter (from x 810),
+    // not behind the table; the eye drifts back a little while she waits.
+    ok &= Flight(fps / "camera" / "studio_finish.mdl", {-1.17f, 1.25f, -3.5f}, {-1.05f, 1.35f, -3.8f},
+                 {-1.17f, 1.05f, 0}, 4.0f, true);
     // The summer shoot's opening (on the beach or in the studio): a short glide in from the left, low, to the camera's place.
     ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.4f, 1.3f, -4.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 1.0f, false);
 
@@ -683,9 +864,9 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= AppleBoxPicture(stage / "studio_applebox.png");
     ok &= WriteModel(Paper(pictures + "studio_backdrop.png"), (stage / "studio_backdrop.mdl").string());
     ok &= WallPicture(stage / "studio_wall.png");
-    ok &= CeilingPicture(stage / "studio_ceiling.png");
+    ok &= LampPicture(stage / "studio_lamp.png");
     ok &= WriteModel(StudioFloor(pictures + "studio_planks.png", pictures + "studio_wall.png",
-                                 pictures + "studio_ceiling.png"),
+                                 pictures + "studio_lamp.png"),
                      (stage / "studio_floor.mdl").string());
     PrimitiveDesc appleBox = Part(0);
     // Behind the row of the paper's grid in front of it, so that the paper is drawn before it.
@@ -701,16 +882,18 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ModelDesc collision = Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4});
     AddPaperCollision(collision);
     ok &= WriteModel(collision, (stage / "studio_collision.mdl").string());
+    // The room she takes, for the free shooting mode: a box round where she stands, sits or lies (bending
+    // forward toward the camera), in decimetres like the other collision models, so that the camera walks
+    // round her instead of through her.
+    ok &= WriteModel(Solid("collision_heroine", "collision", hidden, "", {0, 9, -0.5f}, {4, 9, 5}),
+                     (stage / "heroine_keepout.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
     ok &= WriteModel(Parasol(pictures + "beach_parasol.png"), (stage / "beach_parasol.mdl").string());
 
     // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
-    const float glass[4] = {0.35f, 0.75f, 0.95f, 1.0f};
-    ModelDesc drink = Solid("break_drink", "drink", glass, "", {60, 40, -40}, {20, 40, 20});
-    ok &= WriteModel(drink, (fps / "stage" / "break_drink.mdl").string());
-    ok &= WriteMotion(heroine, Low(55.0f, -5.0f), (fps / "motion" / "break_sip.anm").string());
+    ok &= WriteModel(BreakDrink(), (fps / "stage" / "break_drink.mdl").string());
     ok &= Flight(fps / "camera" / "break_flight.mdl", {-1.2f, 1.1f, -2.2f}, {1.2f, 1.1f, -2.2f}, {0, 0.8f, 0}, 3.0f,
                  false);
 
@@ -719,8 +902,6 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const float pick[4] = {0.95f, 0.8f, 0.2f, 1.0f};
     ok &= WriteModel(Solid("mo_stage_pick", "pick", pick, "", {40, 2, -60}, {12, 2, 12}),
                      (fps / "stage" / "mo_stage_pick.mdl").string());
-    ok &= WriteMotion(heroine, Wave(1.5f), (fps / "motion" / "stage_live_a.anm").string());
-    ok &= WriteMotion(heroine, Wave(1.0f), (fps / "motion" / "stage_live_b.anm").string());
     int spine = 0;
     for (size_t i = 0; i < heroineSkeleton.size(); ++i)
         if (heroineSkeleton[i].name == "Bip01Spine") spine = int(i);

@@ -5,6 +5,7 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include "glb_writer.h"
+#include "skeleton_math.h"
 
 #include <tiny_gltf.h>
 
@@ -17,45 +18,6 @@
 namespace model_generator {
 
 namespace {
-
-// Row-vector matrices (p' = p x M, translation in the fourth row), as the engine uses them.
-using Mat = std::array<float, 16>;
-
-Mat Multiply(const Mat& a, const Mat& b) {
-    Mat r{};
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) r[size_t(i * 4 + j)] += a[size_t(i * 4 + k)] * b[size_t(k * 4 + j)];
-    return r;
-}
-
-Mat Local(const Bone& bone) {
-    const Quat& q = bone.rotation;
-    const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z, xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-    const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-    Mat r = {1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy), 0,  //
-             2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx), 0,  //
-             2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy), 0,  //
-             bone.translation.x, bone.translation.y, bone.translation.z, 1};
-    const float s[3] = {bone.scale.x, bone.scale.y, bone.scale.z};
-    for (int row = 0; row < 3; ++row)
-        for (int c = 0; c < 3; ++c) r[size_t(row * 4 + c)] *= s[row];
-    return r;
-}
-
-// Inverse of an affine row-vector matrix.
-Mat InverseAffine(const Mat& m) {
-    const float a = m[0], b = m[1], c = m[2], d = m[4], e = m[5], f = m[6], g = m[8], h = m[9], i = m[10];
-    const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
-    const float k = 1.0f / det;
-    Mat r = {(e * i - f * h) * k, (c * h - b * i) * k, (b * f - c * e) * k, 0,  //
-             (f * g - d * i) * k, (a * i - c * g) * k, (c * d - a * f) * k, 0,  //
-             (d * h - e * g) * k, (b * g - a * h) * k, (a * e - b * d) * k, 0,  //
-             0, 0, 0, 1};
-    const float tx = m[12], ty = m[13], tz = m[14];
-    for (int j = 0; j < 3; ++j) r[size_t(12 + j)] = -(tx * r[size_t(j)] + ty * r[size_t(4 + j)] + tz * r[size_t(8 + j)]);
-    return r;
-}
 
 // Whether a mesh's surface is open: some edge borders a single triangle, or an odd number of them. Vertices are
 // matched by position, so that the seams where texture coordinates or normals part (a ball's poles and
@@ -184,11 +146,7 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
     Writer w;
     w.Nodes(desc.bones);
     // Bind pose: every bone's world matrix, and the skin over all of them.
-    std::vector<Mat> global(desc.bones.size());
-    for (size_t i = 0; i < desc.bones.size(); ++i) {
-        const Mat local = Local(desc.bones[i]);
-        global[i] = desc.bones[i].parent >= 0 ? Multiply(local, global[size_t(desc.bones[i].parent)]) : local;
-    }
+    const std::vector<Mat> global = BindMatrices(desc.bones);
     std::vector<float> inverse;
     for (const Mat& m : global) {
         const Mat inv = InverseAffine(m);

@@ -1,6 +1,7 @@
 // Simple solids for the demo figure: each vertex hangs on one joint, with a normal and texture coordinates.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -117,6 +118,76 @@ public:
         }
     }
 
+    // One cross-section of a loft: the ring round `centre` through centre + across and centre + depth (its two
+    // half-axes), an ellipse for `power` 2 and squarer above it.
+    struct Ring {
+        Vec3 centre, across, depth;
+        float power = 2.0f;
+    };
+
+    // Ring `r` of the faces of Ellipsoid(centre, radii, ..., segments, rings), as a loft's ring: a loft of as many
+    // segments ending there shares the ellipsoid's vertices along it, so the two meet without crossing.
+    static Ring EllipsoidRing(Vec3 centre, Vec3 radii, int rings, int r) {
+        const float phi = float(r) / float(rings) * 3.14159265f;
+        return {{centre.x, centre.y + std::cos(phi) * radii.y, centre.z},
+                {std::sin(phi) * radii.x, 0, 0},
+                {0, 0, std::sin(phi) * radii.z}};
+    }
+
+    // A smooth surface through the rings in order, `segments` round each, on `joint`; each end closed by a fan
+    // to its ring's centre unless it is open. A ring of no size ends the surface in a point; `keep` may drop
+    // faces by their centre. Returns the index of its first vertex (vertex r x (segments + 1) + s after it is
+    // ring r's s-th).
+    std::uint32_t Loft(const std::vector<Ring>& rings, int joint, int segments = 12, bool openStart = false,
+                       bool openEnd = false, const std::function<bool(Vec3)>& keep = {}) {
+        const std::uint32_t base = std::uint32_t(positions.size());
+        const int n = int(rings.size());
+        const auto at = [&](int r, int s) {
+            const Ring& ring = rings[size_t(std::clamp(r, 0, n - 1))];
+            const float t = float(s) / float(segments) * 2.0f * 3.14159265f;
+            const float e = 2.0f / ring.power, c = std::cos(t), d = std::sin(t);
+            return ring.centre + ring.across * std::copysign(std::pow(std::fabs(c), e), c) +
+                   ring.depth * std::copysign(std::pow(std::fabs(d), e), d);
+        };
+        const auto axis = [&](int r) {
+            const Vec3 d = rings[size_t(std::min(r + 1, n - 1))].centre - rings[size_t(std::max(r - 1, 0))].centre;
+            return Normalised(d);
+        };
+        for (int r = 0; r < n; ++r)
+            for (int s = 0; s <= segments; ++s) {
+                const Vec3 p = at(r, s);
+                // Across the ring and along the loft; outward, away from the ring's centre.
+                Vec3 normal = Cross(at(r, s + 1) - at(r, s - 1), at(r + 1, s) - at(r - 1, s));
+                if (Length(normal) < 1e-6f) normal = axis(r) * (r == 0 ? -1.0f : 1.0f);
+                if (Dot(normal, p - rings[size_t(r)].centre) < 0.0f) normal = normal * -1.0f;
+                positions.push_back(p);
+                normals.push_back(Normalised(normal));
+                uvs.push_back(float(s) / float(segments));
+                uvs.push_back(n > 1 ? float(r) / float(n - 1) : 0.0f);
+                joints.push_back(joint);
+            }
+        for (int r = 0; r + 1 < n; ++r)
+            for (int s = 0; s < segments; ++s) {
+                const std::uint32_t i = base + std::uint32_t(r * (segments + 1) + s), j = i + std::uint32_t(segments + 1);
+                Triangle(i, j, i + 1, keep);
+                Triangle(i + 1, j, j + 1, keep);
+            }
+        for (int end = 0; end < 2; ++end) {
+            const int r = end ? n - 1 : 0;
+            const Ring& ring = rings[size_t(r)];
+            if ((end ? openEnd : openStart) || Length(ring.across) * Length(ring.depth) < 1e-6f) continue;
+            const std::uint32_t centre = std::uint32_t(positions.size());
+            positions.push_back(ring.centre);
+            normals.push_back(axis(r) * (end ? 1.0f : -1.0f));
+            uvs.push_back(0.5f);
+            uvs.push_back(end ? 1.0f : 0.0f);
+            joints.push_back(joint);
+            const std::uint32_t first = base + std::uint32_t(r * (segments + 1));
+            for (int s = 0; s < segments; ++s) Triangle(centre, first + std::uint32_t(s), first + std::uint32_t(s) + 1, keep);
+        }
+        return base;
+    }
+
     void Box(Vec3 centre, Vec3 half, int joint) {
         static const int kFaces[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
         for (int f = 0; f < 6; ++f) {
@@ -148,6 +219,17 @@ public:
         joints2.resize(positions.size(), 0);
         blend.resize(positions.size(), 0.0f);
         for (size_t v = first; v < positions.size(); ++v) weigh(positions[v], joints[v], joints2[v], blend[v]);
+    }
+
+    // Hangs the vertices [first, end) on `joint`, and by `weight` on `second`.
+    void Hang(size_t first, size_t end, int joint, int second = 0, float weight = 0.0f) {
+        joints2.resize(positions.size(), 0);
+        blend.resize(positions.size(), 0.0f);
+        for (size_t v = first; v < end; ++v) {
+            joints[v] = joint;
+            joints2[v] = second;
+            blend[v] = weight;
+        }
     }
 
     // Texture coordinates of the vertices from `first` on, projected from the front onto the rectangle with

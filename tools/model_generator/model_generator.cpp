@@ -1,5 +1,5 @@
 // Generates the demo heroine "LUMIRA": her base body with face and eyes, a few costume parts with colour
-// variants, their pictures, and three motions of known lengths, below <media>/3d/.
+// variants, their pictures, and her motions, below <media>/3d/.
 //
 //   model_generator <media folder>
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -21,6 +21,7 @@
 #include "target_models.h"
 #include "bust_chains.h"
 #include "glb_writer.h"
+#include "heroine_motions.h"
 #include "skirt_chains.h"
 
 namespace model_generator {
@@ -61,7 +62,8 @@ struct BoneRow {
     Vec3 world;  // bind position
 };
 
-// The biped skeleton, bind positions in centimetres, the figure facing -z.
+// The biped skeleton, bind positions in centimetres, the figure facing -z, her arms hanging a little away from
+// her sides (clear of flared skirts).
 const BoneRow kBones[] = {
     {"Bip01", nullptr, {0, 90, 0}},
     {"Bip01Pelvis", "Bip01", {0, 90, 0}},
@@ -74,12 +76,12 @@ const BoneRow kBones[] = {
     {"eye_R1", "Bip01Head", {-3.3f, 152.5f, -8.6f}},
     {"Bip01LClavicle", "Bip01Neck", {3, 134, 0}},
     {"Bip01LUpperArm", "Bip01LClavicle", {16, 133, 0}},
-    {"Bip01LForearm", "Bip01LUpperArm", {19, 108, 0}},
-    {"Bip01LHand", "Bip01LForearm", {20, 85, 0}},
+    {"Bip01LForearm", "Bip01LUpperArm", {22.02f, 108.55f, 0}},
+    {"Bip01LHand", "Bip01LForearm", {25.82f, 85.85f, 0}},
     {"Bip01RClavicle", "Bip01Neck", {-3, 134, 0}},
     {"Bip01RUpperArm", "Bip01RClavicle", {-16, 133, 0}},
-    {"Bip01RForearm", "Bip01RUpperArm", {-19, 108, 0}},
-    {"Bip01RHand", "Bip01RForearm", {-20, 85, 0}},
+    {"Bip01RForearm", "Bip01RUpperArm", {-22.02f, 108.55f, 0}},
+    {"Bip01RHand", "Bip01RForearm", {-25.82f, 85.85f, 0}},
     {"Bip01LThigh", "Bip01Pelvis", {8.5f, 86, 0}},
     {"Bip01LCalf", "Bip01LThigh", {8.5f, 48, 0}},
     {"Bip01LFoot", "Bip01LCalf", {8.5f, 8, 0}},
@@ -235,36 +237,53 @@ ModelDesc BaseBody() {
     // that starts lower; the chest and shoulders show above a tank top's neckline.
     PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
-    b.Tube({0, 92, 0}, {0, 118, 0}, 10.0f, 8.0f, Joint("Bip01Spine"), 12, 4);
+    // The waist in elliptic sections, up into the chest, inside its faces at the top.
+    b.Loft({{{0, 92, -0.3f}, {10.2f, 0, 0}, {0, 0, 7.6f}},
+            {{0, 98, -0.3f}, {9.9f, 0, 0}, {0, 0, 7.3f}},
+            {{0, 104, -0.3f}, {9.4f, 0, 0}, {0, 0, 6.8f}},
+            {{0, 110, -0.3f}, {8.8f, 0, 0}, {0, 0, 6.4f}},
+            {{0, 114.5f, -0.3f}, {8.3f, 0, 0}, {0, 0, 6.2f}},
+            {{0, 118, -0.3f}, {7.6f, 0, 0}, {0, 0, 5.9f}}},
+           Joint("Bip01Spine"), 12);
     const size_t chest = b.positions.size();
     // The chest and the shoulders stand a fifth of their size and more inside the tops' cloth (see the legs
     // below), deepest front to back, where she sways; the chest is cut in the faces of the tops' chests, each
     // of its faces behind one of theirs.
     b.Ellipsoid({0, 124, -0.5f}, {9.3f, 10.8f, 7.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
     HangOnBust(b, chest);
-    b.Ellipsoid({0, 133, 0}, {13.8f, 3.8f, 6.2f}, Joint("Bip01Spine1"));
+    // The shoulders from one arm's round to the other's, sloping down from the neck: a bare arm meets the body
+    // without a gap at the shoulder, and everything stays inside the sleeves and shoulders of the tops.
+    const size_t yoke = b.positions.size();
+    {
+        const struct {
+            float x, y, half, depth;  // the section's middle across and up, its half height, its half depth
+        } kShoulders[] = {{0, 132.6f, 4.2f, 6.2f}, {4, 132.7f, 4.0f, 6.0f}, {8, 133.0f, 3.6f, 5.6f},
+                          {11, 133.0f, 2.9f, 3.6f}, {12.6f, 133.0f, 2.4f, 2.5f}, {14.0f, 133.0f, 1.7f, 1.7f}};
+        std::vector<MeshBuilder::Ring> rings;
+        for (int k = int(std::size(kShoulders)) - 1; k > -int(std::size(kShoulders)); --k) {
+            const auto& r = kShoulders[size_t(std::abs(k))];
+            rings.push_back({{k < 0 ? -r.x : r.x, r.y, -0.2f}, {0, r.half, 0}, {0, 0, r.depth}});
+        }
+        b.Loft(rings, Joint("Bip01Spine1"), 12);
+    }
+    FollowArms(b, yoke, [](const char* name) { return Joint(name); }, 9.0f, 13.8f, 0.5f);
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        const char* upper = side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm";
-        const char* fore = side > 0 ? "Bip01LForearm" : "Bip01RForearm";
-        const char* hand = side > 0 ? "Bip01LHand" : "Bip01RHand";
         const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
         const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
-        const char* foot = side > 0 ? "Bip01LFoot" : "Bip01RFoot";
-        // The upper arm runs on a little past the elbow into the forearm, and the forearm down to the hand's
-        // widest part inside it, so that no gap opens at the elbow and the wrist is closed.
-        b.Tube({16 * s, 133, 0}, {19.18f * s, 106.5f, 0}, 3.6f, 2.96f, Joint(upper), 12, 2);
-        b.Tube({19 * s, 108, 0}, {20.45f * s, kWristHeight, 0}, 3.0f, 2.0f, Joint(fore));
-        BareHand(b, 20.5f * s, Joint(hand), 0.0f);
+        // The arm from the round of the shoulder to the wrist, closed there: the hand is the limbs' piece (the
+        // dressing rules hide it under gloves and the set costume's hands).
+        Arm(b, side, [](const char* name) { return Joint(name); });
         // The legs are the limbs' legs (lumira_limbs.mdl) face for face: where pants hide a section of the
         // limbs' legs, it stays hidden once they are taken off, and the body's leg shows there as the limb
         // did. The calf runs on into the top of the foot, so that no gap opens at the ankle.
         for (int k = 0; k < 4; ++k)
             b.Tube({8.5f * s, kBareLegs[k][0], 0}, {8.5f * s, kBareLegs[k + 1][0], 0}, kBareLegs[k][1],
                    kBareLegs[k + 1][1], Joint(k < 2 ? thigh : calf));
-        BareFoot(b, 8.5f * s, Joint(foot));
+        Foot(b, side, [](const char* name) { return Joint(name); });
     }
+    BendAtWaist(b, 0, [](const char* name) { return Joint(name); });
     body.material = 0;
     desc.objects.push_back({"body", {}});
     desc.objects.back().primitives.push_back(std::move(body));
@@ -329,26 +348,79 @@ ModelDesc BaseBody() {
 
 // --- costume parts --------------------------------------------------------------------------------
 
+// A lock of hair along `path`, `widths` wide (0 at the tip) and `thickness` thick, its flat side turned toward
+// `facing` (from the head's middle outward), hanging on `joint`.
+void Lock(MeshBuilder& m, const std::vector<Vec3>& path, const std::vector<float>& widths, float thickness,
+          Vec3 middle, int joint) {
+    std::vector<MeshBuilder::Ring> rings;
+    for (size_t k = 0; k < path.size(); ++k) {
+        const Vec3 along = Normalised(path[std::min(k + 1, path.size() - 1)] - path[k > 0 ? k - 1 : 0]);
+        Vec3 out = path[k] - middle;
+        out = Normalised(out - along * Dot(out, along));
+        const Vec3 across = Normalised(Cross(along, out));
+        const float w = widths[k], t = w > 0.0f ? thickness : 0.0f;
+        rings.push_back({path[k], across * w, out * t});
+    }
+    m.Loft(rings, joint, 6);
+}
+
 ModelDesc Hair() {
     ModelDesc desc;
     desc.bones = Skeleton();
     desc.materials = {Material("hair_front", "coordinate/hair_front/hair_front_00a.png")};
     PrimitiveDesc hair;
     const int head = Joint("Bip01Head");
-    // A cap that leaves the face free and ends in a fringe above the brows, locks beside the cheeks that frame
-    // the face from any side, and a long tail.
-    hair.mesh.Ellipsoid({0, 153.5f, 0.8f}, {9.7f, 11.8f, 10.6f}, head, Mapping::kWrap, 24, 16,
-                        [](Vec3 c) { return !(c.z < -2.5f && c.y < 157.4f); });
+    MeshBuilder& m = hair.mesh;
+    // A cap over the crown, open over the face below the hairline; bangs hang from under its front edge to just
+    // above the brows, locks frame the face in front of the ears, and long locks fall from the back of the head
+    // over her back, their ends swinging with the hair chain. Every lock stands off what lies under it.
+    constexpr Vec3 kMiddle{0, 152, 0.8f};
+    m.Ellipsoid({0, 153.5f, 0.8f}, {10.4f, 11.8f, 10.6f}, head, Mapping::kWrap, 20, 12,
+                [](Vec3 c) { return c.y > 146.0f && !(c.z < -2.5f && c.y < 160.0f); });
+    // The forehead's front at (x, y), and the bangs a little before it.
+    const auto forehead = [](float x, float y) {
+        const float q = 1.0f - (x / 8.6f) * (x / 8.6f) - ((y - 152.0f) / 10.5f) * ((y - 152.0f) / 10.5f);
+        return -9.3f * std::sqrt(std::max(0.0f, q));
+    };
+    for (int k = -3; k <= 3; ++k) {
+        const float x = 2.45f * float(k), drift = 0.3f * float(k);
+        const float tip = 156.9f + 0.12f * float(k * k);
+        Lock(m,
+             {{x, 161.0f, forehead(x, 161.0f) - 1.0f}, {x + drift * 0.5f, 158.6f, forehead(x, 158.6f) - 0.9f},
+              {x + drift, tip, forehead(x + drift, tip) - 0.8f}},
+             {1.55f, 1.35f, 0.0f}, 0.35f, kMiddle, head);
+    }
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        hair.mesh.Tube({9.0f * s, 157.5f, -3.2f}, {9.4f * s, 147.0f, -3.4f}, 2.0f, 1.7f, head, 8);
-        hair.mesh.Tube({9.4f * s, 147.0f, -3.4f}, {9.2f * s, 137.5f, -2.2f}, 1.7f, 0.9f, head, 8);
+        for (const float z : {-5.4f, -3.5f}) {
+            const float end = z < -4 ? 140.5f : 142.5f;
+            Lock(m, {{8.6f * s, 158.5f, z}, {9.7f * s, 151.0f, z - 0.3f}, {9.6f * s, 145.5f, z}, {9.0f * s, end, z + 0.6f}},
+                 {1.1f, 1.2f, 0.9f, 0.0f}, 0.6f, {0, 152, z}, head);
+        }
     }
-    const size_t tail = hair.mesh.positions.size();
-    hair.mesh.Tube({0, 147, 8}, {0, 118, 9}, 7.0f, 4.5f, head, 12, 2);
-    // The tail's end swings with the hair chain.
-    hair.mesh.Reweight(tail, [](Vec3 p, int& joint, int&, float&) {
-        if (p.y < 140) joint = Joint("hair_tail01");
+    const size_t back = m.positions.size();
+    const struct {
+        float angle, end;
+    } kBack[] = {{-68, 139}, {-45, 128}, {-22, 123}, {0, 121}, {22, 123}, {45, 128}, {68, 139}};
+    for (const auto& b : kBack) {
+        const float a = b.angle * 3.14159265f / 180.0f;
+        const Vec3 dir{std::sin(a), 0, std::cos(a)};
+        const auto at = [&](float y, float r) { return Vec3{dir.x * r, y, 0.8f + dir.z * r}; };
+        const float ears = 0.9f * std::fabs(std::sin(a));  // out over the ears at the sides
+        std::vector<Vec3> path = {at(160, 8.5f), at(152, 11.0f + ears), at(145, 10.9f + ears)};
+        std::vector<float> widths = {3.4f, 3.9f, 3.7f};
+        for (float y = 138.0f; y > b.end + 0.5f; y -= 8.0f) {
+            path.push_back(at(y, 10.8f + (145.0f - y) * 0.04f));
+            widths.push_back(3.4f - (145.0f - y) * 0.05f);
+        }
+        path.push_back(at(b.end, 11.2f));
+        widths.push_back(0.0f);
+        Lock(m, path, widths, 1.1f, {0, 0, 0.8f}, head);
+    }
+    // Below the back of the head the long locks hang more and more on the hair chain.
+    m.Reweight(back, [](Vec3 p, int&, int& second, float& weight) {
+        second = Joint("hair_tail01");
+        weight = std::clamp((146.0f - p.y) / 10.0f, 0.0f, 1.0f);
     });
     desc.objects.push_back({"hair_front", {}});
     desc.objects.back().primitives.push_back(std::move(hair));
@@ -367,8 +439,14 @@ ModelDesc Shirt() {
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
-    const auto neckHole = [](Vec3 c) { return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f); };
-    cloth.mesh.Ellipsoid({0, 124, -0.5f}, {11.8f, 12.8f, 9.8f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14, neckHole);
+    // The chest down to its ninth ring of faces, where the waist below takes over along the same vertices.
+    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{11.8f, 12.8f, 9.8f};
+    constexpr int kChestRings = 14, kWaistRing = 9;
+    const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
+    const auto neckHole = [&](Vec3 c) {
+        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y;
+    };
+    cloth.mesh.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings, neckHole);
     HangOnBust(cloth.mesh, 0);
     // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Only their cap
     // above the top ring is left out, and that ring is widened where it passes inside the collar's foot (5.0
@@ -387,11 +465,27 @@ ModelDesc Shirt() {
         p.x *= kClear / reach;
         p.z = (p.z + 0.2f) * kClear / reach - 0.2f;
     }
-    cloth.mesh.Tube({0, 98.5f, 0}, {0, 118, 0}, 13.4f, 10.6f, Joint("Bip01Spine"), 16, 4, true);
+    // The waist from a round hem over the bottoms' waistband up to the chest's ring in ever flatter sections (a
+    // round one stood out before the chest in a ledge); its top hangs on the bust as the chest's ring does.
+    const size_t waistFirst = cloth.mesh.positions.size();
+    cloth.mesh.Loft({{{0, 98.5f, -0.3f}, {13.4f, 0, 0}, {0, 0, 13.4f}},
+                     {{0, 104, -0.3f}, {12.6f, 0, 0}, {0, 0, 11.6f}},
+                     {{0, 110, -0.3f}, {11.7f, 0, 0}, {0, 0, 10.0f}},
+                     {{0, 114.5f, -0.4f}, {11.0f, 0, 0}, {0, 0, 9.0f}},
+                     waistTop},
+                    Joint("Bip01Spine"), 16, true, true);
+    HangOnBust(cloth.mesh, waistFirst);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        cloth.mesh.Tube({15.9f * s, 134, 0}, {17.5f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 12, 3, true);
+        const size_t sleeve = cloth.mesh.positions.size();
+        cloth.mesh.Tube({15.9f * s, 134, 0}, {19.1f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
+        // Its top hangs a little on the chest, as the shoulders over it hang a little on the arm.
+        cloth.mesh.Reweight(sleeve, [side](Vec3 p, int&, int& second, float& weight) {
+            second = Joint(side > 0 ? "Bip01LClavicle" : "Bip01RClavicle");
+            weight = 0.3f * std::clamp((p.y - 129.0f) / 5.0f, 0.0f, 1.0f);
+        });
     }
+    FollowArms(cloth.mesh, 0, [](const char* name) { return Joint(name); }, 11.0f, 16.6f, 0.5f);
     // A ribbed collar stands round the neck hole, over the ragged edge the dropped faces leave.
     cloth.mesh.Tube({0, 135.6f, -0.2f}, {0, 138.9f, -0.2f}, 6.0f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
     cloth.material = 0;
@@ -399,6 +493,7 @@ ModelDesc Shirt() {
     neck.material = 1;
     waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 9.5f, 9.9f, Joint("Bip01Spine"), 16, 2, true);
     waist.material = 2;
+    for (PrimitiveDesc* p : {&cloth, &waist}) BendAtWaist(p->mesh, 0, [](const char* name) { return Joint(name); });
     desc.objects.push_back({"in_shirt", {}});
     for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;
@@ -426,48 +521,6 @@ ModelDesc Skirt() {
     desc.objects.back().primitives.push_back(std::move(skirt));
     desc.objects.back().primitives.push_back(std::move(belt));
     return desc;
-}
-
-// --- motions ----------------------------------------------------------------------------------------
-
-Quat AxisAngle(Vec3 axis, float degrees) {
-    const float h = degrees * 3.14159265f / 360.0f;
-    const Vec3 a = Normalised(axis);
-    return {a.x * std::sin(h), a.y * std::sin(h), a.z * std::sin(h), std::cos(h)};
-}
-
-KeyDesc Key(float t, Quat q) { return {t, {q.x, q.y, q.z, q.w}}; }
-KeyDesc Key(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
-
-// A whole-body motion keys every bone that any whole-body motion moves, so that it replaces the one before.
-MotionDesc Idle() {
-    MotionDesc m;
-    m.loop = true;  // 60 frames
-    m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 89.2f, 0}), Key(2, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation",
-                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, 2.5f)), Key(2, AxisAngle({0, 0, 1}, 0))}},
-                {"Bip01RUpperArm", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(2, AxisAngle({0, 0, 1}, 0))}},
-                {"Bip01RForearm", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(2, AxisAngle({0, 0, 1}, 0))}}};
-    return m;
-}
-
-MotionDesc Wave() {
-    MotionDesc m;  // 30 frames
-    m.tracks = {{"Bip01", "translation", {Key(0, Vec3{0, 90, 0}), Key(1, Vec3{0, 90, 0})}},
-                {"Bip01Spine", "rotation", {Key(0, AxisAngle({0, 0, 1}, 0)), Key(1, AxisAngle({0, 0, 1}, -3))}},
-                {"Bip01RUpperArm", "rotation",
-                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.3f, AxisAngle({0, 0, 1}, -130)), Key(1, AxisAngle({0, 0, 1}, -130))}},
-                {"Bip01RForearm", "rotation",
-                 {Key(0, AxisAngle({0, 0, 1}, 0)), Key(0.5f, AxisAngle({0, 0, 1}, -25)), Key(0.75f, AxisAngle({0, 0, 1}, 10)),
-                  Key(1, AxisAngle({0, 0, 1}, -25))}}};
-    return m;
-}
-
-MotionDesc Nod() {
-    MotionDesc m;  // 15 frames, the neck only: plays on a layer of its own
-    m.tracks = {{"Bip01Neck", "rotation",
-                 {Key(0, AxisAngle({1, 0, 0}, 0)), Key(0.25f, AxisAngle({1, 0, 0}, 12)), Key(0.5f, AxisAngle({1, 0, 0}, 0))}}};
-    return m;
 }
 
 // --- pictures ------------------------------------------------------------------------------------------
@@ -597,10 +650,13 @@ int main(int argc, char** argv) {
     ok &= WriteCostumeParts(media, base.bones);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
+    // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot
+    // pants she wears most, whose cloth stands off her body (on her front, her shirt is what touches the floor).
+    ModelDesc figure = base;
+    for (ModelDesc part : {LimbsModel(base.bones), Shirt(), WardrobeModel("bo_pantshot", base.bones)})
+        for (ObjectDesc& object : part.objects) figure.objects.push_back(std::move(object));
+    ok &= WriteHeroineMotions(media, figure);
     ok &= WriteFpsModels(media, base.bones);
     ok &= WriteSubTargetModels(media);
-    ok &= WriteMotion(base, Idle(), (motion / "idle.anm").string());
-    ok &= WriteMotion(base, Wave(), (motion / "wave.anm").string());
-    ok &= WriteMotion(base, Nod(), (motion / "nod.anm").string());
     return ok ? 0 : 1;
 }

@@ -4,16 +4,22 @@ sys.SetNextScript("title.nut");
 ShowStoryFrame();
 sys.SkipLock(1);
 if (HasGlobal("lumira")) ::lumira = null;
-// The way home by the sea.
-Background("media/cg/bg/bg_sky.png");
+// The ending's picture: the two of them on the beach at evening, on the way home.
+Background("media/cg/ev/ev_ending01.png");
 Page(301, "二つの撮影を終えた帰り道、ふたりは@{うみべ}海辺@に寄った。");
 Page(302, "「@first_nameさん、また撮ってくださいね」\n" + @"――おしまい。");
-// A turned page stays in the window until the next one: the window fades out before the title comes back
-// (the next story page brings it back); the sky goes with it.
-if (HasGlobal("bg") && bg != null) bg.Fade(300, 0, 0, 0);
+// A turned page stays in the window until the next one: the window, its base and the buttons go, the picture
+// stays alone a moment, then it fades before the title comes back (the next story page brings the window
+// back).
 if (HasGlobal("winbase") && winbase != null) winbase.Fade(300, 0, 0, 0);
+if (HasGlobal("adv")) adv.MoveSystemButton(300, 576, 0);
 if (HasGlobal("win")) {
     win.Fade(300, 0, 0, 1);
+    suspend();
+}
+if (HasGlobal("adv")) WaitTime(1000);
+if (HasGlobal("bg") && bg != null) {
+    bg.Fade(400, 0, 0, 1);
     suspend();
 }
 Background(null);

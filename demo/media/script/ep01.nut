@@ -3,20 +3,36 @@
 // is named first of all: a script error ends this script at once, and the story then goes on with it.
 sys.SetNextScript("ep02.nut");
 ShowStoryFrame();
+// What the save list shows of this episode.
+SetEpisodeName("Episode1.png");
 
 dofile("media/script/shoot_studio.nut");
 
-// The studio: the background fades in, the heroine stands there dressed and idling and greets the player
-// in her own voice; the player answers her, touches her, and watches a short clip (a click skips it).
+// Where the player meets her before the shoot: the studio, or the park by the office (the two-way choice).
+function MeetingPlace() {
+    return choice == 2 ? "media/cg/bg/bg_park.png" : "media/cg/bg/bg_studio.png";
+}
+
+// The picture behind the story fades in over the one before and the script waits for it; the one before goes
+// once it is covered.
+function CoverBackground(path) {
+    local old = HasGlobal("bg") ? bg : null;
+    local next = Sprite("bg");
+    next.Create(0, 0, path);
+    next.SetPriority(-99);
+    next.Fade(500, 1000, 0, 1);
+    ::bg <- next;
+    suspend();
+    next.SetPriority(-100);
+    old = null;
+}
+
+// The meeting: the place fades in, the heroine stands there dressed and idling and greets the player in her
+// own voice; the player answers her, touches her, and watches a short clip (a click skips it).
 function StudioScene() {
     print("studio: start");
     adv.MoveCamera(0, 0, 120000, -330000, 0, 0);
-    Background(null);
-    ::bg <- Sprite("bg");
-    bg.Create(0, 0, "media/cg/bg/bg_studio.png");
-    bg.SetPriority(-100);
-    bg.Fade(500, 1000, 0, 1);
-    suspend();
+    CoverBackground(MeetingPlace());
 
     local folder = "media/3d/st/lumira/";
     ::lumira <- Model("LUMIRA");
@@ -51,7 +67,9 @@ function StudioScene() {
     sys.StopVoice();
     ::voice = null;
 
-    // Three things to say to her; the answer lands in `talk`.
+    // Three things to say to her; the answer lands in `talk`, and she answers each her own way. The line in
+    // the window says what the game waits for while the mode is open.
+    Prompt(140, "（彼女に話しかけよう。言葉をひとつ選んでクリック）");
     adv.InitCommunication("talk", "media/cg/adv/talk_commands.png");
     adv.SetCommunicationText(1, 80, 140, 0, 0, 240, 56);
     adv.SetCommunicationText(2, 80, 230, 0, 64, 240, 56);
@@ -60,15 +78,20 @@ function StudioScene() {
     while (!adv.IsActionTavimoraMode()) suspend();
     adv.EndCommunication();
     print("talk " + talk);
-    Page(121, "「ふふ、楽しみですね」");
+    win.SetFont("pink28");
+    if (talk == 2) Page(125, "「少しだけ……。でも、もう大丈夫です」");
+    else if (talk == 3) Page(126, "「えっ……ありがとうございます」");
+    else Page(121, "「ふふ、楽しみですね」");
 
     // A touch: on her bust, or on her head.
+    Prompt(141, "（彼女にそっとふれてみよう。頭か胸もとをクリック）");
     adv.InitCommunication("touch", "null");
     adv.SetCommunicationTouch(1, "collision_bust");
     adv.SetCommunicationTouch(2, "head");
     while (!adv.IsActionTavimoraMode()) suspend();
     adv.EndCommunication();
     print("touch " + touch);
+    win.SetFont("pink28");
     if (touch == 1) Page(122, "「きゃっ……もう、びっくりしました」");
     else Page(123, "「えへへ、くすぐったいです」");
 
@@ -81,21 +104,45 @@ function StudioScene() {
     suspend();
     print("clip: end");
     ::clip = null;
-    Page(124, "「それでは、撮影を始めましょう」");
+    if (choice == 2) Page(127, "「公園、気持ちよかったですね。\nそれでは、スタジオで撮影を始めましょう」");
+    else Page(124, "「それでは、撮影を始めましょう」");
     win.SetFont("black28");
     ::star = null;
     ::lumira = null;
-    bg.Fade(500, 0, 0, 1);
-    suspend();
+}
+
+// Before the first shoot: how it is played, each page beside a picture of the shoot's screen. The studio
+// stays behind the pictures and goes with the last page.
+function ShootLesson() {
+    if (MeetingPlace() != "media/cg/bg/bg_studio.png") CoverBackground("media/cg/bg/bg_studio.png");
+    ::lesson <- Sprite("lesson");
+    lesson.Create(256, 40, "media/cg/adv/lesson_shoot.png");
+    lesson.SetPriority(50);
+    lesson.SetHidable(1);
+    lesson.Fade(300, 1000, 0, 0);
+    Page(150, "ファインダーの中の的を、縮む輪が的の円と\n重なった瞬間に撮る。それが一番いい一枚になる。");
+    ::lesson = null;
+    ::lesson <- Sprite("lesson");
+    lesson.Create(256, 40, "media/cg/adv/lesson_hud.png");
+    lesson.SetPriority(50);
+    lesson.SetHidable(1);
+    lesson.Fade(0, 1000, 0, 0);
+    Page(151, "得点は下のバー、残り時間は右上。左下のメーターが\n満ちたら右クリックで、彼女に話しかけられる。");
+    lesson.Fade(300, 0, 0, 0);
+    if (HasGlobal("bg") && bg != null) {
+        bg.Fade(500, 0, 0, 1);
+        suspend();
+    }
+    ::lesson = null;
     ::bg = null;
 }
 
-// The office, where the story starts (and where a game saved at the prompt goes on).
-if (scene < 5) Background("media/cg/bg/bg_room.png");
+// The office, where the story starts.
+if (scene < 3) Background("media/cg/bg/bg_room.png");
 
 if (scene < 1) {
     Page(101, "春の朝、事務所の電話が鳴った。\n「新しい撮影をお願いしたいのですが」");
-    Page(102, "依頼主は小さな雑誌の編集者だった。\n撮影の場所は、まだ決まっていない。");
+    Page(102, "依頼主は小さな雑誌の編集者だった。\nモデルの子とは、まだ会っていない。");
     Page(105, "編集者は「@{しゃしん}写真@は光が命です」と言った。");
     // The camera walks back and the script waits until it stands.
     adv.MoveCamera(1000, 0, 10000, -40000, 0, 1);
@@ -112,12 +159,15 @@ if (scene < 1) {
 }
 
 if (scene < 2) {
-    choice = Choose("スタジオで撮る", "公園で撮る");
+    // The question stays in the window while the answers are up.
+    win.TextOut(107, "撮影の前に、彼女とどこで会おうか。");
+    choice = Choose("スタジオで会う", "公園で会う");
     scene = 2;
 }
 
 if (scene < 3) {
     // The save prompt; a game loaded from here goes on after it.
+    SetSavePointName("彼女に会う前.png");
     scene = 3;
     sys.SaveGameScreen();
     sys.CallTask("SAVE");
@@ -125,13 +175,10 @@ if (scene < 3) {
 }
 
 if (scene < 4) {
-    if (choice == 2) {
-        // The park is only talked of: its sky behind the line.
-        Background("media/cg/bg/bg_sky.png");
-        Page(104, "公園の木々は、やわらかな光に包まれていた。\nいい写真が撮れそうだ。");
-    } else {
-        Page(103, "スタジオの照明が、白い壁を明るく照らした。\nいい写真が撮れそうだ。");
-    }
+    // The place she is met at, behind the line that brings the player there.
+    Background(MeetingPlace());
+    if (choice == 2) Page(104, "公園の木々は、やわらかな光に包まれていた。\nいい写真が撮れそうだ。");
+    else Page(103, "スタジオの照明が、白い壁を明るく照らした。\nいい写真が撮れそうだ。");
     scene = 4;
 }
 
@@ -141,8 +188,9 @@ if (scene < 5) {
 }
 
 if (scene < 6) {
-    // The shoot: one take in the studio for the magazine's editor; the script goes on once its result screen
-    // is closed.
+    // The shoot: one take in the studio for the magazine's editor, after the lesson on how it is played; the
+    // script goes on once its result screen is closed.
+    ShootLesson();
     SetClient(kStudioClient);
     sys.SetTermTakeNum(1);
     while (!ShootTake(1, StoryStudioTake)) {}

@@ -4,6 +4,9 @@
 // its parts from 10, so that it starts at its top also after ep01 ended early on a script error.
 sys.SetNextScript("ending.nut");
 ShowStoryFrame();
+// What the save list shows of this episode, and where she stands after her first job.
+SetEpisodeName("Episode2.png");
+SetLumiraPositionName("ep01.png");
 
 dofile("media/script/shoot_studio.nut");
 
@@ -13,9 +16,12 @@ Background("media/cg/bg/bg_room.png");
 if (scene < 11) {
     Page(201, "数日後、@first_name @last_nameさんのもとに二つ目の依頼が届いた。");
     SetClient(kBeachClient);
-    SetOrderEpisodeTexture("media/cg/sys/cos/order/episode_demo.png");
-    SetOrderTitleTexture("media/cg/sys/cos/order/title_demo.png");
-    SetOrderDetailText("海辺での撮影です。\n夏らしく、明るい服装でお願いします。");
+    SetOrderEpisodeTexture("media/cg/sys/cos/order/episode02.png");
+    SetOrderTitleTexture("media/cg/sys/cos/order/title02.png");
+    SetOrderDetailText("依頼人：旅行会社（夏の広告）\n場所：海辺（昼か夕方）　テイク：2\n" +
+                       "注文：海辺で、元気な夏の写真を。\n明るく夏らしい服装でお願いします。");
+    // A game saved from the sheet's question goes on from here.
+    SetSavePointName("夏の依頼.png");
     // The sheet lies over the story's scene as it stands now, without the text window.
     HideStoryForScreen();
     sys.SaveGameScreen();

@@ -5,6 +5,20 @@
 // last planning of the story chose it.
 dofile("media/script/shoot_studio.nut");
 
+// The talk list's lines: an entry speaks the talk line of its place in the list at the current level, so each
+// level gets the list's thirty lines in its order (their pictures show the player's words; she answers with one
+// of the two replies, and her face with it).
+function FreeTalks() {
+    sys.ClearFpsTalk();
+    local replies = ["voice/fps/talk_reply_a", "voice/fps/talk_reply_b"];
+    for (local level = 1; level <= 3; level++) {
+        for (local i = 0; i < 30; i++) {
+            local name = i < 20 ? format("talkbase%03d", i + 1) : format("talkex%03d", i - 19);
+            sys.AddFpsTalk(level, "media/cg/sys/free/talk/txt_" + name + ".png", replies[i % 2]);
+        }
+    }
+}
+
 local item = GetSelectTitleItem();
 SetFreeFpsMode(1);
 // The free modes serve no client, also after the story made one current.
@@ -33,6 +47,11 @@ if (shoot) {
         dofile("media/script/shoot_beach.nut");
         BeachStage(GetLocationTime(1) == 3);
     }
+    // She keeps a room of her own on every set: the camera walks round her, not through her.
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) sys.SetFpsStageExclusiveCollision(level, pose, "fps/stage/heroine_keepout.mdl");
+    }
+    FreeTalks();
     CallScreen("FPS");
 }
 SetFreeFpsMode(0);

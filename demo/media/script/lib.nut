@@ -16,7 +16,9 @@ function MakeSystemObjects() {
         ::win <- AdvTextSystem("AdvText");
         win.SetFont("black28");
         win.SetTextBoxSize(800, 120);
-        win.SetPosition(112, 420);
+        // The first line stands 32 pixels into the base (which starts at 400), so that a ruby over it (10
+        // pixels above the line) lies on the base, clear of the picture's edge above it.
+        win.SetPosition(112, 432);
         win.SetPriority(100);
         // Lines read before are drawn pale blue.
         win.SetReadTextColor(0.7, 0.85, 1.0, 1.0);
@@ -75,6 +77,14 @@ function Page(id, text) {
     } else {
         print(text);
     }
+}
+
+// A line of the narrator that stays in the window while the game waits for something else (the interaction
+// mode's choice); the script does not wait for it to be read.
+function Prompt(id, text) {
+    if (!HasGlobal("win")) return;
+    win.SetFont("black28");
+    win.TextOut(id, text);
 }
 
 // Offers two answers and returns the one picked (1 or 2).

@@ -1,5 +1,6 @@
 #include "core/core.h"
 #include "movie/movie.h"
+#include "sound/sound_manager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -248,7 +249,10 @@ int Core::ProcessMessages() {
     SaveScriptScreenshots();
     if (options_.frames > 0 && frameCount_ >= static_cast<std::uint32_t>(options_.frames)) return Finish();
     // A quit signal ends the run like a quit message: no dialog is asked, the game shuts down and saves.
-    if (Os::QuitSignalReceived() != 0) window_.PostQuitMessage(0);
+    if (Os::QuitSignalReceived() != 0) {
+        window_.PostQuitMessage(0);
+        Os::QuitSignalAnswered();
+    }
     clock_.Tick();
     ++frameCount_;
     if (input_) {
@@ -271,7 +275,10 @@ int Core::ProcessMessages() {
 }
 
 int Core::IsQuitRequested() {
-    if (Os::QuitSignalReceived() != 0) return 1;
+    if (Os::QuitSignalReceived() != 0) {
+        Os::QuitSignalAnswered();
+        return 1;
+    }
     if (!sdlWindow_ || closePending_) return closePending_ ? 1 : 0;
     constexpr std::uint32_t kCloseCheckMs = 100;
     const std::uint32_t now = SDL_GetTicks();
@@ -376,7 +383,9 @@ IGraphics* Core::GetGraphics() { return Share(graphics_, "GetGraphics"); }
 ISoundManager* Core::GetSoundManager() { return Share(sound_, "GetSoundManager"); }
 IInput* Core::GetInput() { return Share<IInput>(input_, "GetInput"); }
 IFileSystem* Core::GetFileSystem() { return Share(fileSystem_, "GetFileSystem"); }
-IMovie* Core::CreateMovie() { return ShouldFail("CreateMovie") ? nullptr : new Movie(this); }
+IMovie* Core::CreateMovie() {
+    return ShouldFail("CreateMovie") ? nullptr : new Movie(this, dynamic_cast<SoundManager*>(sound_));
+}
 
 Core::DisplaySize Core::GetDisplaySize() {
     if (!Headless() && EnsureVideo()) {

@@ -307,7 +307,9 @@ struct Dialog::Impl {
     int ControlAt(int x, int y) const {
         for (int i = 0; i < int(controls.size()); ++i) {
             const Control& c = controls[i];
-            if (c.layout.id <= 0 || c.layout.kind == ControlKind::GroupBox || c.layout.kind == ControlKind::Picture) continue;
+            if (c.layout.id <= 0 || c.layout.kind == ControlKind::GroupBox || c.layout.kind == ControlKind::Picture ||
+                c.layout.kind == ControlKind::Static)
+                continue;
             SDL_Rect r = c.rect;
             if (c.layout.kind == ControlKind::DropDownList) r.h = closedHeight;
             if (Inside(r, x, y)) return i;
@@ -387,6 +389,7 @@ struct Dialog::Impl {
         if (offscreen) return false;
         if (dirty) Draw();
         if (QuitSignalReceived() != 0) {
+            QuitSignalAnswered();
             in = {DialogInput::Kind::Close, 0, 0};
             return true;
         }
@@ -594,6 +597,14 @@ struct Dialog::Impl {
                 if (focused) p.FocusRect(field);
                 break;
             }
+            case ControlKind::Static: {
+                int y = r.y;
+                for (const std::string& text : Lines(c.text)) {
+                    p.Text(text, r.x, y, ink, r);
+                    y += line;
+                }
+                break;
+            }
             case ControlKind::Picture: {
                 const SDL_Rect inner{r.x + 2, r.y + 2, r.w - 4, r.h - 4};
                 if (!c.layout.caption || !p.Picture(c.layout.caption, inner)) p.Fill(inner, DialogColors::kShadow);
@@ -710,6 +721,19 @@ void Dialog::SetText(int id, const std::string& sjis) {
 std::string Dialog::GetText(int id) const {
     const Impl::Control* c = impl_->Find(id);
     return c ? Utf8ToSjis(c->text) : std::string();
+}
+
+void Dialog::SetSystemText(int id, const std::string& utf8) {
+    if (Impl::Control* c = impl_->Find(id)) {
+        c->text = utf8;
+        c->top = 0;
+        impl_->dirty = true;
+    }
+}
+
+std::string Dialog::GetSystemText(int id) const {
+    const Impl::Control* c = impl_->Find(id);
+    return c ? c->text : std::string();
 }
 
 void Dialog::AddListItem(int id, const std::string& sjis) {

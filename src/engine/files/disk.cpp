@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "os/os.h"
 #include "files/path.h"
+#include "files/read_limits.h"
 
 namespace Korvo::Engine {
 
@@ -74,7 +76,7 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std:
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         if (errno == ENOENT) return ReadResult::kNotFound;
-        std::fprintf(stderr, "files: cannot open \"%s\": %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "files: cannot open \"%s\": %s\n", Os::ConsoleText(path).c_str(), std::strerror(errno));
         return ReadResult::kFailed;
     }
     struct stat st {};
@@ -82,9 +84,10 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std:
         std::fclose(f);
         return ReadResult::kNotFound;
     }
-    if (st.st_size > kMaxFileSize) {
-        std::fprintf(stderr, "files: \"%s\" is too large (%lld bytes)\n", path.c_str(),
-                     static_cast<long long>(st.st_size));
+    const ReadLimit kind = ReadLimitFor(path);
+    if (st.st_size > kMaxFileSize || (limit == kWholeFile && static_cast<std::size_t>(st.st_size) > kind.bytes)) {
+        std::fprintf(stderr, "files: \"%s\" is too large (%lld bytes, more than the %zu MiB a %s may hold)\n",
+                     Os::ConsoleText(path).c_str(), static_cast<long long>(st.st_size), kind.bytes >> 20, kind.kind);
         std::fclose(f);
         return ReadResult::kFailed;
     }
@@ -94,7 +97,8 @@ ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std:
     const bool failed = got != size || std::ferror(f);
     std::fclose(f);
     if (failed) {
-        std::fprintf(stderr, "files: short read of \"%s\" (%zu of %zu bytes)\n", path.c_str(), got, size);
+        std::fprintf(stderr, "files: short read of \"%s\" (%zu of %zu bytes)\n", Os::ConsoleText(path).c_str(), got,
+                     size);
         bytes->clear();
         return ReadResult::kFailed;
     }

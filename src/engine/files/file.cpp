@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "files/disk.h"
 #include "files/path.h"
@@ -15,6 +20,37 @@ namespace {
 std::string FileNameOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens a regular file and nothing else. The open itself never blocks (a pipe without a writer, or a reader
+// for a writer, would hold it for ever); what it opened is then looked at, and only a regular file is kept.
+// `notAFile` tells a refusal of what stands at the name from the system's errors (errno).
+std::FILE* OpenRegular(const std::string& path, int mode, bool& notAFile) {
+    notAFile = false;
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (mode == CFile::kRead) flags |= O_RDONLY;
+    else if (mode == CFile::kWrite) flags |= O_WRONLY | O_CREAT | O_TRUNC;
+    else flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        // No reader at a pipe's other end.
+        notAFile = errno == ENXIO;
+        return nullptr;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        notAFile = true;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, mode == CFile::kRead ? "rb" : "wb");
+    if (!file) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 }  // namespace
@@ -36,7 +72,8 @@ int CFile::SetCurrentPath(const char* folder, int create) {
     if (create) {
         std::string error;
         if (!Engine::MakeDirectories(folder_, &error)) {
-            std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", folder_.c_str(), error.c_str());
+            std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", Os::ConsoleText(folder_).c_str(),
+                         error.c_str());
             return -1;
         }
         return 0;
@@ -54,20 +91,22 @@ int CFile::Open(const char* name, int mode) {
     }
     const std::string native = Engine::ToNativePath(name);
     path_ = native[0] == '/' ? native : folder_ + native;
-    if (mode != kRead && mode != kWrite) {
-        std::fprintf(stderr, "files: CFile::Open \"%s\" with unknown mode %d\n", path_.c_str(), mode);
+    if (mode != kRead && mode != kWrite && mode != kCreate) {
+        std::fprintf(stderr, "files: CFile::Open \"%s\" with unknown mode %d\n", Os::ConsoleText(path_).c_str(), mode);
         return -1;
     }
     if (Engine::ShouldFail("CFileOpen", FileNameOf(path_))) {
-        std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", path_.c_str());
+        std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", Os::ConsoleText(path_).c_str());
         return -1;
     }
-    file_ = std::fopen(path_.c_str(), mode == kRead ? "rb" : "wb");
+    bool notAFile = false;
+    file_ = OpenRegular(path_, mode, notAFile);
     if (!file_) {
-        // A missing file is how callers test for existence; only other failures are worth a message.
-        if (mode == kWrite || errno != ENOENT) {
-            std::fprintf(stderr, "files: cannot open \"%s\" for %s: %s\n", path_.c_str(),
-                         mode == kRead ? "reading" : "writing", std::strerror(errno));
+        // A missing file is how callers test for existence, and something that is no file at the name is
+        // theirs to tell apart (they look at what stands there); only other failures are worth a message.
+        if (mode != kRead || (errno != ENOENT && !notAFile)) {
+            std::fprintf(stderr, "files: cannot open \"%s\" for %s: %s\n", Os::ConsoleText(path_).c_str(),
+                         mode == kRead ? "reading" : "writing", notAFile ? "it is not a file" : std::strerror(errno));
         }
         return -1;
     }
@@ -77,7 +116,7 @@ int CFile::Open(const char* name, int mode) {
 void CFile::Close() {
     if (!file_) return;
     if (std::fclose(file_) != 0) {
-        std::fprintf(stderr, "files: error closing \"%s\": %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "files: error closing \"%s\": %s\n", Os::ConsoleText(path_).c_str(), std::strerror(errno));
     }
     file_ = nullptr;
 }
@@ -92,13 +131,13 @@ int CFile::Read(void* buffer, int size) {
 int CFile::Write(const void* buffer, int size) {
     if (!file_ || size < 0 || (!buffer && size > 0)) return -1;
     if (Engine::ShouldFail("CFileWrite", FileNameOf(path_))) {
-        std::fprintf(stderr, "files: writing \"%s\" failed (injected)\n", path_.c_str());
+        std::fprintf(stderr, "files: writing \"%s\" failed (injected)\n", Os::ConsoleText(path_).c_str());
         return 0;
     }
     const std::size_t written = std::fwrite(buffer, 1, static_cast<std::size_t>(size), file_);
     // Flushed at once so that a full disk shows in this call's count rather than being lost at Close.
     if (std::fflush(file_) != 0) {
-        std::fprintf(stderr, "files: cannot write \"%s\": %s\n", path_.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "files: cannot write \"%s\": %s\n", Os::ConsoleText(path_).c_str(), std::strerror(errno));
         return 0;
     }
     return static_cast<int>(written);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "common/ref_counted.h"
 #include "engine_parts.h"
@@ -33,7 +34,7 @@ public:
     // Every file is read whole at once, or only its head with kOpenHead.
     IFileData* Open(const char* path, int mode) override {
         if (ShouldFail("OpenFile", path ? path : "")) {
-            std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", path ? path : "(null)");
+            std::fprintf(stderr, "files: opening \"%s\" failed (injected)\n", Os::ConsoleText(path).c_str());
             return nullptr;
         }
         std::vector<char> bytes;

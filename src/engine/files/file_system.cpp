@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "engine_parts.h"
 #include "files/path.h"
@@ -58,7 +59,7 @@ int FileSystem::AddArchive(const char* path) {
     }
     const std::string given = path;
     if (ShouldFail("AddArchive", given)) {
-        std::fprintf(stderr, "files: AddArchive \"%s\" failed (injected)\n", path);
+        std::fprintf(stderr, "files: AddArchive \"%s\" failed (injected)\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     const std::string native = ToNativePath(given);
@@ -73,7 +74,8 @@ int FileSystem::AddArchive(const char* path) {
         std::string error;
         mount.archive = OpenZipArchive(zipFile, &error);
         if (!mount.archive) {
-            std::fprintf(stderr, "files: cannot open archive \"%s\": %s\n", zipFile.c_str(), error.c_str());
+            std::fprintf(stderr, "files: cannot open archive \"%s\": %s\n", Os::ConsoleText(zipFile).c_str(),
+                         error.c_str());
             return -2;
         }
         mount.source = zipFile;
@@ -82,8 +84,8 @@ int FileSystem::AddArchive(const char* path) {
             isArchiveName ? native.substr(0, native.size() - kArchiveSuffix.size()) : native;
         const std::string folder = FindOnDisk(folderName, EntryKind::kFolder, false);
         if (folder.empty()) {
-            std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n", path,
-                         folderName.c_str());
+            std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n",
+                         Os::ConsoleText(path).c_str(), Os::ConsoleText(folderName).c_str());
             return -1;
         }
         mount.archive = OpenFolderArchive(folder);
@@ -100,12 +102,13 @@ int FileSystem::CreateDirectory(const char* path) {
         return -1;
     }
     if (ShouldFail("CreateDirectory", path)) {
-        std::fprintf(stderr, "files: CreateDirectory \"%s\" failed (injected)\n", path);
+        std::fprintf(stderr, "files: CreateDirectory \"%s\" failed (injected)\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     std::string error;
-    if (!MakeDirectories(ToNativePath(path), &error)) {
-        std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", path, error.c_str());
+    const std::string native = ToNativePath(path);
+    if (!MakeDirectories(native, &error)) {
+        std::fprintf(stderr, "files: cannot create the folder \"%s\": %s\n", Os::ConsoleText(native).c_str(), error.c_str());
         return -1;
     }
     return 0;
@@ -114,7 +117,7 @@ int FileSystem::CreateDirectory(const char* path) {
 FileSystem::Lookup FileSystem::ReadFile(const char* path, std::vector<char>* bytes, std::size_t limit) {
     std::string key, why;
     if (!path || !ToArchiveKey(path, &key, &why)) {
-        std::fprintf(stderr, "files: refused the path \"%s\": %s\n", path ? path : "(null)",
+        std::fprintf(stderr, "files: refused the path \"%s\": %s\n", Os::ConsoleText(path).c_str(),
                      path ? why.c_str() : "no path");
         return Lookup::kRefused;
     }

@@ -1,15 +1,23 @@
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 
+#include "os/os.h"
 #include "files/archive.h"
 #include "files/path.h"
+#include "files/read_limits.h"
 
 namespace Korvo::Engine {
 
 namespace {
+
+// An entry is read this much at a time, into room for at most kTrustedSize bytes of what its directory says (room
+// the system gives memory only as the bytes arrive); past that the buffer grows with the bytes that really came.
+constexpr std::size_t kReadPiece = std::size_t(1) << 20;
+constexpr std::size_t kTrustedSize = std::size_t(16) << 20;
 
 // Entries are read on demand; only the directory of the zip file is held in memory.
 class ZipArchive final : public Archive {
@@ -41,43 +49,59 @@ private:
         }
     }
 
+    // Reads the entry in pieces as its bytes come, never trusting the size the directory gives: a lying size
+    // shows as a short read (or as bytes past it) without costing memory first.
     ReadResult ReadEntry(zip_uint64_t index, const std::string& key, std::vector<char>* bytes, std::size_t limit) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
             return Fail(key, zip_strerror(zip_));
         }
-        if (st.size > static_cast<zip_uint64_t>(kMaxFileSize)) return Fail(key, "entry too large");
+        const ReadLimit kind = ReadLimitFor(key);
+        const bool head = limit != kWholeFile;
+        if (!head && st.size > static_cast<zip_uint64_t>(kind.bytes)) {
+            return Fail(key, ("the entry says it holds " + std::to_string(st.size) + " bytes, more than the " +
+                              std::to_string(kind.bytes >> 20) + " MiB a " + kind.kind + " may hold").c_str());
+        }
         zip_file_t* file = zip_fopen_index(zip_, index, 0);
         if (!file) return Fail(key, zip_strerror(zip_));
         const bool whole = static_cast<std::size_t>(st.size) <= limit;
         const auto size = whole ? static_cast<std::size_t>(st.size) : limit;
-        bytes->assign(size + 1, '\0');
+        bytes->clear();
+        bytes->reserve(std::min(size, kTrustedSize) + 1);
         std::size_t got = 0;
-        while (got < size) {
-            const zip_int64_t n = zip_fread(file, bytes->data() + got, size - got);
-            if (n <= 0) break;
-            got += static_cast<std::size_t>(n);
+        zip_int64_t n = 1;
+        while (got < size && n > 0) {
+            const std::size_t piece = std::min(kReadPiece, size - got);
+            bytes->resize(got + piece);
+            n = zip_fread(file, bytes->data() + got, piece);
+            if (n > 0) got += static_cast<std::size_t>(n);
         }
+        bytes->resize(got);
+        bytes->push_back('\0');
         // libzip checks the CRC when a read reaches the end of the entry, so one more read must find it (a head
         // alone is not checked).
         char extra = 0;
         const zip_int64_t tail = got != size ? -1 : whole ? zip_fread(file, &extra, 1) : 0;
         std::string error;
         if (got != size) {
-            error = std::to_string(got) + " of " + std::to_string(size) + " bytes read: " + zip_file_strerror(file);
+            error = std::to_string(got) + " of " + std::to_string(size) + " bytes read";
+            if (n < 0) error += std::string(": ") + zip_file_strerror(file);
         } else if (tail < 0) {
             error = zip_file_strerror(file);
         }
         if (tail > 0) error = "the entry is longer than its recorded size";
         zip_fclose(file);
-        if (!error.empty()) return Fail(key, error.c_str());
+        if (!error.empty()) {
+            bytes->clear();
+            return Fail(key, error.c_str());
+        }
         return ReadResult::kRead;
     }
 
     ReadResult Fail(const std::string& key, const char* why) {
-        std::fprintf(stderr, "files: cannot read \"%s\" from archive \"%s\": %s\n", key.c_str(), path_.c_str(),
-                     why ? why : "unknown error");
+        std::fprintf(stderr, "files: cannot read \"%s\" from archive \"%s\": %s\n", Os::ConsoleText(key).c_str(),
+                     Os::ConsoleText(path_).c_str(), why ? why : "unknown error");
         return ReadResult::kFailed;
     }
 

@@ -7,8 +7,10 @@
 #include <iterator>
 #include <utility>
 
+#include "os/os.h"
 #include "common/faults.h"
 #include "common/loader_read.h"
+#include "files/path.h"
 #include "graphics/color_rect.h"
 #include "graphics/image_decoder.h"
 #include "graphics/mask_sprite.h"
@@ -175,8 +177,10 @@ IScene* GraphicsDevice::GetScene() {
 }
 
 bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
-    const std::string systemPath = ToSystemPath(path.c_str());
-    if (config_.loader != nullptr && systemPath.front() != '/')
+    // A file of this system (the data folder's screenshot) is read from the disk, its path converted as every
+    // path that reaches the disk is; the game's media come through the loader.
+    const std::string systemPath = ToNativePath(path);
+    if (config_.loader != nullptr && (systemPath.empty() || systemPath.front() != '/'))
         return ReadThroughLoader(config_.loader, path, use, error);
     std::ifstream in(systemPath, std::ios::binary);
     if (!in) {
@@ -263,7 +267,7 @@ Texture* GraphicsDevice::Load(const std::string& path) {
         return texture;
     }
     if (texture != nullptr) texture->Release();
-    std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(),
+    std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", Os::ConsoleText(path).c_str(),
                  error.empty() ? "no texture can be made" : error.c_str());
     return nullptr;
 }
@@ -304,13 +308,13 @@ private:
 ITexture* GraphicsDevice::LoadTextureArea(const char* path, const Point2D<int>& pictureSize, const Rect<int>& area) {
     if (path == nullptr || *path == '\0') return nullptr;
     if (ShouldFail("LoadTexture", path)) {
-        std::fprintf(stderr, "graphics: cannot load the texture %s: injected fault\n", path);
+        std::fprintf(stderr, "graphics: cannot load the texture %s: injected fault\n", Os::ConsoleText(path).c_str());
         return nullptr;
     }
     if (area.x < 0 || area.y < 0 || area.w <= 0 || area.h <= 0 || area.x + area.w > pictureSize.x ||
         area.y + area.h > pictureSize.y) {
         std::fprintf(stderr, "graphics: the area %d x %d at %d, %d lies outside the picture %s of %d x %d\n", area.w,
-                     area.h, area.x, area.y, path, pictureSize.x, pictureSize.y);
+                     area.h, area.x, area.y, Os::ConsoleText(path).c_str(), pictureSize.x, pictureSize.y);
         return nullptr;
     }
     // Transparent until decoded (the pool's spare buffers hold old texels).
@@ -356,7 +360,8 @@ void GraphicsDevice::DecodeAreas(const std::string& path, const Point2D<int>& pi
         for (std::size_t i = 0; i < areas.size(); ++i)
             if (bits[i] != nullptr)
                 std::memset(bits[i], 0, static_cast<std::size_t>(areas[i].area.w) * areas[i].area.h * 4);
-        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "graphics: cannot load the texture %s: %s\n", Os::ConsoleText(path).c_str(),
+                     error.c_str());
     }
     for (std::size_t i = 0; i < areas.size(); ++i)
         if (bits[i] != nullptr) areas[i].texture->Unlock();
@@ -443,7 +448,8 @@ int GraphicsDevice::AddTextureCache(const char* path, int /*a*/, int /*b*/) {
     if (path == nullptr || *path == '\0') return -1;
     std::string error;
     if (!Picture(path, true, error)) {
-        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", path, error.c_str());
+        std::fprintf(stderr, "graphics: cannot cache the picture %s: %s\n", Os::ConsoleText(path).c_str(),
+                     error.c_str());
         return -1;
     }
     return 0;
@@ -455,7 +461,7 @@ int GraphicsDevice::RemoveTextureCache(const char* path) {
 
 int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, int /*flags*/,
                                    const Rect<int>* area) {
-    return Engine::SaveScreenshot(*context_, ToSystemPath(path), size, area);
+    return Engine::SaveScreenshot(*context_, ToNativePath(path != nullptr ? path : ""), size, area);
 }
 
 IGraphics* CreateGraphicsDevice(const GraphicsConfig& config) {

@@ -343,11 +343,16 @@ void DrawMasked(RenderContext& context, const QuadPlacement& quad, const TexelSo
     quad.Bounds(left, top, right, bottom);
     float mleft = 0, mtop = 0, mright = 0, mbottom = 0;
     if (!mask.Bounds(mleft, mtop, mright, mbottom)) return;
-    // Whole pixels whose centres can lie inside both the quad and the mask, on the screen.
-    const int x0 = std::max({0, static_cast<int>(std::floor(std::max(left, mleft)))});
-    const int y0 = std::max({0, static_cast<int>(std::floor(std::max(top, mtop)))});
-    const int x1 = std::min(context.Width(), static_cast<int>(std::ceil(std::min(right, mright))));
-    const int y1 = std::min(context.Height(), static_cast<int>(std::ceil(std::min(bottom, mbottom))));
+    // A placement that is not a number (of the picture or of its mask) draws nothing.
+    for (const float bound : {left, top, right, bottom, mleft, mtop, mright, mbottom})
+        if (!std::isfinite(bound)) return;
+    // Whole pixels whose centres can lie inside both the quad and the mask, on the screen (bounds far off it
+    // are brought to its edges before they are counted in pixels).
+    const float width = float(context.Width()), height = float(context.Height());
+    const int x0 = static_cast<int>(std::floor(std::clamp(std::max(left, mleft), 0.0f, width)));
+    const int y0 = static_cast<int>(std::floor(std::clamp(std::max(top, mtop), 0.0f, height)));
+    const int x1 = static_cast<int>(std::ceil(std::clamp(std::min(right, mright), 0.0f, width)));
+    const int y1 = static_cast<int>(std::ceil(std::clamp(std::min(bottom, mbottom), 0.0f, height)));
     if (x1 <= x0 || y1 <= y0) return;
     if (!mask.BeginSampling()) return;
     const int w = x1 - x0, h = y1 - y0;

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "os/os.h"
 #include "os/whole_file.h"
 
 namespace Korvo::Engine {
@@ -45,18 +45,12 @@ bool WriteWhole(const std::string& path, const std::vector<std::uint8_t>& bytes)
     const Os::WholeFileResult result = writer.Write(path, bytes.data(), bytes.size());
     if (result != Os::WholeFileResult::kWritten) {
         const char* kept = result == Os::WholeFileResult::kFailed ? "; nothing is kept" : "";
-        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s%s\n", path.c_str(),
+        std::fprintf(stderr, "graphics: cannot write the screenshot %s: %s%s\n", Os::ConsoleText(path).c_str(),
                      std::strerror(writer.GetError()), kept);
     }
     return result == Os::WholeFileResult::kWritten;
 }
 }  // namespace
-
-std::string ToSystemPath(const char* path) {
-    std::string out = path != nullptr ? path : "";
-    std::replace(out.begin(), out.end(), '\\', '/');
-    return out;
-}
 
 int SaveScreenshot(RenderContext& context, const std::string& path, const Point2D<int>& size,
                    const Rect<int>* area) {
@@ -72,7 +66,7 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
         const SDL_Rect frame = rect;
         if (!SDL_IntersectRect(&wanted, &frame, &rect)) {
             std::fprintf(stderr, "graphics: screenshot %s: the area (%d, %d, %d, %d) is outside the screen\n",
-                         path.c_str(), area->x, area->y, area->w, area->h);
+                         Os::ConsoleText(path).c_str(), area->x, area->y, area->w, area->h);
             return -1;
         }
     }
@@ -85,7 +79,8 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
     if (width != rect.w || height != rect.h) {
         SurfacePtr scaled = NewSurface(width, height);
         if (!scaled || SDL_SoftStretchLinear(frame.get(), nullptr, scaled.get(), nullptr) != 0) {
-            std::fprintf(stderr, "graphics: screenshot %s: cannot scale: %s\n", path.c_str(), SDL_GetError());
+            std::fprintf(stderr, "graphics: screenshot %s: cannot scale: %s\n", Os::ConsoleText(path).c_str(),
+                         SDL_GetError());
             return -1;
         }
         frame = std::move(scaled);
@@ -93,7 +88,8 @@ int SaveScreenshot(RenderContext& context, const std::string& path, const Point2
     SurfacePtr rgb(SDL_ConvertSurfaceFormat(frame.get(), SDL_PIXELFORMAT_BGR24, 0));
     const std::vector<std::uint8_t> bytes = rgb ? EncodeBmp(rgb.get()) : std::vector<std::uint8_t>();
     if (bytes.empty()) {
-        std::fprintf(stderr, "graphics: cannot encode the screenshot %s: %s\n", path.c_str(), SDL_GetError());
+        std::fprintf(stderr, "graphics: cannot encode the screenshot %s: %s\n", Os::ConsoleText(path).c_str(),
+                     SDL_GetError());
         return -1;
     }
     return WriteWhole(path, bytes) ? 0 : -1;

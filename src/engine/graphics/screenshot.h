@@ -9,13 +9,11 @@
 namespace Korvo::Engine {
 
 // `area` (null: the whole frame) is clipped to the frame and scaled to `size` when that differs
-// (a size of 0 or less keeps the area's size). The file is written as PATH.tmp, synced and renamed to PATH,
-// so PATH holds a whole picture or nothing (an older file of that name stays when the write fails).
+// (a size of 0 or less keeps the area's size). `path` is a path of this system (files/path.h converts the
+// game's). The file is written as PATH.tmp, synced and renamed to PATH, so PATH holds a whole picture or
+// nothing (an older file of that name stays when the write fails).
 // Negative with a message on failure; nothing is left behind then.
 int SaveScreenshot(RenderContext& context, const std::string& path, const Point2D<int>& size,
                    const Rect<int>* area);
-
-// A path of the game as a path of this system: "\" separators become "/".
-std::string ToSystemPath(const char* path);
 
 }  // namespace Korvo::Engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/pixel_blend.h"
+#include "graphics/geometry_guard.h"
 #include "graphics/triangle_raster.h"
 
 namespace Korvo::Engine {
@@ -337,18 +338,25 @@ void Sprite::DrawGeometry(const Quad& corners) {
                                     {corners[2], colour, {u1, v1}},
                                     {corners[3], colour, {u0, v1}}};
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_Vertex listed[6];
+    for (int i = 0; i < 6; ++i) listed[i] = vertices[kIndices[i]];
+    const Point2D<int> size = texture_ != nullptr ? texture_->GetSize() : Point2D<int>();
     // A blended picture on a surface canvas is drawn here, exactly as the renderer would draw it.
     if (handle != nullptr && blendMode_ != 2 && !texture_->IsTarget() && !texture_->IsLocked() &&
         texture_->GetBits() != nullptr && PlainGeometry(renderer, context_->Width(), context_->Height())) {
-        const Point2D<int> size = texture_->GetSize();
         const TriangleTexels texels{reinterpret_cast<const std::uint32_t*>(texture_->GetBits()), size.x, size.y};
-        SDL_Vertex listed[6];
-        for (int i = 0; i < 6; ++i) listed[i] = vertices[kIndices[i]];
         RenderContext::Pixels canvas;
         if (CanRasterOnCpu(texels, listed, 6) && context_->CanvasPixels(canvas)) {
             RasterTriangles(canvas, texels, listed, 6);
             return;
         }
+    }
+    // A quad the renderer cannot draw safely as it stands (a transform that is not a number, corners far off the
+    // canvas) goes to it made safe.
+    std::vector<SDL_Vertex> guarded;
+    if (GuardGeometry(listed, 6, size.x, size.y, guarded)) {
+        if (!guarded.empty()) SDL_RenderGeometry(renderer, handle, guarded.data(), int(guarded.size()), nullptr, 0);
+        return;
     }
     SDL_RenderGeometry(renderer, handle, vertices, 4, kIndices, 6);
 }

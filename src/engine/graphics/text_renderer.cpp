@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "os/os.h"
 #include "common/ttf_library.h"
 
 namespace Korvo::Engine {
@@ -59,15 +60,15 @@ TextRenderer::~TextRenderer() {
 int TextRenderer::CreateFont(const char* face, int size, const char* key) {
     const std::string keyText = key != nullptr ? key : "";
     if (size <= 0) {
-        std::fprintf(stderr, "graphics: font \"%s\": size %d is not a size\n", keyText.c_str(), size);
+        std::fprintf(stderr, "graphics: font \"%s\": size %d is not a size\n", Os::ConsoleText(keyText).c_str(), size);
         return -1;
     }
     std::string utf8Face;
     if (face != nullptr && !ConvertCp932ToUtf8(face, utf8Face)) utf8Face.clear();
     const std::string file = FontFileForFace(utf8Face);
     if (file.empty()) {
-        std::fprintf(stderr, "graphics: font \"%s\": no IPA Gothic font installed (%s)\n", keyText.c_str(),
-                     kProportionalFont);
+        std::fprintf(stderr, "graphics: font \"%s\": no IPA Gothic font installed (%s)\n",
+                     Os::ConsoleText(keyText).c_str(), kProportionalFont);
         return -1;
     }
     Face& entry = fonts_[keyText];
@@ -90,8 +91,8 @@ TTF_Font* TextRenderer::Open(const std::string& key, Face& face) {
     if (!ttfReady_) return nullptr;
     face.font = ttf->OpenFont(face.file.c_str(), face.size);
     if (face.font == nullptr && reported_.insert(key).second)
-        std::fprintf(stderr, "graphics: font \"%s\": cannot open %s: %s\n", key.c_str(), face.file.c_str(),
-                     TTF_GetError());
+        std::fprintf(stderr, "graphics: font \"%s\": cannot open %s: %s\n", Os::ConsoleText(key).c_str(),
+                     face.file.c_str(), TTF_GetError());
     return face.font;
 }
 
@@ -101,7 +102,8 @@ int TextRenderer::DrawText(SDL_Renderer* renderer, const char* key, const Point2
     auto it = fonts_.find(keyText);
     if (it == fonts_.end()) {
         if (reported_.insert(keyText).second) {
-            std::fprintf(stderr, "graphics: DrawText: no font under the key \"%s\"\n", keyText.c_str());
+            std::fprintf(stderr, "graphics: DrawText: no font under the key \"%s\"\n",
+                         Os::ConsoleText(keyText).c_str());
         }
         return -1;
     }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "graphics/div255.h"
+#include "graphics/geometry_guard.h"
 #include "graphics/pixel_blend.h"
 
 #if defined(__SSE2__)
@@ -37,7 +38,7 @@ inline bool TopLeft(const Fixed& a, const Fixed& b, bool clockwise) {
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
 
-constexpr float kLimit = 4096.0f;
+constexpr float kLimit = kGeometryLimit;
 
 bool InRange(float v, float low, float high) { return v >= low && v <= high; }  // false for NaN
 
@@ -86,9 +87,11 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
     // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
-    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
+    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false, edge = false;
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
+        // Corners all on the far edge make the renderer read past the texture: no pixels to match.
+        edge |= TexelsOnFarEdge(v, texels.width, texels.height);
         bool placed = true;
         for (int k = 0; k < 3; ++k) {
             const float u = v[k].tex_coord.x, w = v[k].tex_coord.y;
@@ -118,7 +121,7 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
         if (refused) *refused = true;
         return true;
     }
-    return !beyond && !rectangle;
+    return !beyond && !rectangle && !edge;
 }
 
 namespace {

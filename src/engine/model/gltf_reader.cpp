@@ -16,6 +16,7 @@
 #include <set>
 #include <new>
 
+#include "os/os.h"
 #include "graphics/image_decoder.h"
 #include "common/loader_read.h"
 #include "graphics/texture.h"
@@ -634,7 +635,7 @@ ITexture* ModelContext::LoadTexture(const std::string& path) const {
     DecodedImage image;
     if (!ReadFile(path, bytes, error) ||
         !DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), image, error)) {
-        std::fprintf(stderr, "model: cannot load the texture %s: %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "model: cannot load the texture %s: %s\n", Os::ConsoleText(path).c_str(), error.c_str());
         return nullptr;
     }
     if (!render || !render->IsOpen()) return nullptr;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/geometry_guard.h"
 #include "graphics/texture.h"
 #include "graphics/triangle_raster.h"
 #include "model/scene_model.h"
@@ -568,7 +569,11 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
             b.pending.push_back(job);
             continue;
         }
-        b.batch.assign(batch, batch + count);
+        // The renderer gets the list once it is safe to draw (a degenerate projection, a triangle reaching far
+        // off the canvas or a huge one would make its software rasteriser read outside the texture).
+        int texWidth = 0, texHeight = 0;
+        if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &texWidth, &texHeight);
+        if (!GuardGeometry(batch, count, texWidth, texHeight, b.batch)) b.batch.assign(batch, batch + count);
         used = start;
         drawPending();
         SDL_BlendMode drawBlend = kFillBlend;
@@ -578,7 +583,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
             SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
             SDL_SetRenderDrawBlendMode(renderer, kFillBlend);
         }
-        SDL_RenderGeometry(renderer, texture, b.batch.data(), count, nullptr, 0);
+        if (!b.batch.empty()) SDL_RenderGeometry(renderer, texture, b.batch.data(), int(b.batch.size()), nullptr, 0);
         if (!texture) SDL_SetRenderDrawBlendMode(renderer, drawBlend);
         canvasReady = false;
     }

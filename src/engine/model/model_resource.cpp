@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 
+#include "os/os.h"
 #include "common/faults.h"
 
 namespace Korvo::Engine {
@@ -112,7 +113,7 @@ int ModelResource::LoadAnimation(const char* path) {
         ReadMotionFile(name, bytes, *motion, error);
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "model: cannot load the motion %s: %s\n", path, error.c_str());
+        std::fprintf(stderr, "model: cannot load the motion %s: %s\n", Os::ConsoleText(path).c_str(), error.c_str());
         return -1;
     }
     // Loading a motion again replaces it under the same handle.
@@ -321,7 +322,7 @@ IModel* LoadModelFile(const std::shared_ptr<ModelContext>& context, const char* 
         ReadModelFile(BaseName(path), bytes, *context, "", loaded, error);
     }
     if (!error.empty()) {
-        std::fprintf(stderr, "model: cannot load the model %s: %s\n", path, error.c_str());
+        std::fprintf(stderr, "model: cannot load the model %s: %s\n", Os::ConsoleText(path).c_str(), error.c_str());
         return nullptr;
     }
     auto* model = new ModelResource(context);

@@ -2,9 +2,13 @@
 
 #include <cstdio>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
+#include "os/os.h"
 #include "common/faults.h"
+#include "movie/movie_sound.h"
+#include "sound/sound_manager.h"
 
 namespace Korvo::Engine {
 
@@ -16,12 +20,15 @@ std::uint8_t Clamp(int v) { return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 25
 
 }  // namespace
 
-Movie::Movie(ICore* core) : core_(core) {
+Movie::Movie(ICore* core, SoundManager* sound) : core_(core), sound_(sound) {
     if (core_) core_->AddRef();
+    if (sound_) sound_->AddRef();
 }
 
 Movie::~Movie() {
+    ReleaseSoundTrack();
     ReleaseDecoder();
+    if (sound_) sound_->Release();
     if (core_) core_->Release();
 }
 
@@ -43,10 +50,11 @@ void Movie::ReleaseDecoder() {
 bool Movie::PullPage() {
     ogg_page page;
     while (ogg_sync_pageout(&sync_, &page) != 1) {
-        if (fed_ >= bytes_.size()) return false;
-        const std::size_t n = std::min(kFeedBytes, bytes_.size() - fed_);
+        const std::string& bytes = *bytes_;
+        if (fed_ >= bytes.size()) return false;
+        const std::size_t n = std::min(kFeedBytes, bytes.size() - fed_);
         char* buffer = ogg_sync_buffer(&sync_, static_cast<long>(n));
-        std::memcpy(buffer, bytes_.data() + fed_, n);
+        std::memcpy(buffer, bytes.data() + fed_, n);
         ogg_sync_wrote(&sync_, static_cast<long>(n));
         fed_ += n;
     }
@@ -109,43 +117,99 @@ bool Movie::NextPacket(ogg_packet& packet) {
 }
 
 int Movie::Open(const char* path) {
+    ReleaseSoundTrack();
     ReleaseDecoder();
     opened_ = playing_ = false;
-    bytes_.clear();
+    bytes_.reset();
     IFileLoader* loader = core_ ? core_->GetFileLoader() : nullptr;
     IFileData* data = (loader && path && !ShouldFail("MovieOpen")) ? loader->Open(path, 0) : nullptr;
     if (!data) {
-        std::fprintf(stderr, "korvo: the movie %s cannot be read\n", path ? path : "(null)");
+        std::fprintf(stderr, "korvo: the movie %s cannot be read\n", Os::ConsoleText(path).c_str());
         return -1;
     }
     data->Prepare();
-    if (data->GetReadSize() == data->GetSize()) bytes_.assign(data->GetData(), static_cast<std::size_t>(data->GetSize()));
+    auto bytes = std::make_shared<std::string>();
+    if (data->GetReadSize() == data->GetSize())
+        bytes->assign(data->GetData(), static_cast<std::size_t>(data->GetSize()));
     data->Release();
+    bytes_ = std::move(bytes);
     opened_ = Rewind();
     if (!opened_) {
-        std::fprintf(stderr, "korvo: %s holds no Theora stream\n", path);
+        std::fprintf(stderr, "korvo: %s holds no Theora stream\n", Os::ConsoleText(path).c_str());
         ReleaseDecoder();
-        bytes_.clear();
+        bytes_.reset();
         return -1;
     }
+    OpenSoundTrack(path);
     return 0;
+}
+
+void Movie::OpenSoundTrack(const char* path) {
+    MovieSoundTrack::Opened sound = MovieSoundTrack::Open(bytes_);
+    if (sound.found == MovieSoundTrack::Found::kDamaged) {
+        if (sound.track) {
+            std::fprintf(stderr, "korvo: the sound track of %s is damaged (%s): it plays its first %lld ms\n", path,
+                         sound.damage.c_str(), static_cast<long long>(sound.damagedAtMs));
+        } else {
+            std::fprintf(stderr, "korvo: the sound track of %s is damaged (%s): the movie plays without sound\n",
+                         path, sound.damage.c_str());
+        }
+    }
+    if (sound.track && sound_) track_ = sound_->AddTrack(std::move(sound.track));
+}
+
+void Movie::ReleaseSoundTrack() {
+    if (track_ != 0 && sound_) sound_->RemoveTrack(track_);
+    track_ = 0;
 }
 
 int Movie::Play(int mode) {
     if (!opened_ || !Rewind()) return -1;
     loop_ = mode == 1;
     start_ = core_->GetTime();
+    passBase_ = 0;
     decoded_ = 0;
     pictureNew_ = false;
     playing_ = true;
+    if (track_ != 0) sound_->PlayTrack(track_, 0, volume_);
     return 0;
+}
+
+void Movie::Stop() {
+    playing_ = false;
+    if (track_ != 0) sound_->StopTrack(track_);
+}
+
+void Movie::SetVolume(float volume) {
+    volume_ = volume;
+    if (track_ != 0) sound_->SetTrackVolume(track_, volume);
 }
 
 std::int64_t Movie::DueFrame() const {
     const std::uint32_t elapsed = core_->GetTime() - start_;
     const std::int64_t num = info_.fps_numerator ? info_.fps_numerator : 30;
     const std::int64_t den = info_.fps_denominator ? info_.fps_denominator : 1;
-    return std::int64_t(elapsed) * num / (den * 1000) + 1;
+    return std::int64_t(elapsed) * num / (den * 1000) + 1 - passBase_;
+}
+
+int Movie::PassMs() const {
+    const std::uint32_t elapsed = core_->GetTime() - start_;
+    const std::int64_t num = info_.fps_numerator ? info_.fps_numerator : 30;
+    const std::int64_t den = info_.fps_denominator ? info_.fps_denominator : 1;
+    return static_cast<int>(std::int64_t(elapsed) - passBase_ * den * 1000 / num);
+}
+
+void Movie::FollowPicture() {
+    if (track_ == 0) return;
+    if (!playing_) {
+        sound_->StopTrack(track_);
+        return;
+    }
+    // A sound track that has ended stays ended (it may be shorter than the picture); a playing one that strays
+    // from the clock, a device's for instance, is put back.
+    const int position = sound_->GetTrackPosition(track_);
+    const int due = PassMs();
+    if (position >= 0 && std::abs(position - due) > kSyncToleranceMs) sound_->PlayTrack(track_, due, volume_);
 }
 
 int Movie::CopyFrame(ITexture* texture) {
@@ -159,15 +223,18 @@ int Movie::CopyFrame(ITexture* texture) {
                     playing_ = false;
                     break;
                 }
-                start_ = core_->GetTime();
+                // The next pass starts where this one ended on the clock, and its sound with it.
+                passBase_ += decoded_;
                 decoded_ = 0;
-                due = 1;
+                due = DueFrame();
+                if (track_ != 0) sound_->PlayTrack(track_, PassMs(), volume_);
                 continue;
             }
             th_decode_packetin(decoder_, &packet, nullptr);
             ++decoded_;
             pictureNew_ = true;
         }
+        FollowPicture();
     }
     if (decoded_ == 0) return -1;
     if (pictureNew_ && texture) {

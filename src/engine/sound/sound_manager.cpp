@@ -1,4 +1,5 @@
 #include "sound/sound_manager.h"
+#include "os/os.h"
 #include "common/loader_read.h"
 
 #include <algorithm>
@@ -9,6 +10,11 @@
 #include "common/faults.h"
 
 namespace Korvo::Engine {
+
+namespace {
+// A volume as the voices keep it: 0..1, anything that is not a number silent.
+float VoiceVolume(float volume) { return std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f); }
+}  // namespace
 
 SoundManager::SoundManager(const SoundConfig& config) : config_(config) {
     // Without the engine clock, sounds without a device follow real time.
@@ -29,9 +35,24 @@ SoundManager::~SoundManager() {
 
 void SoundManager::MixInto(float* out, int frames, int rate) {
     std::lock_guard lock(mutex_);
-    for (auto& [id, sound] : sounds_) {
-        for (Voice& v : sound.voices) {
-            if (v.IsPlaying()) v.Mix(*sound.source, out, frames, rate);
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (Voice& v : sound.voices) {
+                if (v.IsPlaying()) v.Mix(*sound.source, out, frames, rate);
+            }
+        }
+    }
+}
+
+void SoundManager::PeekMix(float* out, int frames, int rate) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (const Voice& v : sound.voices) {
+                Voice copy = v;
+                if (copy.IsPlaying()) copy.Mix(*sound.source, out, frames, rate);
+            }
         }
     }
 }
@@ -42,8 +63,10 @@ void SoundManager::FollowClock() {
     const std::uint32_t elapsed = now - lastClock_;
     lastClock_ = now;
     if (elapsed == 0) return;
-    for (auto& [id, sound] : sounds_) {
-        for (Voice& v : sound.voices) v.AdvanceMs(*sound.source, elapsed);
+    for (std::map<int, Sound>* sounds : {&sounds_, &tracks_}) {
+        for (auto& [id, sound] : *sounds) {
+            for (Voice& v : sound.voices) v.AdvanceMs(*sound.source, elapsed);
+        }
     }
 }
 
@@ -81,7 +104,7 @@ bool SoundManager::ReadFile(const std::string& path, std::string& bytes, std::st
 int SoundManager::Load(const char* path, int stream, int id, int voices, int /*flags*/) {
     const std::string name = path != nullptr ? path : "";
     if (ShouldFail("Load", name)) {
-        std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", name.c_str());
+        std::fprintf(stderr, "sound: cannot load %s (injected fault)\n", Os::ConsoleText(name).c_str());
         return -1;
     }
     std::string bytes, error;
@@ -92,17 +115,17 @@ int SoundManager::Load(const char* path, int stream, int id, int voices, int /*f
         source = OpenSound(std::move(bytes), stream != 0, error);
     }
     if (source == nullptr) {
-        std::fprintf(stderr, "sound: cannot load %s: %s\n", name.c_str(), error.c_str());
+        std::fprintf(stderr, "sound: cannot load %s: %s\n", Os::ConsoleText(name).c_str(), error.c_str());
         return -1;
     }
     if (voices < 1 || voices > kMaxVoices) {
-        std::fprintf(stderr, "sound: %s: %d voices asked, %d given\n", name.c_str(), voices,
+        std::fprintf(stderr, "sound: %s: %d voices asked, %d given\n", Os::ConsoleText(name).c_str(), voices,
                      std::clamp(voices, 1, kMaxVoices));
         voices = std::clamp(voices, 1, kMaxVoices);
     }
     if (stream != 0 && voices > 1) {
         // A stream decodes in one place at a time.
-        std::fprintf(stderr, "sound: %s: a streamed sound has one voice\n", name.c_str());
+        std::fprintf(stderr, "sound: %s: a streamed sound has one voice\n", Os::ConsoleText(name).c_str());
         voices = 1;
     }
     std::lock_guard lock(mutex_);
@@ -168,7 +191,7 @@ int SoundManager::Pause(int id, int voice) {
 }
 
 int SoundManager::SetVolume(int id, float volume, int voice) {
-    const float clamped = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    const float clamped = VoiceVolume(volume);
     std::lock_guard lock(mutex_);
     const std::vector<Voice*> voices = VoicesOf(id, voice);
     for (Voice* v : voices) v->volume = clamped;
@@ -203,6 +226,63 @@ int SoundManager::GetLevel(int id, int voice) {
         if (v->IsPlaying()) level = std::max(level, v->Peak(source, source.MsToFrames(kLevelWindowMs)));
     }
     return level;
+}
+
+int SoundManager::AddTrack(std::unique_ptr<SoundSource> source) {
+    if (source == nullptr) return 0;
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    const int track = nextTrack_++;
+    Sound& sound = tracks_[track];
+    sound.source = std::move(source);
+    sound.voices.assign(1, Voice{});
+    return track;
+}
+
+void SoundManager::RemoveTrack(int track) {
+    std::lock_guard lock(mutex_);
+    tracks_.erase(track);
+}
+
+void SoundManager::PlayTrack(int track, int ms, float volume) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return;
+    const SoundSource& source = *it->second.source;
+    Voice& v = it->second.voices.front();
+    v.volume = VoiceVolume(volume);
+    if (ms < 0 || source.MsToFrames(ms) >= source.Frames()) {
+        v.Stop();
+        return;
+    }
+    // Once, from `ms` to the end (a start of 0 and an end of 0 name the whole file).
+    v.Start(source, false, -1, ms, 0);
+    v.startSerial = ++serial_;
+}
+
+void SoundManager::StopTrack(int track) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it != tracks_.end()) it->second.voices.front().Stop();
+}
+
+void SoundManager::SetTrackVolume(int track, float volume) {
+    std::lock_guard lock(mutex_);
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return;
+    it->second.voices.front().volume = VoiceVolume(volume);
+}
+
+int SoundManager::GetTrackPosition(int track) {
+    std::lock_guard lock(mutex_);
+    FollowClock();
+    auto it = tracks_.find(track);
+    if (it == tracks_.end()) return -1;
+    const Voice& v = it->second.voices.front();
+    if (!v.IsPlaying()) return -1;
+    return static_cast<int>(it->second.source->FramesToMs(v.position));
 }
 
 ISoundManager* CreateSoundManager(const SoundConfig& config) { return new SoundManager(config); }

@@ -36,6 +36,22 @@ public:
 
     bool HasDevice() const { return output_ != nullptr; }
 
+    // Sound tracks that another part of the engine feeds (a movie's), kept apart from the ids the game uses:
+    // mixed and timed like every other sound, one voice each, played once from a given point. AddTrack takes
+    // the source and answers the track's handle (> 0); the other calls ignore a handle that names no track.
+    int AddTrack(std::unique_ptr<SoundSource> source);
+    void RemoveTrack(int track);
+    // Plays the track from `ms` at `volume` (0..1); from a point at or past its end it does not play.
+    void PlayTrack(int track, int ms, float volume);
+    void StopTrack(int track);
+    void SetTrackVolume(int track, float volume);
+    // The track's play position in ms, -1 while it does not play.
+    int GetTrackPosition(int track);
+
+    // What the mixer would add to the next `frames` stereo frames at `rate` right now, without moving any
+    // voice on: how tests listen to the mix, with a device or without.
+    void PeekMix(float* out, int frames, int rate);
+
     // Most voices one id may have.
     static constexpr int kMaxVoices = 32;
     // GetLevel looks this many ms either side of the play position.
@@ -59,6 +75,8 @@ private:
     SoundConfig config_;
     std::mutex mutex_;
     std::map<int, Sound> sounds_;
+    std::map<int, Sound> tracks_;
+    int nextTrack_ = 1;
     std::set<int> handedOut_;
     std::uint32_t lastClock_ = 0;
     std::uint64_t serial_ = 0;

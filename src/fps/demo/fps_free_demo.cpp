@@ -16,6 +16,7 @@ namespace {
 // The unlocked poses of the studio (level, pose): standing at level 2, sitting at level 2, lying at level 3.
 constexpr int kUnlocked[][2] = {{2, 1}, {2, 2}, {3, 3}};
 const char* const kReplies[] = {"voice/fps/talk_reply_a", "voice/fps/talk_reply_b"};
+constexpr const char* kHeroineKeepOut = "fps/stage/heroine_keepout.mdl";
 
 }  // namespace
 
@@ -30,6 +31,9 @@ void FillFreeShoot(CApp* app, CTaskFPS* task, const char* place) {
     // No targets: the free mode has none to show.
     task->ClearTarget();
     task->ClearAllTargetGroups();
+    // She keeps a room of her own: the camera walks round her, not through her.
+    for (int level = 1; level <= 3; ++level)
+        for (int pose = 1; pose <= 3; ++pose) task->SetStageExclusiveCollision(level, pose, kHeroineKeepOut);
     // Motions: at level 1 three entries a pose (the variants 01 to 03), one entry at levels 2 and 3; the live
     // stage's performance at level 4 plays once.
     const char* const stand[] = {"fps/motion/studio_stand_a.anm", "fps/motion/studio_stand_b.anm",

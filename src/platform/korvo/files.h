@@ -43,7 +43,9 @@ public:
 // A plain file on disk, opened relative to its own current folder.
 class CFile {
 public:
-    enum Mode { kRead = 0, kWrite = 1 };
+    // kCreate makes a new file for writing and fails when anything stands at the name (a link is not
+    // followed): the way to a file that must be the writer's own.
+    enum Mode { kRead = 0, kWrite = 1, kCreate = 2 };
     CFile();
     CFile(const char* name, int mode);
     ~CFile();
@@ -52,7 +54,8 @@ public:
 
     // Base folder for Open; with create nonzero the folder and its parents are created. Negative on failure.
     int SetCurrentPath(const char* folder, int create);
-    // mode 0 reads, 1 writes (truncating). Negative on failure.
+    // mode 0 reads, 1 writes (truncating), 2 creates (kCreate). Only a regular file is opened: a folder, a
+    // pipe or a device at the name fails at once (nothing waits for a pipe's other end). Negative on failure.
     int Open(const char* name, int mode);
     void Close();
     int IsOpened() const;

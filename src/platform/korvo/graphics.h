@@ -88,8 +88,8 @@ public:
 };
 
 // A movie file (Ogg Theora) played on the engine clock: each frame that CopyFrame asks for is the one due at
-// the time since Play, so headless runs see the same frames every time. The sound track, when there is one,
-// is not played.
+// the time since Play, so headless runs see the same frames every time. Its Vorbis sound track, when it has
+// one, plays through the sound manager in step with the picture.
 class IMovie : public IInterface {
 public:
     // 0, or negative when the file cannot be read or is no Theora stream.
@@ -101,7 +101,7 @@ public:
     virtual void Stop() = 0;
     // Nonzero from Play until the last frame has been shown (never for a loop) or Stop.
     virtual int IsPlaying() = 0;
-    // 0..1, kept for the sound track.
+    // 0..1: the sound track's volume, from now on.
     virtual void SetVolume(float volume) = 0;
     virtual float GetVolume() = 0;
     // Writes the frame due now into the texture (top-left, clipped to its size); negative without a frame.

@@ -24,6 +24,7 @@ enum class ControlKind {
     RadioButton,      // auto radio button
     PushRadioButton,  // auto radio button drawn as a push button
     DropDownList,     // closed box with a list that drops below it (the rectangle's height includes the list)
+    Static,           // text alone, no frame, its lines (split at "\n") from the top; takes no input
 };
 
 struct DialogControl {
@@ -81,6 +82,10 @@ public:
     bool IsEnabled(int id) const;
     void SetText(int id, const std::string& sjis);
     std::string GetText(int id) const;  // Shift-JIS
+    // The same in this system's UTF-8: a path as the system names it, or a message that holds one, shown
+    // whole (Shift-JIS lacks many of the characters a path may have).
+    void SetSystemText(int id, const std::string& utf8);
+    std::string GetSystemText(int id) const;
     void AddListItem(int id, const std::string& sjis);
     void SetListSelection(int id, int position);
     int GetListSelection(int id) const;  // -1: none

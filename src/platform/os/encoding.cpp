@@ -70,4 +70,11 @@ std::string SjisToUtf8(const std::string& sjis) { return Convert("UTF-8", "CP932
 
 std::string Utf8ToSjis(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8, SkipUtf8); }
 
+std::string ConsoleText(const std::string& gameText) {
+    // Plain ASCII, and a text that already is UTF-8 (a folder the system named), stay as they are.
+    return IsValidUtf8(gameText) ? gameText : SjisToUtf8(gameText);
+}
+
+std::string ConsoleText(const char* gameText) { return gameText ? ConsoleText(std::string(gameText)) : "(null)"; }
+
 }  // namespace Os

@@ -21,8 +21,10 @@ bool HasDisplay() {
 }  // namespace
 
 void ShowMessageBox(const std::string& caption, const std::string& text, bool gameStarted) {
-    const std::string captionUtf8 = SjisToUtf8(caption);
-    const std::string textUtf8 = SjisToUtf8(text);
+    ShowMessageBoxUtf8(SjisToUtf8(caption), SjisToUtf8(text), gameStarted);
+}
+
+void ShowMessageBoxUtf8(const std::string& captionUtf8, const std::string& textUtf8, bool gameStarted) {
     std::fprintf(stderr, "%s: %s\n", captionUtf8.c_str(), textUtf8.c_str());
     std::fflush(stderr);
     if (!gameStarted || Korvo::GetEngineOptions().headless || !HasDisplay()) return;

@@ -2,6 +2,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -53,7 +54,23 @@ std::string GetAppDataFolder() {
 std::string ToNativePath(const std::string& gamePath) {
     // The game's names are Shift-JIS, where 0x5C can be the second byte of a character; the file system's are
     // UTF-8. Converting first leaves only real separators to turn around.
-    const std::string text = IsValidUtf8(gamePath) ? gamePath : SjisToUtf8(gamePath);
+    std::string text;
+    if (IsValidUtf8(gamePath)) {
+        text = gamePath;
+    } else if (gamePath[0] == '/') {
+        // A folder of this system with the game's own names after it: each part between "/" separators (a
+        // byte no Shift-JIS character holds) is converted, unless it is the system's UTF-8 already.
+        for (std::size_t start = 0;;) {
+            const std::size_t end = std::min(gamePath.find('/', start), gamePath.size());
+            const std::string part = gamePath.substr(start, end - start);
+            text += IsValidUtf8(part) ? part : SjisToUtf8(part);
+            if (end == gamePath.size()) break;
+            text += '/';
+            start = end + 1;
+        }
+    } else {
+        text = SjisToUtf8(gamePath);
+    }
     std::string out;
     out.reserve(text.size());
     for (char c : text) {

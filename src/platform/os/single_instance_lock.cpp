@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "os/os.h"
@@ -42,21 +44,31 @@ std::string LockFilePath(const std::string& name) {
 
 SingleInstanceLock::~SingleInstanceLock() { Release(); }
 
-bool SingleInstanceLock::Acquire(const std::string& name) {
-    if (IsHeld()) return true;
-    const std::string path = LockFilePath(name);
-    // O_NOFOLLOW: a planted symlink in /tmp must not make us open some other file.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& name) {
+    if (IsHeld()) return Result::kAcquired;
+    path_ = LockFilePath(name);
+    problem_.clear();
+    // O_NOFOLLOW: a planted symlink in /tmp must not make us open some other file; O_NONBLOCK: nor may a pipe
+    // there hold the start for ever.
+    const int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat status {};
     if (fd < 0) {
-        std::perror(("single instance: cannot open " + path).c_str());
-        return false;
+        problem_ = errno == ELOOP ? "it is a symbolic link" : errno == EISDIR ? "it is a folder" : std::strerror(errno);
+    } else if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        problem_ = "it is not a file";
+    } else if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            close(fd);
+            return Result::kHeldElsewhere;
+        }
+        problem_ = std::string("it cannot be locked: ") + std::strerror(errno);
+    } else {
+        fd_ = fd;
+        return Result::kAcquired;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
-    fd_ = fd;
-    return true;
+    if (fd >= 0) close(fd);
+    std::fprintf(stderr, "single instance: the lock file %s cannot be used: %s\n", path_.c_str(), problem_.c_str());
+    return Result::kUnusable;
 }
 
 void SingleInstanceLock::Release() {

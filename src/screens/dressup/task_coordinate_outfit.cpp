@@ -1,5 +1,8 @@
 // The take outfits of the dress-up screen: building them from what the heroine wears, the repeat rule across
 // takes, the gains of a take, and putting the current take's outfit on the heroine.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "app/app.h"
@@ -19,6 +22,17 @@ constexpr const char* kCoordinateFolder = "media/3d/st/lumira/coordinate/";
 
 bool IsWearing(const WornItem& item) {
     return !item.costume.empty() && item.costume != kCostumeNotUsed && item.costume != kCostumeSkin;
+}
+
+// The four parameter sums of a take, added up in 64 bits: the values come from the scenario's tables (a removal
+// value may be any int), so thirteen parts can pass the int range; a sum that does is held at its end.
+struct WideSums {
+    std::int64_t mainstream = 0, subculture = 0, active = 0, passive = 0;
+};
+
+std::int32_t ClampToInt(std::int64_t value) {
+    return std::int32_t(std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
+                                                 std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
@@ -100,6 +114,7 @@ void CTaskCoordinate::ComputeTakeParameter(int take) {
     if (take < 0 || take >= kTakeCount) return;
     CApp* app = GetApp();
     CAppCoordianteParameter* db = app ? app->GetCoordinateParameter() : nullptr;
+    WideSums wide;
     TakeParameterSums sums;
     const int setWorn = IsSetCostumeWorn(take);
     const std::string setKey = GetSetCostumeModelName(take);
@@ -118,20 +133,24 @@ void CTaskCoordinate::ComputeTakeParameter(int take) {
                     ++counted;
                 }
             }
-            sums.mainstream += item.color.mainstream * weight;
-            sums.subculture += item.color.subculture * weight;
-            sums.active += item.color.active * weight;
-            sums.passive += item.color.passive * weight;
+            wide.mainstream += std::int64_t(item.color.mainstream) * weight;
+            wide.subculture += std::int64_t(item.color.subculture) * weight;
+            wide.active += std::int64_t(item.color.active) * weight;
+            wide.passive += std::int64_t(item.color.passive) * weight;
             for (int i = 0; i < 4; ++i) sums.client[i] += item.color.client[i];
         } else if ((kind == kPartOuter || kind == kPartShoes) && db) {
             const RemovedPartParameter removed = db->GetRemovedCoordinateParameter(kind);
-            sums.mainstream += removed.mainstream;
-            sums.subculture += removed.subculture;
-            sums.active += removed.active;
-            sums.passive += removed.passive;
+            wide.mainstream += removed.mainstream;
+            wide.subculture += removed.subculture;
+            wide.active += removed.active;
+            wide.passive += removed.passive;
             for (int i = 0; i < 3; ++i) sums.client[i] += removed.client[i];
         }
     }
+    sums.mainstream = ClampToInt(wide.mainstream);
+    sums.subculture = ClampToInt(wide.subculture);
+    sums.active = ClampToInt(wide.active);
+    sums.passive = ClampToInt(wide.passive);
     if (CAppGameState* game = app ? app->GetGameState() : nullptr)
         game->SetTakeParameter(take + 1, sums.mainstream, sums.subculture, sums.active, sums.passive, sums.client[0],
                                sums.client[1], sums.client[2], sums.client[3], 1);

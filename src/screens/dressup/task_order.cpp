@@ -39,7 +39,7 @@ Gamelib::CSprite* CTaskOrder::LoadPicture(const std::string& path, float x, floa
     Korvo::IGraphics* graphics = app ? app->GetGraphics() : nullptr;
     Korvo::ITexture* texture = graphics && !path.empty() ? graphics->LoadTexture(path.c_str(), 1, 0) : nullptr;
     if (!texture) {
-        std::fprintf(stderr, "tavimora: ORDER: the picture \"%s\" cannot be loaded\n", path.c_str());
+        std::fprintf(stderr, "tavimora: ORDER: the picture \"%s\" cannot be loaded\n", Os::ConsoleText(path).c_str());
         return nullptr;
     }
     textures_.push_back(texture);

@@ -43,7 +43,8 @@ int CTaskPosition::Init() {
     const std::string path = kPictureFolder + app->GetGameState()->GetLumiraPositionName();
     pictureTexture_ = app->GetGraphics()->LoadTexture(path.c_str(), 1, 0);
     if (!pictureTexture_) {
-        std::fprintf(stderr, "tavimora: the position chart cannot load its picture %s\n", path.c_str());
+        std::fprintf(stderr, "tavimora: the position chart cannot load its picture %s\n",
+                     Os::ConsoleText(path).c_str());
         return -1;
     }
     picture_ = CreateSprite(pictureTexture_, {723, 323}, Rect<int>(-1, -1, -1, -1));

@@ -73,6 +73,11 @@ struct ClientCellPosition {
     int x, y;
 };
 
+// Where a client's order strip and request picture stand: the picture, drawn after the strip, lies over the
+// strip's left end.
+inline constexpr ClientCellPosition kClientOrderStripAt{181, 314};
+inline constexpr ClientCellPosition kClientRequestAt{5, 324};
+
 // Cell k - 1 of client k.
 inline ClientCellPosition ClientCell(int index) {
     const int lines[4][2] = {{0, 33}, {12, 96}, {23, 159}, {35, 222}};  // first cell, y

@@ -110,12 +110,12 @@ int CTaskClientlist::Init() {
 
         ClientListRow row;
         row.clientId = k;
-        row.order = Piece(ClientPieceName("order", k), 181, 314);
+        row.order = Piece(ClientPieceName("order", k), kClientOrderStripAt.x, kClientOrderStripAt.y);
         row.frame = Piece("アイコン選択_over", cell.x, cell.y);
         char path[64];
         std::snprintf(path, sizeof path, kRequestFormat, k);
         if (Korvo::ITexture* request = app->GetGraphics()->LoadTexture(path, 1, 0)) {
-            row.request = CreateSprite(request, {5, 324}, Rect<int>(-1, -1, -1, -1));
+            row.request = CreateSprite(request, {kClientRequestAt.x, kClientRequestAt.y}, Rect<int>(-1, -1, -1, -1));
             request->Release();
         }
         row.grade = Piece(std::string("評価") + GradeText(record.rank), 859, 366);

@@ -12,6 +12,14 @@
 //   script_class.h      ScriptClassDef<T>, AttachNativeObject<T>, ReleaseNativeObject<T>
 //   bound_variable.h    BindGlobalVariable, BindGlobalInteger: native variables as script slots
 //   function_decl.h     declaration tables of plain natives (namespaces, classes)
+//   saved_context.h     SavedContext: a reference on a VM's thread, taken and dropped on that VM
+//
+// What keeps a hostile script from bringing the game down with it:
+//   script_memory.h     ScriptMemory: every byte the VM holds, counted, and the budget
+//   checked_library.h   the library functions that take sizes or texts, checked first
+//   source_nesting.h    texts nested deeper than the compiler's stack allows are refused
+//   division_guard.h    -2^63 / -1 completes (wrapping) instead of killing the process
+//   script_stack.h      a stack for the VM as deep as the deepest data the budget allows
 //
 // How the script host drives it (one VM at a time, one thread):
 //
@@ -57,6 +65,7 @@
 #include "script/binding/function_decl.h"
 #include "script/binding/native_stack.h"
 #include "script/binding/registration.h"
+#include "script/binding/saved_context.h"
 #include "script/binding/script_class.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"

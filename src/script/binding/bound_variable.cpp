@@ -1,6 +1,7 @@
 #include "script/binding/bound_variable.h"
 
 #include "script/binding/call_dispatch.h"
+#include "script/binding/script_class.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"
 
@@ -25,8 +26,8 @@ void RegisterTypeName(const SqPlus::ClassTypeBase* varType)
     types.SetSlot(TagKey(varType), varType->TypeName());
 }
 
-// The record of a bound variable of the table at position 1, read without delegates on the
-// calling VM.
+// The record of a bound variable of the table (or member of the instance) at position 1, read
+// without delegates on the calling VM.
 VarRecord* FindRecord(const NativeStack& stack, const SQChar* name)
 {
     if (name == nullptr) return nullptr;
@@ -58,27 +59,49 @@ std::string HiddenVarName(const SQChar* name)
     return hidden;
 }
 
-VarRecord& BindVariableRecord(SquirrelObject& table, void* address, const SQChar* name, VarKind kind,
-                              const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access)
+namespace {
+
+// The record under the hidden name in the table or class, made when missing.
+VarRecord& MakeRecord(SquirrelObject& holder, void* address, const SQChar* name, VarKind kind, SQUserPointer instanceType,
+                      const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access)
 {
     const std::string hidden = HiddenVarName(name);
     SQUserPointer data = nullptr;
-    if (!table.SlotUserData(hidden.c_str(), &data)) {
-        table.AddUserData(hidden.c_str(), sizeof(VarRecord));
-        table.SlotUserData(hidden.c_str(), &data);
+    if (!holder.SlotUserData(hidden.c_str(), &data)) {
+        holder.AddUserData(hidden.c_str(), sizeof(VarRecord));
+        holder.SlotUserData(hidden.c_str(), &data);
     }
     // A hidden slot holding something other than a user data gives no record either.
     if (data == nullptr) throw SquirrelError("Could not create UserData.");
     VarRecord& record = *static_cast<VarRecord*>(data);
     record.address = address;
     record.kind = kind;
-    record.instanceType = nullptr;
+    record.instanceType = instanceType;
     record.varType = varType;
     record.size = size;
     record.access = access;
     record.ownedInteger = 0;
     RegisterTypeName(varType);
+    return record;
+}
+
+}  // namespace
+
+VarRecord& BindVariableRecord(SquirrelObject& table, void* address, const SQChar* name, VarKind kind,
+                              const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access)
+{
+    VarRecord& record = MakeRecord(table, address, name, kind, nullptr, varType, size, access);
     InstallVarHandlers(table);
+    return record;
+}
+
+VarRecord& BindInstanceRecord(const SquirrelObject& classObject, SQUserPointer instanceType, void* address, const SQChar* name,
+                              VarKind kind, const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access)
+{
+    if (classObject.Type() != OT_CLASS) throw SquirrelError("Could not create UserData.");
+    SquirrelObject holder = classObject;
+    VarRecord& record = MakeRecord(holder, address, name, kind, instanceType, varType, size, access);
+    InstallInstanceVarHandlers(classObject);
     return record;
 }
 
@@ -157,6 +180,72 @@ SQInteger SetVarHandler(HSQUIRRELVM vm) noexcept
     });
 }
 
+void InstallInstanceVarHandlers(const SquirrelObject& classObject)
+{
+    if (classObject.HasSlot("_set")) return;
+    // An instance member may be assigned an instance (of a bound class) too.
+    CreateFunction(classObject, &SetInstanceVarHandler, "_set", "sn|b|s|x");
+    CreateFunction(classObject, &GetInstanceVarHandler, "_get", "s");
+}
+
+VarRecord* getInstanceVarInfo(const NativeStack& stack, void*& data)
+{
+    data = nullptr;
+    VarRecord* record = FindRecord(stack, stack.TextAt(2));
+    if (record == nullptr) return nullptr;
+    if ((record->access & (VAR_ACCESS_CONSTANT | VAR_ACCESS_SHARED)) != 0) {
+        data = record->address;
+        return record;
+    }
+    HSQUIRRELVM vm = stack.VM();
+    SQUserPointer object = nullptr;
+    SQUserPointer tag = nullptr;
+    if (SQ_SUCCEEDED(sq_gettypetag(vm, 1, &tag)) && tag == record->instanceType) {
+        sq_getinstanceup(vm, 1, &object, nullptr);
+    } else {
+        // A script class deriving from the bound one: the instance's object table knows the object.
+        const SQInteger top = sq_gettop(vm);
+        sq_pushstring(vm, "__ot", 4);
+        if (SQ_SUCCEEDED(sq_rawget(vm, 1)) && sq_gettype(vm, -1) == OT_TABLE) {
+            sq_pushinteger(vm, TagKey(record->instanceType));
+            if (SQ_SUCCEEDED(sq_rawget(vm, -2))) sq_getuserpointer(vm, -1, &object);
+        }
+        sq_settop(vm, top);
+    }
+    // An instance made without its constructor holds no object: there is no member to read either.
+    if (object == nullptr) throw SquirrelError(kInvalidInstanceType);
+    data = static_cast<char*>(object) + reinterpret_cast<std::intptr_t>(record->address);
+    return record;
+}
+
+SQInteger GetInstanceVarHandler(HSQUIRRELVM vm) noexcept
+{
+    return detail::Guarded(vm, [vm]() -> SQInteger {
+        NativeStack stack(vm);
+        if (stack.TypeAt(1) != OT_INSTANCE) return stack.ThrowError("getVar(): bound members live in instances");
+        void* data = nullptr;
+        VarRecord* record = getInstanceVarInfo(stack, data);
+        if (record == nullptr) return stack.ThrowError("getInstanceVarInfo: Could not retrieve UserData");
+        const int pushed = getVar(stack, *record, data);
+        if (pushed < 0) throw SquirrelError::Format("getVar(): Cannot read variable: %s", NameAt(stack));
+        return pushed;
+    });
+}
+
+SQInteger SetInstanceVarHandler(HSQUIRRELVM vm) noexcept
+{
+    return detail::Guarded(vm, [vm]() -> SQInteger {
+        NativeStack stack(vm);
+        if (stack.TypeAt(1) != OT_INSTANCE) return stack.ThrowError("setVar(): bound members live in instances");
+        void* data = nullptr;
+        VarRecord* record = getInstanceVarInfo(stack, data);
+        if (record == nullptr) return stack.ThrowError("getInstanceVarInfo: Could not retrieve UserData");
+        const int pushed = setVar(stack, *record, data);
+        if (pushed < 0) throw SquirrelError::Format("setVar(): Cannot write variable: %s", NameAt(stack));
+        return pushed;
+    });
+}
+
 int getVar(const NativeStack& stack, const VarRecord& record, void* data)
 {
     const bool constant = (record.access & VAR_ACCESS_CONSTANT) != 0;
@@ -199,6 +288,12 @@ int getVar(const NativeStack& stack, const VarRecord& record, void* data)
             return stack.Return(static_cast<const SQChar*>(data) + 1);
         case VAR_KIND_POINTER:
             return stack.Return(static_cast<SQUserPointer>(data));
+        case VAR_KIND_INSTANCE: {
+            const SQChar* typeName = record.varType != nullptr ? record.varType->TypeName() : nullptr;
+            if (data == nullptr || typeName == nullptr || !WrapNativeObject(stack.VM(), typeName, data))
+                throw SquirrelError::Format("getVar(): Could not create instance: %s", typeName != nullptr ? typeName : "(unnamed)");
+            return 1;
+        }
         default:
             return -1;
     }
@@ -252,6 +347,16 @@ int setVar(const NativeStack& stack, VarRecord& record, void* data)
             std::memcpy(characters, text, length);
             characters[length] = '\0';
             return stack.Return(static_cast<const SQChar*>(characters));
+        }
+        case VAR_KIND_INSTANCE: {
+            // Only an object of the member's own class (or of a class deriving from it) is copied.
+            SQUserPointer source = nullptr;
+            const auto tag = static_cast<SQUserPointer>(const_cast<SqPlus::ClassTypeBase*>(record.varType));
+            if (stack.TypeAt(3) != OT_INSTANCE || record.varType == nullptr ||
+                SQ_FAILED(sq_getinstanceup(stack.VM(), 3, &source, tag)) || source == nullptr)
+                throw SquirrelError("INSTANCE type assignment mismatch");
+            record.varType->CopyFunction()(data, source);
+            return 0;
         }
         default:
             return -1;

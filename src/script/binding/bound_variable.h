@@ -16,6 +16,18 @@
 // refuse writes with "setVar(): Cannot write to constant: <name>". The handlers work on the VM that
 // calls them and never change which VM SquirrelContext treats as current, so a script thread
 // touching a bound variable cannot take over the process-wide VM.
+//
+// Members of a bound class work the same way through its instances: the record is a field of the
+// script class (so every instance sees it) and the class's _get and _set find the member in the
+// native object the instance holds. Bind them before the class's first instance is made:
+//
+//   ScriptClassDef<Gauge> gauge("Gauge");
+//   BindInstanceVariable(gauge.GetClass(), &Gauge::level, "level");          // g.level = 3
+//   BindInstanceVariable(gauge.GetClass(), &Gauge::limit, "limit", VAR_ACCESS_READ_ONLY);
+//   BindInstanceObject(gauge.GetClass(), &Gauge::colour, "colour", "Colour"); // a bound class's object
+//
+// A member that is an object of a bound class is read as an instance of that class pointing into
+// the owner (keep it no longer than the owner lives) and written by copying an instance onto it.
 
 #include "script/binding/class_type.h"
 #include "script/binding/native_stack.h"
@@ -24,8 +36,10 @@
 
 #include <squirrel.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Tavimora::SquirrelBind {
@@ -160,8 +174,62 @@ void InstallVarHandlers(SquirrelObject& table);
 SQInteger GetVarHandler(HSQUIRRELVM vm) noexcept;
 SQInteger SetVarHandler(HSQUIRRELVM vm) noexcept;
 
-// Read and write one variable; the number of values pushed, or -1 when it cannot be done.
-// Refused writes and invalid kind/access pairs throw SquirrelError.
+// --- members of bound classes -------------------------------------------------------------------
+
+// Where a data member lies in its object: a pointer to a data member holds just that offset.
+template <typename T, typename V>
+std::ptrdiff_t MemberOffset(V T::*member)
+{
+    static_assert(sizeof(member) == sizeof(std::ptrdiff_t), "a pointer to a data member is its offset");
+    std::ptrdiff_t offset = 0;
+    std::memcpy(&offset, &member, sizeof offset);
+    return offset;
+}
+
+// Creates or reuses the record of the member in the class (a field, seen by every instance), fills
+// it and gives the class its _get and _set. `address` is the member's offset in an object of the
+// class tagged `instanceType`, or, with VAR_ACCESS_SHARED or VAR_ACCESS_CONSTANT, the variable or
+// value itself. Throws SquirrelError "Could not create UserData." when no record can be made (the
+// class already has instances, for example).
+VarRecord& BindInstanceRecord(const SquirrelObject& classObject, SQUserPointer instanceType, void* address, const SQChar* name,
+                              VarKind kind, const SqPlus::ClassTypeBase* varType, std::int16_t size, VarAccess access);
+
+template <typename T, typename V>
+void BindInstanceVariable(const SquirrelObject& classObject, V T::*member, const SQChar* name, VarAccess access = VAR_ACCESS_DEFAULT)
+{
+    using Traits = VarTraits<V>;
+    BindInstanceRecord(classObject, SqPlus::ClassType<T>::Tag(), reinterpret_cast<void*>(MemberOffset(member)), name,
+                       Traits::kKind, SqPlus::ClassType<typename Traits::Tag>::Get(), static_cast<std::int16_t>(sizeof(V)),
+                       access);
+}
+
+// A member whose type is a bound class, named `typeName` in the root table.
+template <typename T, typename V>
+void BindInstanceObject(const SquirrelObject& classObject, V T::*member, const SQChar* name, const SQChar* typeName,
+                        VarAccess access = VAR_ACCESS_DEFAULT)
+{
+    SqPlus::ClassType<V>::Get()->SetTypeName(typeName);
+    BindInstanceRecord(classObject, SqPlus::ClassType<T>::Tag(), reinterpret_cast<void*>(MemberOffset(member)), name,
+                       VAR_KIND_INSTANCE, SqPlus::ClassType<V>::Get(), static_cast<std::int16_t>(std::min<std::size_t>(sizeof(V), INT16_MAX)),
+                       access);
+}
+
+// Gives the class its _get and _set unless it has a _set already.
+void InstallInstanceVarHandlers(const SquirrelObject& classObject);
+
+// The class members behind _get and _set of instances with bound members; position 1 must be an
+// instance.
+SQInteger GetInstanceVarHandler(HSQUIRRELVM vm) noexcept;
+SQInteger SetInstanceVarHandler(HSQUIRRELVM vm) noexcept;
+
+// The record of the instance member named at position 2 and where its value lives: null (no record)
+// when the instance has none; SquirrelError "Invalid Instance Type" when the instance holds no native
+// object of the class that declares the member.
+VarRecord* getInstanceVarInfo(const NativeStack& stack, void*& data);
+
+// Read and write one variable; the number of values pushed (0 after copying an object onto an
+// instance member), or -1 when it cannot be done. Refused writes, invalid kind/access pairs, an
+// object that cannot be handed out and an object of the wrong class throw SquirrelError.
 int getVar(const NativeStack& stack, const VarRecord& record, void* data);
 int setVar(const NativeStack& stack, VarRecord& record, void* data);
 

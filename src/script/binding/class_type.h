@@ -16,6 +16,9 @@ public:
     virtual ~ClassTypeBase() = default;
     virtual CopyFunc CopyFunction() const = 0;
     virtual const SQChar* TypeName() const { return typeName_; }
+    // Names the type after its script class, so that a bound member of this type can be handed to
+    // scripts as an instance of that class (bound_variable.h). The text must live for the whole run.
+    void SetTypeName(const SQChar* name) { typeName_ = name; }
 
 protected:
     const SQChar* typeName_ = nullptr;

@@ -1,5 +1,10 @@
 #include "script/binding/squirrel_context.h"
 
+#include "script/binding/checked_library.h"
+#include "script/binding/division_guard.h"
+#include "script/binding/script_memory.h"
+#include "script/binding/source_nesting.h"
+
 #include <sqstdaux.h>
 #include <sqstdblob.h>
 #include <sqstdio.h>
@@ -8,9 +13,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace Tavimora::SquirrelBind {
+namespace {
+
+// The nodes of the shared-state list; kept until the program ends, when the list's head is cleared.
+std::deque<SharedStateNode>& SharedStateNodes()
+{
+    static std::deque<SharedStateNode> nodes;
+    return nodes;
+}
+
+}  // namespace
 
 void SquirrelContext::CheckVM()
 {
@@ -24,6 +41,11 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
     if (vm == nullptr) {
         vm = sq_open(kInitialStackSize);
         if (vm == nullptr) return false;
+        if (!ScriptMemoryIsCounted()) {
+            static bool reported = false;
+            if (!reported) std::fprintf(stderr, "tavimora: the script VM's memory is not counted; scripts have no memory budget\n");
+            reported = true;
+        }
         // The error function must be set as well: the standard error handlers report through it.
         sq_setprintfunc(vm, &SquirrelContext::Print, &SquirrelContext::Print);
         sq_pushroottable(vm);
@@ -33,6 +55,15 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
         sqstd_register_stringlib(vm);
         sqstd_seterrorhandlers(vm);
         sq_poptop(vm);
+        InstallCheckedLibrary(vm);
+        GuardIntegerDivision();
+        SharedStateNode& node = SharedStateNodes().emplace_back();
+        node.sharedState = SharedStateOf(vm);
+        node.vm = vm;
+        node.next = s_sharedStates;
+        s_sharedStates = &node;
+        static const bool clearAtExit = std::atexit([] { s_sharedStates = nullptr; }) == 0;
+        (void)clearAtExit;
     }
     s_noReference = false;
     s_vm = vm;
@@ -64,6 +95,30 @@ void SquirrelContext::Release()
     s_suspendedTop = -1;
 }
 
+const void* SquirrelContext::SharedStateOf(HSQUIRRELVM vm)
+{
+    if (vm == nullptr) return nullptr;
+    HSQOBJECT registry;
+    sq_resetobject(&registry);
+    sq_pushregistrytable(vm);
+    sq_getstackobj(vm, -1, &registry);
+    sq_poptop(vm);
+    return registry._unVal.pTable;
+}
+
+HSQUIRRELVM SquirrelContext::SwitchTemporarily(HSQUIRRELVM vm)
+{
+    s_savedVm = s_vm;
+    s_vm = vm;
+    return s_savedVm;
+}
+
+void SquirrelContext::RestoreCurrent(HSQUIRRELVM previous)
+{
+    s_vm = previous;
+    s_savedVm = nullptr;
+}
+
 void SquirrelContext::Print(HSQUIRRELVM, const SQChar* format, ...)
 {
     static char buffer[kPrintBufferSize];
@@ -82,6 +137,8 @@ SquirrelObject SquirrelContext::CompileText(const SQChar* text, const SQChar* so
     if (text == nullptr) throw SquirrelError("CompileText: no text");
     SquirrelObject closure;
     const SQInteger length = static_cast<SQInteger>(std::strlen(text));
+    const std::string nesting = CheckSourceNesting(text, static_cast<std::size_t>(length));
+    if (!nesting.empty()) throw SquirrelError(std::string(sourceName != nullptr ? sourceName : "") + ": " + nesting);
     if (SQ_FAILED(sq_compilebuffer(s_vm, text, length, sourceName, SQTrue))) throw SquirrelError(s_vm);
     closure.TakeFromStack(-1);
     sq_poptop(s_vm);
@@ -92,6 +149,9 @@ SquirrelObject SquirrelContext::CompileFile(const SQChar* path)
 {
     CheckVM();
     SquirrelObject closure;
+    if (path == nullptr) throw SquirrelError("CompileFile: no path");
+    const std::string refused = CheckScriptFile(path);
+    if (!refused.empty()) throw SquirrelError(refused);
     if (SQ_FAILED(sqstd_loadfile(s_vm, path, SQTrue))) throw SquirrelError(s_vm);
     closure.TakeFromStack(-1);
     sq_poptop(s_vm);

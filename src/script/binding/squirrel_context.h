@@ -11,6 +11,10 @@
 // Failures are thrown as SquirrelError, whose text is a copy of the VM's last error. Natives the VM
 // calls must never let it (or any other exception) escape into the VM.
 //
+// Every VM opened here also gets checked versions of the library functions a script could crash
+// the game with (checked_library.h) and the guard of the one integer division that traps
+// (division_guard.h); texts nested too deeply for the compiler are refused (source_nesting.h).
+//
 // Single thread only: all state is static and unsynchronised.
 
 #include "script/binding/squirrel_error.h"
@@ -19,6 +23,14 @@
 #include <squirrel.h>
 
 namespace Tavimora::SquirrelBind {
+
+// One VM opened by SquirrelContext::Init: the state all its threads share, and the next (older) node.
+// The list is a record only: the states are freed by sq_close, never through it.
+struct SharedStateNode {
+    const void* sharedState = nullptr;  // what identifies the shared state: its registry table
+    HSQUIRRELVM vm = nullptr;           // the VM Init opened with it
+    const SharedStateNode* next = nullptr;
+};
 
 class SquirrelContext {
 public:
@@ -34,6 +46,17 @@ public:
     // VM: the host closes it with sq_close.
     static void Release();
     static HSQUIRRELVM GetVM() { return s_vm; }
+
+    // The VMs Init has opened, newest first; the list only grows during a run.
+    static const SharedStateNode* SharedStates() { return s_sharedStates; }
+    // What identifies the state the VM shares with all its threads (null without a VM).
+    static const void* SharedStateOf(HSQUIRRELVM vm);
+
+    // Makes `vm` current for a moment without releasing the current VM, which is kept as the saved
+    // VM; returns it, for RestoreCurrent. Used to take and drop references on the VM that owns them
+    // (SavedContext).
+    static HSQUIRRELVM SwitchTemporarily(HSQUIRRELVM vm);
+    static void RestoreCurrent(HSQUIRRELVM previous);
 
     // The print and error function of every VM opened here: one line on standard output per call.
     static void Print(HSQUIRRELVM vm, const SQChar* format, ...);
@@ -81,6 +104,8 @@ private:
     static void CheckVM();
 
     static inline HSQUIRRELVM s_vm = nullptr;
+    static inline HSQUIRRELVM s_savedVm = nullptr;
+    static inline const SharedStateNode* s_sharedStates = nullptr;
     static inline bool s_noReference = false;
     static inline SquirrelObject* s_vmHandle = nullptr;
     static inline SquirrelObject* s_rootHandle = nullptr;

@@ -230,6 +230,14 @@ int CAdvChoice::OwnTaskOnTop() const {
     return app && task_ && app->IsTopTask(task_);
 }
 
+void CAdvChoice::Press(int button) {
+    // The over picture keeps a trace of alpha, so it still reports the click.
+    Sprite(button, kOver)->Fade(1, 0, 0, 0, 0);
+    Sprite(button, kOn)->Fade(1000, 0, 0, 0, 0);
+    SetTextAlpha(button, kOver, 0.0f);
+    SetTextAlpha(button, kOn, 1.0f);
+}
+
 void CAdvChoice::PointerStep() {
     const int n = GetButtonCount();
     CSprite* hovered = sprites_.Get(hoverKey_);
@@ -239,6 +247,9 @@ void CAdvChoice::PointerStep() {
         for (int b = n; b >= 1; --b) {
             if (Sprite(b, kOff)->HitTest(0)) {
                 Hover(b);
+                // A push in the frame the pointer arrives presses the button at once, so that a quick
+                // click while the pointer lands is not lost.
+                if (Sprite(b, kOver)->IsPushed(1)) Press(b);
                 break;
             }
         }
@@ -254,11 +265,7 @@ void CAdvChoice::PointerStep() {
         return;
     }
     if (hovered->IsPushed(1)) {
-        // The over picture keeps a trace of alpha, so it still reports the click.
-        Sprite(button, kOver)->Fade(1, 0, 0, 0, 0);
-        Sprite(button, kOn)->Fade(1000, 0, 0, 0, 0);
-        SetTextAlpha(button, kOver, 0.0f);
-        SetTextAlpha(button, kOn, 1.0f);
+        Press(button);
     } else if (hovered->IsClicked(1)) {
         for (int b = 1; b <= n; ++b) {
             if (StateName(b, kOver) == hoverKey_) {

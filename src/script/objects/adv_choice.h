@@ -68,6 +68,7 @@ private:
     void FadeTextOut(int button, int state);
     void Hover(int button);
     void Leave(int button);
+    void Press(int button);
     void PointerStep();
     void KeyStep();
     void ApplyTexts();

@@ -85,7 +85,9 @@ void CAdvCommunicationMode::SetTexture(const std::string& path) {
     if (path == "null") return;
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
     texture_ = graphics ? graphics->LoadTexture(path.c_str(), 1, 0) : nullptr;
-    if (!texture_) std::fprintf(stderr, "AdvSys.InitCommunication: the command sheet %s cannot be loaded\n", path.c_str());
+    if (!texture_)
+        std::fprintf(stderr, "AdvSys.InitCommunication: the command sheet %s cannot be loaded\n",
+                     Os::ConsoleText(path).c_str());
 }
 
 void CAdvCommunicationMode::Init(const std::string& variable, const std::string& texture) {
@@ -104,7 +106,8 @@ void CAdvCommunicationMode::Init(const std::string& variable, const std::string&
         for (const char* file : kIconFiles) {
             Korvo::ITexture* picture = graphics->LoadTexture(file, 1, 0);
             if (!picture) {
-                std::fprintf(stderr, "tavimora: the interaction icon %s cannot be loaded\n", file);
+                std::fprintf(stderr, "tavimora: the interaction icon %s cannot be loaded\n",
+                             Os::ConsoleText(file).c_str());
                 continue;
             }
             const Point2D<int> size = picture->GetSize();
@@ -127,7 +130,8 @@ void CAdvCommunicationMode::Init(const std::string& variable, const std::string&
         for (const auto& [key, file] : kSoundFiles) {
             auto* sound = new Gamelib::CSound(app, file, app->AllocSoundId());
             if (sound->Load(sound->GetSoundId(), 1.0f, file, Gamelib::kSoundVoices) < 0) {
-                std::fprintf(stderr, "tavimora: the interaction sound %s cannot be loaded\n", file);
+                std::fprintf(stderr, "tavimora: the interaction sound %s cannot be loaded\n",
+                             Os::ConsoleText(file).c_str());
             }
             sound->SetType(Gamelib::kSoundEffect);
             sounds_[key] = sound;

@@ -78,7 +78,7 @@ std::string Model::MotionName(const char* file) const {
 int Model::LoadModel(const char* file) {
     LockedCall call(*this);
     if (model_->LoadModel(Text(file), heroine_) < 0) {
-        std::fprintf(stderr, "Model.LoadModel: %s cannot be loaded\n", Text(file).c_str());
+        std::fprintf(stderr, "Model.LoadModel: %s cannot be loaded\n", Os::ConsoleText(Text(file)).c_str());
         return -1;
     }
     model_->Setup();
@@ -89,7 +89,7 @@ int Model::LoadModel(const char* file) {
 int Model::LoadEmotion(const char* file) {
     LockedCall call(*this);
     if (model_->LoadModel(Text(file), 0) < 0) {
-        std::fprintf(stderr, "Model.LoadEmotion: %s cannot be loaded\n", Text(file).c_str());
+        std::fprintf(stderr, "Model.LoadEmotion: %s cannot be loaded\n", Os::ConsoleText(Text(file)).c_str());
         return 0;
     }
     CTaskObject* heroine = GetTask() ? GetTask()->FindObject(kHeroineName) : nullptr;

@@ -28,7 +28,7 @@ void Sound::Init(int id, int volume, const char* file) {
     // Voices are not loaded while skipping.
     if (IsSkipping(GetAppState()) && id == kVoiceChannel) return;
     if (sound_->LoadStream(id, float(volume) / 1000.0f, file_) < 0) {
-        std::fprintf(stderr, "Sound.Init: %s cannot be loaded\n", file_.c_str());
+        std::fprintf(stderr, "Sound.Init: %s cannot be loaded\n", Os::ConsoleText(file_).c_str());
     }
 }
 

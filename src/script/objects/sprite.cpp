@@ -112,7 +112,7 @@ void Sprite::Create(int x, int y, const char* file) {
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
     texture_ = graphics ? graphics->LoadTexture(Text(file).c_str(), 1, 0) : nullptr;
     if (!texture_) {
-        std::fprintf(stderr, "Sprite.Create: the picture %s cannot be loaded\n", Text(file).c_str());
+        std::fprintf(stderr, "Sprite.Create: the picture %s cannot be loaded\n", Os::ConsoleText(Text(file)).c_str());
         return;
     }
     sprite_ = graphics->CreateSprite(texture_, 6, 1, 1, 0, 0);
@@ -161,7 +161,8 @@ void Sprite::CreateMask(int x, int y, const char* file) {
     Korvo::IGraphics* graphics = GetApp() ? GetApp()->GetGraphics() : nullptr;
     texture_ = graphics ? graphics->LoadTexture(Text(file).c_str(), 1, 0) : nullptr;
     if (!texture_) {
-        std::fprintf(stderr, "Sprite.CreateMask: the picture %s cannot be loaded\n", Text(file).c_str());
+        std::fprintf(stderr, "Sprite.CreateMask: the picture %s cannot be loaded\n",
+                     Os::ConsoleText(Text(file)).c_str());
         return;
     }
     mask_ = graphics->CreateMaskSprite(texture_, 6);
@@ -178,7 +179,8 @@ void Sprite::CreateMovie(int x, int y, const char* file) {
     movie_ = core ? core->CreateMovie() : nullptr;
     if (!movie_ || !graphics) return;
     if (movie_->Open(Text(file).c_str()) < 0) {
-        std::fprintf(stderr, "Sprite.CreateMovie: the movie %s cannot be played\n", Text(file).c_str());
+        std::fprintf(stderr, "Sprite.CreateMovie: the movie %s cannot be played\n",
+                     Os::ConsoleText(Text(file)).c_str());
         return;
     }
     texture_ = graphics->CreateTexture(movie_->GetWidth(), movie_->GetHeight());
@@ -259,7 +261,7 @@ void Sprite::SetMaskSprite(const char* name) {
     if (!child) return;
     auto* owner = dynamic_cast<Sprite*>(child);
     if (!owner) {
-        std::fprintf(stderr, "Sprite.SetMaskSprite: %s is no Sprite\n", Text(name).c_str());
+        std::fprintf(stderr, "Sprite.SetMaskSprite: %s is no Sprite\n", Os::ConsoleText(Text(name)).c_str());
         return;
     }
     SetMask(owner->GetMaskSprite());

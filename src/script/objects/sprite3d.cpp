@@ -45,7 +45,7 @@ void Sprite3D::Create(float x, float y, float z, const char* file) {
     Korvo::IGraphics* graphics = app ? app->GetGraphics() : nullptr;
     texture_ = graphics ? graphics->LoadTexture(Text(file).c_str(), 1, 0) : nullptr;
     if (!texture_) {
-        std::fprintf(stderr, "Sprite3D.Create: the picture %s cannot be loaded\n", Text(file).c_str());
+        std::fprintf(stderr, "Sprite3D.Create: the picture %s cannot be loaded\n", Os::ConsoleText(Text(file)).c_str());
         return;
     }
     sprite_ = graphics->CreateSceneSprite(1, texture_);

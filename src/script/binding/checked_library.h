@@ -1,0 +1,46 @@
+#pragma once
+// Checked versions of the library functions through which one script statement could bring the
+// game down, put in place of the originals in every VM SquirrelContext::Init opens.
+//
+// Each checked function looks at its arguments and either refuses the call with a script error
+// (which ends the script like any other, and the story goes on) or calls the original function,
+// kept as the checked closure's free variable where no script can reach it:
+//
+//   array(n [, fill]), array.resize(n [, fill])   n from 0 up to what the memory budget still holds
+//   blob(n), blob.resize(n)                       the same, in bytes
+//   blob.readblob(n), file.readblob(n)            likewise (the library reads into a scratch copy too)
+//   newthread(f)                                  f must be a script function: the library reads a
+//                                                 native one as if it were a script function
+//   thread.call(...)                              only a thread that is idle: calling a suspended or
+//                                                 running thread starts a second call on its stack
+//   compilestring(text), loadfile(path), dofile(path)
+//                                                 texts no deeper than the compiler's stack allows
+//                                                 (source_nesting.h); no compiled byte code, only
+//                                                 regular files of at most kScriptFileLimit bytes
+//   regexp(pattern)                               patterns of at most kRegexpPatternLimit bytes: the
+//                                                 pattern compiler recurses on every group and "|"
+//
+// The memory budget is ScriptMemory's (script_memory.h).
+
+#include <squirrel.h>
+
+#include <cstddef>
+#include <string>
+
+namespace Tavimora::SquirrelBind {
+
+inline constexpr std::size_t kRegexpPatternLimit = 4096;
+// Script files read by loadfile and dofile.
+inline constexpr std::size_t kScriptFileLimit = std::size_t(16) << 20;
+
+// Replaces the functions listed above in the VM's root table, its default delegates and its library
+// classes. Call once, right after registering the standard libraries, before any script runs.
+void InstallCheckedLibrary(HSQUIRRELVM vm);
+
+// Empty when the script file at `path` may be handed to the library's loader (or cannot be opened,
+// which the loader reports); else why not: no regular file (a device would keep the loader reading),
+// larger than kScriptFileLimit, compiled byte code (which the loader would run unchecked), or nested
+// too deeply.
+std::string CheckScriptFile(const SQChar* path);
+
+}  // namespace Tavimora::SquirrelBind

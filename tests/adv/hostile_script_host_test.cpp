@@ -1,0 +1,185 @@
+// Hostile scripts on the game's own VM: data nested deeper than the game's stack, texts nested deeper than the
+// compiler's, a VM growing past its memory budget, texts holding zero bytes, and damaged extension packs. The story
+// must go on: the script ends like on a script error, with a message that names it, and the next one runs. Cases
+// that used to crash the game run in a child process, so that a crash fails them instead of the test program.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "script/binding/script_memory.h"
+#include "script_fixture.h"
+
+namespace Tavimora::Testing {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using SquirrelBind::ScriptMemory;
+
+// Far deeper than the game's own stack allows: releasing arrays nested this deep takes some 10 MB of stack, marking
+// (or releasing) instances nested this deep some 10 MB too.
+constexpr int kDeepArrays = 200000;
+constexpr int kDeepInstances = 130000;
+
+class HostileHostTest : public ScriptFixture {
+protected:
+    // Loads `text` as `name` and runs it once: the result, -100 when it does not compile.
+    int LoadAndRun(const std::string& text, const std::string& name) {
+        return Host()->LoadScript(text, name) < 0 ? -100 : Host()->Run(name);
+    }
+    // The same, with what it wrote on stderr.
+    std::pair<int, std::string> LoadAndRunCaptured(const std::string& text, const std::string& name) {
+        ::testing::internal::CaptureStderr();
+        const int result = LoadAndRun(text, name);
+        return {result, ::testing::internal::GetCapturedStderr()};
+    }
+
+    // An extension pack with one script entry, found by the game at its next start.
+    void WritePack(const std::string& pack, const std::string& entry, const std::string& text) {
+        namespace fs = std::filesystem;
+        const fs::path path = root_ / "media" / "extension" / pack;
+        fs::create_directories(path.parent_path());
+        int error = 0;
+        zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(zip, nullptr);
+        zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
+        ASSERT_GE(zip_file_add(zip, entry.c_str(), source, ZIP_FL_ENC_GUESS), 0);
+        ASSERT_EQ(zip_close(zip), 0);
+    }
+
+    static std::string Repeat(const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i) text += piece;
+        return text;
+    }
+};
+
+TEST_F(HostileHostTest, DataNestedDeeperThanTheGamesStackIsReleasedMarkedAndClosed) {
+    WriteScript("main.nut", "");
+    ASSERT_GE(Start(), 0);
+    const std::string arrays = "local a = null; for (local i = 0; i < " + std::to_string(kDeepArrays) + "; i++) a = [a];\n";
+    const std::string instances = "class Link { next = null; }\nlocal a = null;\nfor (local i = 0; i < " +
+                                  std::to_string(kDeepInstances) + "; i++) { local l = Link(); l.next = a; a = l; }\n";
+    const struct {
+        const char* what;
+        std::string script;
+    } cases[] = {
+        {"arrays released", arrays + "a = null; done <- 1;"},
+        {"instances marked", instances + "collectgarbage(); done <- 2;"},
+        {"instances left to the VM's close", instances + "::kept <- a; done <- 3;"},
+    };
+    auto child = [&] {
+        for (const auto& c : cases) {
+            const int result = LoadAndRun(c.script, c.what);
+            std::fprintf(stderr, "%s: %d %d\n", c.what, result, Int("done"));
+        }
+        Host()->Reset();
+        std::fprintf(stderr, "closed\n");
+        std::_Exit(0);
+    };
+    const auto outcomes = ::testing::AllOf(HasSubstr("arrays released: 0 1"), HasSubstr("instances marked: 0 2"),
+                                           HasSubstr("instances left to the VM's close: 0 3"), HasSubstr("closed"));
+    EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
+}
+
+
+TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
+    WriteScript("main.nut", "");
+    ASSERT_GE(Start(), 0);
+    constexpr std::size_t kBudget = std::size_t(8) << 20;
+    ScriptMemory::SetBudget(kBudget);
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        // The blob that would pass the budget is refused as it is made.
+        {"a 2 MiB blob more every frame", "local keep = [];\nwhile (true) {\n  keep.append(blob(2 << 20));\n  suspend();\n}\n"},
+        // The VM grows these itself; it is stopped at the next line.
+        {"a string doubled every frame",
+         "local s = \"0123456789abcdef\";\nwhile (s.len() < (1 << 18)) s += s;\nwhile (true) {\n  s += s;\n  suspend();\n}\n"},
+        {"an array grown every frame",
+         "local keep = [];\nwhile (true) {\n  for (local i = 0; i < 50000; i++) keep.append(i);\n  suspend();\n}\n"},
+        {"a string doubled inside a library call",
+         "local s = \"x\";\n[2, 1].sort(function(a, b) {\n  while (true) s += s;\n});\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host()->Reset();
+        std::string err = LoadAndRunCaptured(c.script, "greedy").second;
+        for (int frame = 0; frame < 20 && Host()->GetState("greedy") == CSquirrel::kSuspended; ++frame) {
+            ::testing::internal::CaptureStderr();
+            Host()->Run("greedy");
+            err += ::testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(Host()->GetState("greedy"), CSquirrel::kFinished);
+        EXPECT_EQ(Host()->HasFailed("greedy"), 1);
+        EXPECT_THAT(err, HasSubstr("script error in greedy line "));
+        EXPECT_THAT(err, HasSubstr("script memory budget (8 MiB); greedy ends there\n"));
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // Never far past the budget: a statement can at most double what the VM holds, and inside a library call
+        // the script is left once it holds twice the budget.
+        EXPECT_LT(ScriptMemory::Used(), 5 * kBudget);
+        // What the script held is dropped with it (unless a library call was left mid-way); the next one runs.
+        if (std::string(c.what).find("library") == std::string::npos) {
+            EXPECT_EQ(LoadAndRunCaptured("after <- 1;\n", "after").second, "");
+            EXPECT_EQ(Int("after"), 1);
+        }
+    }
+    ScriptMemory::SetBudget(0);
+    Host()->Reset();
+}
+
+// Texts nested deeper than the compiler's stack allows, or holding a zero byte (which would end the text there):
+// an own script is not compiled, an include and the extension packs' texts are left out, the pack is named.
+TEST_F(HostileHostTest, TextsTooDeepOrHoldingZeroBytesAreLeftOut) {
+    using namespace std::string_literals;
+    const std::string deep = "x <- " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + ";\n";
+    WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
+    WriteScript("deep.nut", "local fine = 1;\n" + deep);
+    WriteScript("outer.nut", "dofile(\"media/script/deep.nut\");\nouter <- 2;\n");
+    WriteScript("zero.nut", "inner <- 1;\0inner <- 2;\n"s);
+    WritePack("deep_pack.qar", "script/init_coordinate.nut", deep);
+    WritePack("zero_pack.qar", "script/init_coordinate.nut", "packRan <- 1;\0 garbage"s);
+    // The child's stderr is what the matchers below read.
+    auto child = [&] {
+        const int started = Start();
+        const int adv = app_->PushTask("ADV");
+        const int frame = Frame();
+        std::fprintf(stderr, "start %d %d %d main %d pack %d\n", started >= 0, adv, frame, Int("mainRan"), Int("packRan"));
+        std::fprintf(stderr, "deep own %d\n", LoadAndRun("local fine = 1;\n" + deep, "own.nut"));
+        const int includer = LoadAndRun("dofile(\"media/script/outer.nut\");\n", "includer.nut");
+        std::fprintf(stderr, "deep includer %d %d\n", includer, Int("outer"));
+        std::fprintf(stderr, "zero own %d\n", LoadAndRun("a <- 1;\0a <- 2;"s, "zero_own.nut"));
+        const int zeroIncluder = LoadAndRun("dofile(\"media/script/zero.nut\");\nafter <- 3;\n", "zero_includer.nut");
+        std::fprintf(stderr, "zero includer %d %d %d\n", zeroIncluder, Int("after"), Int("inner"));
+        std::_Exit(0);
+    };
+    const auto outcomes = ::testing::AllOf(
+        HasSubstr("the extension pack ./media/extension/zero_pack.qar: script/init_coordinate.nut holds a zero byte "
+                  "(at byte 13); it is left out"),
+        HasSubstr("the extension packs' script/init_coordinate.nut texts do not compile at their line 1 (said above); "
+                  "main.nut goes on without them"),
+        HasSubstr("start 1 0 1 main 1 pack -12345"),
+        HasSubstr("tavimora: own.nut nests deeper than 1000 levels at own.nut line 2, where the compiler would run out of "
+                  "stack"),
+        HasSubstr("deep own -100"),
+        HasSubstr("nests deeper than 1000 levels at media/script/deep.nut line 2"),
+        HasSubstr("the script include media/script/deep.nut does not compile at its line 2 (said above)"),
+        HasSubstr("deep includer 0 2"),
+        HasSubstr("the script zero_own.nut holds a zero byte (at byte 7); it is not compiled"), HasSubstr("zero own -100"),
+        HasSubstr("the script include media/script/zero.nut holds a zero byte; nothing inserted"),
+        HasSubstr("zero includer 0 3 -12345"));
+    EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
+}
+
+}  // namespace
+}  // namespace Tavimora::Testing

@@ -1,0 +1,154 @@
+// One statement of a script used to take the whole game down inside the VM: sizes the library took from the
+// script as they came, the one integer division that traps, a thread running a native function, a text nested
+// deeper than the compiler's stack. Each case runs in a child process, so that a crash fails the case instead of
+// ending the test program; each must end as a script error with a clear text, or with a defined result.
+
+#include "script/binding/script_memory.h"
+#include "script/binding/source_nesting.h"
+#include "script_vm.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace Tavimora::SquirrelBind::Testing {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+struct HostileCase {
+    const char* script;
+    const char* outcome;
+};
+
+class HostileScriptTest : public ScriptVm {
+protected:
+    // Runs the scripts one after another in a child process (one process for all: they are cheap, the process
+    // is not): what each returns (a text) or the text of the error it ends with must hold its `outcome`. A
+    // crash fails them all, and the outcomes written before it show which one it was.
+    template <std::size_t N>
+    void ExpectOutcomes(const HostileCase (&cases)[N])
+    {
+        std::vector<::testing::Matcher<const std::string&>> outcomes;
+        for (const HostileCase& c : cases) outcomes.push_back(HasSubstr(std::string(c.script) + " -> " + c.outcome));
+        EXPECT_EXIT(
+            {
+                // The VM's own report of each error (with its locals) is of no use here.
+                if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(2);
+                for (const HostileCase& c : cases) {
+                    std::string result;
+                    try {
+                        const SquirrelObject value = Run(c.script);
+                        result = value.AsText() != nullptr ? value.AsText() : "<not a text>";
+                    } catch (const SquirrelError& error) {
+                        result = error.Text();
+                    }
+                    std::fprintf(stderr, "%s -> %s\n", c.script, result.c_str());
+                }
+                std::_Exit(0);
+            },
+            ExitedWithCode(0), ::testing::AllOfArray(outcomes));
+    }
+};
+
+TEST_F(HostileScriptTest, SizesAreCheckedBeforeTheLibraryTakesThem)
+{
+    const HostileCase cases[] = {
+        {"array(-1);", "array(): -1 elements is not a size"},
+        {"array(1 << 40);", "array(): 1099511627776 elements do not fit the script memory budget (256 MiB)"},
+        {"array(1 << 40, 0);", "array(): 1099511627776 elements do not fit the script memory budget"},
+        {"[1].resize(-1);", "resize(): -1 elements is not a size"},
+        {"[1].resize(1 << 40);", "resize(): 1099511627776 elements do not fit"},
+        {"blob(16).readblob(-1);", "readblob(): -1 bytes is not a size"},
+        // The stream class blobs and files share, which getbase() reaches, is checked too.
+        {"blob.getbase().readblob.call(blob(16), -1);", "readblob(): -1 bytes is not a size"},
+        {"blob(1 << 40);", "blob(): 1099511627776 bytes do not fit the script memory budget"},
+        {"blob(2147483647);", "blob(): 2147483647 bytes do not fit the script memory budget"},
+        {"blob(4).resize(-1);", "resize(): -1 bytes is not a size"},
+    };
+    ExpectOutcomes(cases);
+    // Sizes within the budget work as they always did.
+    EXPECT_EQ(Run("local a = array(3, 7); a.resize(5, 1); return a.len() * 100 + a[4];").AsInteger(), 501);
+    EXPECT_EQ(Run("local b = blob(4); b.writen(0x41424344, 'i'); b.seek(0); return b.readblob(2).len();").AsInteger(), 2);
+}
+
+TEST_F(HostileScriptTest, TheSmallestIntegerDividedByMinusOneWraps)
+{
+    // As -2^63 * -1 does in the VM: the quotient is -2^63 and the remainder 0.
+    const HostileCase cases[] = {
+        {"return ((-9223372036854775807-1) / -1).tostring();", "-9223372036854775808"},
+        {"return ((-9223372036854775807-1) % -1).tostring();", "0"},
+        {"local x = -9223372036854775807-1; x /= -1; return x.tostring();", "-9223372036854775808"},
+        {"local x = -9223372036854775807-1; x %= -1; return x.tostring();", "0"},
+        {"local d = -1; return ((-9223372036854775807-1) * d).tostring();", "-9223372036854775808"},
+        {"return (7 / 0).tostring();", "division by zero"},
+    };
+    ExpectOutcomes(cases);
+    EXPECT_STREQ(Run("return (-7 / 2).tostring() + \",\" + (-7 % 2);").AsText(), "-3,-1");
+}
+
+TEST_F(HostileScriptTest, ThreadsRunScriptFunctionsAndAreCalledOnlyWhenIdle)
+{
+    const HostileCase cases[] = {
+        {"newthread(suspend).call();", "newthread(): a thread runs a script function, not a native one"},
+        {"newthread(print);", "newthread(): a thread runs a script function"},
+        {"local t = newthread(@() suspend(1)); t.call(); t.call();", "call(): the thread is suspended; wake it up instead"},
+        {"local t = null; t = newthread(@() t.call()); t.call();", "call(): the thread is running already"},
+    };
+    ExpectOutcomes(cases);
+    // A thread that calls a thread that suspends is fine: the inner one waits to be woken up, the outer one goes on.
+    EXPECT_STREQ(Run("local log = \"\";\n"
+                     "local inner = newthread(function() { log += \"a\"; suspend(1); log += \"c\"; });\n"
+                     "local outer = newthread(function() { inner.call(); log += \"b\"; });\n"
+                     "outer.call(); inner.wakeup(); return log + inner.getstatus();")
+                     .AsText(),
+                 "abcidle");
+}
+
+TEST_F(HostileScriptTest, TextsNestedTooDeeplyAreNotCompiled)
+{
+    // A hundred thousand levels: each would run the compiler (or the pattern compiler) off its stack.
+    const std::string deepFile = ::testing::TempDir() + "tavimora_deep.nut";
+    std::ofstream(deepFile) << "return " << std::string(100000, '[') << "1" << std::string(100000, ']') << ";\n";
+    const std::string byteCode = ::testing::TempDir() + "tavimora_compiled.cnut";
+    const std::string loadDeep = "loadfile(\"" + deepFile + "\");";
+    const std::string doDeep = "dofile(\"" + deepFile + "\");";
+    const std::string loadCompiled = "writeclosuretofile(\"" + byteCode + "\", @() 1); loadfile(\"" + byteCode + "\");";
+    const std::string deepRefused = "loadfile(): " + deepFile + ": the text nests deeper than 1000 levels at line 1";
+    const std::string doRefused = "dofile(): " + deepFile + ": the text nests deeper than 1000 levels at line 1";
+    const std::string compiledRefused = "loadfile(): " + byteCode + " holds compiled byte code, which is not loaded";
+    const HostileCase cases[] = {
+        {loadDeep.c_str(), deepRefused.c_str()},
+        {doDeep.c_str(), doRefused.c_str()},
+        {loadCompiled.c_str(), compiledRefused.c_str()},
+        {"loadfile(\"/dev/zero\");", "loadfile(): /dev/zero is not a file"},
+        {"local p = \"(\"; while (p.len() < 100000) p += p; compilestring(p);",
+         "compilestring(): the text nests deeper than 1000 levels at line 1"},
+        {"local p = \"if (1) \"; while (p.len() < 100000) p += p; compilestring(p);",
+         "compilestring(): the text nests deeper than 1000 levels at line 1"},
+        {"local p = \"(\"; while (p.len() < 100000) p += p; regexp(p);", "regexp(): a pattern of 131072 bytes is longer than 4096"},
+    };
+    ExpectOutcomes(cases);
+    std::string text = "return ";
+    text.append(50000, '[');
+    text += "1";
+    text.append(50000, ']');
+    EXPECT_THAT([&] {
+        try {
+            SquirrelContext::CompileText(text.c_str(), "deep");
+        } catch (const SquirrelError& error) {
+            return std::string(error.Text());
+        }
+        return std::string("compiled");
+    }(), HasSubstr("deep: the text nests deeper than 1000 levels at line 1"));
+    // Nesting that real scripts use compiles as before.
+    EXPECT_EQ(Run("return compilestring(\"return [[[1]]][0][0][0] + (-(-(2)));\")();").AsInteger(), 3);
+}
+
+}  // namespace
+}  // namespace Tavimora::SquirrelBind::Testing
