@@ -119,6 +119,8 @@ void CTaskCoordinate::CreatePreviewPanel() {
 
     auto* pad = new CUiButton(previewPanel_, "コントロール_プレビュー", 854, 20);
     pad->SetFadeTime(100);
+    // The pad's pictures are not an off/on/over set: under the pointer (pressed or not) it explains itself.
+    pad->SetImages("コントロール_説明", "コントロール_説明");
     pad->SetEvent(this, &CTaskCoordinate::OnPreviewControl,
                   UI_EVENT_PRESS | UI_EVENT_RELEASE | UI_EVENT_ENTER | UI_EVENT_LEAVE | UI_EVENT_DRAG |
                       UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN | UI_EVENT_KEY_UP | UI_EVENT_KEY_HOLD);
