@@ -28,7 +28,7 @@ using Korvo::Vector3D;
 // other category looks closer at the part of her it dresses.
 constexpr float kPreviewScale = 0.01f;
 const Vector3D kFarEye(-1.19f, 0.84f, -7.0f);
-const Vector3D kWholeEye(-0.95f, 0.84f, -5.6f);
+const Vector3D kWholeEye(-1.0f, 0.84f, -5.6f);
 
 // Close eyes by the row of the category menu; the rows without a category stay at the origin.
 struct Preset {
