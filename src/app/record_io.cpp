@@ -61,7 +61,7 @@ bool RecordReader::Take(void* out, std::size_t n, const char* what) {
 }
 
 bool RecordReader::U32(std::uint32_t& out) {
-    std::uint8_t b[4];
+    std::uint8_t b[4] = {};
     if (!Take(b, 4, "a number")) return false;
     out = std::uint32_t(b[0]) | std::uint32_t(b[1]) << 8 | std::uint32_t(b[2]) << 16 | std::uint32_t(b[3]) << 24;
     return true;

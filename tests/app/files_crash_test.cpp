@@ -74,7 +74,9 @@ TEST_F(FilesCrash, WhateverStandsAtTheTemporaryNameNeitherTakesTheWriteNorStopsI
             ASSERT_EQ(file.write(fresh), 0);
             const std::filesystem::path temporary = Path(std::string(file.name) + ".tmp");
             if (kind == Kind::kLink) std::filesystem::create_symlink(players, temporary);
-            if (kind == Kind::kPipe) ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+            if (kind == Kind::kPipe) {
+                ASSERT_EQ(mkfifo(temporary.c_str(), 0600), 0);
+            }
             if (kind == Kind::kFolder) WriteBytes(std::string(file.name) + ".tmp/inside", {7});
 
             Keepers played;

@@ -116,7 +116,9 @@ TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
             }
         }
         EXPECT_EQ(differing, 0);
-        if (g.code != 0x20) EXPECT_GT(opaque, 0);
+        if (g.code != 0x20) {
+            EXPECT_GT(opaque, 0);
+        }
         tile->Unlock();
         whole->Unlock();
         tile->Release();

@@ -46,8 +46,12 @@ TEST_F(TaskFactoryTest, FactoriesByKeyAnswerNullForAKeyThatIsNotRegistered) {
         EXPECT_EQ(sprite != nullptr, row.made);
         EXPECT_EQ(mask != nullptr, row.made);
         EXPECT_EQ(button != nullptr, row.made);
-        if (mask) EXPECT_NE(mask->GetMaskObject(), nullptr);
-        if (button) EXPECT_NE(button->GetStateSprite(Gamelib::kButtonOver), nullptr);
+        if (mask) {
+            EXPECT_NE(mask->GetMaskObject(), nullptr);
+        }
+        if (button) {
+            EXPECT_NE(button->GetStateSprite(Gamelib::kButtonOver), nullptr);
+        }
         SafeRelease(sprite);
         SafeRelease(mask);
         SafeRelease(button);

@@ -164,12 +164,17 @@ TEST_F(TaskStackTest, TeardownEndsTheRunningTasksTopFirstBeforeAnyIsReleased) {
     } rows[] = {{"restart", [](CApp* app) { app->Reset(); }}, {"shutdown", [](CApp* app) { app->Shutdown(); }}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.how);
-        if (app_->GetTaskStack().empty()) ASSERT_EQ(app_->PushTask("ADV"), 0);
+        if (app_->GetTaskStack().empty()) {
+            ASSERT_EQ(app_->PushTask("ADV"), 0);
+        }
         // Each ending task notes the stack as it finds it: every task on it still registered and whole.
         auto noteStack = [this] {
             std::string seen = "stack";
-            for (CTask* task : app_->GetTaskStack())
-                seen += " " + task->GetName() + (app_->FindTask(task->GetName()) == task ? "" : "(gone)");
+            for (CTask* task : app_->GetTaskStack()) {
+                seen += ' ';
+                seen += task->GetName();
+                if (app_->FindTask(task->GetName()) != task) seen += "(gone)";
+            }
             log_.push_back(seen);
         };
         for (const char* name : {"LOW", "HIGH", "IDLE"}) Add(name)->onTerm = noteStack;

@@ -31,7 +31,7 @@ std::uint32_t FaceOf(const std::string& name, int y, int h) {
 // its inner disc, clear of the hanger and the caption; the two discs together cover at alpha 249, so whatever
 // lies behind adds at most 6 to a channel.
 bool ShowsOutfitMark(const tavimora_e2e::Screenshot& frame) {
-    for (const auto [x, y] : {std::pair{549, 280}, std::pair{500, 229}, std::pair{600, 229}}) {
+    for (const auto& [x, y] : {std::pair{549, 280}, std::pair{500, 229}, std::pair{600, 229}}) {
         int r = 0, g = 0, b = 0;
         frame.At(x, y, r, g, b);
         if (r < 84 || r > 90 || g < 81 || g > 87 || b < 99 || b > 105) return false;

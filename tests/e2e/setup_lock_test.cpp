@@ -107,8 +107,9 @@ TEST_P(SetupLockTest, WaitsForTheLockAndOnlyForIt) {
         if (calls.substr(at, end - at).find("-o DPkg::Lock::Timeout=" + std::to_string(c.timeout)) != std::string::npos) ++timed;
     EXPECT_EQ(timed, lines) << calls;
     EXPECT_EQ(calls.find("install") != std::string::npos, c.succeeds) << calls;
-    if (c.busyUpdates != 0 && !c.otherError)
+    if (c.busyUpdates != 0 && !c.otherError) {
         EXPECT_NE(err.find("another package manager holds apt's lock"), std::string::npos) << err;
+    }
     if (!c.succeeds) {
         EXPECT_EQ(WEXITSTATUS(status), 100) << "apt's exit status is passed on";
         EXPECT_NE(err.find("E: "), std::string::npos) << "apt's own message is passed on: " << err;

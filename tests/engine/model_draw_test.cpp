@@ -8,6 +8,8 @@
 
 // Counts the allocations made while counting is on (the rest of the binary is unaffected). Every plain
 // and nothrow form is replaced, so that each allocation is freed by its own kind.
+// The compiler cannot see that the replaced delete frees what the replaced new took from malloc.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<int> gAllocations{0};

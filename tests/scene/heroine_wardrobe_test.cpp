@@ -456,7 +456,7 @@ TEST_F(HeroineWardrobePictures, EveryCostume) {
     for (const Demo::DemoCostume& costume : Demo::DemoCostumes()) {
         const Demo::DemoDesign& design = costume.designs.front();
         const std::string texture = design.colours.front().texture;
-        const std::string number = (outfits.size() < 10 ? "0" : "") + std::to_string(outfits.size());
+        const std::string number = std::string(outfits.size() < 10 ? "0" : "").append(std::to_string(outfits.size()));
         Outfit outfit{number + "_" + costume.key + "_" + design.name, {}};
         const std::string path = kLumiraFolder + "coordinate/" + costume.key + "/" + costume.key + ".mdl";
         const int kind = CAppModel::GetPartKind(path);

@@ -195,6 +195,30 @@ TEST_F(DressupPlanningTest, OnlyTheTakesOfTheCountShowAndTheirLampsFollowThePrev
     EXPECT_FALSE(task->IsPreviewOn());
 }
 
+// The control pad has no off/over/on set of pictures: under the pointer, pressed or not, it shows its
+// explanation, and it asks for no picture the screen does not have.
+TEST_F(DressupPlanningTest, TheControlPadExplainsItselfUnderThePointer) {
+    CTaskCoordinate* task = OpenDemo(1);
+    ASSERT_TRUE(task->IsPreviewOn());
+    CUiControl* pad = task->GetPreviewPanel()->FindChild("コントロール_プレビュー");
+    ASSERT_NE(pad, nullptr);
+    testing::internal::CaptureStderr();
+    const Korvo::Point2D<int> c = Centre(pad);
+    MoveTo(c.x, c.y);
+    Settle();
+    CSpriteEx* picture = pad->GetBaseSprite();
+    for (const int state : {SPRITE_STATE_OFF, SPRITE_STATE_OVER, SPRITE_STATE_ON})
+        EXPECT_EQ(picture->GetStateName(state), "コントロール_説明") << state;
+    Injector()->SetMouseButton(0, true);
+    Frames(2);
+    Injector()->SetMouseButton(0, false);
+    MoveTo(100, 560);
+    Settle();
+    EXPECT_EQ(picture->GetStateName(SPRITE_STATE_OFF), "コントロール_プレビュー");
+    EXPECT_TRUE(picture->HasImage());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(DressupPlanningTest, TheLocationPanelShowsEachKindOfPlaceAndItsTimes) {
     CTaskCoordinate* task = OpenDemo(1);
     ClickControl(RowButton(task, 0, "btロケーション_off"));
@@ -276,7 +300,7 @@ TEST_F(DressupPlanningTest, ThePanelsNameWhatTheyShowAndTheirTagsStayOnThem) {
     ClickControl(RowButton(task, 1, "btロケーション_off"));
     Settle();
     const std::vector<std::uint32_t> location = shot("dressup_location_description.bmp");
-    for (const auto [x, y] : {std::pair{80, 340}, std::pair{340, 420}, std::pair{120, 405}})
+    for (const auto& [x, y] : {std::pair{80, 340}, std::pair{340, 420}, std::pair{120, 405}})
         EXPECT_EQ(location[std::size_t(y) * 1024 + x] & 0xFFFFFF, DemoLook::FaceAt(DemoLook::kPaper, y - 319, 120).Packed())
             << x << ", " << y;
     ClickControl(task->GetLocationPanel()->FindChild("bt_撮影場所確定off"));

@@ -121,8 +121,9 @@ protected:
     // Endings with the ids 1 to n, the first `seen` of them cleared.
     void Register(int n, int seen) {
         for (int i = 0; i < n; ++i) {
-            const std::string name = "g" + std::to_string(i + 1);
-            State()->AddEnding(i + 1, name, "説明 " + std::to_string(i + 1));
+            const std::string number = std::to_string(i + 1);
+            const std::string name = std::string("g").append(number);
+            State()->AddEnding(i + 1, name, std::string("説明 ").append(number));
             if (i < seen) State()->AddClearEnding(name);
         }
     }

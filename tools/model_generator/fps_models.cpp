@@ -22,8 +22,8 @@ KeyDesc At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
 const char* const kAnchors[] = {"target_null_01", "target_null_02", "target_null_03"};
 
 std::vector<Bone> BoxSkeleton() {
-    std::vector<Bone> bones = {{"box_root", -1, {0, 0, 0}, {}, {1, 1, 1}}};
-    for (int i = 0; i < 3; ++i) bones.push_back({kAnchors[i], 0, {0, 100, -25.0f - 10.0f * float(i)}, {}, {1, 1, 1}});
+    std::vector<Bone> bones = {PlainBone("box_root", -1, {0, 0, 0})};
+    for (int i = 0; i < 3; ++i) bones.push_back(PlainBone(kAnchors[i], 0, {0, 100, -25.0f - 10.0f * float(i)}));
     return bones;
 }
 
@@ -38,9 +38,9 @@ MotionDesc BoxHold() {
 // A camera flight: a model whose own animation moves "Camera_box" (the eye) and "Camera_target_box" (the
 // point looked at), in metres as the scene draws them.
 bool Flight(const fs::path& file, Vec3 eyeFrom, Vec3 eyeTo, Vec3 target, float seconds, bool loop) {
-    const std::vector<Bone> bones = {{"camera_root", -1, {0, 0, 0}, {}, {1, 1, 1}},
-                                     {"Camera_box", 0, eyeFrom, {}, {1, 1, 1}},
-                                     {"Camera_target_box", 0, target, {}, {1, 1, 1}}};
+    const std::vector<Bone> bones = {PlainBone("camera_root", -1, {0, 0, 0}),
+                                     PlainBone("Camera_box", 0, eyeFrom),
+                                     PlainBone("Camera_target_box", 0, target)};
     MotionDesc m;
     m.loop = loop;
     m.tracks = {{"Camera_box", "translation", {At(0, eyeFrom), At(seconds, eyeTo)}},
@@ -51,7 +51,7 @@ bool Flight(const fs::path& file, Vec3 eyeFrom, Vec3 eyeTo, Vec3 target, float s
 ModelDesc Solid(const std::string& object, const std::string& material, const float colour[4],
                 const std::string& texture, Vec3 centre, Vec3 half) {
     ModelDesc desc;
-    desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    desc.bones.push_back(PlainBone(object + "_root", -1, {0, 0, 0}));
     MaterialDesc m;
     m.name = material;
     m.texture = texture;
@@ -311,7 +311,7 @@ void Floor(MeshBuilder& mesh, float x0, float x1, float z0, float z1, float size
 
 ModelDesc Piece(const std::string& object, std::vector<MaterialDesc> materials, std::vector<PrimitiveDesc> parts) {
     ModelDesc desc;
-    desc.bones.push_back({object + "_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    desc.bones.push_back(PlainBone(object + "_root", -1, {0, 0, 0}));
     desc.materials = std::move(materials);
     desc.objects.push_back({object, std::move(parts)});
     return desc;

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mesh_builder.h"
@@ -35,6 +36,15 @@ struct Bone {
     SpringSpec springSpec;
     std::vector<ColliderSpec> colliders;
 };
+
+// A bone that only places its children: no rotation, scale 1, no spring, no colliders.
+inline Bone PlainBone(std::string name, int parent, Vec3 translation) {
+    Bone bone;
+    bone.name = std::move(name);
+    bone.parent = parent;
+    bone.translation = translation;
+    return bone;
+}
 
 struct MaterialDesc {
     std::string name;

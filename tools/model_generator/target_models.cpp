@@ -68,7 +68,7 @@ void Band(MeshBuilder& mesh, float inner, float outer, float thickness, int join
 
 ModelDesc Target(const TargetRow& row) {
     ModelDesc desc;
-    desc.bones.push_back(Bone{"target_root", -1, {0, 0, 0}, {}, {1, 1, 1}});
+    desc.bones.push_back(PlainBone("target_root", -1, {0, 0, 0}));
     MaterialDesc material;
     material.name = "target";
     for (int i = 0; i < 4; ++i) material.colour[i] = row.colour[i];

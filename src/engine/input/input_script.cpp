@@ -186,10 +186,10 @@ bool InputScript::Load(const std::string& path) {
 }
 
 std::span<const InputScriptEvent> InputScript::FrameEvents(unsigned frame) const {
-    const auto [first, last] = std::equal_range(events_.begin(), events_.end(), InputScriptEvent{.frame = frame},
-                                                [](const InputScriptEvent& l, const InputScriptEvent& r) {
-                                                    return l.frame < r.frame;
-                                                });
+    const auto first = std::partition_point(events_.begin(), events_.end(),
+                                            [frame](const InputScriptEvent& e) { return e.frame < frame; });
+    const auto last = std::partition_point(first, events_.end(),
+                                           [frame](const InputScriptEvent& e) { return e.frame == frame; });
     return {first, last};
 }
 

@@ -42,7 +42,8 @@ void FillFreeShoot(CApp* app, CTaskFPS* task, const char* place) {
         for (int pose = 1; pose <= 3; ++pose) task->ClearMotion(level, pose);
         const int variants = level == 1 ? 3 : 1;
         for (int v = 0; v < variants; ++v) {
-            const std::string n = "0" + std::to_string(v + 1);
+            std::string n(1, '0');
+            n += std::to_string(v + 1);
             task->AddMotion(level, 1, "stand" + n, stand[v], "fps/motion/studio_box_a.anm", 1);
             task->AddMotion(level, 2, "sit" + n, "fps/motion/studio_sit.anm", "fps/motion/studio_box_a.anm", 1);
             task->AddMotion(level, 3, "lie" + n, "fps/motion/studio_lie.anm", "fps/motion/studio_box_a.anm", 1);

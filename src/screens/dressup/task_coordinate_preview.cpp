@@ -28,7 +28,7 @@ using Korvo::Vector3D;
 // other category looks closer at the part of her it dresses.
 constexpr float kPreviewScale = 0.01f;
 const Vector3D kFarEye(-1.19f, 0.84f, -7.0f);
-const Vector3D kWholeEye(-0.95f, 0.84f, -5.6f);
+const Vector3D kWholeEye(-1.0f, 0.84f, -5.6f);
 
 // Close eyes by the row of the category menu; the rows without a category stay at the origin.
 struct Preset {
@@ -119,6 +119,8 @@ void CTaskCoordinate::CreatePreviewPanel() {
 
     auto* pad = new CUiButton(previewPanel_, "コントロール_プレビュー", 854, 20);
     pad->SetFadeTime(100);
+    // The pad's pictures are not an off/on/over set: under the pointer (pressed or not) it explains itself.
+    pad->SetImages("コントロール_説明", "コントロール_説明");
     pad->SetEvent(this, &CTaskCoordinate::OnPreviewControl,
                   UI_EVENT_PRESS | UI_EVENT_RELEASE | UI_EVENT_ENTER | UI_EVENT_LEAVE | UI_EVENT_DRAG |
                       UI_EVENT_WHEEL_UP | UI_EVENT_WHEEL_DOWN | UI_EVENT_KEY_UP | UI_EVENT_KEY_HOLD);

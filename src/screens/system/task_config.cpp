@@ -130,7 +130,7 @@ const int kSizeClassWidth[4] = {0, 36, 78, 120};
 std::string File(const std::string& name) { return std::string(kConfigFolder) + name + ".png"; }
 
 std::string Digits(int value) {
-    char text[8];
+    char text[12];  // any int
     std::snprintf(text, sizeof text, "%02d", value);
     return text;
 }

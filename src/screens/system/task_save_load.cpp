@@ -48,8 +48,9 @@ CTaskSaveLoad::CTaskSaveLoad(CApp* app) : CTask(app) {
 CTaskSaveLoad::~CTaskSaveLoad() { ReleaseUi(); }
 
 std::string CTaskSaveLoad::PadNumber(int number, int width) {
-    std::string text = std::to_string(number);
-    while (static_cast<int>(text.size()) < width) text.insert(0, "0");
+    const std::string digits = std::to_string(number);
+    std::string text(std::size_t(std::max(0, width - static_cast<int>(digits.size()))), '0');
+    text += digits;
     return text;
 }
 
