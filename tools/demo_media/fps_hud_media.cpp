@@ -292,12 +292,6 @@ void ArcSegment(const Piece& p, int px, int py, int index, int count, float a0, 
            a0 + step * float(index + 1) - gap, c);
 }
 
-// A number's digit: a light glyph with a dark rim on a clear ground (the digits of a number overlap).
-void Digit(const Piece& p, int digit, DemoLook::Rgb face, DemoLook::Rgb rim) {
-    const int rimWidth = p.r.h >= 60 ? 4 : 2;
-    p.OutlinedText(0, 0, p.r.w, p.r.h, std::string(1, char('0' + digit)), face, rim, float(p.r.h) * 1.05f, rimWidth);
-}
-
 // The command ring's words, its commands' names in the game's language.
 std::string CommandLabel(const std::string& command) {
     static const std::pair<const char*, const char*> kNames[] = {
@@ -381,7 +375,7 @@ void ResultBase(const Piece& p) {
                  {209, "GOOD", DemoLook::Rgb{50, 150, 80}},     {243, "POOR", DemoLook::Rgb{90, 110, 150}},
                  {278, "BAD", DemoLook::Rgb{110, 110, 110}},    {312, "最大コンボ", DemoLook::kInk},
                  {345, "スコア", DemoLook::kInk}};
-    const int ox = 78, oy = 99;
+    const int oy = 99;
     for (const auto& row : kRows) {
         const int y = row.y - oy;
         p.Fill(DemoLook::Rgb{226, 216, 200}, 255, [&](float fx, float fy) {
