@@ -127,7 +127,7 @@ function ShootLesson() {
     lesson.SetPriority(50);
     lesson.SetHidable(1);
     lesson.Fade(0, 1000, 0, 0);
-    Page(151, "得点は下のバー、残り時間は右上。左下のメーターが\n満ちたら右クリックで、彼女に話しかけられる。");
+    Page(151, "メーターが満ちたら右クリックで話しかけよう。\n話すとテンションが上がり、満ちるとレベルアップ。");
     lesson.Fade(300, 0, 0, 0);
     if (HasGlobal("bg") && bg != null) {
         bg.Fade(500, 0, 0, 1);
