@@ -13,7 +13,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using Picture = tavimora_e2e::Screenshot;
 
 constexpr int kFrames = 1240;
@@ -30,22 +29,6 @@ constexpr const char* kStoryTake =
     "    sys.SetFpsParameterPlayTime(7000);\n"
     "}\n"
     "while (!ShootTake(1, ShortStudioTake)) {}\n";
-
-// Below `root`, the demo media linked file by file, with the test's main.nut and take script.
-fs::path MakeStoryTakeMedia(const fs::path& root) {
-    const fs::path source = fs::path(TAVIMORA_MEDIA_ROOT) / "media";
-    const fs::path media = root / "story-take";
-    fs::create_directories(media / "media" / "script");
-    for (const fs::directory_entry& entry : fs::directory_iterator(source))
-        if (entry.path().filename() != "script")
-            fs::create_directory_symlink(entry.path(), media / "media" / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(source / "script"))
-        if (entry.path().filename() != "main.nut")
-            fs::create_symlink(entry.path(), media / "media" / "script" / entry.path().filename());
-    std::ofstream(media / "media" / "script" / "main.nut") << kMain;
-    std::ofstream(media / "media" / "script" / "story_take.nut") << kStoryTake;
-    return media;
-}
 
 // Pixels of the judgement words round the screen's middle (where the targets stand), by the words' colours:
 // PERFECT gold, GREAT pink; GOOD mint, POOR blue-grey.
@@ -71,7 +54,8 @@ Judged JudgementColours(const Picture& p) {
 class FpsStoryTakeRunTest : public tavimora_e2e::DemoIndexRunTest {};
 
 TEST_F(FpsStoryTakeRunTest, AgainFromTheStartTheTutorialsWayToTheBonusAndBackToTheDressUpScreen) {
-    media_ = MakeStoryTakeMedia(root_);
+    media_ = Tavimora::Testing::MakeDemoMediaWithScripts(root_, "story-take",
+                                                          {{"main.nut", kMain}, {"story_take.nut", kStoryTake}});
     std::ifstream in(tavimora_e2e::kInputData / "story_take.input");
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(script.empty());
