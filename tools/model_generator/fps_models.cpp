@@ -254,14 +254,7 @@ void Grid(MeshBuilder& mesh, const std::vector<std::vector<Vec3>>& rows, const N
     std::vector<float> us(across, 0.0f), vs(up, 0.0f);
     for (size_t i = 1; i < across; ++i) us[i] = us[i - 1] + Length(rows[0][i] - rows[0][i - 1]);
     for (size_t j = 1; j < up; ++j) vs[j] = vs[j - 1] + Length(rows[j][0] - rows[j - 1][0]);
-    const auto add = [&](Vec3 p, float u, float v) {
-        mesh.positions.push_back(p);
-        mesh.normals.push_back(normal(p));
-        mesh.uvs.push_back(u);
-        mesh.uvs.push_back(v);
-        mesh.joints.push_back(0);
-        return std::uint32_t(mesh.positions.size() - 1);
-    };
+    const auto add = [&](Vec3 p, float u, float v) { return mesh.Vertex(p, normal(p), u, v); };
     if (tiled) {
         for (size_t j = 0; j + 1 < up; ++j)
             for (size_t i = 0; i + 1 < across; ++i) {
@@ -464,12 +457,9 @@ void SideWall(MeshBuilder& mesh, float side) {
     };
     const Vec3 normal{-side, 0, 0};
     const auto add = [&](float y, float z) {
-        mesh.positions.push_back({side * kRoom, y, z});
-        mesh.normals.push_back(normal);
-        mesh.uvs.push_back(side > 0 ? (kRoom - z) / (2.0f * kRoom) : (z + kRoom) / (2.0f * kRoom));
-        mesh.uvs.push_back((kCeiling - y) / kCeiling);
-        mesh.joints.push_back(0);
-        return std::uint32_t(mesh.positions.size() - 1);
+        return mesh.Vertex({side * kRoom, y, z}, normal,
+                           side > 0 ? (kRoom - z) / (2.0f * kRoom) : (z + kRoom) / (2.0f * kRoom),
+                           (kCeiling - y) / kCeiling);
     };
     std::vector<std::uint32_t> previous;
     for (const float y : RoomHeights()) {
@@ -487,12 +477,7 @@ void SideWall(MeshBuilder& mesh, float side) {
 // side walls' heights, its columns at the floor's and the ceiling's.
 void BackWall(MeshBuilder& mesh) {
     const auto add = [&](float x, float y) {
-        mesh.positions.push_back({x, y, -kRoom});
-        mesh.normals.push_back({0, 0, 1});
-        mesh.uvs.push_back((kRoom - x) / (2.0f * kRoom));
-        mesh.uvs.push_back((kCeiling - y) / kCeiling);
-        mesh.joints.push_back(0);
-        return std::uint32_t(mesh.positions.size() - 1);
+        return mesh.Vertex({x, y, -kRoom}, {0, 0, 1}, (kRoom - x) / (2.0f * kRoom), (kCeiling - y) / kCeiling);
     };
     std::vector<std::uint32_t> previous;
     for (const float y : RoomHeights()) {
@@ -630,12 +615,8 @@ void FanCell(MeshBuilder& mesh, const Vec3 (&p)[4], const float (&uv)[4][2], con
     std::uint32_t v[5];
     for (int k = 0; k < 5; ++k) {
         const Vec3 at = k < 4 ? p[k] : (p[0] + p[1] + p[2] + p[3]) * 0.25f;
-        mesh.positions.push_back(at);
-        mesh.normals.push_back(normal(at));
-        mesh.uvs.push_back(k < 4 ? uv[k][0] : (uv[0][0] + uv[1][0] + uv[2][0] + uv[3][0]) * 0.25f);
-        mesh.uvs.push_back(k < 4 ? uv[k][1] : (uv[0][1] + uv[1][1] + uv[2][1] + uv[3][1]) * 0.25f);
-        mesh.joints.push_back(0);
-        v[k] = std::uint32_t(mesh.positions.size() - 1);
+        v[k] = mesh.Vertex(at, normal(at), k < 4 ? uv[k][0] : (uv[0][0] + uv[1][0] + uv[2][0] + uv[3][0]) * 0.25f,
+                           k < 4 ? uv[k][1] : (uv[0][1] + uv[1][1] + uv[2][1] + uv[3][1]) * 0.25f);
     }
     mesh.Triangle(v[0], v[1], v[4]);
     mesh.Triangle(v[1], v[3], v[4]);
@@ -715,12 +696,7 @@ void Sea(MeshBuilder& mesh, const NormalAt& normal) {
             const Vec3 corners[4] = {at(i, k), at(i + 1, k), at(i, k + 1), at(i + 1, k + 1)};
             std::uint32_t v[4];
             for (int c = 0; c < 4; ++c) {
-                mesh.positions.push_back(corners[c]);
-                mesh.normals.push_back(normal(corners[c]));
-                mesh.uvs.push_back(float(c & 1));
-                mesh.uvs.push_back(float(c >> 1));
-                mesh.joints.push_back(0);
-                v[c] = std::uint32_t(mesh.positions.size() - 1);
+                v[c] = mesh.Vertex(corners[c], normal(corners[c]), float(c & 1), float(c >> 1));
             }
             mesh.Triangle(v[0], v[2], v[1]);
             mesh.Triangle(v[1], v[2], v[3]);

@@ -45,6 +45,16 @@ public:
     std::vector<float> blend;
     std::vector<std::uint32_t> indices;
 
+    // One vertex on one joint; answers its index.
+    std::uint32_t Vertex(Vec3 p, Vec3 n, float u, float v, int joint = 0) {
+        positions.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(u);
+        uvs.push_back(v);
+        joints.push_back(joint);
+        return std::uint32_t(positions.size() - 1);
+    }
+
     // An ellipsoid; `keep` may drop triangles by their centre (hair that leaves the face free).
     void Ellipsoid(Vec3 centre, Vec3 radii, int joint, Mapping mapping = Mapping::kWrap, int segments = 16,
                    int rings = 12, const std::function<bool(Vec3)>& keep = {}) {
