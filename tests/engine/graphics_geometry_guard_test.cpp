@@ -52,10 +52,11 @@ protected:
         if (canvas_) SDL_FreeSurface(canvas_);
     }
 
-    // Draws the list on a cleared canvas through SDL (with a texture of the texels) and on the CPU; the two
-    // pictures.
+    // Draws the list on a cleared canvas through SDL (with a texture of the texels) and on the CPU (`cpuList`
+    // instead when given); the two pictures.
     void DrawBoth(const std::vector<SDL_Vertex>& list, const std::vector<std::uint32_t>& texels, int w, int h,
-                  std::vector<std::uint32_t>& bySdl, std::vector<std::uint32_t>& byCpu) {
+                  std::vector<std::uint32_t>& bySdl, std::vector<std::uint32_t>& byCpu,
+                  const std::vector<SDL_Vertex>* cpuList = nullptr) {
         SDL_Texture* texture =
             SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         ASSERT_NE(texture, nullptr);
@@ -69,8 +70,9 @@ protected:
         SDL_DestroyTexture(texture);
         byCpu.assign(std::size_t(kW) * kH, 0xFF000000u);
         const Korvo::Engine::TriangleTexels source{texels.data(), w, h};
-        ASSERT_TRUE(CanRasterOnCpu(source, list.data(), int(list.size())));
-        Korvo::Engine::RasterTriangles({byCpu.data(), kW, kW, kH}, source, list.data(), int(list.size()));
+        const std::vector<SDL_Vertex>& drawn = cpuList ? *cpuList : list;
+        ASSERT_TRUE(CanRasterOnCpu(source, drawn.data(), int(drawn.size())));
+        Korvo::Engine::RasterTriangles({byCpu.data(), kW, kW, kH}, source, drawn.data(), int(drawn.size()));
     }
 
     SDL_Surface* canvas_ = nullptr;
@@ -172,6 +174,37 @@ TEST_F(GeometryGuardTest, GuardedListsDrawInsideTheirTextureAndAlikeOnTheCpuAndT
     std::vector<std::uint32_t> bySdl, byCpu;
     DrawBoth(safe, texels, kTex, kTex, bySdl, byCpu);
     EXPECT_EQ(byCpu[std::size_t(20) * kW + 25], lastTexel);
+}
+
+TEST_F(GeometryGuardTest, CornersOnTheFarEdgeAreDrawnOnTheCpuAsTheGuardedListIsThroughSdl) {
+    // A model's list with such a triangle stays on the CPU (handing it to the renderer would break the frame's
+    // drawing into pieces): drawn as it stands, it reads the last texels, never past the picture (the checked
+    // rasteriser reports any read beyond it), and matches the guarded list drawn through SDL pixel for pixel.
+    constexpr int kTexW = 8, kTexH = 6;
+    std::vector<std::uint32_t> texels(kTexW * kTexH);
+    for (int i = 0; i < kTexW * kTexH; ++i) texels[std::size_t(i)] = 0xFF000000u | std::uint32_t(i * 0x050307);
+    const struct {
+        const char* what;
+        std::vector<SDL_Vertex> list;
+    } cases[] = {
+        {"every corner on the right edge", {Corner(10, 10, 1, 0), Corner(70, 14, 1, 0.5f), Corner(20, 55, 1, 1)}},
+        {"every corner on the bottom edge", {Corner(5, 8, 0, 1), Corner(80, 20, 0.6f, 1), Corner(30, 60, 1, 1)}},
+        {"every corner on the far corner", {Corner(10, 10, 1, 1), Corner(60, 12, 1, 1), Corner(20, 50, 1, 1)}},
+        {"after an ordinary triangle it overlaps",
+         {Corner(0, 0, 0, 0), Corner(90, 5, 1, 0.2f), Corner(10, 60, 0.3f, 1), Corner(20, 10, 0.2f, 1),
+          Corner(85, 30, 0.9f, 1), Corner(40, 62, 0.5f, 1)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SDL_Vertex> safe;
+        ASSERT_TRUE(GuardGeometry(c.list.data(), int(c.list.size()), kTexW, kTexH, safe));
+        std::vector<std::uint32_t> bySdl, byCpu;
+        DrawBoth(safe, texels, kTexW, kTexH, bySdl, byCpu, &c.list);
+        EXPECT_EQ(bySdl, byCpu);
+        int drawn = 0;
+        for (const std::uint32_t p : byCpu) drawn += p != 0xFF000000u;
+        EXPECT_GT(drawn, 100);
+    }
 }
 
 // Drawing through the engine: a graphics device over the demo models (one test process for the two tests).

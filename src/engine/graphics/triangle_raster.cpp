@@ -87,11 +87,11 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
     // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
-    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false, edge = false;
+    // (Corners all on the texture's far edge are drawn here as GuardGeometry hands them to the renderer: on its
+    // last texels. See DrawTriangle.)
+    bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
-        // Corners all on the far edge make the renderer read past the texture: no pixels to match.
-        edge |= TexelsOnFarEdge(v, texels.width, texels.height);
         bool placed = true;
         for (int k = 0; k < 3; ++k) {
             const float u = v[k].tex_coord.x, w = v[k].tex_coord.y;
@@ -121,7 +121,7 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
         if (refused) *refused = true;
         return true;
     }
-    return !beyond && !rectangle && !edge;
+    return !beyond && !rectangle;
 }
 
 namespace {
@@ -480,6 +480,10 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
             for (Fixed& p : s) {
                 if (sMaxX > sMinX && p.x == sMaxX) --p.x;
                 if (sMaxY > sMinY && p.y == sMaxY) --p.y;
+                // Corners all one past the last texel on an axis (coordinate 1 at each, TexelsOnFarEdge) read the
+                // last texel, as GuardGeometry moves them for the renderer, and never past the texture.
+                if (sMinX >= texels.width) p.x = texels.width - 1;
+                if (sMinY >= texels.height) p.y = texels.height - 1;
             }
         }
         const SDL_Color c0 = v[0].color, c1 = v[1].color, c2 = v[2].color;

@@ -23,10 +23,11 @@ struct TriangleTexels {
 // Whether the CPU can draw this list of triangles (count a multiple of 3) with these texels exactly as the
 // renderer would: no texture coordinate that is not a number; then either a texture coordinate outside
 // [0, 1] (the renderer refuses such a list whole, and so it is drawn as nothing), or every position within
-// +-4096 pixels, no triangle so large that the renderer's 32-bit texel arithmetic would overflow, none whose
-// corners all lie on the texture's far edge (TexelsOnFarEdge), and no two neighbouring triangles forming an
-// axis-aligned rectangle (which the renderer draws as a copy instead). A list it does not take goes to the
-// renderer once GuardGeometry (graphics/geometry_guard.h) has made it safe.
+// +-4096 pixels, no triangle so large that the renderer's 32-bit texel arithmetic would overflow, and no two
+// neighbouring triangles forming an axis-aligned rectangle (which the renderer draws as a copy instead). A list it
+// does not take goes to the renderer once GuardGeometry (graphics/geometry_guard.h) has made it safe. A triangle
+// whose corners all lie on the texture's far edge (TexelsOnFarEdge) is drawn on its last texels, as the renderer
+// draws it once guarded: such a list stays on the CPU.
 // `refused`, when given, tells whether the list is one the renderer refuses (drawn as nothing).
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused = nullptr);
 
