@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/pixel_blend.h"
+#include "software_canvas.h"
 
 namespace {
 
@@ -24,15 +25,10 @@ protected:
     static constexpr int kW = 67, kH = 24;
 
     void SetUp() override {
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(canvas_, nullptr);
-        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-        ASSERT_NE(renderer_, nullptr);
+        ASSERT_TRUE(canvas_.Make(kW, kH));
     }
     void TearDown() override {
         Korvo::Engine::UseBlendVectors(widest_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (canvas_) SDL_FreeSurface(canvas_);
     }
 
     // Every vector width this processor runs.
@@ -58,20 +54,19 @@ protected:
     }
     void SetCanvas(const std::vector<std::uint32_t>& pixels) {
         for (int y = 0; y < kH; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, &pixels[y * kW], kW * 4);
+            std::memcpy(canvas_.Row(y), &pixels[y * kW], kW * 4);
     }
     std::vector<std::uint32_t> Canvas() {
-        SDL_RenderFlush(renderer_);
+        SDL_RenderFlush(canvas_.renderer);
         std::vector<std::uint32_t> pixels(kW * kH);
         for (int y = 0; y < kH; ++y)
-            std::memcpy(&pixels[y * kW], static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, kW * 4);
+            std::memcpy(&pixels[y * kW], canvas_.Row(y), kW * 4);
         return pixels;
     }
 
     const BlendVectors widest_ = Korvo::Engine::UsedBlendVectors();
     std::mt19937 rng_{20261214};
-    SDL_Surface* canvas_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    graphics_test::SoftwareCanvas canvas_;
 };
 
 TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
@@ -92,14 +87,14 @@ TEST_F(PixelBlendTest, BlendedRowsMatchTheSoftwareRenderersCopy) {
         for (int round = 0; round < 4; ++round) {
             const std::vector<std::uint32_t> source = RandomPixels(true), target = RandomPixels(false);
             SDL_Texture* texture =
-                SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+                SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
             ASSERT_NE(texture, nullptr);
             SDL_UpdateTexture(texture, nullptr, source.data(), kW * 4);
             SDL_SetTextureBlendMode(texture, c.additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
             SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
             SDL_SetTextureAlphaMod(texture, c.mod.a);
             SetCanvas(target);
-            SDL_RenderCopy(renderer_, texture, nullptr, nullptr);
+            SDL_RenderCopy(canvas_.renderer, texture, nullptr, nullptr);
             const std::vector<std::uint32_t> expected = Canvas();
             SDL_DestroyTexture(texture);
 
@@ -128,9 +123,10 @@ TEST_F(PixelBlendTest, FilledRowsMatchTheSoftwareRenderersFill) {
         if (round % 8 == 4) colour &= 0x00FFFFFFu;  // draws nothing
         const std::vector<std::uint32_t> target = RandomPixels(false);
         SetCanvas(target);
-        SDL_SetRenderDrawBlendMode(renderer_, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer_, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF, colour >> 24);
-        SDL_RenderFillRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(canvas_.renderer, additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(canvas_.renderer, (colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF,
+                               colour >> 24);
+        SDL_RenderFillRect(canvas_.renderer, nullptr);
         const std::vector<std::uint32_t> expected = Canvas();
 
         for (const BlendVectors width : Widths()) {

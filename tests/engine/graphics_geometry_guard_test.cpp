@@ -18,6 +18,7 @@
 #include "graphics/geometry_guard.h"
 #include "graphics/triangle_raster.h"
 #include "model_fixture.h"
+#include "software_canvas.h"
 
 namespace geometry_guard_test {
 namespace {
@@ -41,16 +42,7 @@ class GeometryGuardTest : public ::testing::Test {
 protected:
     static constexpr int kW = 96, kH = 64;
 
-    void SetUp() override {
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(canvas_, nullptr);
-        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-        ASSERT_NE(renderer_, nullptr);
-    }
-    void TearDown() override {
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (canvas_) SDL_FreeSurface(canvas_);
-    }
+    void SetUp() override { ASSERT_TRUE(canvas_.Make(kW, kH)); }
 
     // Draws the list on a cleared canvas through SDL (with a texture of the texels) and on the CPU (`cpuList`
     // instead when given); the two pictures.
@@ -58,15 +50,15 @@ protected:
                   std::vector<std::uint32_t>& bySdl, std::vector<std::uint32_t>& byCpu,
                   const std::vector<SDL_Vertex>* cpuList = nullptr) {
         SDL_Texture* texture =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         ASSERT_NE(texture, nullptr);
         SDL_UpdateTexture(texture, nullptr, texels.data(), w * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        SDL_FillRect(canvas_, nullptr, 0xFF000000u);
-        if (!list.empty()) SDL_RenderGeometry(renderer_, texture, list.data(), int(list.size()), nullptr, 0);
-        SDL_RenderFlush(renderer_);
-        bySdl.assign(static_cast<const std::uint32_t*>(canvas_->pixels),
-                     static_cast<const std::uint32_t*>(canvas_->pixels) + kW * kH);
+        SDL_FillRect(canvas_.surface, nullptr, 0xFF000000u);
+        if (!list.empty()) SDL_RenderGeometry(canvas_.renderer, texture, list.data(), int(list.size()), nullptr, 0);
+        SDL_RenderFlush(canvas_.renderer);
+        bySdl.assign(static_cast<const std::uint32_t*>(canvas_.surface->pixels),
+                     static_cast<const std::uint32_t*>(canvas_.surface->pixels) + kW * kH);
         SDL_DestroyTexture(texture);
         byCpu.assign(std::size_t(kW) * kH, 0xFF000000u);
         const Korvo::Engine::TriangleTexels source{texels.data(), w, h};
@@ -75,8 +67,7 @@ protected:
         Korvo::Engine::RasterTriangles({byCpu.data(), kW, kW, kH}, source, drawn.data(), int(drawn.size()));
     }
 
-    SDL_Surface* canvas_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    graphics_test::SoftwareCanvas canvas_;
 };
 
 TEST_F(GeometryGuardTest, UnsafeTrianglesAreLeftOutCutBackOrSplitAndWhatIsLeftIsSafe) {

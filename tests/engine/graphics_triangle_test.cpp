@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "graphics/triangle_raster.h"
+#include "software_canvas.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ protected:
     static constexpr int kW = 160, kH = 120, kTexW = 37, kTexH = 29;
 
     void SetUp() override {
-        canvas_ = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(canvas_, nullptr);
-        renderer_ = SDL_CreateSoftwareRenderer(canvas_);
-        ASSERT_NE(renderer_, nullptr);
+        ASSERT_TRUE(canvas_.Make(kW, kH));
         texels_.resize(kTexW * kTexH);
         for (std::uint32_t& p : texels_) {
             p = rng_();
@@ -37,15 +35,14 @@ protected:
             if (kind == 0) p |= 0xFF000000u;
             if (kind == 1) p &= 0x00FFFFFFu;
         }
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        texture_ =
+            SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
         ASSERT_NE(texture_, nullptr);
         SDL_UpdateTexture(texture_, nullptr, texels_.data(), kTexW * 4);
         SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
     void TearDown() override {
         if (texture_) SDL_DestroyTexture(texture_);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (canvas_) SDL_FreeSurface(canvas_);
     }
 
     std::vector<std::uint32_t> RandomCanvas() {
@@ -55,13 +52,13 @@ protected:
     }
     void SetCanvas(const std::vector<std::uint32_t>& pixels) {
         for (int y = 0; y < kH; ++y)
-            std::memcpy(static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, &pixels[y * kW], kW * 4);
+            std::memcpy(canvas_.Row(y), &pixels[y * kW], kW * 4);
     }
     std::vector<std::uint32_t> Canvas() {
-        SDL_RenderFlush(renderer_);
+        SDL_RenderFlush(canvas_.renderer);
         std::vector<std::uint32_t> pixels(kW * kH);
         for (int y = 0; y < kH; ++y)
-            std::memcpy(&pixels[y * kW], static_cast<std::uint8_t*>(canvas_->pixels) + y * canvas_->pitch, kW * 4);
+            std::memcpy(&pixels[y * kW], canvas_.Row(y), kW * 4);
         return pixels;
     }
     float Coordinate(float low, float high) { return low + (high - low) * float(rng_() % 100000) / 100000.0f; }
@@ -106,10 +103,11 @@ protected:
     Outcome DrawBoth(const std::vector<SDL_Vertex>& list, bool textured, SDL_BlendMode blend) {
         const std::vector<std::uint32_t> before = RandomCanvas();
         SetCanvas(before);
-        SDL_SetRenderDrawBlendMode(renderer_, blend);
+        SDL_SetRenderDrawBlendMode(canvas_.renderer, blend);
         Outcome out;
         out.rendererResult =
-            SDL_RenderGeometry(renderer_, textured ? texture_ : nullptr, list.data(), int(list.size()), nullptr, 0);
+            SDL_RenderGeometry(canvas_.renderer, textured ? texture_ : nullptr, list.data(), int(list.size()), nullptr,
+                               0);
         const std::vector<std::uint32_t> expected = Canvas();
         std::vector<std::uint32_t> drawn = before;
         const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
@@ -124,8 +122,7 @@ protected:
     }
 
     std::mt19937 rng_{20261214};
-    SDL_Surface* canvas_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    graphics_test::SoftwareCanvas canvas_;
     SDL_Texture* texture_ = nullptr;
     std::vector<std::uint32_t> texels_;
 };
@@ -147,7 +144,8 @@ TEST_F(TriangleRasterTest, TrianglesMatchTheSoftwareRenderersGeometry) {
             ASSERT_TRUE(CanRasterOnCpu(texels, triangles.data(), int(triangles.size()))) << c.what;
             const std::vector<std::uint32_t> before = RandomCanvas();
             SetCanvas(before);
-            ASSERT_EQ(SDL_RenderGeometry(renderer_, texture_, triangles.data(), int(triangles.size()), nullptr, 0), 0);
+            ASSERT_EQ(
+                SDL_RenderGeometry(canvas_.renderer, texture_, triangles.data(), int(triangles.size()), nullptr, 0), 0);
             const std::vector<std::uint32_t> expected = Canvas();
             std::vector<std::uint32_t> drawn = before;
             const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
@@ -173,14 +171,15 @@ TEST_F(TriangleRasterTest, PlainTrianglesMatchTheSoftwareRenderersFill) {
         {SDL_BLENDMODE_ADD, 60.0f, 2},
     };
     // The draw colour is not the fill's.
-    SDL_SetRenderDrawColor(renderer_, 10, 200, 30, 77);
+    SDL_SetRenderDrawColor(canvas_.renderer, 10, 200, 30, 77);
     for (const auto& c : cases) {
         const std::vector<SDL_Vertex> triangles = RandomTriangles(40, c.size, c.colours);
         ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(triangles.data(), int(triangles.size()), c.blend));
         const std::vector<std::uint32_t> before = RandomCanvas();
         SetCanvas(before);
-        SDL_SetRenderDrawBlendMode(renderer_, c.blend);
-        ASSERT_EQ(SDL_RenderGeometry(renderer_, nullptr, triangles.data(), int(triangles.size()), nullptr, 0), 0);
+        SDL_SetRenderDrawBlendMode(canvas_.renderer, c.blend);
+        ASSERT_EQ(SDL_RenderGeometry(canvas_.renderer, nullptr, triangles.data(), int(triangles.size()), nullptr, 0),
+                  0);
         const std::vector<std::uint32_t> expected = Canvas();
         std::vector<std::uint32_t> drawn = before;
         Korvo::Engine::FillTriangles({drawn.data(), kW, kW, kH}, triangles.data(), int(triangles.size()), c.blend);
@@ -216,7 +215,7 @@ TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
          {vertex(-1800, -1800, red, 0, 0), vertex(2000, -1800, grey, 1, 0.2f), vertex(-1800, 2000, blue, 0.3f, 1)}},
     };
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawBlendMode(canvas_.renderer, SDL_BLENDMODE_BLEND);
     for (const auto& c : cases) {
         const int count = int(c.list.size());
         if (c.textured)
@@ -225,7 +224,8 @@ TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
             ASSERT_TRUE(Korvo::Engine::CanFillOnCpu(c.list.data(), count, SDL_BLENDMODE_BLEND)) << c.what;
         const std::vector<std::uint32_t> before = RandomCanvas();
         SetCanvas(before);
-        ASSERT_EQ(SDL_RenderGeometry(renderer_, c.textured ? texture_ : nullptr, c.list.data(), count, nullptr, 0), 0);
+        ASSERT_EQ(
+            SDL_RenderGeometry(canvas_.renderer, c.textured ? texture_ : nullptr, c.list.data(), count, nullptr, 0), 0);
         const std::vector<std::uint32_t> expected = Canvas();
         std::vector<std::uint32_t> drawn = before;
         const RenderContext::Pixels pixels{drawn.data(), kW, kW, kH};
@@ -370,7 +370,7 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
         if (i % 17 == 0) mostlyOpaque[i] = (mostlyOpaque[i] & 0x00FFFFFFu) | 0x80000000u;
     }
     SDL_Texture* opaqueTexture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
     ASSERT_NE(opaqueTexture, nullptr);
     SDL_UpdateTexture(opaqueTexture, nullptr, mostlyOpaque.data(), kTexW * 4);
     SDL_SetTextureBlendMode(opaqueTexture, SDL_BLENDMODE_BLEND);
@@ -398,7 +398,7 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     SetCanvas(before);
     for (const auto& l : lists) {
         const int n = int(l.list.size());
-        SDL_RenderGeometry(renderer_, l.opaqueTexels ? opaqueTexture : texture_, l.list.data(), n, nullptr, 0);
+        SDL_RenderGeometry(canvas_.renderer, l.opaqueTexels ? opaqueTexture : texture_, l.list.data(), n, nullptr, 0);
         jobs.push_back({l.list.data(), n, l.opaqueTexels ? opaque : mixed, SDL_BLENDMODE_BLEND});
         ASSERT_TRUE(CanRasterOnCpu(jobs.back().texels, l.list.data(), n)) << l.what;
     }
