@@ -21,7 +21,6 @@
 namespace Tavimora {
 
 namespace Gamelib {
-class CNotice;
 class CSound;
 class CSpriteButton;
 }
@@ -586,8 +585,6 @@ public:
     float GetSliderVelocity() const { return sliderVelocity_; }
     int GetScreenshotPhase() const { return shotPhase_; }
     Gamelib::CSprite* GetPreviewSprite() const { return previewSprite_; }
-    // The line that tells the player a picture could not be saved; null until one could not.
-    Gamelib::CNotice* GetShotNotice() const { return shotNotice_; }
     int IsLeaving() const { return leaving_; }
     // The pose entries of a place, in list order; `unlocked` answers for a level (2, 3) and pose (1..3).
     static std::vector<std::string> FreePoseEntries(const std::string& place,
@@ -884,7 +881,6 @@ private:
     void UpdateFreeSlider();
     void UpdateShutterFree();
     void UpdateScreenshotPhase();
-    void ReportUnsavedShot();
     FreePanel& Panel(int tab) { return freePanels_[tab]; }
     Gamelib::CSpriteButton* PanelButton(int tab, const std::string& name);
     int freeMode_ = 0;
@@ -907,7 +903,6 @@ private:
     int shotPhase_ = 0;
     Korvo::ITexture* previewTexture_ = nullptr;
     Gamelib::CSprite* previewSprite_ = nullptr;
-    Gamelib::CNotice* shotNotice_ = nullptr;
     std::map<std::string, Gamelib::CSound*> freeSounds_;
 };
 

@@ -11,7 +11,6 @@
 #include "fps/free_atlas.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
-#include "gamelib/notice.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
@@ -39,10 +38,6 @@ constexpr float kVelocityRest = 1.0f;
 constexpr int kWheelDown = 5;
 constexpr int kWheelUp = 6;
 constexpr int kMaxShots = 1000;
-// A picture that could not be saved: the miss sound, and this line near the foot of the viewfinder.
-constexpr const char* kShotFailedSound = "bad_shot";
-constexpr const char* kShotFailedText = "写真を保存できませんでした。";
-constexpr int kShotNoticeTop = 452;
 constexpr int kNameBuffer = 4096;
 constexpr int kAllStates = Gamelib::kButtonImages;
 constexpr const char* kOverSound = "se_sys_cos_over";
@@ -385,7 +380,6 @@ void CTaskFPS::ReleaseFreeMode() {
     freeSounds_.clear();
     SafeRelease(previewSprite_);
     SafeRelease(previewTexture_);
-    SafeRelease(shotNotice_);
     panelOpen_ = panelArmed_ = sliderDragging_ = 0;
     shotPhase_ = 0;
 }
@@ -434,7 +428,6 @@ void CTaskFPS::UpdateFreeMode() {
     for (auto& [name, sprite] : hudSprites_) sprite->Update();
     for (auto& [name, caption] : poseCaptions_) caption->Update();
     if (previewSprite_) previewSprite_->Update();
-    if (shotNotice_) shotNotice_->Update();
 
     if (leaving_) {
         if (!app->GetFadeSprite() || !app->GetFadeSprite()->IsFading()) endFlag_ = 1;
@@ -662,13 +655,6 @@ void CTaskFPS::UpdateShutterFree() {
     shotPhase_ = 1;
 }
 
-// The player hears and sees that the picture was not kept (a full or missing picture folder).
-void CTaskFPS::ReportUnsavedShot() {
-    PlaySE(kShotFailedSound, 0);
-    if (!shotNotice_) shotNotice_ = new Gamelib::CNotice(GetApp(), kShotNoticeTop);
-    shotNotice_->Show(kShotFailedText);
-}
-
 void CTaskFPS::UpdateScreenshotPhase() {
     CApp* app = GetApp();
     if (shotPhase_ == 1) {
@@ -694,7 +680,8 @@ void CTaskFPS::UpdateScreenshotPhase() {
             saved = app->GetGraphics()->SaveScreenshot(name.c_str(), Point2D<int>(1024, 576), 0, &area) >= 0;
             if (!saved) std::fprintf(stderr, "FPS: the picture %s cannot be saved\n", Os::ConsoleText(name).c_str());
         }
-        if (!saved) ReportUnsavedShot();
+        // A picture that was not written shows nothing on the screen: no preview, and the crosshair comes back as
+        // after any shot. The line on stderr is all that says so.
         SafeRelease(previewSprite_);
         SafeRelease(previewTexture_);
         if (saved) previewTexture_ = app->GetGraphics()->LoadTexture(name.c_str(), 1, 0);

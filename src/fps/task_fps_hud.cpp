@@ -6,7 +6,6 @@
 #include "app/app.h"
 #include "fps/hud_atlas.h"
 #include "fps/task_fps.h"
-#include "gamelib/notice.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_mask.h"
 
@@ -498,8 +497,6 @@ void CTaskFPS::UpdateHud() {
 void CTaskFPS::RenderHud() {
     if (freeMode_) {
         if (overlayVisible_) RenderFreeOverlay();
-        // A failed picture is said even with the overlay hidden for clean pictures.
-        if (shotNotice_) shotNotice_->Render();
         return;
     }
     if (state_ == kStateOpening) return;

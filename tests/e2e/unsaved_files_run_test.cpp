@@ -1,9 +1,10 @@
 // A picture or an outfit the disk does not take, in whole headless runs opened from the demo screen index: the
 // free shooting mode's picture folder that takes only part of a picture (a file size limit on the game, which
 // cuts the write short as a full disk does) or that is not a folder, and the dress-up screen's saved outfit
-// whose file cannot be written. Nothing is left half-written under a name the game reads, the run goes on, and
-// the player is told on the screen: each failing run's frame differs from a run that saved, in the band of the
-// message only.
+// whose file cannot be written. Nothing is left half-written under a name the game reads and the run goes on.
+// A picture that was not kept shows nothing (a line on stderr names it): the failing run's frame is the frame
+// of a run that saved, once the saved picture's preview has spun away. An outfit that was not kept is said on
+// the screen: that run's frame differs from a run that saved, in the band of the message only.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -78,7 +79,7 @@ protected:
     }
 };
 
-TEST_F(UnsavedFilesRunTest, APictureTheFolderCannotTakeLeavesNothingAndIsSaidOnScreen) {
+TEST_F(UnsavedFilesRunTest, APictureTheFolderCannotTakeLeavesNothingAndShowsNothing) {
     const auto& rows = Tavimora::DemoIndexRows();
     int row = -1;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -87,8 +88,8 @@ TEST_F(UnsavedFilesRunTest, APictureTheFolderCannotTakeLeavesNothingAndIsSaidOnS
     int p = 0;
     const std::string opening = tavimora_e2e::OpenDemoRowScript(row, &p);
     // docs/formats.md, "Free shooting demo timeline": the task's first frame F is two frames after the Return;
-    // the left button takes pictures from F + 60. The message stands from the save (the click's next frame)
-    // for about three seconds; the spinning preview of a saved picture is gone 35 frames after it.
+    // the left button takes pictures from F + 60. The spinning preview of a saved picture is gone 35 frames
+    // after the save (the click's next frame); the crosshair is back 6 frames after it.
     const int click = p + 2 + 90, frames = click + 60;
     const std::string script = opening + std::to_string(click - 5) + " move 700 400\n" + std::to_string(click) + " down left\n" +
                                std::to_string(click + 1) + " up left\n";
@@ -108,9 +109,9 @@ TEST_F(UnsavedFilesRunTest, APictureTheFolderCannotTakeLeavesNothingAndIsSaidOnS
     for (const std::string& name : Listing(Product())) EXPECT_EQ(name.find(".bmp"), std::string::npos) << name;
     ASSERT_FALSE(notFolder.bgr.empty());
     ASSERT_FALSE(saved.bgr.empty());
-    // The message: a line across the foot of the viewfinder, nothing else changed.
+    // No text: the frame is the saved run's, whose preview is gone by now.
     const UnsavedDifference shot = CompareFrames(notFolder, saved, 440, 500);
-    EXPECT_GT(shot.inside, 500) << "no message where the picture failed";
+    EXPECT_EQ(shot.inside, 0) << "something shown at the foot of the viewfinder where the picture failed";
     EXPECT_EQ(shot.outside, 0);
     fs::remove(images);
 

@@ -457,16 +457,29 @@ TEST_F(FreeModeTest, NoPictureWithTheOptionOffThePanelOpenOrNoFreeName) {
     EXPECT_FLOAT_EQ(Hud("sait")->GetAlpha(), 1.0f);
 }
 
-TEST_F(FreeModeTest, ASaveThatFailsShowsNoPreviewAndTheNextOneWorks) {
+// A picture the folder does not take (a folder that does not exist, a file standing at the folder's name): no
+// sound but the shutter's, no preview and nothing else shown; the crosshair comes back and the next picture,
+// into a folder that takes it, is saved and shown.
+TEST_F(FreeModeTest, ASaveThatFailsShowsNothingAndTheNextOneWorks) {
     Start();
     const std::string kept = app_->GetAppState()->GetImageFolder();
-    const fs::path missing = ImageFolder() / "missing";
-    app_->GetAppState()->SetImageFolder(missing.string() + "\\");
-    Shoot();
-    EXPECT_EQ(task_->GetPreviewSprite(), nullptr);
-    EXPECT_FALSE(fs::exists(missing));
+    const fs::path base = ImageFolder();
+    fs::create_directories(base);
+    { std::ofstream(base / "taken") << "not a folder"; }
+    for (const char* folder : {"missing", "taken"}) {
+        SCOPED_TRACE(folder);
+        app_->GetAppState()->SetImageFolder((base / folder).string() + "\\");
+        Shoot();
+        EXPECT_EQ(task_->GetPreviewSprite(), nullptr);
+        Gamelib::CSound* miss = task_->FindSE("bad_shot");
+        ASSERT_NE(miss, nullptr);
+        EXPECT_FALSE(miss->IsPlaying());
+        EXPECT_FALSE(fs::exists(base / "missing"));
+        EXPECT_EQ(fs::file_size(base / "taken"), 12u);
+        Frames(10);
+        EXPECT_FLOAT_EQ(Hud("sait")->GetAlpha(), 1.0f);
+    }
     app_->GetAppState()->SetImageFolder(kept);
-    Frames(10);
     Shoot();
     EXPECT_NE(task_->GetPreviewSprite(), nullptr);
 }

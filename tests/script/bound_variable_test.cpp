@@ -203,15 +203,26 @@ TEST_F(BoundVariableTest, HiddenSlotWithoutARecordIsReported)
 struct Tint {
     int red = 0;
 };
+// The object of a class declared without an object table.
+struct Plain {
+    int n = 0;
+};
 
 struct Gauge {
-    Gauge() { last = this; }
+    Gauge()
+    {
+        last = this;
+        ++alive;
+    }
+    ~Gauge() { --alive; }
     int level = 5;
     float rate = 0.5f;
     bool on = false;
     int limit = 9;
     Tint colour;
+    Plain plain;
     static inline Gauge* last = nullptr;
+    static inline int alive = 0;
 };
 
 class BoundMemberTest : public ScriptVm {
@@ -228,6 +239,8 @@ protected:
         BindInstanceVariable(gaugeClass, &Gauge::on, "on");
         BindInstanceVariable(gaugeClass, &Gauge::limit, "limit", VAR_ACCESS_READ_ONLY);
         BindInstanceObject(gaugeClass, &Gauge::colour, "colour", "Tint");
+        CreateScriptClassWithConstructor(vm, "Plain", SqPlus::ClassType<Plain>::Tag(), &DefaultConstructor<Plain>);
+        BindInstanceObject(gaugeClass, &Gauge::plain, "plain", "Plain");
         Run("g <- Gauge();");
         gauge_ = Gauge::last;
         ASSERT_NE(gauge_, nullptr);
@@ -256,6 +269,46 @@ TEST_F(BoundMemberTest, ScriptsReadAndWriteTheNativeMembers)
     EXPECT_EQ(Run("return big.Twice();").AsInteger(), 42);
 }
 
+// A member object handed to a script keeps its owner alive: with every other reference to the owner gone (and the
+// garbage collected), reading and writing the member still reach the owner's object, which goes with the member.
+TEST_F(BoundMemberTest, AMemberObjectKeepsItsOwnerAlive)
+{
+    const struct {
+        const char* name;
+        const char* keep;  // leaves `part` holding the member of an owner no one else holds
+    } cases[] = {
+        {"a member", "local o = Gauge(); part <- o.colour; o = null;"},
+        {"a member of an owner never named", "part <- Gauge().colour;"},
+        {"a member read twice, the first copy dropped", "local o = Gauge(); local first = o.colour; part <- o.colour; o = first = null;"},
+        {"an owner of a script class deriving from the bound one", "class Kept extends Gauge {} local o = Kept(); part <- o.colour; o = null;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = Gauge::alive;
+        Run(c.keep);
+        Gauge* owner = Gauge::last;
+        sq_collectgarbage(vm);
+        EXPECT_EQ(Gauge::alive, before + 1) << "the owner is kept";
+        Run("part.red = 77;");
+        EXPECT_EQ(owner->colour.red, 77);
+        EXPECT_EQ(Run("return part.red;").AsInteger(), 77);
+        // The owner goes with its member's last reference.
+        Run("part = null;");
+        sq_collectgarbage(vm);
+        EXPECT_EQ(Gauge::alive, before);
+    }
+    // A cycle through the owner (its own field holds its member) is collected like any other.
+    const int before = Gauge::alive;
+    Run("class Loop extends Gauge { keep = null; } local o = Loop(); o.keep = o.colour; o = null;");
+    EXPECT_EQ(Gauge::alive, before + 1);
+    sq_collectgarbage(vm);
+    EXPECT_EQ(Gauge::alive, before);
+    // A member still held when the VM closes: its owner is freed with the VM.
+    Run("local o = Gauge(); held <- o.colour; o = null; held.red = 5;");
+    CloseVm();
+    EXPECT_EQ(Gauge::alive, 0);
+}
+
 TEST_F(BoundMemberTest, RefusedAccessesSayWhy)
 {
     const struct {
@@ -272,6 +325,8 @@ TEST_F(BoundMemberTest, RefusedAccessesSayWhy)
         {"instanceSet.call({}, \"level\", 3)", "setVar(): bound members live in instances"},
         // An instance made without its constructor holds no object to read from.
         {"return Gauge.instance().level", "Invalid Instance Type"},
+        // A member's class with no object table has nowhere to hold the owner: the member is not handed out.
+        {"return g.plain", "getVar(): Could not create instance: Plain"},
     };
     SquirrelContext::CreateGlobalFunction(&GetInstanceVarHandler, "instanceGet", "*");
     SquirrelContext::CreateGlobalFunction(&SetInstanceVarHandler, "instanceSet", "*");

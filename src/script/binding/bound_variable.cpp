@@ -290,7 +290,14 @@ int getVar(const NativeStack& stack, const VarRecord& record, void* data)
             return stack.Return(static_cast<SQUserPointer>(data));
         case VAR_KIND_INSTANCE: {
             const SQChar* typeName = record.varType != nullptr ? record.varType->TypeName() : nullptr;
-            if (data == nullptr || typeName == nullptr || !WrapNativeObject(stack.VM(), typeName, data))
+            // A member that lives in the instance it was read from keeps that instance alive, so that writing
+            // it after the script dropped the owner never reaches freed memory.
+            const bool inOwner =
+                stack.TypeAt(1) == OT_INSTANCE && (record.access & (VAR_ACCESS_SHARED | VAR_ACCESS_CONSTANT)) == 0;
+            const bool wrapped = data != nullptr && typeName != nullptr &&
+                                 (inOwner ? WrapMemberObject(stack.VM(), typeName, data, 1)
+                                          : WrapNativeObject(stack.VM(), typeName, data));
+            if (!wrapped)
                 throw SquirrelError::Format("getVar(): Could not create instance: %s", typeName != nullptr ? typeName : "(unnamed)");
             return 1;
         }

@@ -26,8 +26,10 @@
 //   BindInstanceVariable(gauge.GetClass(), &Gauge::limit, "limit", VAR_ACCESS_READ_ONLY);
 //   BindInstanceObject(gauge.GetClass(), &Gauge::colour, "colour", "Colour"); // a bound class's object
 //
-// A member that is an object of a bound class is read as an instance of that class pointing into
-// the owner (keep it no longer than the owner lives) and written by copying an instance onto it.
+// A member that is an object of a bound class is read as an instance of that class that points into
+// the owner and holds it: the owner's object lives as long as any such instance does, so
+// `local c = Gauge().colour; c.red = 1;` writes a live object. The member is written by copying an
+// instance onto it.
 
 #include "script/binding/class_type.h"
 #include "script/binding/native_stack.h"

@@ -3,6 +3,9 @@
 namespace Tavimora::SquirrelBind {
 namespace {
 
+// Where an instance made for a member keeps the member's owner: a name, so no type tag's key can take it.
+constexpr const SQChar* kOwnerSlot = "__owner";
+
 SQInteger TagKey(SQUserPointer tag) { return static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(tag)); }
 
 // Gives the instance at the position a fresh "__ot" table: the object under the first tag and
@@ -127,6 +130,25 @@ bool WrapNativeObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer obj
         return false;
     }
     sq_setreleasehook(vm, -1, releaseHook);
+    return true;
+}
+
+bool WrapMemberObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer object, SQInteger owner)
+{
+    const SQInteger top = sq_gettop(vm);
+    if (owner < 0) owner += top + 1;
+    if (!WrapNativeObject(vm, className, object)) return false;
+    // The instance reaches its owner through its own object table, which the VM sees: a cycle through the
+    // owner is collected like any other, and the owner goes when the last such instance does.
+    sq_pushstring(vm, "__ot", 4);
+    if (SQ_FAILED(sq_rawget(vm, -2)) || sq_gettype(vm, -1) != OT_TABLE) {
+        sq_settop(vm, top);
+        return false;
+    }
+    sq_pushstring(vm, kOwnerSlot, -1);
+    sq_push(vm, owner);
+    sq_rawset(vm, -3);
+    sq_poptop(vm);
     return true;
 }
 

@@ -47,6 +47,11 @@ bool ConstructByClassName(HSQUIRRELVM vm, const SQChar* className);
 // without running its constructor; the release hook (none: the instance does not own the object)
 // runs when the VM frees the instance. False, with the stack as it was, when the class is missing.
 bool WrapNativeObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer object, SQRELEASEHOOK releaseHook = nullptr);
+// The same for an object that lives inside another script instance (a bound member), with that owner at
+// `owner` on the stack: the new instance's object table also holds the owner (under "__owner"), so the owner
+// and the object in it live at least as long as the new instance does. False, with the stack as it was,
+// when the class is missing or keeps no object table to hold the owner in.
+bool WrapMemberObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer object, SQInteger owner);
 
 // True when position 1 is an instance of a class carrying the tag (or deriving from one) that does
 // not hold a native object yet.
