@@ -1,8 +1,8 @@
 // The free modes after the story, in one whole headless run (data/playthrough.input, then
 // data/free_after_story.input): the story's beach takes open with their camera flight; the story planned its
-// last shoot at the beach, yet the free dress-up plans its take in the studio, where the free shoot plays, and
-// the free shoot's action panel names the studio too. Its viewfinder is clear across the heroine's hip height,
-// and a line of its talk list has her answer.
+// last shoot at the beach, yet the free dress-up plans its take in the studio (and shows it behind its
+// panels), where the free shoot plays, and the free shoot's action panel names the studio too. Its viewfinder
+// is clear across the heroine's hip height, and a line of its talk list has her answer.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +87,9 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     const Screenshot planning = Shot("free-planning");
     ASSERT_FALSE(planning.bgr.empty());
     EXPECT_TRUE(InkIn(planning, 314, 327, 112, 132));
+    // Behind the panels the studio the free dress-up takes for its picture, not the office the story's order
+    // sheet took last (its warm wall, 0xA0948A here).
+    EXPECT_EQ(planning.At(60, 300), 0x7D8089u);
     // The free shoot plays in the studio (its light paper behind her, no sea or sky) and its panel's plate
     // names the studio the same way (ink from x 97, where "海辺" would start at about 126).
     const Screenshot shoot = Shot("free-shoot");

@@ -96,9 +96,13 @@ const ScreenCheck kScreens[] = {
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "shoot", true, 80, 392, 0x423E4F, "the 1 of 第1話 on the episode plate, in ink"},
     {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
+    {"play", "result", true, 296, 118, 0x718CC4,
+     "the heading over the take columns, plain at its right end: it names what they hold, not three takes"},
     {"play", "menu", true, 260, 290, 0x4D6BB4, "the right-click menu's \"back to the title\" tile, beside its sign"},
     {"play", "menu", true, 100, 290, 0x43405A, "the menu's dark band across the screen"},
     {"play", "history", true, 200, 60, 0xF5E7E1, "the text history's page"},
+    {"play", "history", true, 231, 79, 0xF4E6E0,
+     "the page clear above the first row: no foot of the line before it, cut at the list's edge"},
     {"play", "history", true, 820, 108, 0x4360AA, "its scroll-up button, below its arrow"},
     {"play", "history", true, 842, 307, 0x4C6AB3, "its round close button whole, through the bite in the page's edge"},
     {"play", "position", true, 400, 150, 0xF9F6EE, "the position chart's disc, its upper left quarter"},
@@ -130,9 +134,10 @@ const ScreenCheck kScreens[] = {
     {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
     {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
     {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
-    {"play", "ending", true, 627, 425, 0xF0F1F3, "the ruby over 海辺 on page 301"},
+    {"play", "ending", true, 515, 425, 0xF0F1F3, "the ruby over 海辺 on page 301"},
     {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
     {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
+    {"play", "ending_line", false, 133, 434, 0xEC5CA0, "her last line (page 302) in her pink: the top of its 「"},
     {"play", "ending_picture", false, 630, 290, 0x34243A, "the picture alone after the last page: her silhouette"},
     {"play", "ending_picture", false, 512, 480, 0xB4A37C, "the sand where the text window's base stood"},
     {"play", "ending_picture", false, 40, 552, 0xAA966F, "nor the text window's buttons"},
@@ -154,6 +159,8 @@ const ScreenCheck kScreens[] = {
     {"after", "mycoordinate", true, 520, 484, 0x506EB7, "the saved outfits' save button"},
     {"after", "mycoordinate", true, 940, 470, 0xAFA99C,
      "the bottom band where a client's request card would lie: the free dress-up has no client"},
+    {"after", "mycoordinate", true, 980, 300, 0x7B7F87,
+     "the studio behind the panels, taken for the free dress-up: not the black of a run that told no story yet"},
     {"after", "mycoordinate_saved", false, 450, 156, 0xEAEAEF,
      "slot 1 saved, pointed at with no slot chosen: the tops row shows the T-shirt's name picture"},
     {"after", "mycoordinate_saved", false, 450, 133, 0xF0EEF4, "the outer-wear row: none (\"なし\") in that slot"},
@@ -346,7 +353,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(tavimora_e2e::kPlayedScreens / name))
             << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(24)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(25)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads

@@ -70,6 +70,29 @@ TEST_F(OrderSheetTest, ClicksWaitForTheTitleAndEnterMovesOnAfterThreeHundredMs) 
     EXPECT_EQ(mouse->GetY(), 383 + 12);
 }
 
+TEST_F(OrderSheetTest, ReturnTakesOkOnceAKeyHasBroughtThePointerToIt) {
+    CTaskOrder* order = OpenSheet();
+    UntilState(order, ORDER_TITLE_WAIT);
+    Wait(300);
+    Tap(kKeyReturn);
+    UntilState(order, ORDER_SHEET_WAIT);
+    Wait(250);
+    // Return held as a hand holds it (a few frames): with the pointer away from OK it leaves the sheet
+    // standing; an arrow key brings the pointer to OK, and Return then takes it.
+    auto pressReturn = [this] {
+        Injector()->SetKey(kKeyReturn, true);
+        Frames(4);
+        Injector()->SetKey(kKeyReturn, false);
+        Frames(2);
+    };
+    Point(100, 100);
+    pressReturn();
+    EXPECT_EQ(order->GetState(), ORDER_SHEET_WAIT);
+    Tap(kKeyDown);
+    pressReturn();
+    EXPECT_EQ(order->GetState(), ORDER_SHEET_OUT);
+}
+
 TEST_F(OrderSheetTest, TheSecondChoiceEndsTheSheetWithoutTheSaveScreen) {
     CTaskOrder* order = OpenSheet();
     ToQuestion(order);

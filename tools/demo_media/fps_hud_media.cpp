@@ -384,9 +384,10 @@ void ResultBase(const Piece& p) {
         p.Text(24, y - 2, 150, 27, row.name, row.colour, 20.0f);
     }
     // The takes stand in columns from the left, one for each take so far: a heading beside the rows' names says
-    // so, and nothing stands over the columns, so that a shoot of fewer takes shows no empty ones.
+    // what the columns hold without counting them, and nothing stands over the columns, so that a shoot of one
+    // take reads as well as one of three.
     p.Plate(16, 8, 220, 26, Tinted(DemoLook::Rgb{120, 150, 210}));
-    p.Text(16, 8, 220, 26, "テイク 1, 2, 3 の順に →", DemoLook::kWhite, 18.0f);
+    p.Text(16, 8, 220, 26, "テイクごとの結果", DemoLook::kWhite, 18.0f);
 }
 
 }  // namespace

@@ -602,6 +602,17 @@ bool DrawBacklogPiece(Surface& s, const AtlasRow& r) {
             }
         return true;
     }
+    if (r.name == "mask") {
+        // The list's clip (at (194, 76); a row's top at the top limit is at 96, 40 pixels a row): its top 20 rows
+        // are the gap above the first row, where the row before it would show the foot of its characters. They
+        // clear the list: nothing at the top 10, then a fade over the 10 down to the first row's top, so that a
+        // row scrolling out fades instead of being cut at the page's edge.
+        for (int y = 0; y < r.h; ++y) {
+            const int alpha = y < 10 ? 0 : y < 20 ? (y - 9) * 255 / 11 : 255;
+            for (int x = 0; x < r.w; ++x) s.Set(r.x + x, r.y + y, kWhite, alpha);
+        }
+        return true;
+    }
     if (r.name == "バックログ_ボイスアイコン") {
         Plate(s, r.x, r.y, r.w, r.h, kOff, r.h / 2);
         const float cx = float(r.x) + float(r.w) / 2.0f, cy = float(r.y) + float(r.h) / 2.0f;

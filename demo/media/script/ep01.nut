@@ -69,7 +69,7 @@ function StudioScene() {
 
     // Three things to say to her; the answer lands in `talk`, and she answers each her own way. The line in
     // the window says what the game waits for while the mode is open.
-    Prompt(140, "（彼女に話しかけよう。言葉をひとつ選んでクリック）");
+    Prompt(140, "（彼女に話しかけよう。\n言葉をひとつ選んでクリック）");
     adv.InitCommunication("talk", "media/cg/adv/talk_commands.png");
     adv.SetCommunicationText(1, 80, 140, 0, 0, 240, 56);
     adv.SetCommunicationText(2, 80, 230, 0, 64, 240, 56);
@@ -84,7 +84,7 @@ function StudioScene() {
     else Page(121, "「ふふ、楽しみですね」");
 
     // A touch: on her bust, or on her head.
-    Prompt(141, "（彼女にそっとふれてみよう。頭か胸もとをクリック）");
+    Prompt(141, "（彼女にそっとふれてみよう。\n頭か胸もとをクリック）");
     adv.InitCommunication("touch", "null");
     adv.SetCommunicationTouch(1, "collision_bust");
     adv.SetCommunicationTouch(2, "head");
@@ -120,14 +120,16 @@ function ShootLesson() {
     lesson.SetPriority(50);
     lesson.SetHidable(1);
     lesson.Fade(300, 1000, 0, 0);
-    Page(150, "ファインダーの中の的を、縮む輪が的の円と\n重なった瞬間に撮る。それが一番いい一枚になる。");
+    Page(150, "マウスでカメラを回し、的を画面の中央に。\n縮む輪が的の円と重なった瞬間に左クリック。\n" +
+                 "Returnはボム。出ている的をまとめて撮る。");
     ::lesson = null;
     ::lesson <- Sprite("lesson");
     lesson.Create(256, 40, "media/cg/adv/lesson_hud.png");
     lesson.SetPriority(50);
     lesson.SetHidable(1);
     lesson.Fade(0, 1000, 0, 0);
-    Page(151, "メーターが満ちたら右クリックで話しかけよう。\n話すとテンションが上がり、満ちるとレベルアップ。");
+    Page(151, "メーターが満ちたら右クリックで話しかけよう。\n話すとテンションが上がり、レベルアップ。\n" +
+                 "Yで撮り直し、Uで衣装選びに戻る。");
     lesson.Fade(300, 0, 0, 0);
     if (HasGlobal("bg") && bg != null) {
         bg.Fade(500, 0, 0, 1);
@@ -151,9 +153,9 @@ if (scene < 1) {
     Page(106, "机の上に、三つの企画書が並んでいる。\nどれから読もうか。");
     local plan = Choose3(@"雑誌の表紙", "季節の特集", "新人の紹介");
     print("choice3 " + plan);
-    if (plan == 1) Page(111, @"表紙の企画書には、大きな文字で「春」とだけ書いてあった。");
+    if (plan == 1) Page(111, @"表紙の企画書には、大きな文字で" + "\n「春」とだけ書いてあった。");
     if (plan == 2) Page(112, "季節の特集は、桜の下での撮影を望んでいた。");
-    if (plan == 3) Page(113, "新人の紹介には、まだ名前のない写真家が載っていた。");
+    if (plan == 3) Page(113, "新人の紹介には、\nまだ名前のない写真家が載っていた。");
     WaitKey();
     scene = 1;
 }

@@ -14,7 +14,7 @@ if (scene < 10) scene = 10;
 Background("media/cg/bg/bg_room.png");
 
 if (scene < 11) {
-    Page(201, "数日後、@first_name @last_nameさんのもとに二つ目の依頼が届いた。");
+    Page(201, "数日後、@first_name @last_nameさんに\n二つ目の依頼が届いた。");
     SetClient(kBeachClient);
     SetOrderEpisodeTexture("media/cg/sys/cos/order/episode02.png");
     SetOrderTitleTexture("media/cg/sys/cos/order/title02.png");
