@@ -81,7 +81,9 @@ TEST_F(FontTest, AGlyphsTileHoldsItsTexelsOnThePage) {
     const struct {
         const char* font;
         unsigned code;
-    } glyphs[] = {{"black28", 0x41}, {"black28", 0x82A0}, {"pink28", 0x9872}, {"pink28", 0xEAA4}, {"savefont", 0x8250}};
+    } glyphs[] = {{"black28", 0x41}, {"black28", 0x82A0}, {"pink28", 0x9872}, {"pink28", 0xEAA4}, {"savefont", 0x8250},
+                  // The NEC summation sign, which the face lacks: drawn from its Greek capital sigma.
+                  {"black28", 0x8794}, {"system28", 0x8794}, {"pinkruby12", 0x8794}};
     // Each whole page, loaded once.
     std::map<std::string, Korvo::ITexture*> pages;
     for (const auto& g : glyphs) {

@@ -1,6 +1,7 @@
 // The demo story's studio scene in a whole headless run (timeline in docs/formats.md, "Demo story timeline"):
 // clicked through to the save prompt, past it without saving, then the voiced page, a talk command, a touch
-// on the heroine's bust and the clip, which a click skips; a star hangs in the scene beside her.
+// on the heroine's bust and the clip, which a click skips; a star hangs in the scene beside her. The Return that
+// turns the page before the clip does not skip it, and the clip's picture fills its box.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,6 +39,28 @@ TEST_F(SceneRunTest, TheHeroineAnswersATalkCommandAndATouchAndAClickSkipsTheClip
     EXPECT_NE(shot.At(636, 273), kWall) << "her bust";
     // The star at (-30, 166, 0) in the scene, a tenth of the screen's height above her shoulder.
     EXPECT_EQ(shot.At(364, 60), 0xFFFFFFu) << "the star's white centre";
+}
+
+TEST_F(SceneRunTest, AReturnThatTurnedThePageLeavesTheClipPlayingEdgeToEdge) {
+    // Return held from 1440 to 1446 turns page 122 and the clip starts under it; at 1600 it is two thirds
+    // through, the camera close on her.
+    ASSERT_EQ(Play("return", tavimora_e2e::StoryToTheClip(tavimora_e2e::LastTurn::kReturn), 1600), 0)
+        << Err("return");
+    const std::string out = Out("return");
+    EXPECT_NE(out.find("touch 1\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("clip: end"), std::string::npos) << "the Return that turned the page skipped the clip";
+    const tavimora_e2e::Screenshot shot = Shot("return");
+    ASSERT_EQ(shot.width, 1024);
+    EXPECT_NE(shot.At(400, 300), kWall) << "the clip covers the background";
+    // The clip's picture reaches its box's right edge (x 639) on every row: its backdrop, not black.
+    int black = 0;
+    for (int y = 216; y < 360; ++y) {
+        for (int x = 630; x < 640; ++x) {
+            const std::uint32_t p = shot.At(x, y);
+            black += (p >> 16) < 0x40 && ((p >> 8) & 0xFF) < 0x40 && (p & 0xFF) < 0x40;
+        }
+    }
+    EXPECT_EQ(black, 0) << "black pixels in the clip's last ten columns";
 }
 
 }  // namespace

@@ -293,5 +293,30 @@ TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButt
     EXPECT_EQ(MixLoudness(core), 0.0f) << "silent once stopped";
 }
 
+// The Return (or keypad Enter) that turned the page before the movie is still down when it starts: held on, it
+// does not skip the movie; pushed again, it does.
+TEST_F(SpriteObjectTest, AReturnHeldFromBeforeAMovieDoesNotSkipItAPushDoes) {
+    for (int key : {int(Korvo::Key::Return), int(Korvo::Key::NumpadEnter)}) {
+        SCOPED_TRACE(key);
+        Injector()->SetKey(key, true);
+        Frames(1);
+        Sprite* clip = Make<Sprite>("clip");
+        clip->CreateMovie(100, 100, "media/cg/movie/ep01_clip.ogv");
+        clip->PlayMovie(0, 1, 1);
+        clip->Fade(0, 1000, 0, 0);
+        Frames(6);
+        EXPECT_EQ(clip->IsMovieStopping(), 0) << "held since before the movie";
+        Injector()->SetKey(key, false);
+        Frames(2);
+        EXPECT_EQ(clip->IsMovieStopping(), 0);
+        Injector()->SetKey(key, true);
+        Frames(1);
+        EXPECT_EQ(clip->IsMovieStopping(), 1) << "pushed while the movie plays";
+        Injector()->SetKey(key, false);
+        Frames(1);
+        Drop(clip);
+    }
+}
+
 }  // namespace
 }  // namespace Tavimora::Testing

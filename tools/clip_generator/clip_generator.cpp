@@ -56,6 +56,8 @@ const Shot kFrom{{-120.0f, 100.0f, -720.0f}, {0.0f, 92.0f, 0.0f}};
 const Shot kTo{{35.0f, 142.0f, -300.0f}, {0.0f, 131.0f, 0.0f}};
 // The backdrop grows and slides a little against the camera's way, so that it lies behind her.
 constexpr float kBackdropGrowth = 0.12f, kBackdropSlide = -48.0f;
+// Grown about the screen's middle, it reaches past each side by half its growth: more than it slides.
+static_assert(kScreenWidth * kBackdropGrowth / 2.0f > -kBackdropSlide);
 
 float Ease(float t) { return t * t * (3.0f - 2.0f * t); }
 float Mix(float a, float b, float t) { return a + (b - a) * t; }
@@ -148,12 +150,12 @@ std::vector<Picture> RenderPictures(Korvo::IGraphics* graphics, std::uint32_t& n
             camera->Update();
 
             graphics->BeginFrame();
+            // A sprite turns and scales about its origin, the middle of its picture: the backdrop grows about the
+            // middle of the screen and still covers all of it after its slide.
             const float scale = 1.0f + kBackdropGrowth * s;
             using Korvo::Matrix4x4;
-            const float middleX = kScreenWidth / 2.0f, middleY = kScreenHeight / 2.0f;
-            const Matrix4x4 place = Matrix4x4::Translation(-middleX, -middleY, 0) *
-                                    Matrix4x4::Scaling(scale, scale, 1.0f) *
-                                    Matrix4x4::Translation(middleX + kBackdropSlide * s, middleY, 0);
+            const Matrix4x4 place =
+                Matrix4x4::Scaling(scale, scale, 1.0f) * Matrix4x4::Translation(kBackdropSlide * s, 0, 0);
             sprite->Begin();
             sprite->SetTransform(place, Tavimora::Rect<float>(0, 0, kScreenWidth, kScreenHeight),
                                  Tavimora::Color(255, 255, 255, 255));

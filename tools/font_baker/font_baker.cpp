@@ -67,7 +67,7 @@ int PageOf(const CharCode& c, int pageCount) {
 }
 
 bool BakeFont(GlyphRasterizer& face, const FontDesc& font, const std::vector<CharCode>& chars,
-              const std::string& dir, int& missing, std::string& error) {
+              const std::string& dir, std::vector<CharCode>& missing, std::string& error) {
     std::vector<int> widths, pages;
     for (const CharCode& c : chars) {
         widths.push_back(CellWidth(c, font.style));
@@ -75,9 +75,9 @@ bool BakeFont(GlyphRasterizer& face, const FontDesc& font, const std::vector<Cha
     }
     FontAtlas atlas(widths, pages, font.style.pixelSize, font.pageWidth, font.pages);
     std::vector<std::uint8_t> cell;
-    missing = 0;
+    missing.clear();
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        if (!face.Render(chars[i].codePoint, widths[i], font.style, cell)) ++missing;
+        if (!face.Render(chars[i].codePoint, widths[i], font.style, cell)) missing.push_back(chars[i]);
         atlas.Add(chars[i].code, widths[i], cell);
     }
     return atlas.Write(dir, font.key, error);
@@ -117,6 +117,14 @@ bool BakeBlocks(GlyphRasterizer& face, const std::vector<CharCode>& chars, const
     return true;
 }
 
+// "0x8794 (U+2211)": the game's code and the character the face was asked for.
+std::string Name(const CharCode& c) {
+    char text[32];
+    std::snprintf(text, sizeof text, c.doubleByte ? "0x%04X (U+%04X)" : "0x%02X (U+%04X)", unsigned(c.code),
+                  unsigned(c.codePoint));
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,7 +153,7 @@ int main(int argc, char** argv) {
     // rasterizer keeps scratch buffers); the fonts share nothing else.
     constexpr std::size_t kJobs = std::size(kFonts) + 1;
     std::vector<std::string> errors(kJobs);
-    std::vector<int> missing(kJobs, 0);
+    std::vector<std::vector<CharCode>> missing(kJobs);
     std::vector<std::thread> threads;
     for (std::size_t job = 0; job < kJobs; ++job) {
         threads.emplace_back([&, job] {
@@ -164,8 +172,15 @@ int main(int argc, char** argv) {
         if (!errors[job].empty()) {
             std::fprintf(stderr, "font_baker: %s\n", errors[job].c_str());
             ++failures;
-        } else if (missing[job] > 0) {
-            std::printf("font_baker: %s: %d characters not in the face, left blank\n", kFonts[job].key, missing[job]);
+        } else if (!missing[job].empty()) {
+            // A face that lacks a whole script would fill the build's log: the first few name the gap.
+            constexpr std::size_t kNamed = 8;
+            std::string names;
+            for (std::size_t i = 0; i < std::min(kNamed, missing[job].size()); ++i)
+                names += (i == 0 ? "" : ", ") + Name(missing[job][i]);
+            if (missing[job].size() > kNamed) names += ", ...";
+            std::printf("font_baker: %s: %zu character%s not in the face, left blank: %s\n", kFonts[job].key,
+                        missing[job].size(), missing[job].size() == 1 ? "" : "s", names.c_str());
         }
     }
     if (failures > 0) return 1;

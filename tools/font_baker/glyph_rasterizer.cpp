@@ -10,6 +10,25 @@
 
 namespace FontBaker {
 
+namespace {
+
+// Characters of the code space a Japanese face may lack, each drawn from a character of the same shape that
+// such faces have: CP932's NEC summation sign (0x8794, U+2211) is the Greek capital sigma (0x83B0).
+struct LookAlike {
+    char32_t wanted, drawn;
+};
+constexpr LookAlike kLookAlikes[] = {{U'\u2211', U'\u03A3'}};
+
+}  // namespace
+
+int GlyphRasterizer::FindGlyph(char32_t codePoint) const {
+    const int glyph = stbtt_FindGlyphIndex(&font_, int(codePoint));
+    if (glyph != 0) return glyph;
+    for (const LookAlike& l : kLookAlikes)
+        if (l.wanted == codePoint) return stbtt_FindGlyphIndex(&font_, int(l.drawn));
+    return 0;
+}
+
 bool GlyphRasterizer::Open(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
@@ -35,7 +54,7 @@ bool GlyphRasterizer::Render(char32_t codePoint, int cellWidth, const GlyphStyle
     rgba.assign(cellArea * 4, 0);
     coverage_.assign(cellArea, 0);
 
-    const int glyph = stbtt_FindGlyphIndex(&font_, int(codePoint));
+    const int glyph = FindGlyph(codePoint);
     if (glyph == 0) return false;
     const float scale = stbtt_ScaleForMappingEmToPixels(&font_, float(style.Em()));
     int advance = 0, bearing = 0;

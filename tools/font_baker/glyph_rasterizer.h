@@ -32,10 +32,14 @@ public:
     bool Open(const std::string& path, std::string& error);
 
     // Renders the code point centred in a cell of cellWidth x style.pixelSize into `rgba` (resized to the
-    // cell). False when the face has no glyph for it (the cell stays transparent).
+    // cell). A character the face lacks is drawn from a look-alike it has, where there is one. False when the
+    // face has neither (the cell stays transparent).
     bool Render(char32_t codePoint, int cellWidth, const GlyphStyle& style, std::vector<std::uint8_t>& rgba);
 
 private:
+    // The face's glyph for the code point or its look-alike; 0 when it has neither.
+    int FindGlyph(char32_t codePoint) const;
+
     std::vector<unsigned char> file_;
     stbtt_fontinfo font_{};
     float ascentShare_ = 0.88f;  // the baseline's place in the cell, as a share of the cell height

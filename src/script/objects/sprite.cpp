@@ -369,8 +369,10 @@ void Sprite::UpdateMovie() {
         // The input of the frame that started the movie belongs to what started it.
         if (FrameCount() == movieStartFrame_) return;
         Korvo::IMouse* mouse = task ? task->GetMouse(0) : nullptr;
-        const int enter = task && (task->IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyHeld, 0) ||
-                                   task->IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyHeld, 0));
+        // Return skips when it is pushed, as the left button does: the Return that turned the page before the
+        // movie is still held for a few frames after it starts, and must not cut it short.
+        const int enter = task && (task->IsKeyTriggered(Korvo::Key::Return, Korvo::kKeyPushed, 0) ||
+                                   task->IsKeyTriggered(Korvo::Key::NumpadEnter, Korvo::kKeyPushed, 0));
         const int click = mouse && mouse->GetLeftButton() == Korvo::kButtonPushed;
         CAppState* state = GetAppState();
         if ((enter || click) && !(state && state->IsSystemButtonHover())) {
