@@ -2,10 +2,13 @@
 // opening, arming, poses and talks, the slider, leaving, the live stage, and the screenshots with their names.
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "app/app_state.h"
@@ -420,6 +423,59 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
     };
     EXPECT_GT(sum(260, 100), 3 * 200) << "the paper";
     EXPECT_LT(sum(260, 71), sum(260, 100) - 3 * 40) << "the track's rim";
+}
+
+// The studio's two soft boxes, seen from the mode's first view and from either side: the front of each is its
+// white diffuser all over. The diffuser was once a sheet of its own just in front of the black shell's front face,
+// and with the triangles ordered by the depth of their middles half of it was drawn under that face: each front
+// split along a diagonal, one triangle white, the other black.
+TEST_F(FreeModeTest, TheSoftBoxesShowTheirWhiteFrontsAllOver) {
+    Start();
+    Injector()->SetKey(Korvo::Key::F4, true);
+    Frame();
+    Injector()->SetKey(Korvo::Key::F4, false);
+    Frames(60);  // the fade from black is over, the overlay hidden
+    ASSERT_FALSE(task_->IsOverlayVisible());
+    const struct {
+        const char* what;
+        bool reset;
+        Korvo::Vector3D eye;
+    } views[] = {{"the first view", false, {}}, {"from the left", true, {-0.7f, 1.2f, -3.2f}},
+                 {"from the right", true, {0.7f, 1.2f, -3.2f}}};
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.what);
+        if (view.reset) task_->ResetCamera(view.eye, 0.0f, 0.0f);
+        Frames(2);
+        const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_softboxes.bmp");
+        ASSERT_EQ(frame.size(), std::size_t(1024) * 576);
+        Korvo::ICamera* camera = task_->GetCamera();
+        ASSERT_NE(camera, nullptr);
+        for (const float side : {-1.0f, 1.0f}) {
+            SCOPED_TRACE(side < 0 ? "left box" : "right box");
+            // The middle of the front (in metres), turned 35 degrees toward her; points inside its rim.
+            const float turn = side * 35.0f * 3.14159265f / 180.0f;
+            const Korvo::Vector3D middle(side * 1.70f, 2.0f, 1.30f);
+            int seen = 0, dark = 0;
+            std::string first;
+            for (int i = -4; i <= 4; ++i)
+                for (int j = -5; j <= 5; ++j) {
+                    const float x = 0.30f * float(i) / 4.0f, y = 0.40f * float(j) / 5.0f;
+                    const Korvo::Vector3D p = middle + Korvo::Vector3D(x * std::cos(turn), y, -x * std::sin(turn));
+                    const Korvo::Vector3D ndc = p.TransformCoord(camera->GetView() * camera->GetProjection());
+                    const int px = int((ndc.x * 0.5f + 0.5f) * 1024.0f), py = int((0.5f - ndc.y * 0.5f) * 576.0f);
+                    // On the picture above the footer.
+                    if (p.TransformCoord(camera->GetView()).z <= 0.0f || px < 0 || px >= 1024 || py < 0 || py >= 490)
+                        continue;
+                    ++seen;
+                    const std::uint32_t c = frame[std::size_t(py) * 1024 + std::size_t(px)];
+                    const int darkest = std::min({int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)});
+                    if (darkest < 150 && dark++ == 0)
+                        first = std::to_string(px) + ", " + std::to_string(py) + ": " + std::to_string(darkest);
+                }
+            EXPECT_GE(seen, 60);
+            EXPECT_EQ(dark, 0) << "the first at " << first;
+        }
+    }
 }
 
 TEST_F(FreeModeTest, NoPictureWithTheOptionOffThePanelOpenOrNoFreeName) {

@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -417,6 +419,156 @@ TEST_F(HeroineWardrobeLook, TheShirtsChestHidesHerThroughoutTheIdle) {
         Frames(1);
         Grab();
         EXPECT_EQ(Count(Column(-10), Row(137), Column(8), Row(112), Skin), 0) << "frame " << frame;
+    }
+}
+
+// --- the wardrobe's pictures against what she wears ------------------------------------------------------------
+
+// A picture of the demo media as the engine loads it.
+class MediaPicture {
+public:
+    MediaPicture(Korvo::IGraphics* graphics, const std::string& path) {
+        Korvo::ITexture* texture = graphics->LoadTexture(path.c_str(), 1, 0);
+        if (!texture) return;
+        if (texture->Lock(0, 0, 0) == 0) {
+            const Korvo::Point2D<int> size = texture->GetSize();
+            w_ = size.x, h_ = size.y;
+            for (int y = 0; y < h_; ++y)
+                for (int x = 0; x < w_; ++x) {
+                    const std::uint8_t* t = texture->GetBits() + std::size_t(y) * std::size_t(texture->GetPitch()) + std::size_t(x) * 4;
+                    texels_.push_back({t[2], t[1], t[0]});
+                }
+            texture->Unlock();
+        }
+        texture->Release();
+    }
+    bool Loaded() const { return !texels_.empty(); }
+    // The colour most of the box [x0, x1) x [y0, y1) shows within `radius` of its middle (0: the whole box),
+    // leaving out `ground`: a sign's fill on a card, a swatch's face.
+    Rgb Dominant(int x0, int y0, int x1, int y1, float radius = 0.0f, Rgb ground = {-1, -1, -1}) const {
+        std::map<std::tuple<int, int, int>, int> counts;
+        const float cx = float(x0 + x1) / 2.0f, cy = float(y0 + y1) / 2.0f;
+        for (int y = y0; y < y1 && y < h_; ++y)
+            for (int x = x0; x < x1 && x < w_; ++x) {
+                if (radius > 0.0f && std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy) > radius) continue;
+                const Rgb c = texels_[std::size_t(y) * std::size_t(w_) + std::size_t(x)];
+                if (c != ground) ++counts[{c.r, c.g, c.b}];
+            }
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == counts.end()) return {-1, -1, -1};
+        return {std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
+    }
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<Rgb> texels_;
+};
+
+// Whether a pixel of her shows `colour` as the scene lights it: the colour dimmed to between 0.4 and all of it,
+// each channel within an eighth of the brightest one (and a few steps).
+bool Lit(Rgb pixel, Rgb colour) {
+    const float dot = float(pixel.r * colour.r + pixel.g * colour.g + pixel.b * colour.b);
+    const float size = float(colour.r * colour.r + colour.g * colour.g + colour.b * colour.b);
+    const float k = size > 0.0f ? dot / size : 0.0f;
+    if (k < 0.4f || k > 1.06f) return false;
+    const float tolerance = std::max(6.0f, k * float(std::max({colour.r, colour.g, colour.b})) / 8.0f);
+    const auto near = [&](int p, int c) { return std::abs(float(p) - k * float(c)) <= tolerance; };
+    return near(pixel.r, colour.r) && near(pixel.g, colour.g) && near(pixel.b, colour.b);
+}
+
+TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
+    // The cards of the item list, the design and colour rollers' pictures once drew each colour by a hash of its
+    // texture's name, not the colour her garment takes from that texture: the flared skirt's card was lime and its
+    // swatches olive and green where she wore magenta and yellow; the set costume's were blue and purple on her
+    // white dress. For every costume, design and colour of the demo wardrobe, and her skins: most of what the
+    // garment shows on her (the pixels that change when she puts it on; her skin for the skins and the bare-skin
+    // entries) is the colour of its swatch, of its design's picture (the design's first colour) and of its card
+    // (the costume's first colour; a card is drawn for a model key), under the scene's light. Designs still to be won
+    // included.
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    const std::string cos = "media/cg/sys/cos/";
+    const Rgb ground{236, 232, 244};  // the card's round ground behind the sign
+    const auto load = [&](const std::string& path) {
+        MediaPicture picture(graphics, cos + path);
+        EXPECT_TRUE(picture.Loaded()) << path;
+        return picture;
+    };
+    const auto card = [&](const std::string& key) {
+        return load("thum/" + key + ".png").Dominant(16, 16, 144, 144, 62.0f, ground);
+    };
+    const auto design = [&](const std::string& name) { return load("design/" + name + ".png").Dominant(6, 6, 70, 56); };
+    const auto swatch = [&](const std::string& texture) {
+        return load("color/" + texture + ".png").Dominant(12, 12, 64, 64);
+    };
+    // Her in the outfit, from the front: the pixels.
+    const auto look = [&](const std::map<int, WornCostume>& outfit, const std::string& skin) {
+        Dress(outfit, skin);
+        Draw(View::kFront);
+        std::vector<Rgb> seen;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 1024; ++x) seen.push_back(At(x, y));
+        return seen;
+    };
+    struct Check {
+        std::string what;
+        Rgb colour;
+    };
+    // How many of the garment's pixels show each picture's colour.
+    const auto compare = [](const std::vector<Rgb>& garment, const std::vector<Check>& checks) {
+        ASSERT_GE(garment.size(), 20u) << "too little of the garment shows";
+        std::map<std::tuple<int, int, int>, int> counts;
+        for (const Rgb& c : garment) ++counts[{c.r, c.g, c.b}];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        const Rgb common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
+        for (const Check& check : checks) {
+            const auto matching = std::count_if(garment.begin(), garment.end(), [&](Rgb c) { return Lit(c, check.colour); });
+            EXPECT_GE(matching * 10, std::ptrdiff_t(garment.size()) * 6)
+                << check.what << " " << check.colour << ": " << matching << " of " << garment.size()
+                << " pixels of her garment, most often " << common;
+        }
+    };
+    // Her first drawing still shows her hands settling into the idle: one first, so that every outfit after it is
+    // drawn in the same pose.
+    look({}, "skin_normal_00");
+    std::map<int, std::vector<Rgb>> without;  // her defaults without the part kind
+    for (const Demo::DemoCostume& costume : Demo::DemoCostumes()) {
+        const int kind = CAppModel::GetPartKind(PartPath(costume.key));
+        const bool bare = std::string(costume.name) == "スキン";
+        for (const Demo::DemoDesign& d : costume.designs) {
+            for (const Demo::DemoColour& colour : d.colours) {
+                SCOPED_TRACE(std::string(costume.name) + " " + d.name + " " + colour.texture);
+                std::map<int, WornCostume> outfit{{kind, {costume.key, colour.texture}}};
+                // The set costume is worn without a top or bottoms, as the dress-up screens put it on.
+                if (kind == kPartExtra) outfit[kPartTops] = outfit[kPartBottoms] = {};
+                std::vector<Check> checks{{"swatch", swatch(colour.texture)}};
+                if (&colour == &d.colours.front()) checks.push_back({"design", design(d.name)});
+                if (&d == &costume.designs.front() && &colour == &d.colours.front())
+                    checks.push_back({"card", card(costume.key)});
+                const std::vector<Rgb> with = look(outfit, "skin_normal_00");
+                std::vector<Rgb> garment;
+                if (bare) {
+                    for (const Rgb& c : with)
+                        if (Skin(c)) garment.push_back(c);
+                } else {
+                    std::map<int, WornCostume> off = outfit;
+                    off[kind] = {};
+                    if (!without.count(kind)) without[kind] = look(off, "skin_normal_00");
+                    for (std::size_t i = 0; i < with.size(); ++i)
+                        if (with[i] != without[kind][i]) garment.push_back(with[i]);
+                }
+                compare(garment, checks);
+            }
+        }
+    }
+    for (const SkinRow& skin : kSkins) {
+        SCOPED_TRACE(skin.costume);
+        std::vector<Rgb> garment;
+        for (const Rgb& c : look({}, skin.design))
+            if (Skin(c)) garment.push_back(c);
+        const std::string texture = std::string(skin.key) + "_00a";
+        compare(garment, {{"swatch", swatch(texture)}, {"design", design(skin.design)}, {"card", card(skin.key)}});
     }
 }
 

@@ -1,6 +1,10 @@
 #include "dressup_media.h"
 
 #include <stb_image_write.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb_image.h>
 
 #include <algorithm>
 #include <cctype>
@@ -25,12 +29,6 @@ namespace DressupMedia {
 namespace {
 
 using Tavimora::AtlasRow;
-
-std::uint32_t Hash(const std::string& s) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
-    return h;
-}
 
 struct Rgba {
     std::uint8_t r, g, b, a;
@@ -261,6 +259,16 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
         line(-6, -7, -14, 1, 6, c);
         line(6, -7, 14, 1, 6, c);
         dot(0, -9, 3.5f, hole);
+    } else if (kind == "半袖") {  // a top cut as the shirt is: short sleeves
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -12, -1, 6, c);
+        line(6, -7, 12, -1, 6, c);
+        dot(0, -9, 3.5f, hole);
+    } else if (kind == "袖なし") {  // a top cut as the tank top is: straps instead of sleeves
+        block(-8, -5, 16, 16, 2);
+        line(-6, -5, -5, -12, 2.5f, c);
+        line(6, -5, 5, -12, 2.5f, c);
+        dot(0, -5, 4.0f, hole);
     } else if (kind == "アウター") {
         block(-9, -11, 18, 25, 2);
         line(-7, -9, -13, 11, 5, c);
@@ -302,6 +310,10 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
         tri(-4, 6, 4, 6, 0, 13, c);
     } else if (kind == "腕飾り") {
         ring(0, 0, 12, 6, 3.5f);
+    } else if (kind == "腰飾り") {  // a belt and its buckle
+        block(-15, -3, 30, 6, 2);
+        block(-5, -6, 10, 12, 2);
+        dot(0, 0, 2.2f, hole);
     } else if (kind == "髪型") {
         dot(0, -1, 12, c);
         block(-12, -1, 24, 13, 3);
@@ -312,6 +324,8 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
             dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 6.5f, c);
             dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 5.0f, tones[k]);
         }
+    } else if (kind == "素肌") {  // her skin in its own colour
+        for (int k = 0; k < 3; ++k) dot(-9 + float(k) * 9, k == 1 ? -4.0f : 3.0f, 6.5f, c);
     } else if (kind == "マイコーデ") {
         hanger(0, 1, 13, 2.5f);
         Star(s, x, y + 9 * u, 4.5f * u, c);
@@ -509,10 +523,19 @@ bool WriteScene(const fs::path& file, DemoLook::Scene scene, DemoLook::TimeOfDay
     return canvas.Write(file);
 }
 
-// The colour of a colour texture as the model generator paints it, so that a swatch shows its colour.
-Rgba SwatchColour(const std::string& texture) {
-    const std::uint32_t h = Hash(texture);
-    return {std::uint8_t(40 + (h & 0xBF)), std::uint8_t(40 + ((h >> 8) & 0xBF)), std::uint8_t(40 + ((h >> 16) & 0xBF)), 255};
+// The colour a garment shows on her in a colour: the mean of the colour's picture, which the model generator
+// painted (it runs first). False when the picture cannot be read.
+bool WornColour(const fs::path& picture, Rgba& colour) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* texels = stbi_load(picture.c_str(), &w, &h, &channels, 4);
+    if (!texels) return false;
+    double sum[3] = {0, 0, 0};
+    for (int i = 0; i < w * h; ++i)
+        for (int k = 0; k < 3; ++k) sum[k] += texels[std::size_t(i) * 4 + std::size_t(k)];
+    stbi_image_free(texels);
+    const auto mean = [&](int k) { return std::uint8_t(std::lround(sum[k] / double(std::max(1, w * h)))); };
+    colour = {mean(0), mean(1), mean(2), 255};
+    return w > 0 && h > 0;
 }
 
 // What a costume's thumbnail shows: its name, the sign of its category and its first colour.
@@ -529,10 +552,19 @@ std::string SignOf(const std::string& category) {
         const char* sign;
     } kSigns[] = {{"11", "アウター"}, {"12", "トップス"}, {"13", "ボトムス"}, {"14", "レッグウエア"}, {"15", "シューズ"},
                   {"16", "セット"},   {"21", "頭飾り"},   {"22", "顔飾り"},   {"23", "首飾り"},       {"24", "腕飾り"},
-                  {"31", "髪型"},     {"51", "ボトムス"}};
+                  {"25", "腰飾り"},   {"31", "髪型"},     {"41", "素肌"},     {"51", "ボトムス"}};
     for (const auto& k : kSigns)
         if (category.rfind(k.number, 0) == 0) return k.sign;
     return "その他";
+}
+
+// The sign of a costume's pictures: its category's, but bare skin as her skin and a top in the cut of its model,
+// as she wears it: the tank top's without sleeves, the shirt's with short ones.
+std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
+    if (std::string(costume.name) == "スキン") return "素肌";
+    const std::string sign = SignOf(costume.category), shape = costume.shape;
+    if (sign != "トップス") return sign;
+    return shape == "in_tank" ? "袖なし" : shape == "in_shirt" ? "半袖" : sign;
 }
 
 // A costume's name as a player reads it: without the list's number ("0030_タンクトップ" -> "タンクトップ").
@@ -737,30 +769,46 @@ int WriteDressupPictures(const fs::path& media) {
 
     failures += WritePlanningPictures(media);
 
-    // The wardrobe: pictures by costume key, design name and colour texture.
+    // The wardrobe: pictures by costume key, design name and colour texture, each in the colour her garment takes
+    // in that colour (a card in the costume's first colour, a design's picture in its first).
+    const fs::path lumira = media / "3d" / "st" / "lumira";
+    const auto worn = [&](const fs::path& picture) {
+        Rgba colour{128, 128, 128, 255};
+        if (!WornColour(picture, colour)) {
+            std::fprintf(stderr, "demo_media_generator: cannot read the colour picture %s\n", picture.c_str());
+            ++failures;
+        }
+        return colour;
+    };
+    const auto picture = [&](const char* key, const char* texture) {
+        return lumira / "coordinate" / key / (std::string(texture) + ".png");
+    };
     std::map<std::string, Wear> keys;  // the first costume of each key
     for (const auto& c : Tavimora::Demo::DemoCostumes()) {
-        const char* texture = c.designs.empty() || c.designs[0].colours.empty() ? c.key : c.designs[0].colours[0].texture;
+        const std::string sign = SignOf(c);
         int colours = 0;
         for (const auto& d : c.designs) colours += int(d.colours.size());
-        keys.emplace(c.key, Wear{c.name, std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category), SwatchColour(texture),
-                                 int(c.designs.size()), colours});
+        const bool coloured = !c.designs.empty() && !c.designs[0].colours.empty();
+        if (!keys.count(c.key))
+            keys.emplace(c.key, Wear{c.name, sign,
+                                     coloured ? worn(picture(c.key, c.designs[0].colours[0].texture)) : Rgba{200, 200, 200, 255},
+                                     int(c.designs.size()), colours});
         const Wear& wear = keys.at(c.key);
         for (std::size_t i = 0; i < c.designs.size(); ++i) {
             const auto& d = c.designs[i];
-            const Rgba colour = d.colours.empty() ? wear.colour : SwatchColour(d.colours[0].texture);
-            const std::string sign = std::string(c.name) == "スキン" ? "肌色" : SignOf(c.category);
+            const Rgba colour = d.colours.empty() ? wear.colour : worn(picture(c.key, d.colours[0].texture));
             failures += !WriteDesign(cos / "design" / (std::string(d.name) + ".png"), sign, colour, int(i) + 1);
             for (const auto& colour : d.colours)
                 failures += !WritePicture(cos / "color" / (std::string(colour.texture) + ".png"), 76, 76,
-                                          SwatchColour(colour.texture), "");
+                                          worn(picture(c.key, colour.texture)), "");
         }
     }
     for (const auto& skin : Tavimora::Demo::kSkins) {
         const std::string texture = std::string(skin.key) + "_00a";
-        keys.emplace(skin.key, Wear{skin.costume, "肌色", SwatchColour(texture)});
-        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "肌色", SwatchColour(texture), 1);
-        failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, SwatchColour(texture), "");
+        const Rgba colour = worn(lumira / skin.body);
+        keys.emplace(skin.key, Wear{skin.costume, "素肌", colour});
+        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "素肌", colour, 1);
+        failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, colour, "");
     }
     auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
         failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, ShownName(wear.name));
@@ -772,11 +820,11 @@ int WriteDressupPictures(const fs::path& media) {
     // The extension pack's pictures, in the pack's folder beside the media folder.
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
     const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
-    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), SwatchColour(pack.texture)});
+    const Rgba packColour = worn(packFolder / "coordinate" / pack.pack / (std::string(pack.texture) + ".png"));
+    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), packColour});
     failures += !WriteDesign(packFolder / "design" / (std::string(pack.design) + ".png"), SignOf(pack.category),
-                             SwatchColour(pack.texture), 1);
-    failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76,
-                              SwatchColour(pack.texture), "");
+                             packColour, 1);
+    failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76, packColour, "");
     return failures;
 }
 

@@ -155,6 +155,14 @@ bool LampPicture(const fs::path& file) {
     });
 }
 
+// A soft box, stretched over it: its left half the diffuser's front, white within a thin black rim, its right half
+// the black of the shell. A face stretched over texels 0 to 31 shows the last one only along its far edge: the rim
+// takes one texel at the near edges and the last two at the far ones.
+bool SoftboxPicture(const fs::path& file) {
+    const Rgb shell{0.1f, 0.1f, 0.11f}, diffuser{1.0f, 1.0f, 0.98f};
+    return Picture(file, 64, 32, [&](int x, int y) { return x > 0 && x < 30 && y > 0 && y < 30 ? diffuser : shell; });
+}
+
 // Wooden planks along u, four to the picture, each its own shade, with grain and dark joints (tiles every way).
 bool PlankPicture(const fs::path& file) {
     const Rgb wood{0.50f, 0.36f, 0.24f};
@@ -332,6 +340,39 @@ void TurnAboutY(MeshBuilder& mesh, size_t first, Vec3 centre, float degrees) {
         mesh.positions[i] = centre + turn(mesh.positions[i] - centre);
         mesh.normals[i] = turn(mesh.normals[i]);
     }
+}
+
+// A soft box: a shell `half` round `centre`, its front (toward -z) the diffuser, turned `degrees` about a vertical
+// axis through `pivot`. It is one closed mesh of one material, every face wound to face out, so that only the faces
+// toward the eye are drawn and none of them covers another: a diffuser drawn as a sheet of its own just in front of
+// the shell's front was ordered against that face by the depth of each triangle's middle, and half of it came out
+// under the black. The front's normals face the camera's usual way (-z), so that the diffuser shows bright.
+void Softbox(MeshBuilder& mesh, Vec3 centre, Vec3 half, Vec3 pivot, float degrees) {
+    const size_t first = mesh.positions.size();
+    // Each face, the front first: its outward normal and two axes along it with u x v = n, so that the corners
+    // taken (-u, -v), (+u, -v), (-u, +v) turn about n as a front face does.
+    const struct {
+        Vec3 n, u, v;
+    } faces[] = {{{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                 {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                 {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}};
+    const auto along = [&](Vec3 axis) { return axis * (std::fabs(axis.x) * half.x + std::fabs(axis.y) * half.y +
+                                                        std::fabs(axis.z) * half.z); };
+    for (const auto& f : faces) {
+        const bool front = f.n.z < 0;
+        std::uint32_t v[4];
+        for (int k = 0; k < 4; ++k) {
+            const float s = (k & 1) ? 1.0f : -1.0f, t = (k & 2) ? 1.0f : -1.0f;
+            const Vec3 p = centre + along(f.n) + along(f.u) * s + along(f.v) * t;
+            // The front's u runs along x and its v down y over the picture's left half; the shell's faces all show
+            // a black texel of its right half.
+            v[k] = front ? mesh.Vertex(p, f.n, 0.25f * (t + 1.0f), 0.5f * (1.0f - s)) : mesh.Vertex(p, f.n, 0.75f, 0.5f);
+        }
+        mesh.Triangle(v[0], v[1], v[2]);
+        mesh.Triangle(v[1], v[3], v[2]);
+    }
+    TurnAboutY(mesh, first, pivot, degrees);
+    for (size_t i = first; i < first + 4; ++i) mesh.normals[i] = {0, 0, -1};
 }
 
 // The studio is a room 16 m square and 6 m high round her, so that the camera's walking circle (6 m round the
@@ -534,44 +575,40 @@ void Ceiling(MeshBuilder& paint, MeshBuilder& lamps, const NormalAt& normal) {
 // The room in front of the paper: the planked floor, the wall behind the camera's place and the side walls up
 // to the paper, the ceiling with its lights, and two soft boxes on stands at the foot of the curve, turned
 // toward her.
-ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& lamp) {
+ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const std::string& lamp,
+                      const std::string& softbox) {
     PrimitiveDesc boards = Part(0);
     const NormalAt lit = Toward(kSetMiddle);
     Floor(boards.mesh, -kRoom, kRoom, -kRoom, kPaperFront, 100, 0, lit, true);
-    PrimitiveDesc stands = Part(1), boxes = Part(2), fronts = Part(3);
+    PrimitiveDesc stands = Part(1), boxes = Part(2);
     for (float side : {-1.0f, 1.0f}) {
-        const Vec3 foot{side * 170.0f, 0, kLightZ}, head{side * 170.0f, 170.0f, kLightZ};
+        // The box: a shallow black shell, 74 x 94 x 16 cm, its white diffuser in front, turned 35 degrees toward
+        // her about the middle of its front.
+        const Vec3 front{side * 170.0f, 200.0f, kLightZ}, half{37, 47, 8};
+        const float turn = side * 35.0f * 3.14159265f / 180.0f;
+        Softbox(boxes.mesh, front + Vec3{0, 0, half.z}, half, front, side * 35.0f);
+        // The stand under the middle of the box, its pole ending at the box's floor.
+        const Vec3 under = front + Vec3{half.z * std::sin(turn), 0, half.z * std::cos(turn)};
+        const Vec3 foot{under.x, 0, under.z}, head{under.x, front.y - half.y, under.z};
         stands.mesh.Tube(foot + Vec3{0, 40, 0}, head, 1.8f, 1.5f, 0, 8);
         for (float a : {0.0f, 2.094f, 4.189f}) {
             const Vec3 toe = foot + Vec3{45.0f * std::sin(a) * side, 0, 45.0f * std::fabs(std::cos(a))};
             stands.mesh.Tube(foot + Vec3{0, 45, 0}, toe, 1.2f, 1.2f, 0, 6);
         }
-        // The box: a shallow black shell behind a white diffuser, 70 x 90 cm, turned 35 degrees toward her.
-        const Vec3 centre{side * 170.0f, 200.0f, kLightZ};
-        const size_t firstBox = boxes.mesh.positions.size();
-        boxes.mesh.Box(centre + Vec3{0, 0, 8}, {37, 47, 8}, 0);
-        TurnAboutY(boxes.mesh, firstBox, centre, side * 35.0f);
-        const size_t firstFront = fronts.mesh.positions.size();
-        std::vector<std::vector<Vec3>> diffuser = {{centre + Vec3{-35, -45, -1}, centre + Vec3{35, -45, -1}},
-                                                   {centre + Vec3{-35, 45, -1}, centre + Vec3{35, 45, -1}}};
-        Grid(fronts.mesh, diffuser, Facing({0, 0, -1}), false);
-        TurnAboutY(fronts.mesh, firstFront, centre, side * 35.0f);
-        for (size_t i = firstFront; i < fronts.mesh.normals.size(); ++i) fronts.mesh.normals[i] = {0, 0, -1};
     }
     // The walls, their pictures running round the room, each facing into it: the pictures keep the places they
     // have on a whole room's walls.
-    PrimitiveDesc walls = Part(4);
+    PrimitiveDesc walls = Part(3);
     SideWall(walls.mesh, 1.0f);
     BackWall(walls.mesh);
     SideWall(walls.mesh, -1.0f);
-    PrimitiveDesc top = Part(5), lamps = Part(6);
+    PrimitiveDesc top = Part(4), lamps = Part(5);
     Ceiling(top.mesh, lamps.mesh, lit);
     return Piece("studio_floor",
-                 {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}),
-                  Material("softbox", "", {0.1f, 0.1f, 0.11f}), Material("diffuser", "", {1.0f, 1.0f, 0.98f}),
+                 {Material("floor", planks), Material("stand", "", {0.18f, 0.18f, 0.2f}), Material("softbox", softbox),
                   Material("wall", wall), Material("ceiling", "", {0.25f, 0.25f, 0.27f}), Material("lamp", lamp)},
-                 {std::move(boards), std::move(stands), std::move(boxes), std::move(fronts), std::move(walls),
-                  std::move(top), std::move(lamps)});
+                 {std::move(boards), std::move(stands), std::move(boxes), std::move(walls), std::move(top),
+                  std::move(lamps)});
 }
 
 // A beach parasol: a pole and a wide, flat, striped canopy, in centimetres.
@@ -841,8 +878,9 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(Paper(pictures + "studio_backdrop.png"), (stage / "studio_backdrop.mdl").string());
     ok &= WallPicture(stage / "studio_wall.png");
     ok &= LampPicture(stage / "studio_lamp.png");
+    ok &= SoftboxPicture(stage / "studio_softbox.png");
     ok &= WriteModel(StudioFloor(pictures + "studio_planks.png", pictures + "studio_wall.png",
-                                 pictures + "studio_lamp.png"),
+                                 pictures + "studio_lamp.png", pictures + "studio_softbox.png"),
                      (stage / "studio_floor.mdl").string());
     PrimitiveDesc appleBox = Part(0);
     // Behind the row of the paper's grid in front of it, so that the paper is drawn before it.

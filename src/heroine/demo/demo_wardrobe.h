@@ -29,16 +29,18 @@ inline const std::vector<WardrobeRow> kWardrobe = {
     {kPartWaist, "acs_body_belt", "acs_body_belt"},
 };
 
-// The skin colours: costume name, its key (folder) and design.
+// The skin colours: costume name, its key (folder) and design, and the picture her body takes in it (below
+// media/3d/st/lumira/), whose colour the wardrobe's pictures show.
 struct SkinRow {
     const char* costume;
     const char* key;
     const char* design;
+    const char* body;
 };
 inline const SkinRow kSkins[] = {
-    {"0010_ナチュラル", "skin_normal", "skin_normal_00"},
-    {"0020_こんがり小麦色", "skin_hiyake", "skin_hiyake_00"},
-    {"0030_セクシー水着あと", "skin_hiyake02", "skin_hiyake02_00"},
+    {"0010_ナチュラル", "skin_normal", "skin_normal_00", "body_base.png"},
+    {"0020_こんがり小麦色", "skin_hiyake", "skin_hiyake_00", "coordinate/skin_hiyake/skin_hiyake_00a.png"},
+    {"0030_セクシー水着あと", "skin_hiyake02", "skin_hiyake02_00", "coordinate/skin_hiyake02/skin_hiyake02_00a.png"},
 };
 
 inline const char* const kExtraCategory = "16エクストラ";
