@@ -10,11 +10,11 @@ namespace Os {
 std::string GetAppDataFolder();
 
 // A game path ("\" separators, "./" segments, doubled separators) as a POSIX path: the one conversion of every
-// path that reaches the disk. Folders this system gives (the data folder, a folder the player chose) are kept
-// as they are, in UTF-8; the game's own names are Shift-JIS and converted, so that their 0x5C trail bytes stay
-// in their characters and the name on disk is the system's UTF-8 one. A path that is valid UTF-8 is the
-// system's; in an absolute path that is not, each part between "/" separators is taken on its own, so a
-// system folder keeps its name when Shift-JIS names follow it; any other path is Shift-JIS.
+// path that reaches the disk. A folder this system gives (the data folder, a folder the player chose, a path of
+// the command line) leads an absolute path and is joined to the game's names after it with "/": everything up to
+// the last "/" is the system's and kept byte for byte, whatever it holds ("\", bytes that are not UTF-8). The
+// game's own names are Shift-JIS and converted, so that their 0x5C trail bytes stay in their characters and the
+// name on disk is the system's UTF-8 one; names that are valid UTF-8 already are kept.
 std::string ToNativePath(const std::string& gamePath);
 
 // True when the bytes are well-formed UTF-8 (plain ASCII included).
