@@ -70,7 +70,9 @@ int ShellOpen(const std::string& target, int* exitStatus = nullptr);
 // them alone), read by the message pump. QuitSignalReceived is the signal's number, 0 while none came.
 // Whoever takes up the request (the pump, a dialog) calls QuitSignalAnswered; a request that no one has
 // answered within `watchdogSeconds` (the game is held up somewhere; start-up, which reads no messages, takes
-// a few seconds at most) ends the process as the signal would by default.
+// a few seconds at most) ends the process as the signal would by default. SIGPIPE is ignored here too: a write
+// to a pipe whose reader has gone (standard output read by a program that has ended) fails and changes nothing
+// else.
 inline constexpr unsigned kQuitSignalWatchdogSeconds = 10;
 void InstallQuitSignals(unsigned watchdogSeconds = kQuitSignalWatchdogSeconds);
 int QuitSignalReceived();
