@@ -20,7 +20,9 @@ std::string ToNativePath(const std::string& gamePath);
 // True when the bytes are well-formed UTF-8 (plain ASCII included).
 bool IsValidUtf8(const std::string& text);
 
-// Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp).
+// Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp), one game for
+// the user; and a lock on the folder of the player's files itself, which no removed file can lose: while a game
+// runs on that folder, no other starts on it, even once the lock file is gone.
 class SingleInstanceLock {
 public:
     // Held now; held by another process (the game runs already); or the lock file cannot be used at all (a
@@ -31,10 +33,14 @@ public:
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-    // `name` is Shift-JIS.
-    Result TryAcquire(const std::string& name);
+    // `name` is Shift-JIS. `dataFolder`, a path of this system, is made when missing and locked too (empty: no
+    // folder); a folder that cannot be made, opened or locked is left unlocked (the start-up says what it
+    // cannot make), and the lock file alone keeps a second game out.
+    Result TryAcquire(const std::string& name, const std::string& dataFolder = {});
     // True when this process is the only instance (the lock is now held).
-    bool Acquire(const std::string& name) { return TryAcquire(name) == Result::kAcquired; }
+    bool Acquire(const std::string& name, const std::string& dataFolder = {}) {
+        return TryAcquire(name, dataFolder) == Result::kAcquired;
+    }
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
     // After kUnusable: the lock file's path and what is wrong with it (UTF-8).
@@ -43,6 +49,7 @@ public:
 
 private:
     int fd_ = -1;
+    int folderFd_ = -1;
     std::string path_;
     std::string problem_;
 };
