@@ -221,6 +221,8 @@ int CApp::OnTaskEnd(CTask* task) {
         if (name == "CONFIG") {
             appState_->ImportConfig();
             UpdateSystemSeVolumes();
+            // A changed setting is kept at once, not only at the next save or quit.
+            appState_->KeepChangedSettings();
             if (appState_->IsCoordinateFromConfig()) RequestTask("COORDINATE");
         } else if (name == "COORDINATE") {
             if (appState_->IsCoordinateFromConfig()) appState_->SetMenuLock(0);

@@ -14,7 +14,8 @@
 namespace Tavimora {
 
 namespace {
-constexpr const char* kProductFolder = "\\Quendrath\\TAVIMORA\\product\\";
+// Joined to the data folder with "/", the system's separator, so that the system's part of the path is known.
+constexpr const char* kProductFolder = "/Quendrath\\TAVIMORA\\product\\";
 }  // namespace
 
 Korvo::IWindow* CApp::GetWindowHandle() const { return core_ ? core_->GetWindowHandle() : nullptr; }
@@ -188,7 +189,7 @@ void CApp::TouchKey(int key) { keyTimes_[key] = GetTime(); }
 int CApp::IsKeyIntervalElapsed(int key, unsigned interval) { return GetTime() - keyTimes_[key] >= interval ? 1 : 0; }
 
 std::string GetSaveFolder(int slot) {
-    // The data folder stays as this system gives it (UTF-8, any character); only the game's own part follows.
+    // The data folder stays as this system gives it (any bytes); only the game's own part follows.
     const std::string base = Os::GetAppDataFolder() + kProductFolder;
     if (slot < 0) return base;
     char number[16];

@@ -92,7 +92,9 @@ CApp::~CApp() {
 }
 
 int CApp::CheckSingleInstance() {
-    switch (instanceLock_.TryAcquire(GetName())) {
+    // The lock file keeps a second game of the user out; the lock on the data folder itself keeps one out of
+    // this folder even when the lock file has been removed.
+    switch (instanceLock_.TryAcquire(GetName(), Os::ToNativePath(GetSaveFolder(-1)))) {
         case Os::SingleInstanceLock::Result::kAcquired: return 1;
         case Os::SingleInstanceLock::Result::kHeldElsewhere: return 0;
         case Os::SingleInstanceLock::Result::kUnusable: break;

@@ -108,6 +108,10 @@ public:
     void SwitchToWindowMode();
     void ExportConfig();
     void ImportConfig();
+    // After ImportConfig: writes "config.dat" when a setting it holds differs from what ExportConfig gave the
+    // settings screen (the play time aside), and "graphics.dat" likewise, so that a change outlives a kill
+    // right after the screen; nothing is written when nothing changed. 0, or the first negative result.
+    int KeepChangedSettings();
     void SetConfigGraphicsPreset(int kind);
     // The conversions of ExportConfig and ImportConfig on a table of the caller's; they belong to the settings
     // screen's table and are defined with it (src/screens/system/config_data.cpp).
@@ -253,6 +257,9 @@ private:
     std::string saveFolder_;
     ConfigDatRecord config_;
     GraphicsDatRecord graphics_;
+    // The settings as the settings screen was given them (ExportConfig).
+    ConfigDatRecord configShown_;
+    GraphicsDatRecord graphicsShown_;
     int storedPlayTime_ = 0;
     unsigned runStart_ = 0;
 

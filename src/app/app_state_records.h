@@ -37,6 +37,7 @@ struct ConfigDatRecord {
     std::string lastName;
     std::string imageFolder;
     std::int32_t playTime = 0;  // ms
+    bool operator==(const ConfigDatRecord&) const = default;
 };
 
 // The graphics values in "graphics.dat" order; the defaults are those of quality preset 1.

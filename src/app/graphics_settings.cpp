@@ -3,6 +3,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/config_screen.h"
+#include "app/record_io.h"
 #include "app/task.h"
 
 namespace Tavimora {
@@ -83,6 +84,8 @@ void CAppState::SwitchToWindowMode() {
 }
 
 void CAppState::ExportConfig() {
+    configShown_ = config_;
+    graphicsShown_ = graphics_;
     if (IConfigScreen* screen = FindConfigScreen(app_)) screen->ExportConfig(*this);
 }
 
@@ -103,6 +106,23 @@ void CAppState::ImportConfig() {
     Korvo::CSceneStateDesc wanted = reported;
     WriteSceneState(graphics_, wanted);
     if (reset || SceneStateDiffers(reported, wanted)) ApplySceneState(reset);
+}
+
+int CAppState::KeepChangedSettings() {
+    ConfigDatRecord shown = configShown_;
+    shown.playTime = config_.playTime;
+    const bool config = !(shown == config_);
+    const bool graphics = !(graphicsShown_ == graphics_);
+    configShown_ = config_;
+    graphicsShown_ = graphics_;
+    RecordWriteBatch batch;
+    int result = 0;
+    if (config) result = WriteConfigFile();
+    if (graphics) {
+        if (const int written = WriteGraphicsFile(); written < 0 && result == 0) result = written;
+    }
+    if (const int synced = batch.Finish(); synced < 0 && result == 0) result = synced;
+    return result;
 }
 
 void CAppState::SetConfigGraphicsPreset(int kind) {

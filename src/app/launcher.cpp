@@ -116,7 +116,9 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
 void ChoosePictureFolder(LauncherSettings& settings, const std::string& folder) {
     if (folder.empty()) return;
     settings.imageFolder = folder;
-    if (folder.back() != '\\' && folder.back() != '/') settings.imageFolder += '\\';
+    // A folder of this system, kept as its bytes: "/" ends it, so that no "\" or byte of its own is read as the
+    // game's (Os::ToNativePath).
+    if (folder.back() != '/') settings.imageFolder += '/';
 }
 
 int RunLauncher(void* /*instance*/, Korvo::ICore* core) {

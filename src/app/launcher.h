@@ -84,8 +84,9 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
 // Os::ShellOpen: empty for 0, else two lines in UTF-8.
 std::string OpenFailureText(const char* what, int result, int exitStatus);
 
-// A folder chosen for the pictures, as this system names it (UTF-8): kept as it is with a trailing backslash,
-// the game's separator, unless it ends in a separator already; an empty choice (cancelled) changes nothing.
+// A folder chosen for the pictures, as this system names it (any bytes): kept as it is with a trailing "/"
+// unless it ends in one already, so that the whole of it is the system's part of the picture paths; an empty
+// choice (cancelled) changes nothing.
 void ChoosePictureFolder(LauncherSettings& settings, const std::string& folder);
 
 // A device string with every pair of adjacent spaces removed until no two spaces are adjacent.

@@ -65,9 +65,13 @@ int CAppState::ReadConfigFile() {
         if (!ReadConfigDat(bytes, record, why)) return false;
         config_ = record;
         storedPlayTime_ = record.playTime;
-        // Earlier builds kept the data folder in Shift-JIS, where a character Shift-JIS lacks became "?": their
-        // default picture folder is the default one as it is named now.
-        if (config_.imageFolder == Os::Utf8ToSjis(saveFolder_) + kImageSubfolder)
+        // Earlier builds joined the data folder to the game's folders with "\" (and before that kept it in
+        // Shift-JIS, where a character Shift-JIS lacks became "?"): their default picture folder is the default
+        // one as it is named now, whatever the data folder's bytes.
+        std::string earlier = saveFolder_;
+        if (const std::size_t join = earlier.rfind('/'); join != std::string::npos) earlier[join] = '\\';
+        earlier += kImageSubfolder;
+        if (config_.imageFolder == earlier || config_.imageFolder == Os::Utf8ToSjis(earlier))
             config_.imageFolder = saveFolder_ + kImageSubfolder;
         return true;
     });

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "korvo/files.h"
 #include "korvo/graphics.h"
@@ -31,6 +32,9 @@ struct GraphicsConfig {
     ClockFn clock;
 };
 IGraphics* CreateGraphicsDevice(const GraphicsConfig& config);
+// Saves the whole last frame of a device CreateGraphicsDevice made at a path of this system, taken byte for
+// byte (the command line's screenshots; IGraphics::SaveScreenshot takes the game's paths). Negative on failure.
+int SaveFrameAt(IGraphics* graphics, const std::string& systemPath, const Point2D<int>& size);
 
 // Sound: windowed, a mixer over the SDL audio device; headless (withDevice false) no device is opened and
 // play positions follow the engine clock.

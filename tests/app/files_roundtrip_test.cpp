@@ -1,6 +1,9 @@
 // Every kept file reads back into the same values: written, read by a fresh run and written again, it is
 // the same bytes. The files a first start writes have their known sizes.
+#include <stdlib.h>
+
 #include "files_fixture.h"
+#include "os/os.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -128,6 +131,33 @@ TEST_F(FilesRoundTrip, ScriptValuesTheHostCannotReadAreSavedAsZeroAndEmpty) {
     ASSERT_EQ(back.game.GetScriptValues().size(), 2u);
     EXPECT_EQ(back.game.GetScriptValues()[0].integerValue, 0);
     EXPECT_EQ(back.game.GetScriptValues()[1].stringValue, "");
+}
+
+// The picture folder is a folder of this system: it reads back byte for byte, whatever it holds. The default
+// one as earlier builds stored it (the data folder joined to the game's folders with "\\", or before that in
+// Shift-JIS) reads as the default one named now.
+TEST_F(FilesRoundTrip, ThePictureFolderKeepsItsBytes) {
+    const std::string data = (home_.Data() / reinterpret_cast<const char*>(u8"データ")).string();
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const std::string earlier = data + "\\Quendrath\\TAVIMORA\\product\\image\\";
+    const struct {
+        std::string stored;
+        std::string read;
+    } cases[] = {
+        {"/home/caf\xe9/a\\b/", "/home/caf\xe9/a\\b/"},
+        {"/home/\x8e\x52\x93\x63/", "/home/\x8e\x52\x93\x63/"},
+        {earlier, data + "/Quendrath\\TAVIMORA\\product\\image\\"},
+        {Os::Utf8ToSjis(earlier), data + "/Quendrath\\TAVIMORA\\product\\image\\"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Keepers first;
+        first.state.SetImageFolder(c.stored);
+        ASSERT_EQ(first.state.WriteConfigFile(), 0);
+        Keepers second;
+        ASSERT_EQ(second.state.ReadConfigFile(), 0);
+        EXPECT_EQ(second.state.GetImageFolder(), c.read);
+    }
 }
 
 }  // namespace

@@ -184,9 +184,9 @@ TEST_F(LauncherWindowTest, QualityButtons) {
 TEST_F(LauncherWindowTest, ThePictureFolderIsChosenInTheFolderView) {
     const fs::path root = fs::temp_directory_path() / ("launcher_folders_" + std::to_string(getpid()));
     fs::remove_all(root);
-    for (const char* sub : {"b", "a", ".hidden", "a/inner"}) fs::create_directories(root / sub);
-    // The chosen folder is kept as the system names it, with the game's trailing backslash; the window shows
-    // it as the system names it.
+    for (const char* sub : {"b", "a", ".hidden", "a/inner", "caf\xe9\\x"}) fs::create_directories(root / sub);
+    // The chosen folder is kept as the system names it, byte for byte, with a trailing "/"; the window shows it
+    // as the system names it.
     const std::string r = root.string();
     const struct {
         const char* name;
@@ -196,12 +196,15 @@ TEST_F(LauncherWindowTest, ThePictureFolderIsChosenInTheFolderView) {
         std::string shown;
     } cases[] = {
         // ".." then a, b by name (the hidden folder is not listed): Down, Return enters a; Tab, Return is OK.
-        {"a subfolder gains the separator", r + "\\", {kDown, kReturn, kTab, kReturn}, r + "/a\\", r + "/a/"},
+        {"a subfolder gains the separator", r + "\\", {kDown, kReturn, kTab, kReturn}, r + "/a/", r + "/a/"},
+        // A Latin-1 "é" and a "\" in the name are kept as they are.
+        {"a folder of any bytes", r + "/", {kDown, kDown, kDown, kReturn, kTab, kReturn}, r + "/caf\xe9\\x/",
+         r + "/caf\xe9\\x/"},
         // Going up keeps the folder left selected.
-        {"up twice", r + "\\a\\inner\\", {kReturn, kUp, kReturn, kTab, kReturn}, r + "\\", r + "/"},
+        {"up twice", r + "/a/inner/", {kReturn, kUp, kReturn, kTab, kReturn}, r + "/", r + "/"},
         {"the root stays as it is", "/", {kTab, kReturn}, "/", "/"},
         {"Escape cancels", r + "\\", {kDown, kReturn, kEscape}, r + "\\", r + "/"},
-        {"a missing folder starts at its parent", r + "\\gone\\", {kTab, kReturn}, r + "\\", r + "/"},
+        {"a missing folder starts at its parent", r + "/gone/", {kTab, kReturn}, r + "/", r + "/"},
     };
     for (const auto& c : cases) {
         settings_.imageFolder = c.start;
@@ -249,7 +252,8 @@ TEST_F(LauncherWindowTest, ShowsTheLauncherPicture) {
 
 TEST_F(LauncherWindowTest, ThePictureFolderShowsAsTheSystemNamesItWithItsUnderscores) {
     // A save folder of the system's form with the game's subfolder after it reads with the system's
-    // separator, in the system's characters, whatever they are; one kept in Shift-JIS by an earlier run too.
+    // separator, in the system's characters, whatever they are; the game's Shift-JIS names after the system's
+    // part read in UTF-8, as the system names them on the disk.
     const struct {
         const char* folder;
         const char* shown;
@@ -257,7 +261,9 @@ TEST_F(LauncherWindowTest, ThePictureFolderShowsAsTheSystemNamesItWithItsUndersc
         {"/home/player/product/image\\", "/home/player/product/image/"},
         {"/home/jos\xc3\xa9/.local/share\\Quendrath\\TAVIMORA\\product\\image\\",
          "/home/jos\xc3\xa9/.local/share/Quendrath/TAVIMORA/product/image/"},
-        {"/home/\x8e\x52\x93\x63/image\\", "/home/\xe5\xb1\xb1\xe7\x94\xb0/image/"},
+        {"/home/player/\x8e\x52\x93\x63\\image\\", "/home/player/\xe5\xb1\xb1\xe7\x94\xb0/image/"},
+        {"/home/caf\xe9/a\\b/Quendrath\\TAVIMORA\\product\\image\\",
+         "/home/caf\xe9/a\\b/Quendrath/TAVIMORA/product/image/"},
     };
     for (const auto& c : cases) {
         settings_.imageFolder = c.folder;

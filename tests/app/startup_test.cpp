@@ -26,12 +26,14 @@ TEST_F(StartupTest, StartsOnTheDemoMediaAndPreparesTheSaveFolders) {
     EXPECT_EQ(app_->GetModel()->GetName(), "LUMIRA");
 }
 
-// The folder this system names for the player's files is used as it is, whatever its characters: "データ"
-// (which Shift-JIS has) and "données" (which it lacks). Every file, the save slot and the background picture
-// land in that exact folder, and nothing beside it.
+// The folder this system names for the player's files is used as it is, whatever its bytes: "データ" (which
+// Shift-JIS has), "données" (which it lacks), "café" in Latin-1 (not UTF-8; its E9 would lead a Shift-JIS
+// character) and a name holding a "\". Every file, the save slot and the background picture land in that exact
+// folder, and nothing beside it.
 TEST_F(StartupTest, EveryFileLandsInTheDataFolderAsTheSystemNamesIt) {
-    for (const char8_t* name : {u8"データ", u8"données"}) {
-        const std::string folder(reinterpret_cast<const char*>(name));
+    const char* const folders[] = {reinterpret_cast<const char*>(u8"データ"),
+                                   reinterpret_cast<const char*>(u8"données"), "caf\xe9", "a\\b"};
+    for (const std::string folder : folders) {
         SCOPED_TRACE(folder);
         const std::filesystem::path data = home_.Data() / folder;
         setenv("XDG_DATA_HOME", data.c_str(), 1);

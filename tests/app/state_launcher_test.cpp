@@ -63,9 +63,12 @@ TEST(StateLauncher, PictureFolderEndsWithASeparator) {
     const struct {
         const char* chosen;
         const char* kept;
-    } cases[] = {{"D:\\Pictures", "D:\\Pictures\\"}, {"D:\\", "D:\\"}, {"", "C:\\old\\"},
-                 // A folder of this system is kept in its own characters ("é" has no Shift-JIS form).
-                 {"/home/jos\xc3\xa9/Pictures", "/home/jos\xc3\xa9/Pictures\\"}, {"/", "/"}};
+    } cases[] = {{"/home/p/Pictures", "/home/p/Pictures/"}, {"/home/p/Pictures/", "/home/p/Pictures/"},
+                 {"", "C:\\old\\"}, {"/", "/"},
+                 // A folder of this system is kept as its bytes: its own characters ("é" has no Shift-JIS
+                 // form), a Latin-1 byte, a "\" in a name; the "/" after it tells it from the game's names.
+                 {"/home/jos\xc3\xa9/Pictures", "/home/jos\xc3\xa9/Pictures/"},
+                 {"/home/caf\xe9/a\\b", "/home/caf\xe9/a\\b/"}, {"/home/p/back\\", "/home/p/back\\/"}};
     for (const auto& c : cases) {
         LauncherSettings s;
         s.imageFolder = "C:\\old\\";

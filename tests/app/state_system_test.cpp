@@ -27,7 +27,8 @@ TEST_F(StateSystem, ANewStateHasTheDefaults) {
     EXPECT_EQ(state_.GetMultiSample(), 4);
     EXPECT_FLOAT_EQ(state_.GetMaxParameter_ActivePassive(), 1000.0f);
     EXPECT_EQ(state_.GetImageFolder(), state_.GetSaveFolder() + "image\\");
-    EXPECT_NE(state_.GetSaveFolder().find("\\Quendrath\\TAVIMORA\\product\\"), std::string::npos);
+    // The data folder joins the game's folders with the system's "/": all before it is the system's.
+    EXPECT_NE(state_.GetSaveFolder().find("/Quendrath\\TAVIMORA\\product\\"), std::string::npos);
     std::string place;
     int code = 0;
     state_.GetDefaultLocation(place, code);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <thread>
 
 #include "game_process.h"
@@ -112,6 +113,44 @@ TEST_F(FilesRunTest, AClearedEndingOutlivesAKillRightAfterIt) {
     EXPECT_TRUE(WIFSIGNALED(status)) << "ended before the kill:\n" << Err("killed");
     const std::vector<std::uint8_t> expected = {1, 0, 0, 0, 3, 0, 0, 0, 'a', '0', '1'};
     EXPECT_EQ(Bytes("ending.dat"), expected);
+}
+
+// Folders and files this system names are used byte for byte: a data folder and a screenshot path with a
+// Latin-1 "é" (not UTF-8, and a Shift-JIS lead byte that would take the "\" after it) or a "\" in their names.
+// Every file of the run lands in that very folder, the screenshots at the very paths, and nothing beside them.
+TEST_F(FilesRunTest, FoldersOfAnyBytesKeepEveryFileOfTheRun) {
+    std::ofstream(media_ / "media" / "script" / "main.nut") << "dofile(\"media/script/setup.nut\");\n"
+                                                               "sys.SaveGameScreen();\n"
+                                                               "AddClearEnding(\"a01\");\n";
+    const fs::path shots = root_ / "shots\\caf\xe9";
+    fs::create_directories(shots);
+    const fs::path input = root_ / "shots.input";
+    std::ofstream(input) << "10 screenshot early.bmp\n";
+    const auto entries = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (const std::string data : {"caf\xe9", "a\\b"}) {
+        SCOPED_TRACE(data);
+        const std::string tag = data == "a\\b" ? "backslash" : "latin1";
+        const std::set<std::string> before = entries(root_);
+        const pid_t pid = Spawn({"--headless", "--frames", "30", "--input", input.string(), "--screenshot",
+                                 (shots / (tag + "\\last.bmp")).string()},
+                                tag, data);
+        ASSERT_EQ(WaitAtMost(pid, std::chrono::seconds(120)), 0) << Err(tag);
+        const fs::path product = root_ / data / "Quendrath" / "TAVIMORA" / "product";
+        for (const char* name : {"config.dat", "ending.dat", "temp/back.bmp"})
+            EXPECT_TRUE(fs::is_regular_file(product / name)) << name << "\n" << Err(tag);
+        EXPECT_EQ(entries(root_ / data), std::set<std::string>{"Quendrath"});
+        for (const std::string& name : entries(root_))
+            EXPECT_TRUE(before.count(name) || name == data || name == data + "-runtime" || name == tag + ".out" ||
+                        name == tag + ".err")
+                << "beside the data folder: " << name;
+        EXPECT_EQ(entries(shots), (std::set<std::string>{"early.bmp", tag + "\\last.bmp"}));
+        for (const std::string& name : entries(shots)) fs::remove(shots / name);
+        ExpectNoSanitizerReport(Err(tag), tag);
+    }
 }
 
 }  // namespace

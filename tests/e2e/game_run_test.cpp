@@ -22,23 +22,32 @@ TEST_F(GameRunTest, HeadlessRunStartsRunsAndShutsDownCleanly) {
     EXPECT_EQ(Err("run").find("still alive"), std::string::npos) << Err("run");
 }
 
+// A second start exits at once while a game runs, also once the lock file of the running game has been removed
+// (the game on the data folder holds a lock on the folder itself).
 TEST_F(GameRunTest, ASecondInstanceExitsAtOnceWithoutWriting) {
-    const pid_t first = Spawn({"--headless", "--frames", "100000"}, "first");
-    // Wait until the first instance has made its folders, i.e. holds the lock.
-    for (int i = 0; i < 200 && !fs::exists(Product() / "temp"); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (const bool removeLockFile : {false, true}) {
+        SCOPED_TRACE(removeLockFile ? "lock file removed" : "lock file kept");
+        fs::remove_all(Product());
+        const pid_t first = Spawn({"--headless", "--frames", "100000"}, "first");
+        // Wait until the first instance has made its folders, i.e. holds the lock.
+        for (int i = 0; i < 200 && !fs::exists(Product() / "temp"); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(fs::exists(Product() / "temp"));
+        const fs::path lockFile = root_ / "runtime" / reinterpret_cast<const char*>(u8"タビモラ Version 1.0.lock");
+        ASSERT_TRUE(fs::is_regular_file(lockFile));
+        if (removeLockFile) fs::remove(lockFile);
+        const fs::path shot = root_ / "second.bmp";
+        const auto before = std::chrono::steady_clock::now();
+        const pid_t second = Spawn({"--headless", "--frames", "600", "--screenshot", shot.string()}, "second");
+        EXPECT_EQ(Wait(second), 0);
+        // It never reaches its frames: no screenshot, only the line that says why. The bound only catches a hang.
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
+        EXPECT_FALSE(fs::exists(shot));
+        EXPECT_EQ(Err("second"), "tavimora: the game is already running\n");
+        kill(first, SIGTERM);
+        EXPECT_EQ(Wait(first), 0) << Err("first");
     }
-    ASSERT_TRUE(fs::exists(Product() / "temp"));
-    const fs::path shot = root_ / "second.bmp";
-    const auto before = std::chrono::steady_clock::now();
-    const pid_t second = Spawn({"--headless", "--frames", "600", "--screenshot", shot.string()}, "second");
-    EXPECT_EQ(Wait(second), 0);
-    // It never reaches its frames: no screenshot, only the line that says why. The bound only catches a hang.
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(60));
-    EXPECT_FALSE(fs::exists(shot));
-    EXPECT_EQ(Err("second"), "tavimora: the game is already running\n");
-    kill(first, SIGTERM);
-    Wait(first);
 }
 
 class WindowedRunTest : public tavimora_e2e::GameProcessTest {

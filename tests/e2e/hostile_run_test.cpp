@@ -292,4 +292,44 @@ TEST_F(HostileRunTest, AQuitSignalEndsAHeadlessRunThroughTheNormalShutdown) {
     }
 }
 
+// A reader of the game's output that has gone (a pipe into "head -c 20" that ended) ends nothing: the writes to
+// it fail, and the run goes on to its normal quit, which saves. Standard output and standard error alike; the
+// other stream still says what it should.
+TEST_F(HostileRunTest, AClosedOutputPipeEndsNothing) {
+    Replace("media/script/main.nut", "print(\"for a reader that has gone\");\nnothing();\n");
+    for (const int closed : {STDOUT_FILENO, STDERR_FILENO}) {
+        const std::string tag = closed == STDOUT_FILENO ? "stdout-closed" : "stderr-closed";
+        SCOPED_TRACE(tag);
+        fs::remove_all(root_ / "data");
+        fs::create_directories(root_ / "data");
+        int ends[2];
+        ASSERT_EQ(pipe(ends), 0);
+        close(ends[0]);  // no one reads: every write to the pipe fails
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (root_ / "runtime").c_str(), 1);
+            std::freopen((root_ / (tag + ".out")).c_str(), "w", stdout);
+            std::freopen((root_ / (tag + ".err")).c_str(), "w", stderr);
+            dup2(ends[1], closed);
+            close(ends[1]);
+            execl(TAVIMORA_EXE, TAVIMORA_EXE, "--media", media_.c_str(), "--headless", "--frames", "60",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(Product() / "config.dat")) << "the quit saves";
+        if (closed == STDOUT_FILENO) {
+            EXPECT_NE(Err(tag).find("script error in main.nut line 2"), std::string::npos) << Err(tag);
+            ExpectNoSanitizerReport(Err(tag), tag);
+        } else {
+            EXPECT_NE(Out(tag).find("for a reader that has gone"), std::string::npos) << Out(tag);
+        }
+    }
+}
+
 }  // namespace

@@ -70,6 +70,14 @@ TEST(OsPathsTest, GamePathsBecomePosixPaths) {
          "/home/\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf/\xe8\xa1\xa8/x"},
         // A folder kept in Shift-JIS by an earlier run ("/home/山田").
         {"/home/\x8e\x52\x93\x63\\x", "/home/\xe5\xb1\xb1\xe7\x94\xb0/x"},
+        // Everything up to the last "/" is the system's, byte for byte: a Latin-1 "é" (E9, a Shift-JIS lead byte)
+        // does not take the game's "\" after it into a character, and a "\" in a folder's name is no separator.
+        {"/d/caf\xe9/Quendrath\\TAVIMORA\\product\\0001\\save.dat",
+         "/d/caf\xe9/Quendrath/TAVIMORA/product/0001/save.dat"},
+        {"/d/a\\b/Quendrath\\TAVIMORA\\product\\", "/d/a\\b/Quendrath/TAVIMORA/product/"},
+        {"/d/caf\xe9/\x95\x5c\\a.bmp", "/d/caf\xe9/\xe8\xa1\xa8/a.bmp"},
+        {"/d/pics\\caf\xe9/", "/d/pics\\caf\xe9/"},
+        {"/d//./a\\b/./x", "/d/a\\b/x"},
         // A name of the game's media is Shift-JIS throughout: "ﾃｱ" stays katakana, though its bytes alone
         // would read as UTF-8.
         {"media/\xc3\xb1/\x95\x5c.png", "media/\xef\xbe\x83\xef\xbd\xb1/\xe8\xa1\xa8.png"},

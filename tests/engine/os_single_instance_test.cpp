@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
@@ -113,6 +114,45 @@ TEST(OsSingleInstanceTest, ALockFileThatCannotBeUsedIsToldApartFromAnotherGame) 
     if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
     std::filesystem::remove_all(folder);
+}
+
+// The data folder is locked too, so a removed lock file lets no second game onto it: only a game on another
+// folder starts then. A folder that is missing is made; one that cannot be made leaves the lock file alone to
+// keep a second game out.
+TEST(OsSingleInstanceTest, TheDataFolderStaysLockedWhenTheLockFileIsRemoved) {
+    std::string root = (std::filesystem::temp_directory_path() / "tavimora_folders_XXXXXX").string();
+    ASSERT_NE(mkdtemp(root.data()), nullptr);
+    std::optional<std::string> saved;
+    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) saved = old;
+    setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    const std::string data = root + "/caf\xe9/a\\b/product/", other = root + "/other/";
+    const auto acquiredInChild = [](const std::string& folder) {
+        return InChild([&] {
+            Os::SingleInstanceLock second;
+            return int(second.TryAcquire("folders", folder));
+        });
+    };
+    {
+        Os::SingleInstanceLock first;
+        ASSERT_EQ(first.TryAcquire("folders", data), Os::SingleInstanceLock::Result::kAcquired);
+        EXPECT_TRUE(std::filesystem::is_directory(data)) << "a missing folder is made";
+        EXPECT_EQ(acquiredInChild(data), int(Os::SingleInstanceLock::Result::kHeldElsewhere));
+        std::filesystem::remove(root + "/folders.lock");
+        EXPECT_EQ(acquiredInChild(data), int(Os::SingleInstanceLock::Result::kHeldElsewhere));
+        EXPECT_EQ(acquiredInChild(other), int(Os::SingleInstanceLock::Result::kAcquired));
+    }
+    EXPECT_EQ(acquiredInChild(data), int(Os::SingleInstanceLock::Result::kAcquired)) << "released with its holder";
+    // A file where the folder belongs: the lock file alone.
+    const std::string blocked = root + "/not_a_folder";
+    std::ofstream(blocked) << "a file";
+    {
+        Os::SingleInstanceLock first;
+        EXPECT_EQ(first.TryAcquire("folders", blocked + "/product/"), Os::SingleInstanceLock::Result::kAcquired);
+        EXPECT_EQ(acquiredInChild(other), int(Os::SingleInstanceLock::Result::kHeldElsewhere));
+    }
+    if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else unsetenv("XDG_RUNTIME_DIR");
+    std::filesystem::remove_all(root);
 }
 
 }  // namespace

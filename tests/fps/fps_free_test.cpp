@@ -378,6 +378,24 @@ TEST_F(FreeModeTest, ScreenshotsAreNumberedWithinTheSecondAndShowAPreview) {
     EXPECT_TRUE(restarted);
 }
 
+// A picture folder chosen on this system is used byte for byte: a Latin-1 "é" (not UTF-8, and a Shift-JIS lead
+// byte) and a "\" in its names take the picture into that very folder, with its preview.
+TEST_F(FreeModeTest, APictureGoesIntoTheChosenFolderWhateverItsBytes) {
+    Start();
+    const fs::path pictures = fs::path(std::getenv("XDG_DATA_HOME")).parent_path() / "pictures";
+    const fs::path folder = pictures / "caf\xe9" / "a\\b";
+    fs::create_directories(folder);
+    app_->GetAppState()->SetImageFolder(folder.string() + "/");
+    Shoot();
+    EXPECT_TRUE(fs::is_regular_file(folder / "20120305090407_0.bmp"));
+    EXPECT_NE(task_->GetPreviewSprite(), nullptr);
+    for (const fs::path& parent : {pictures, pictures / "caf\xe9"}) {
+        std::size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(parent)) ++entries;
+        EXPECT_EQ(entries, 1u) << "nothing beside the chosen folder in " << parent;
+    }
+}
+
 // On the demo set and pictures: held forward, the camera stops in front of her instead of walking through her;
 // a saved picture holds the view down to its last row, none of the HUD's footer below it; and the viewfinder's
 // light marks keep a dark rim, so that they show on the light paper close up.

@@ -3,6 +3,9 @@
 // icons' pictures.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "app/dialog.h"
 #include "screens/system/system_tasks.h"
 #include "screens/system_fixture.h"
@@ -235,6 +238,70 @@ TEST_F(ConfigTest, WholePercentsSurviveAnOpeningAndAClosing) {
         EXPECT_EQ(Table().GetValue(2, 3, 0), v);
         EXPECT_EQ(Table().GetValue(2, 5, 0), v);
         EXPECT_EQ(Table().GetValue(5, 0, 0), v);
+    }
+}
+
+// A setting changed on the screen is on the disk as soon as the screen closes, so that a kill right after
+// loses nothing: "config.dat" for the settings it holds, "graphics.dat" for the graphics values. A screen
+// closed without a change, or with a value moved and put back, writes nothing.
+TEST_F(ConfigTest, AChangedSettingIsWrittenWhenTheScreenClosesAndOnlyThen) {
+    const auto moveVolume = [this](int value) {
+        CUiTrackBar* slider = Slider();
+        ASSERT_NE(slider, nullptr);
+        slider->SetValue(value);
+        Screen()->OnSliderEvent(slider, UI_EVENT_RELEASE);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool config;
+        bool graphics;
+    } cases[] = {
+        {"nothing", [] {}, false, false},
+        {"a volume moved and put back",
+         [&] {
+             ShowItem(2, 1);
+             const int volume = Table().GetValue(2, 1, 0);
+             moveVolume(volume / 2);
+             moveVolume(volume);
+         },
+         false, false},
+        {"BGM off",
+         [&] {
+             ShowItem(2, 0);
+             Click(521 + 39, 342 + 15);
+         },
+         true, false},
+        {"the lowest quality",
+         [&] {
+             ShowItem(4, 0);
+             Click(325 + 39, 342 + 15);
+         },
+         false, true},
+    };
+    const std::filesystem::path config = home_.ProductFolder() / "config.dat";
+    const std::filesystem::path graphics = home_.ProductFolder() / "graphics.dat";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(config);
+        std::filesystem::remove(graphics);
+        OpenConfig();
+        c.change();
+        RightClick();
+        Frames(1);
+        ASSERT_EQ(Top(), "ADV");
+        EXPECT_EQ(std::filesystem::exists(config), c.config);
+        EXPECT_EQ(std::filesystem::exists(graphics), c.graphics);
+        CAppState stored(nullptr);
+        if (c.config) {
+            ASSERT_EQ(stored.ReadConfigFile(), 0);
+            EXPECT_EQ(stored.GetConfig().bgmOn, 0);
+        }
+        if (c.graphics) {
+            ASSERT_EQ(stored.ReadGraphicsFile(), 0);
+            EXPECT_EQ(stored.GetGraphics(), State()->GetGraphics());
+            EXPECT_EQ(stored.GetGraphics().multiSample, 2);
+        }
     }
 }
 

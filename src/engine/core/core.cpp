@@ -311,7 +311,7 @@ void Core::SaveScriptScreenshots() {
     for (const std::string& name : script_.Screenshots(frameCount_)) {
         const std::string path = folder + "/" + name;
         const Point2D<int> size(virtualWidth_, virtualHeight_);
-        if (!graphics_ || graphics_->SaveScreenshot(path.c_str(), size, 0, nullptr) < 0)
+        if (SaveFrameAt(graphics_, path, size) < 0)
             std::fprintf(stderr, "core: frame %u could not be saved to %s\n", frameCount_, path.c_str());
     }
 }
@@ -322,7 +322,7 @@ int Core::Finish() {
     const std::string& path = options_.screenshot;
     if (!path.empty()) {
         const Point2D<int> size(virtualWidth_, virtualHeight_);
-        if (!graphics_ || graphics_->SaveScreenshot(path.c_str(), size, 0, nullptr) < 0)
+        if (SaveFrameAt(graphics_, path, size) < 0)
             std::fprintf(stderr, "core: the last frame could not be saved to %s\n", path.c_str());
     }
     return 0;

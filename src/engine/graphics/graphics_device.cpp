@@ -464,6 +464,14 @@ int GraphicsDevice::SaveScreenshot(const char* path, const Point2D<int>& size, i
     return Engine::SaveScreenshot(*context_, ToNativePath(path != nullptr ? path : ""), size, area);
 }
 
+int GraphicsDevice::SaveScreenshotAt(const std::string& systemPath, const Point2D<int>& size) {
+    return Engine::SaveScreenshot(*context_, systemPath, size, nullptr);
+}
+
+int SaveFrameAt(IGraphics* graphics, const std::string& systemPath, const Point2D<int>& size) {
+    return graphics ? static_cast<GraphicsDevice*>(graphics)->SaveScreenshotAt(systemPath, size) : -1;
+}
+
 IGraphics* CreateGraphicsDevice(const GraphicsConfig& config) {
     auto* device = new GraphicsDevice(config);
     if (!device->Open()) {

@@ -58,6 +58,8 @@ public:
     // Every instance whose sync is on runs `step` milliseconds of its chains with the pose held.
     void StepPhysics(float step) override;
     int SaveScreenshot(const char* path, const Point2D<int>& size, int flags, const Rect<int>* area) override;
+    // The whole last frame at a path of this system, taken byte for byte.
+    int SaveScreenshotAt(const std::string& systemPath, const Point2D<int>& size);
     void SetSpriteMode(int mode) override { spriteMode_ = mode; }
     void SetDrawState(int state) override { drawState_ = state; }
 

@@ -10,17 +10,19 @@ namespace Os {
 std::string GetAppDataFolder();
 
 // A game path ("\" separators, "./" segments, doubled separators) as a POSIX path: the one conversion of every
-// path that reaches the disk. Folders this system gives (the data folder, a folder the player chose) are kept
-// as they are, in UTF-8; the game's own names are Shift-JIS and converted, so that their 0x5C trail bytes stay
-// in their characters and the name on disk is the system's UTF-8 one. A path that is valid UTF-8 is the
-// system's; in an absolute path that is not, each part between "/" separators is taken on its own, so a
-// system folder keeps its name when Shift-JIS names follow it; any other path is Shift-JIS.
+// path that reaches the disk. A folder this system gives (the data folder, a folder the player chose, a path of
+// the command line) leads an absolute path and is joined to the game's names after it with "/": everything up to
+// the last "/" is the system's and kept byte for byte, whatever it holds ("\", bytes that are not UTF-8). The
+// game's own names are Shift-JIS and converted, so that their 0x5C trail bytes stay in their characters and the
+// name on disk is the system's UTF-8 one; names that are valid UTF-8 already are kept.
 std::string ToNativePath(const std::string& gamePath);
 
 // True when the bytes are well-formed UTF-8 (plain ASCII included).
 bool IsValidUtf8(const std::string& text);
 
-// Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp).
+// Single-instance lock: a lock file named after the application in $XDG_RUNTIME_DIR (else /tmp), one game for
+// the user; and a lock on the folder of the player's files itself, which no removed file can lose: while a game
+// runs on that folder, no other starts on it, even once the lock file is gone.
 class SingleInstanceLock {
 public:
     // Held now; held by another process (the game runs already); or the lock file cannot be used at all (a
@@ -31,10 +33,14 @@ public:
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-    // `name` is Shift-JIS.
-    Result TryAcquire(const std::string& name);
+    // `name` is Shift-JIS. `dataFolder`, a path of this system, is made when missing and locked too (empty: no
+    // folder); a folder that cannot be made, opened or locked is left unlocked (the start-up says what it
+    // cannot make), and the lock file alone keeps a second game out.
+    Result TryAcquire(const std::string& name, const std::string& dataFolder = {});
     // True when this process is the only instance (the lock is now held).
-    bool Acquire(const std::string& name) { return TryAcquire(name) == Result::kAcquired; }
+    bool Acquire(const std::string& name, const std::string& dataFolder = {}) {
+        return TryAcquire(name, dataFolder) == Result::kAcquired;
+    }
     void Release();
     bool IsHeld() const { return fd_ >= 0; }
     // After kUnusable: the lock file's path and what is wrong with it (UTF-8).
@@ -43,6 +49,7 @@ public:
 
 private:
     int fd_ = -1;
+    int folderFd_ = -1;
     std::string path_;
     std::string problem_;
 };
@@ -70,7 +77,9 @@ int ShellOpen(const std::string& target, int* exitStatus = nullptr);
 // them alone), read by the message pump. QuitSignalReceived is the signal's number, 0 while none came.
 // Whoever takes up the request (the pump, a dialog) calls QuitSignalAnswered; a request that no one has
 // answered within `watchdogSeconds` (the game is held up somewhere; start-up, which reads no messages, takes
-// a few seconds at most) ends the process as the signal would by default.
+// a few seconds at most) ends the process as the signal would by default. SIGPIPE is ignored here too: a write
+// to a pipe whose reader has gone (standard output read by a program that has ended) fails and changes nothing
+// else.
 inline constexpr unsigned kQuitSignalWatchdogSeconds = 10;
 void InstallQuitSignals(unsigned watchdogSeconds = kQuitSignalWatchdogSeconds);
 int QuitSignalReceived();

@@ -2,7 +2,6 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -52,29 +51,18 @@ std::string GetAppDataFolder() {
 }
 
 std::string ToNativePath(const std::string& gamePath) {
-    // The game's names are Shift-JIS, where 0x5C can be the second byte of a character; the file system's are
-    // UTF-8. Converting first leaves only real separators to turn around.
-    std::string text;
-    if (IsValidUtf8(gamePath)) {
-        text = gamePath;
-    } else if (gamePath[0] == '/') {
-        // A folder of this system with the game's own names after it: each part between "/" separators (a
-        // byte no Shift-JIS character holds) is converted, unless it is the system's UTF-8 already.
-        for (std::size_t start = 0;;) {
-            const std::size_t end = std::min(gamePath.find('/', start), gamePath.size());
-            const std::string part = gamePath.substr(start, end - start);
-            text += IsValidUtf8(part) ? part : SjisToUtf8(part);
-            if (end == gamePath.size()) break;
-            text += '/';
-            start = end + 1;
-        }
-    } else {
-        text = SjisToUtf8(gamePath);
-    }
+    // An absolute path starts with a folder this system gave, up to its last "/": the game joins its own names
+    // with "\" and no Shift-JIS character holds a "/". That part is the system's and stays byte for byte, whatever
+    // it holds (a "\", bytes that are not UTF-8); only the game's names after it are converted, so that their
+    // 0x5C trail bytes stay in their characters and the name on disk is the system's UTF-8 one.
+    const std::size_t systemEnd = !gamePath.empty() && gamePath[0] == '/' ? gamePath.rfind('/') + 1 : 0;
+    const std::string game = gamePath.substr(systemEnd);
+    const std::string text = gamePath.substr(0, systemEnd) + (IsValidUtf8(game) ? game : SjisToUtf8(game));
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (c == '\\') c = '/';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i >= systemEnd) c = '/';
         if (c == '/' && !out.empty() && out.back() == '/') continue;
         out.push_back(c);
         // A "./" segment (at the start or after a separator) names the same folder: drop it.

@@ -7,6 +7,8 @@
 // therefore also starts a watchdog, and when no one has taken up the request by its end the signal is
 // raised again with its default action. Every file the game writes is replaced whole (os/whole_file.h), so an
 // end there leaves no file half-written.
+//
+// SIGPIPE is ignored: a closed pipe on standard output or error only makes those writes fail.
 #include <signal.h>
 #include <unistd.h>
 
@@ -49,6 +51,9 @@ void InstallQuitSignals(unsigned watchdogSeconds) {
     sigemptyset(&watchdog.sa_mask);
     watchdog.sa_flags = SA_RESTART;
     sigaction(SIGALRM, &watchdog, nullptr);
+    // A reader of standard output or error that went away (a pipe into "head") must not end the game: the
+    // write fails, and the game goes on as it would without the text.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 int QuitSignalReceived() { return g_quitSignal; }

@@ -2,6 +2,7 @@
 // one argument of its own, never through a shell, so no character in it can run a command.
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +53,8 @@ ssize_t Retrying(Call call) {
     }
     const pid_t opener = fork();
     if (opener == 0) {
+        // The game ignores SIGPIPE; the desktop's programs get the default.
+        signal(SIGPIPE, SIG_DFL);
         execvp(argv[0], argv);
         const int error = errno;
         (void)!write(exec[1], &error, sizeof error);

@@ -1,4 +1,7 @@
-// One running game per user: an exclusive flock on a lock file named after the application.
+// One running game per user: an exclusive flock on a lock file named after the application; and one game per
+// folder of the player's files: an exclusive flock on that folder itself. A lock file can be removed while its
+// game runs, and the next start then locks a new file of the same name; the folder cannot go without the
+// player's files in it, so the game on it keeps its lock for as long as the files it writes are there.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -8,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "os/os.h"
@@ -40,11 +44,32 @@ std::string LockFilePath(const std::string& name) {
     return "/tmp/" + file + "-" + std::to_string(getuid()) + ".lock";
 }
 
+enum class FolderLock { kLocked, kHeldElsewhere, kNotLocked };
+
+// Locks the folder itself, made when missing. A folder that cannot be made or opened is left to the start-up,
+// which says so; one that cannot be locked (a file system without locks) is said here.
+FolderLock LockFolder(const std::string& folder, int& lockedFd) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return FolderLock::kNotLocked;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockedFd = fd;
+        return FolderLock::kLocked;
+    }
+    const int error = errno;
+    close(fd);
+    if (error == EWOULDBLOCK) return FolderLock::kHeldElsewhere;
+    std::fprintf(stderr, "single instance: the data folder %s cannot be locked: %s; only the lock file keeps a "
+                 "second game out\n", folder.c_str(), std::strerror(error));
+    return FolderLock::kNotLocked;
+}
+
 }  // namespace
 
 SingleInstanceLock::~SingleInstanceLock() { Release(); }
 
-SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& name) {
+SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& name, const std::string& dataFolder) {
     if (IsHeld()) return Result::kAcquired;
     path_ = LockFilePath(name);
     problem_.clear();
@@ -64,6 +89,11 @@ SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& nam
         problem_ = std::string("it cannot be locked: ") + std::strerror(errno);
     } else {
         fd_ = fd;
+        // The folder is locked after the file, so that a game refused by the file makes nothing.
+        if (!dataFolder.empty() && LockFolder(dataFolder, folderFd_) == FolderLock::kHeldElsewhere) {
+            Release();
+            return Result::kHeldElsewhere;
+        }
         return Result::kAcquired;
     }
     if (fd >= 0) close(fd);
@@ -72,6 +102,11 @@ SingleInstanceLock::Result SingleInstanceLock::TryAcquire(const std::string& nam
 }
 
 void SingleInstanceLock::Release() {
+    if (folderFd_ >= 0) {
+        flock(folderFd_, LOCK_UN);
+        close(folderFd_);
+        folderFd_ = -1;
+    }
     if (fd_ < 0) return;
     flock(fd_, LOCK_UN);
     close(fd_);
