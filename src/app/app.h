@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -79,6 +80,11 @@ public:
     int CheckSingleInstance();
     void ShowErrorBox(const char* format, ...);
     int CreateSaveFolders();
+    // Mounts the base archives and the extension packs, and collects the packs' script texts. Each of the two pack
+    // folders gives at most kExtensionPackLimit packs, in the order of their names; a pack's scripts are taken only
+    // while the packs' scripts together stay within kExtensionScriptLimit bytes. A pack left out is named on stderr.
+    static constexpr std::size_t kExtensionPackLimit = 64;
+    static constexpr std::size_t kExtensionScriptLimit = std::size_t(8) << 20;
     void RegisterArchives();
 
     // Frame loop and task transitions.

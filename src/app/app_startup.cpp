@@ -135,6 +135,7 @@ int CApp::CreateSaveFolders() {
 void CApp::RegisterArchives() {
     static constexpr const char* kExtensionScripts[] = {"script/init_coordinate.nut", "script/init_texture.nut",
                                                         "script/init_extracoordinate.nut"};
+    constexpr std::size_t kNamedLeftOut = 16;
     fileSystem_->SetArchiveKey(kArchiveKey.bytes);
     for (const char* archive : kBaseArchives) {
         const std::string path = std::string("media/") + archive;
@@ -143,35 +144,58 @@ void CApp::RegisterArchives() {
         }
     }
     extensionFolders_.clear();
-    for (const char* prefix : kExtensionFolders) {
-        for (const std::string& file : Os::FindFiles(std::string(prefix) + "*.qar")) {
-            const std::string path = prefix + file;
-            fileSystem_->AddArchive(path.c_str());
-            extensionFolders_.push_back(path + "/");
-        }
-    }
     Korvo::IFileLoader* loader = core_->GetFileLoader();
-    if (!loader) return;
-    for (const std::string& folder : extensionFolders_) {
-        if (folder.find("3d") != std::string::npos) continue;
-        for (int i = 0; i < 3; ++i) {
-            Korvo::IFileData* data = loader->Open((folder + kExtensionScripts[i]).c_str(), 0);
-            if (!data) continue;
-            // The text is taken with its size: a script may hold zero bytes or lack a terminator.
-            const std::string text(data->GetData(), static_cast<size_t>(data->GetSize()));
-            data->Release();
-            if (const size_t zero = text.find('\0'); zero != std::string::npos) {
-                // Compiled, it would end at the zero byte, cutting every script it is added to.
-                std::fprintf(stderr, "tavimora: the extension pack %s: %s holds a zero byte (at byte %zu); it is left out\n",
-                             folder.substr(0, folder.size() - 1).c_str(), kExtensionScripts[i], zero);
+    // Every pack's scripts are put into every script that names a marker for them, and compiled with it: the packs'
+    // scripts together are bounded before they are joined.
+    std::size_t scriptBytes = 0;
+    for (const char* prefix : kExtensionFolders) {
+        const std::vector<std::string> packs = Os::FindFiles(std::string(prefix) + "*.qar");
+        for (std::size_t n = 0; n < packs.size(); ++n) {
+            const std::string path = prefix + packs[n];
+            if (n >= kExtensionPackLimit) {
+                if (n - kExtensionPackLimit < kNamedLeftOut)
+                    std::fprintf(stderr, "tavimora: the extension pack %s is left out: %s holds more than %zu packs\n",
+                                 Os::ConsoleText(path).c_str(), prefix, kExtensionPackLimit);
                 continue;
             }
-            switch (i) {
-                case 0: appState_->AppendExtensionCoordinateScript(text); break;
-                case 1: appState_->AppendExtensionTextureScript(text); break;
-                default: appState_->AppendExtensionExtraCoordinateScript(text); break;
+            fileSystem_->AddArchive(path.c_str());
+            extensionFolders_.push_back(path + "/");
+            const std::string folder = path + "/";
+            if (!loader || folder.find("3d") != std::string::npos) continue;
+            // The pack's scripts, each read whole (a script is at most the file loader's limit for scripts).
+            std::string texts[3];
+            bool present[3] = {};
+            std::size_t packBytes = 0;
+            for (int i = 0; i < 3; ++i) {
+                Korvo::IFileData* data = loader->Open((folder + kExtensionScripts[i]).c_str(), 0);
+                if (!data) continue;
+                // The text is taken with its size: a script may hold zero bytes or lack a terminator.
+                texts[i].assign(data->GetData(), static_cast<size_t>(data->GetSize()));
+                data->Release();
+                if (const size_t zero = texts[i].find('\0'); zero != std::string::npos) {
+                    // Compiled, it would end at the zero byte, cutting every script it is added to.
+                    std::fprintf(stderr, "tavimora: the extension pack %s: %s holds a zero byte (at byte %zu); it is left out\n",
+                                 Os::ConsoleText(path).c_str(), kExtensionScripts[i], zero);
+                    texts[i].clear();
+                    continue;
+                }
+                present[i] = true;
+                packBytes += texts[i].size();
             }
+            if (packBytes > kExtensionScriptLimit - scriptBytes) {
+                std::fprintf(stderr, "tavimora: the extension pack %s is left out: its scripts (%zu bytes) would take the "
+                                     "packs' scripts past %zu MiB together\n",
+                             Os::ConsoleText(path).c_str(), packBytes, kExtensionScriptLimit >> 20);
+                continue;
+            }
+            scriptBytes += packBytes;
+            if (present[0]) appState_->AppendExtensionCoordinateScript(texts[0]);
+            if (present[1]) appState_->AppendExtensionTextureScript(texts[1]);
+            if (present[2]) appState_->AppendExtensionExtraCoordinateScript(texts[2]);
         }
+        if (packs.size() > kExtensionPackLimit + kNamedLeftOut)
+            std::fprintf(stderr, "tavimora: and %zu more extension packs of %s are left out\n",
+                         packs.size() - kExtensionPackLimit - kNamedLeftOut, prefix);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "script/api/script_api.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/script_stack.h"
+#include "script/binding/script_watch.h"
 #include "script/binding/source_nesting.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"
@@ -248,6 +249,22 @@ void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const 
     if (g_watch.pending != StopReason::kNone && !nested) throw ResumeStopped{g_watch.pending};
 }
 
+std::string StopText(StopReason reason);
+
+// Long work inside a library call (a regexp match) asks here: it stops with the resume, for the same reasons, and
+// the reason is kept so that the script is stopped at its next line even when it catches the call's error.
+bool WatchLongWork(std::string& why) {
+    if (!g_watch.armed) return false;
+    if (g_watch.pending == StopReason::kNone) {
+        if (ThreadCpuNs() - g_watch.start > std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000)
+            g_watch.pending = StopReason::kTime;
+        else if (g_watch.core && g_watch.core->IsQuitRequested())
+            g_watch.pending = StopReason::kQuit;
+    }
+    if (g_watch.pending != StopReason::kNone) why = StopText(g_watch.pending);
+    return true;
+}
+
 std::string StopText(StopReason reason) {
     switch (reason) {
         case StopReason::kTime:
@@ -403,6 +420,7 @@ int CSquirrel::Init() {
         return -1;
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
+    SquirrelBind::ScriptWatch::SetCheck(&WatchLongWork);
     // Line instructions in the compiled scripts: the resume budget is looked at on each line.
     sq_enabledebuginfo(vm, SQTrue);
     sq_setcompilererrorhandler(vm, &CompileErrorHandler);
@@ -463,8 +481,7 @@ int CSquirrel::GetState(const std::string& name) const {
     return it == states_.end() ? kFinished : it->second;
 }
 
-void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& leftOut,
-                               std::vector<IncludeSpan>& spans) {
+void CSquirrel::ExpandIncludes(std::string& text, std::vector<IncludeSpan>& spans) {
     // Spans of included text, so that the nesting depth of any point is known.
     spans.clear();
     auto shift = [&spans](size_t from, size_t delta) {
@@ -513,7 +530,6 @@ void CSquirrel::ExpandIncludes(std::string& text, const std::set<std::string>& l
             continue;
         }
         if (state && state->IsReboot() && IsRebootSkipped(name)) continue;
-        if (leftOut.count(name)) continue;
         if (depth >= kIncludeDepthLimit || includes >= kIncludeCountLimit) {
             std::fprintf(stderr, "tavimora: the script include %s is nested too deeply (or too often); skipped\n",
                          Os::ConsoleText(name).c_str());
@@ -544,7 +560,7 @@ void CSquirrel::Preprocess(std::string& text) {
 }
 
 void CSquirrel::Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans) {
-    ExpandIncludes(text, leftOut, spans);
+    ExpandIncludes(text, spans);
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
     const std::string none;
@@ -575,9 +591,9 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
     if (!vm) return -1;
     ScriptEntry entry;
     entry.vm = vm;
-    // An include whose own text holds the error (or nests too deeply) is left out, as one that cannot be read is,
-    // and the script compiled again without it; so are the extension packs' texts of one kind. An error anywhere
-    // else (or in a text already left out) fails the script.
+    // The extension packs' texts of one kind whose own text holds the error (or nests too deeply) are left out, and
+    // the script compiled again without them. An error anywhere else fails the script; in an include it is named
+    // with the include's own line.
     std::set<std::string> leftOut;
     std::string source;
     std::vector<IncludeSpan> spans;
@@ -609,15 +625,16 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         for (const IncludeSpan& span : spans)
             if (span.kind != SpanKind::kBreak && at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin))
                 culprit = &span;
-        if (!culprit || !leftOut.insert(culprit->name).second) return -1;
+        if (!culprit) return -1;
         const long line = 1 + std::count(source.begin() + std::ptrdiff_t(culprit->begin), source.begin() + std::ptrdiff_t(at), '\n');
-        if (culprit->kind == SpanKind::kPackText) {
-            std::fprintf(stderr, "tavimora: %s texts do not compile at their line %ld (%s); %s goes on without them\n",
+        if (culprit->kind != SpanKind::kPackText) {
+            std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (%s); %s is not compiled\n",
                          Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
-        } else {
-            std::fprintf(stderr, "tavimora: the script include %s does not compile at its line %ld (%s); %s goes on without "
-                                 "it\n", Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
+            return -1;
         }
+        if (!leftOut.insert(culprit->name).second) return -1;
+        std::fprintf(stderr, "tavimora: %s texts do not compile at their line %ld (%s); %s goes on without them\n",
+                     Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;

@@ -29,7 +29,8 @@ public:
     static constexpr size_t kIncludeNameLimit = 511;
     // One resume of a script (its first run, or a wake-up) may take this much processor time and nest its
     // calls this deep; past either it is stopped like a script error, and so it is when the game is asked to
-    // quit while it runs. The demo's longest resume (the one that loads the heroine) takes about 0.3 s of
+    // quit while it runs. A library call that works for long (a regexp match) is stopped within it too
+    // (script_watch.h). The demo's longest resume (the one that loads the heroine) takes about 0.3 s of
     // processor time in the sanitizer build; most take under a millisecond.
     static constexpr int kResumeBudgetMs = 2000;
     static constexpr int kCallDepthLimit = 1000;
@@ -43,9 +44,9 @@ public:
     void Term();
     void Reset() override;
 
-    // 0 when compiled (or already loaded under the name), -1 when the text does not compile. An include whose
-    // own text holds the compile error is left out (said on stderr) and the rest compiled without it, and so are
-    // the extension packs' texts of one kind. A text nested deeper than the compiler's stack allows counts as a
+    // 0 when compiled (or already loaded under the name), -1 when the text, or a text it includes, does not
+    // compile (an include's error is said on stderr with the include's name and its own line). The extension packs' texts of one kind
+    // that hold the compile error are left out (said on stderr) and the rest compiled without them. A text nested deeper than the compiler's stack allows counts as a
     // compile error where it gets too deep (source_nesting.h); a text holding a zero byte is refused.
     // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
     // resume is stopped like a script error once the VM holds more than its memory budget (script_memory.h).
@@ -94,8 +95,8 @@ private:
         std::vector<std::string> files;
         std::vector<std::pair<int, int>> lines;  // file index, line in that file
     };
-    // Expands the includes other than those in `leftOut`; `spans` receives where each one landed.
-    void ExpandIncludes(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
+    // Expands the includes; `spans` receives where each one landed.
+    void ExpandIncludes(std::string& text, std::vector<IncludeSpan>& spans);
     void Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.

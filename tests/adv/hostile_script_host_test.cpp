@@ -4,6 +4,7 @@
 // that used to crash the game run in a child process, so that a crash fails them instead of the test program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdio>
@@ -139,7 +140,8 @@ TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
 }
 
 // Texts nested deeper than the compiler's stack allows, or holding a zero byte (which would end the text there):
-// an own script is not compiled, an include and the extension packs' texts are left out, the pack is named.
+// an own script, or one whose include nests too deeply, is not compiled; an include holding a zero byte and the
+// extension packs' texts are left out, the pack is named.
 TEST_F(HostileHostTest, TextsTooDeepOrHoldingZeroBytesAreLeftOut) {
     using namespace std::string_literals;
     const std::string deep = "x <- " + Repeat("(", 50000) + "1" + Repeat(")", 50000) + ";\n";
@@ -173,12 +175,70 @@ TEST_F(HostileHostTest, TextsTooDeepOrHoldingZeroBytesAreLeftOut) {
                   "stack"),
         HasSubstr("deep own -100"),
         HasSubstr("nests deeper than 1000 levels at media/script/deep.nut line 2"),
-        HasSubstr("the script include media/script/deep.nut does not compile at its line 2 (said above)"),
-        HasSubstr("deep includer 0 2"),
+        HasSubstr("the script include media/script/deep.nut does not compile at its line 2 (said above); includer.nut is "
+                  "not compiled"),
+        HasSubstr("deep includer -100 -12345"),
         HasSubstr("the script zero_own.nut holds a zero byte (at byte 7); it is not compiled"), HasSubstr("zero own -100"),
         HasSubstr("the script include media/script/zero.nut holds a zero byte; nothing inserted"),
         HasSubstr("zero includer 0 3 -12345"));
     EXPECT_EXIT(child(), ExitedWithCode(0), outcomes);
+}
+
+// Extension packs are bounded together: the packs' scripts are taken, in the order of the packs' names, while they
+// stay within the limit together, and at most so many packs of a folder are mounted. A pack left out is named; the
+// game starts with the rest.
+TEST_F(HostileHostTest, ThePacksScriptsAreBoundedTogetherAndTheirNumberToo) {
+    WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
+    // Two packs of five megabytes each: the second would take the packs past the limit together.
+    const std::string padding = "// " + std::string(std::size_t(5) << 20, 'x') + "\n";
+    WritePack("a_big.qar", "script/init_coordinate.nut", "packA <- 1;\n" + padding);
+    WritePack("b_big.qar", "script/init_coordinate.nut", "packB <- 1;\n" + padding);
+    WritePack("c_small.qar", "script/init_coordinate.nut", "packC <- 1;\n");
+    // More packs than a folder may give.
+    const int many = int(CApp::kExtensionPackLimit) + 6;
+    for (int i = 0; i < many; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%03d.qar", i);
+        WritePack(name, "script/init_coordinate.nut", "counted <- (\"counted\" in getroottable() ? counted : 0) + 1;\n");
+    }
+    ::testing::internal::CaptureStderr();
+    ASSERT_GE(Start(), 0);
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    Frame();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Int("mainRan"), 1);
+    EXPECT_EQ(Int("packA"), 1);
+    EXPECT_EQ(Int("packB"), -12345);
+    EXPECT_EQ(Int("packC"), 1);
+    // The three packs above come first by name.
+    EXPECT_EQ(Int("counted"), int(CApp::kExtensionPackLimit) - 3);
+    EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/b_big.qar is left out: its scripts (5242896 bytes) "
+                               "would take the packs' scripts past 8 MiB together"));
+    EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/d066.qar is left out: ./media/extension/ holds more "
+                               "than 64 packs"));
+    EXPECT_THAT(err, Not(HasSubstr("a_big.qar")));
+    EXPECT_THAT(err, Not(HasSubstr("c_small.qar")));
+}
+
+// A pack's script that backtracks without end in a regexp is stopped like any script at start: main.nut, which the
+// pack's text is put into, ends at that line and the game runs on. In a child that an alarm ends, should it hang.
+TEST_F(HostileHostTest, AnEndlessRegexpInAPacksScriptDoesNotHoldTheStart) {
+    WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
+    WritePack("spin.qar", "script/init_coordinate.nut",
+              "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n");
+    auto child = [&] {
+        alarm(60);
+        const int started = Start();
+        const int adv = app_->PushTask("ADV");
+        const int frames = Frame() + Frame();
+        std::fprintf(stderr, "start %d %d frames %d before %d after %d\n", started >= 0, adv, frames, Int("beforePack"),
+                     Int("afterPack"));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0),
+                ::testing::AllOf(HasSubstr("script error in the extension packs' script/init_coordinate.nut line 1: match(): "
+                                           "it ran for more than 2000 ms"),
+                                 HasSubstr("start 1 0 frames 2 before 1 after -12345")));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "script_fixture.h"
@@ -124,6 +128,42 @@ TEST_F(ScriptBudgetTest, LoopsThatEndRunAsWrittenAndErrorsKeepTheirLines) {
     EXPECT_EQ(Int("undo"), 3);
     EXPECT_EQ(Int("doing"), 3);
     EXPECT_THAT(err, HasSubstr("script error in ends line 5: the index 'nothing' does not exist; ends ends there"));
+}
+
+// A regexp match that backtracks without end is stopped by the same budget, from inside the matcher: the script ends
+// like a script error at the line of the match, the catch around it included, and the next script runs. In a child
+// that an alarm ends, should the match run on.
+TEST_F(ScriptBudgetTest, ARegexpThatBacktracksForEverIsStoppedByTheBudget) {
+    const std::string lengthy = "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s;\n";
+    const struct {
+        const char* what;
+        std::string script;
+        const char* report;
+    } cases[] = {
+        {"nested repeats", "before <- 1;\nregexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n",
+         "script error in budget line 2: match\\(\\): it ran for more than 2000 ms"},
+        {"a search over 2 MiB", "before <- 1;\n" + lengthy + "regexp(\"(a|b)*c\").search(s);\n",
+         "script error in budget line 3: search\\(\\): it ran for more than 2000 ms"},
+        {"a caught capture", "before <- 1;\n" + lengthy + "try {\n    regexp(\"(a|b)*c\").capture(s);\n} catch (e) {\n"
+                             "    caught <- 1;\n}\n",
+         // Stopped as the catch begins, before its body runs.
+         "script error in budget line [4-6]: it ran for more than 2000 ms"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                alarm(60);
+                // The death test reads the child's stderr itself: nothing is captured here.
+                const int result = Host()->LoadScript(c.script, "budget") < 0 ? -100 : Host()->Run("budget");
+                std::fprintf(stderr, "result %d before %d caught %d\n", result, Int("before"), Int("caught"));
+                const int next = Host()->LoadScript("after <- before + 1;\n", "next") < 0 ? -100 : Host()->Run("next");
+                std::fprintf(stderr, "next %d %d\n", next, Int("after"));
+                std::_Exit(0);
+            },
+            ::testing::ExitedWithCode(0),
+            ::testing::AllOf(::testing::ContainsRegex(c.report), HasSubstr("result -2 before 1 caught -12345\nnext 0 2")));
+    }
 }
 
 }  // namespace

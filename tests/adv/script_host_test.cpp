@@ -33,7 +33,7 @@ protected:
 };
 
 // Each case: the script, a variable and the value it must hold after one run (-12345: must not exist),
-// and a text stderr must hold.
+// a text stderr must hold, and what loading and running it gives (-100: it does not compile).
 struct PreprocessCase {
     const char* what;
     std::string script;
@@ -41,6 +41,7 @@ struct PreprocessCase {
     int expected;
     const char* stderrText;
     bool reboot;
+    int result = 0;
 };
 
 TEST_F(ScriptHostTest, PreprocessingTable) {
@@ -57,11 +58,13 @@ TEST_F(ScriptHostTest, PreprocessingTable) {
         {"reboot skips table files", "dofile(\"media/script/init_texture.nut\");", "texture", -12345, "", true},
         {"without reboot they load", "dofile(\"media/script/init_texture.nut\");", "texture", 7, "", false},
         {"a marker without pack text", "//!extra_texture!//\nx <- 8;", "x", 8, "", false},
-        {"an include that does not compile is left out", "dofile(\"media/script/broken.nut\");\nx <- 11;", "x", 11,
-         "media/script/broken.nut does not compile at its line 2", false},
-        {"all of it", "dofile(\"media/script/broken.nut\");", "brokenStart", -12345, "broken.nut", false},
-        {"the inner one of nested includes", "dofile(\"media/script/outer.nut\");\nx <- outer;", "x", 12,
-         "media/script/broken.nut does not compile", false},
+        // An include that does not compile fails the script that includes it, named with its own line.
+        {"an include that does not compile", "dofile(\"media/script/broken.nut\");\nx <- 11;", "x", -12345,
+         "the script include media/script/broken.nut does not compile at its line 2 (the error is on standard output); "
+         "case10 is not compiled", false, -100},
+        {"none of it runs", "dofile(\"media/script/broken.nut\");", "brokenStart", -12345, "broken.nut", false, -100},
+        {"the inner one of nested includes", "dofile(\"media/script/outer.nut\");\nx <- outer;", "x", -12345,
+         "the script include media/script/broken.nut does not compile at its line 2", false, -100},
         {"five dots before a comment", "x <- 9; .....// note", "x", 9, "", false},
         {"one to six dots", ".// a\n..// b\n...// c\n....// d\n......// e\nx <- 10;", "x", 10, "", false},
     };
@@ -73,7 +76,7 @@ TEST_F(ScriptHostTest, PreprocessingTable) {
         ::testing::internal::CaptureStderr();
         const int result = LoadAndRun(c.script, "case" + std::to_string(index++));
         const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(result, 0);
+        EXPECT_EQ(result, c.result);
         EXPECT_EQ(Int(c.variable), c.expected);
         if (*c.stderrText) {
             EXPECT_THAT(err, HasSubstr(c.stderrText));
@@ -98,14 +101,16 @@ TEST_F(ScriptHostTest, MarkersTakePackTextsOnceAndDotsKeepColumns) {
 }
 
 // A pack text put in at a marker before a broken include moves the include's place in the source: the error
-// is still found in the include.
-TEST_F(ScriptHostTest, ABrokenIncludeAfterAPackTextIsLeftOut) {
+// is still found in the include, at the include's own line, and the script is not compiled.
+TEST_F(ScriptHostTest, ABrokenIncludeAfterAPackTextIsNamedAtItsOwnLine) {
     app_->GetAppState()->AppendExtensionTextureScript("pack1 <- 1;\npack2 <- 2;\npack3 <- 3;\n");
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(LoadAndRun("//!extra_texture!//\ndofile(\"media/script/broken.nut\");\nx <- 13;\n"), 0);
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("broken.nut does not compile at its line 2"));
-    EXPECT_EQ(Int("pack3"), 3);
-    EXPECT_EQ(Int("x"), 13);
+    EXPECT_EQ(LoadAndRun("//!extra_texture!//\ndofile(\"media/script/broken.nut\");\nx <- 13;\n"), -100);
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(),
+                HasSubstr("the script include media/script/broken.nut does not compile at its line 2"));
+    EXPECT_FALSE(Host()->IsLoaded("test"));
+    EXPECT_EQ(Int("pack3"), -12345);
+    EXPECT_EQ(Int("x"), -12345);
 }
 
 TEST_F(ScriptHostTest, LoadingRunningAndFinishing) {

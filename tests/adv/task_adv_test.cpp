@@ -249,7 +249,9 @@ TEST_F(TaskAdvTest, AScriptErrorEndsTheSceneAndTheStoryGoesOnWithTheNextScript) 
 
 TEST_F(TaskAdvTest, AMissingOrBrokenNextScriptStopsTheChainOnce) {
     WriteScript("broken.nut", "x <- ;");
-    for (const char* next : {"missing.nut", "broken.nut"}) {
+    // An include that does not compile fails the script that includes it, which is then one that does not compile.
+    WriteScript("including.nut", "y <- 1;\ndofile(\"media/script/broken.nut\");\n");
+    for (const char* next : {"missing.nut", "broken.nut", "including.nut"}) {
         SCOPED_TRACE(next);
         StartWith(std::string("sys <- TavimoraSys(\"sys\"); sys.SetNextScript(\"") + next + "\");");
         ::testing::internal::CaptureStderr();
@@ -259,7 +261,11 @@ TEST_F(TaskAdvTest, AMissingOrBrokenNextScriptStopsTheChainOnce) {
         ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(Adv()->IsChainEnded(), 1);
         EXPECT_EQ(err.find("chain stops"), err.rfind("chain stops")) << err;
-        EXPECT_THAT(err, HasSubstr(next));
+        EXPECT_THAT(err, HasSubstr(std::string("the script chain stops at ") + next));
+        if (std::string(next) == "including.nut") {
+            EXPECT_THAT(err, HasSubstr("the script include media/script/broken.nut does not compile at its line 1"));
+            EXPECT_EQ(Int("y"), -12345);
+        }
         Stop();
     }
 }

@@ -1,5 +1,5 @@
-// The demo story on a damaged copy of the demo media: an include that does not compile, a script error at
-// run time, a missing picture, sound and model, and a screen name misspelt in CallTask. The story must play past its shoot to its end and
+// The demo story on a damaged copy of the demo media: a script error at run time, a missing picture, sound and
+// model, and a screen name misspelt in CallTask. The story must play past its shoot to its end and
 // start over, exit normally, and name each fault on stderr, with nothing else there (no sanitizer report, no
 // engine object left alive). Input: tests/e2e/data/damaged_media_run.input.
 #include <filesystem>
@@ -51,8 +51,6 @@ TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
     // first episode as the next script, and the story goes on with it.
     std::ofstream(media / "script/main.nut", std::ios::trunc) << Tavimora::Testing::kStoryFirstMain
                                                                << "NoSuchHelper();\n";
-    // A compile error at the end of an included script (line 24 of the file).
-    std::ofstream(media / "script/sys_texture.nut", std::ios::app) << "\nlocal broken = ;\n";
     // The save prompt's screen misspelt.
     std::string episode = ReadFile(media / "script/ep01.nut");
     const size_t at = episode.find("CallTask(\"SAVE\")");
@@ -76,8 +74,7 @@ TEST_F(DamagedMediaRunTest, TheStoryPlaysToItsEndAndNamesEachFault) {
     EXPECT_NE(out.find("clip: end"), std::string::npos) << out;
 
     // Each fault named, and every line on stderr about one of them.
-    const std::vector<std::string> faults = {"sys_texture.nut does not compile at its line 24",
-                                             "script error in main.nut line 8: the index 'NoSuchHelper' does not exist",
+    const std::vector<std::string> faults = {"script error in main.nut line 8: the index 'NoSuchHelper' does not exist",
                                              "SAEV",
                                              "bg_studio.png", "lumira_ep01_0001.ogg", "lumira_limbs.mdl"};
     const std::string err = Err("damaged");

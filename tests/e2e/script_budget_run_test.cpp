@@ -72,6 +72,10 @@ TEST_F(ScriptBudgetRunTest, AScriptThatNeverWaitsIsStoppedAndTheStoryGoesOn) {
         {"recursion", "function f(n) { return f(n + 1) + 1; }\nf(0);\n",
          "script error in main.nut line 4, in f (main.nut line 3): its calls nested deeper than 1000 levels (an endless "
          "recursion?); main.nut ends there"},
+        // The library's matcher would backtrack here for ever; the game's own one asks the budget as it goes.
+        {"regexp", "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s;\nregexp(\"(a|b)*c\").search(s);\n",
+         "script error in main.nut line 4: search(): it ran for more than 2000 ms without waiting for the next frame (an "
+         "endless loop?); main.nut ends there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -90,21 +94,65 @@ TEST_F(ScriptBudgetRunTest, AScriptThatNeverWaitsIsStoppedAndTheStoryGoesOn) {
 }
 
 TEST_F(ScriptBudgetRunTest, AQuitSignalWhileAScriptSpinsQuitsWithTheUsualSave) {
-    WriteMain("print(\"spinning\");\nlocal i = 0;\nwhile (true) { i++; }\n");
-    // No frame limit: only the signal ends this run.
-    const pid_t pid = Spawn({"--headless", "--frames", "0"}, "quit");
-    for (int i = 0; i < 3000 && Out("quit").find("spinning") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_NE(Out("quit").find("spinning"), std::string::npos) << Err("quit");
-    std::error_code ec;
-    fs::remove(Product() / "config.dat", ec);
-    kill(pid, SIGTERM);
-    EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(60)), 0) << Err("quit");
-    const std::string err = Err("quit");
-    EXPECT_EQ(Count(err, "script error in main.nut line 5: the game is quitting; main.nut ends there"), 1u) << err;
-    EXPECT_EQ(err.find("without waiting"), std::string::npos) << "stopped by the signal, not by the budget:\n" << err;
-    EXPECT_TRUE(fs::exists(Product() / "config.dat")) << "the system files are written at shutdown";
-    ExpectNoSanitizerReport(err);
+    const HostileScript cases[] = {
+        {"quit", "print(\"spinning\");\nlocal i = 0;\nwhile (true) { i++; }\n",
+         "script error in main.nut line 5: the game is quitting; main.nut ends there"},
+        // Inside a regexp match that would backtrack for ever.
+        {"quit-regexp", "print(\"spinning\");\nregexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n",
+         "script error in main.nut line 4: match(): the game is quitting; main.nut ends there"},
+    };
+    for (const HostileScript& c : cases) {
+        SCOPED_TRACE(c.tag);
+        WriteMain(c.body);
+        // No frame limit: only the signal ends this run.
+        const pid_t pid = Spawn({"--headless", "--frames", "0"}, c.tag);
+        for (int i = 0; i < 3000 && Out(c.tag).find("spinning") == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_NE(Out(c.tag).find("spinning"), std::string::npos) << Err(c.tag);
+        std::error_code ec;
+        fs::remove(Product() / "config.dat", ec);
+        kill(pid, SIGTERM);
+        EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(60)), 0) << Err(c.tag);
+        const std::string err = Err(c.tag);
+        EXPECT_EQ(Count(err, c.report), 1u) << err;
+        EXPECT_EQ(err.find("without waiting"), std::string::npos) << "stopped by the signal, not by the budget:\n" << err;
+        EXPECT_TRUE(fs::exists(Product() / "config.dat")) << "the system files are written at shutdown";
+        ExpectNoSanitizerReport(err);
+    }
+}
+
+// One statement that would build texts many times the script memory budget (a format() of 250 texts of 16 MiB, a
+// split() of 64 MiB of commas into as many pieces, a line joining a text of 64 MiB eight times) ends as a script
+// error with the budget's message before the text is made, and the story goes on with the next script.
+TEST_F(ScriptBudgetRunTest, AStatementPastTheMemoryBudgetEndsBeforeItsTextIsMade) {
+    const HostileScript cases[] = {
+        {"format",
+         "local t = \"abcdefgh\"; while (t.len() < 16 * 1024 * 1024) t += t;\n"
+         "local f = \"\"; for (local i = 0; i < 250; i++) f += \"%s\";\n"
+         "local arguments = [this, f]; for (local i = 0; i < 250; i++) arguments.append(t);\nformat.acall(arguments);\n",
+         "script error in main.nut line 6: format(): a text of "},
+        {"split", "local c = \",\"; while (c.len() < 64 * 1024 * 1024) c += c;\nsplit(c, \",\");\n",
+         "script error in main.nut line 4: split(): 67108865 pieces do not fit the script memory budget (256 MiB); "
+         "main.nut ends there"},
+        {"joins", "local t = \"abcdefgh\"; while (t.len() < 64 * 1024 * 1024) t += t;\nlocal u = t + t + t + t + t + t + t + t;\n",
+         "script error in main.nut line 4: a string of 134217728 bytes does not fit the script memory budget (256 MiB); "
+         "main.nut ends there"},
+    };
+    for (const HostileScript& c : cases) {
+        SCOPED_TRACE(c.tag);
+        WriteMain(c.body);
+        const pid_t pid = Spawn({"--headless", "--frames", "20"}, c.tag);
+        long maxRss = 0;
+        EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(120), &maxRss), 0) << Err(c.tag);
+        const std::string err = Err(c.tag);
+        EXPECT_EQ(Count(err, c.report), 1u) << err;
+        EXPECT_EQ(Count(err, "script error"), 1u) << err;
+        EXPECT_EQ(Count(Out(c.tag), "after.nut: runs"), 1u) << Out(c.tag);
+        // The game, the script's texts of 16 or 64 MiB and the VM's scratch copy of them, with the sanitizers'
+        // shadow: not the gigabytes the statements used to take.
+        EXPECT_LT(maxRss, 1536L * 1024) << "KiB";
+        ExpectNoSanitizerReport(err);
+    }
 }
 
 TEST_F(ScriptBudgetRunTest, APageOf64MiBIsCutWithOneMessage) {

@@ -150,5 +150,68 @@ TEST_F(HostileScriptTest, TextsNestedTooDeeplyAreNotCompiled)
     EXPECT_EQ(Run("return compilestring(\"return [[[1]]][0][0][0] + (-(-(2)));\")();").AsInteger(), 3);
 }
 
+// One statement used to take many times the memory budget before the budget was looked at (a format() of 250 long
+// texts, a split() into millions of pieces, a line of joins): the texts that format, split, escape and the joins of
+// strings build are sized before they are made. Each such statement ends with a script error naming the budget, and
+// the VM never holds much more than the budget meanwhile.
+TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
+{
+    constexpr std::size_t kBudget = std::size_t(24) << 20;
+    const std::string four = "local t = \"abcdefgh\"; while (t.len() < 4 * 1024 * 1024) t += t;\n";
+    std::string formats = "\"", arguments;
+    for (int i = 0; i < 40; ++i) {
+        formats += "%s";
+        arguments += ", t";
+    }
+    const struct {
+        const char* what;
+        std::string statement;
+    } cases[] = {
+        {"format", four + "format(" + formats + "\"" + arguments + ");"},
+        {"split", "local c = \",\"; while (c.len() < 4 * 1024 * 1024) c += c;\nsplit(c, \",\");"},
+        {"escape", "local e = \"\\x01\"; while (e.len() < 4 * 1024 * 1024) e += e;\nescape(e);"},
+        {"joins", four + "local u = t + t + t + t + t + t + t + t;"},
+        {"a join through _tostring",
+         four + "class Big { s = null; constructor(x) { s = x; } function _tostring() { return s; } }\n"
+                "local b = Big(t); local u = \"\" + b + b + b + b + b + b + b + b;"},
+    };
+    EXPECT_EXIT(
+        {
+            if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(2);
+            ScriptMemory::SetBudget(kBudget);
+            for (const auto& c : cases) {
+                ScriptMemory::ResetPeak();
+                std::string result = "ran";
+                try {
+                    Run(c.statement);
+                } catch (const SquirrelError& error) {
+                    result = error.Text();
+                }
+                std::fprintf(stderr, "%s -> %s; peak within 1.5 budgets: %s\n", c.what, result.c_str(),
+                             ScriptMemory::Peak() < kBudget * 3 / 2 ? "yes" : "no");
+                sq_collectgarbage(vm);
+            }
+            std::_Exit(0);
+        },
+        ExitedWithCode(0),
+        ::testing::AllOf(
+            ::testing::ContainsRegex("format -> format\\(\\): a text of [0-9]+ bytes does not fit the script memory budget "
+                                     "\\(24 MiB\\); peak within 1.5 budgets: yes"),
+            HasSubstr("split -> split(): 4194305 pieces do not fit the script memory budget (24 MiB); peak within 1.5 "
+                      "budgets: yes"),
+            HasSubstr("escape -> escape(): a text of 16777216 bytes does not fit the script memory budget (24 MiB); peak "
+                      "within 1.5 budgets: yes"),
+            HasSubstr("joins -> a string of 8388608 bytes does not fit the script memory budget (24 MiB); peak within 1.5 "
+                      "budgets: yes"),
+            HasSubstr("a join through _tostring -> a string of "),
+            ::testing::Not(HasSubstr("budgets: no")), ::testing::Not(HasSubstr("-> ran"))));
+    // Texts within the budget are built as they always were.
+    EXPECT_STREQ(Run("return format(\"%s-%03d-%.1f|%5s|%%\", \"a\", 7, 2.25, \"bc\");").AsText(), "a-007-2.2|   bc|%");
+    EXPECT_STREQ(Run("local p = split(\"a,b;;c\", \",;\"); return p.len() + \":\" + p[0] + p[1] + p[2] + p[3];").AsText(),
+                 "4:abc");
+    EXPECT_STREQ(Run("return escape(\"a\\\"b\\x01\");").AsText(), "a\\\"b\\x01");
+    EXPECT_STREQ(Run("return \"ab\" + 1 + 2.5 + true;").AsText(), "ab12.5true");
+}
+
 }  // namespace
 }  // namespace Tavimora::SquirrelBind::Testing

@@ -1,13 +1,18 @@
 #include "script/binding/checked_library.h"
 
+#include "script/binding/checked_regexp.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/source_nesting.h"
+#include "script/binding/string_budget.h"
 
 #include <sqstdblob.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tavimora::SquirrelBind {
@@ -124,13 +129,99 @@ void CheckScriptFileArgument(const char* function, HSQUIRRELVM vm, SQInteger arg
 void CheckLoadFile(HSQUIRRELVM vm, SQInteger arguments, std::string& why) { CheckScriptFileArgument("loadfile()", vm, arguments, why); }
 void CheckDoFile(HSQUIRRELVM vm, SQInteger arguments, std::string& why) { CheckScriptFileArgument("dofile()", vm, arguments, why); }
 
-void CheckRegexp(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+// The text argument at the position; empty when it is not a string.
+std::string_view TextArgument(HSQUIRRELVM vm, SQInteger position, SQInteger arguments)
 {
-    if (arguments < 2 || sq_gettype(vm, 2) != OT_STRING) return;
-    const SQInteger length = sq_getsize(vm, 2);
-    if (length > static_cast<SQInteger>(kRegexpPatternLimit))
-        why = "regexp(): a pattern of " + std::to_string(length) + " bytes is longer than " +
-              std::to_string(kRegexpPatternLimit);
+    const SQChar* text = nullptr;
+    if (position > arguments || sq_gettype(vm, position) != OT_STRING || SQ_FAILED(sq_getstring(vm, position, &text)) ||
+        text == nullptr)
+        return {};
+    return {text, static_cast<std::size_t>(sq_getsize(vm, position))};
+}
+
+void RefuseUnlessItFits(const char* what, std::size_t bytes, std::size_t cost, std::string& why)
+{
+    if (!ScriptMemory::Fits(cost)) why = BudgetRefusal(what, bytes);
+}
+
+// format(f, ...) grows its scratch buffer for each conversion by what the library allows it: the argument's bytes for
+// %s, 100 bytes for a number, and the width and precision on top. This follows the library's reading of the format
+// as far as it gets; where the library would fail, it fails before it needs more.
+void CheckFormat(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    const std::string_view format = TextArgument(vm, 2, arguments);
+    if (format.empty()) return;
+    constexpr std::size_t kNumberText = 100;
+    auto at = [&](std::size_t i) { return i < format.size() ? format[i] : '\0'; };
+    std::size_t bytes = format.size() + 2;
+    SQInteger argument = 3;
+    for (std::size_t i = 0; i < format.size();) {
+        if (format[i] != '%') {
+            ++i;
+            continue;
+        }
+        if (at(i + 1) == '%') {
+            i += 2;
+            continue;
+        }
+        ++i;
+        if (argument > arguments) break;
+        while (std::strchr("-+ #0", at(i)) != nullptr && at(i) != '\0') ++i;
+        std::size_t width = 0;
+        for (int digits = 0; std::isdigit(static_cast<unsigned char>(at(i))) && digits < 2; ++digits, ++i)
+            width = width * 10 + std::size_t(at(i) - '0');
+        if (at(i) == '.') {
+            ++i;
+            std::size_t precision = 0;
+            for (int digits = 0; std::isdigit(static_cast<unsigned char>(at(i))) && digits < 2; ++digits, ++i)
+                precision = precision * 10 + std::size_t(at(i) - '0');
+            width += precision;
+        }
+        std::size_t more = 0;
+        const char conversion = at(i);
+        if (conversion == 's') {
+            if (sq_gettype(vm, argument) != OT_STRING) break;
+            more = static_cast<std::size_t>(sq_getsize(vm, argument));
+        } else if (conversion != '\0' && std::strchr("idouxXcfgGeE", conversion) != nullptr) {
+            more = kNumberText;
+        } else {
+            break;
+        }
+        bytes += more + width + 2;
+        ++i;
+        ++argument;
+    }
+    RefuseUnlessItFits("format(): a text", bytes, BuildingCost(vm, bytes), why);
+}
+
+// split(text, separators) copies the text into the scratch buffer and appends each piece to an array: one array
+// slot (the array grows by doubling, the old slots kept while it moves) and, at worst, one string (its bytes are
+// those of the text) and one slot of the VM's string table per piece.
+void CheckSplit(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    const std::string_view text = TextArgument(vm, 2, arguments);
+    const std::string_view separators = TextArgument(vm, 3, arguments);
+    if (text.empty() || separators.empty()) return;
+    constexpr std::size_t kPieceBytes = 160;
+    bool separator[256] = {};
+    for (const char c : separators) separator[static_cast<unsigned char>(c)] = true;
+    std::size_t pieces = 1;
+    for (const char c : text) {
+        if (c == '\0') break;  // the library's copy ends there
+        if (separator[static_cast<unsigned char>(c)]) ++pieces;
+    }
+    if (!ScriptMemory::Fits(BuildingCost(vm, text.size()) + pieces * kPieceBytes))
+        why = "split(): " + std::to_string(pieces) + " pieces do not fit the script memory budget (" +
+              MiB(ScriptMemory::Budget()) + ")";
+}
+
+// escape(text) asks the scratch buffer for four bytes for every byte of the text, whatever it holds.
+void CheckEscape(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    const std::string_view text = TextArgument(vm, 2, arguments);
+    constexpr std::size_t kEscapeBytes = 4;
+    const std::size_t bytes = text.size() * kEscapeBytes;
+    RefuseUnlessItFits("escape(): a text", bytes, BuildingCost(vm, bytes), why);
 }
 
 // The checked closure: the original function is its one free variable, on top of the stack.
@@ -236,6 +327,9 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
     Replace(vm, -1, "compilestring", &CheckedCall<CheckCompileString>);
     Replace(vm, -1, "loadfile", &CheckedCall<CheckLoadFile>);
     Replace(vm, -1, "dofile", &CheckedCall<CheckDoFile>);
+    Replace(vm, -1, "format", &CheckedCall<CheckFormat>);
+    Replace(vm, -1, "split", &CheckedCall<CheckSplit>);
+    Replace(vm, -1, "escape", &CheckedCall<CheckEscape>);
     sq_settop(vm, top);
 
     if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_ARRAY))) Replace(vm, -1, "resize", &CheckedCall<CheckArrayResize>);
@@ -250,7 +344,7 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
     sq_settop(vm, top);
     ReplaceReadBlob(vm, "blob", true);
     ReplaceReadBlob(vm, "file", false);
-    if (PushRootClass(vm, "regexp")) Replace(vm, -1, "constructor", &CheckedCall<CheckRegexp>);
+    InstallCheckedRegexp(vm);
     sq_settop(vm, top);
 }
 

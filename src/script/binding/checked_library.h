@@ -17,10 +17,15 @@
 //                                                 texts no deeper than the compiler's stack allows
 //                                                 (source_nesting.h); no compiled byte code, only
 //                                                 regular files of at most kScriptFileLimit bytes
-//   regexp(pattern)                               patterns of at most kRegexpPatternLimit bytes: the
-//                                                 pattern compiler recurses on every group and "|"
+//   format(f, ...), split(text, separators), escape(text)
+//                                                 only when the text they build (format: as the library
+//                                                 sizes it, from the format and the texts it takes;
+//                                                 split: the array and its pieces; escape: the library's
+//                                                 four bytes for every byte) fits what the budget still
+//                                                 holds (string_budget.h)
 //
-// The memory budget is ScriptMemory's (script_memory.h).
+// The memory budget is ScriptMemory's (script_memory.h). The class regexp gets a matcher that can be stopped
+// (checked_regexp.h).
 
 #include <squirrel.h>
 
@@ -29,7 +34,6 @@
 
 namespace Tavimora::SquirrelBind {
 
-inline constexpr std::size_t kRegexpPatternLimit = 4096;
 // Script files read by loadfile and dofile.
 inline constexpr std::size_t kScriptFileLimit = std::size_t(16) << 20;
 

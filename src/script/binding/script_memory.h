@@ -13,8 +13,9 @@
 // script host stops a running script at its next line once the VM holds more than the budget.
 //
 // A script past the budget holds at most what one statement can add on top of it: the checked
-// natives refuse any single size past it, and an operator of the language can at most double a
-// value it already has (s + s).
+// natives refuse any single size past what the budget still holds, and so do the VM's joins of
+// strings and the library functions that build texts (string_budget.h); the other operators of the
+// language can at most double a value the script already has (an array extended by itself).
 
 #include <cstddef>
 

@@ -4,6 +4,7 @@
 #include "script/binding/division_guard.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/source_nesting.h"
+#include "script/binding/string_budget.h"
 
 #include <sqstdaux.h>
 #include <sqstdblob.h>
@@ -57,6 +58,7 @@ bool SquirrelContext::Init(HSQUIRRELVM vm)
         sq_poptop(vm);
         InstallCheckedLibrary(vm);
         GuardIntegerDivision();
+        GuardStringJoins(vm);
         SharedStateNode& node = SharedStateNodes().emplace_back();
         node.sharedState = SharedStateOf(vm);
         node.vm = vm;

@@ -13,7 +13,8 @@
 //
 // Every VM opened here also gets checked versions of the library functions a script could crash
 // the game with (checked_library.h) and the guard of the one integer division that traps
-// (division_guard.h); texts nested too deeply for the compiler are refused (source_nesting.h).
+// (division_guard.h); texts nested too deeply for the compiler are refused (source_nesting.h), and the VM's joins
+// of strings are held against the memory budget (string_budget.h).
 //
 // Single thread only: all state is static and unsynchronised.
 

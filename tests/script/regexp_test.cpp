@@ -1,0 +1,250 @@
+// The script library's regexp class, matched by the game's own matcher: the same patterns, results and error texts
+// as the library's matcher (both are asked the same questions on a table of patterns and on generated ones), and a
+// match that would run for ever ends with a script error instead.
+
+#include "script/binding/script_regexp.h"
+#include "script_vm.h"
+
+#include <gmock/gmock.h>
+#include <sqstdstring.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace Tavimora::SquirrelBind::Testing {
+namespace {
+
+using ::testing::ExitedWithCode;
+using ::testing::HasSubstr;
+
+// What a pattern does with a text from a start: compiled or the error, whether the whole text matches, where the
+// search finds it, what each group captured, and the number of groups. The same words from both matchers.
+std::string LibraryAnswer(const std::string& pattern, const std::string& given, std::size_t start)
+{
+    // The library's "\b" reads the byte after the text's end: a zero here, as the game's matcher reads it.
+    std::vector<char> buffer(given.begin(), given.end());
+    buffer.resize(given.size() + 2, '\0');
+    const char* text = buffer.data();
+    const SQChar* error = nullptr;
+    SQRex* rex = sqstd_rex_compile(pattern.c_str(), &error);
+    if (rex == nullptr) return std::string("error ") + error;
+    std::string out = sqstd_rex_match(rex, text) == SQTrue ? "match" : "no";
+    sqstd_rex_free(rex);
+    // A fresh one for the search: the library's groups keep what an earlier call left in them.
+    rex = sqstd_rex_compile(pattern.c_str(), &error);
+    const SQChar *begin = nullptr, *end = nullptr;
+    if (sqstd_rex_search(rex, text + start, &begin, &end) == SQTrue) {
+        out += " " + std::to_string(begin - text) + "-" + std::to_string(end - text) + " [";
+        for (SQInteger i = 0; i < sqstd_rex_getsubexpcount(rex); ++i) {
+            SQRexMatch group{};
+            sqstd_rex_getsubexp(rex, i, &group);
+            if (group.len > 0)
+                out += " " + std::to_string(group.begin - text) + "-" + std::to_string(group.begin + group.len - text);
+            else
+                out += " 0-0";
+        }
+        out += " ]";
+    } else {
+        out += " none";
+    }
+    out += " n" + std::to_string(sqstd_rex_getsubexpcount(rex));
+    sqstd_rex_free(rex);
+    return out;
+}
+
+constexpr const char* kProbeScript = R"(
+return function(pattern, text, start) {
+    local r = null;
+    try { r = regexp(pattern); } catch (e) { return "error " + e; }
+    local out = r.match(text) ? "match" : "no";
+    local found = r.search(text, start);
+    if (found) {
+        out += " " + found.begin + "-" + found.end + " [";
+        foreach (g in r.capture(text, start)) out += " " + g.begin + "-" + g.end;
+        out += " ]";
+    } else {
+        out += " none";
+    }
+    return out + " n" + r.subexpcount();
+};
+)";
+
+class RegexpTest : public ScriptVm {
+protected:
+    void SetUp() override
+    {
+        ScriptVm::SetUp();
+        probe_ = Run(kProbeScript);
+    }
+    void TearDown() override
+    {
+        probe_.Clear();
+        ScriptVm::TearDown();
+    }
+
+    // The same question to the regexp class of the script library in place.
+    std::string ScriptAnswer(const std::string& pattern, const std::string& text, std::size_t start)
+    {
+        const SQInteger top = sq_gettop(vm);
+        sq_pushobject(vm, probe_.GetObjectHandle());
+        sq_pushroottable(vm);
+        sq_pushstring(vm, pattern.data(), SQInteger(pattern.size()));
+        sq_pushstring(vm, text.data(), SQInteger(text.size()));
+        sq_pushinteger(vm, SQInteger(start));
+        std::string answer = "<the probe failed>";
+        const SQChar* result = nullptr;
+        if (SQ_SUCCEEDED(sq_call(vm, 4, SQTrue, SQFalse)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &result))) answer = result;
+        sq_settop(vm, top);
+        return answer;
+    }
+
+    void ExpectSameAnswers(const std::string& pattern, const std::vector<std::string>& texts)
+    {
+        for (const std::string& text : texts) {
+            for (const std::size_t start : {std::size_t(0), std::size_t(1), text.size()}) {
+                if (start > text.size()) continue;
+                EXPECT_EQ(ScriptAnswer(pattern, text, start), LibraryAnswer(pattern, text, start))
+                    << "pattern \"" << pattern << "\", text \"" << text << "\" from " << start;
+            }
+        }
+    }
+
+    SquirrelObject probe_;
+};
+
+TEST_F(RegexpTest, PatternsAnswerAsTheLibrarysMatcherDoes)
+{
+    const std::vector<std::string> texts = {"",       "a",        "aa",         "aaab",     "abc",      "xabcx",
+                                            "ab ab",  " foo bar", "foo  ",      "a1_b2 C",  "(a(b)c)",  "{x}",
+                                            "\n\t x", "AbC dEf",  "abcdabcd",   "x.y\\z",   "cab?",     "a-b]c",
+                                            "bbbc",   "abababc",  "aXbXc",      "}{}{{}}",  "foo.bar",  "\xe9\xe8 ab"};
+    const char* patterns[] = {
+        // Characters, sets and anchors.
+        "a", "abc", ".", "a.c", "^abc", "abc$", "^$", "^", "$", "[abc]", "[^abc]", "[a-c]+", "[a-cx-z]", "[-a]", "[a\\]]",
+        "[\\w]+", "[\\s\\d]", "[\\n\\t]", "x\\n\\t", "\\.", "\\\\", "\\?", "\\w+", "\\W", "\\s+", "\\S+", "\\d+", "\\D",
+        "\\x+", "\\X", "\\c", "\\C", "\\p+", "\\P+", "\\l+", "\\u+", "\\a+", "\\A", "\\bfoo\\b", "\\Bo", "o\\b", "\\b",
+        "\\B", "\\m()", "\\m{}", "\\m{}x", "\\\xe9", "[\\\xe9-\\\xe8]",
+        // Repeats and their bounds, which the library keeps in 16 bits.
+        "a*", "a+", "a?", "a{2}", "a{2,}", "a{2,3}", "a{0,1}b", "a{0}", "a{65537}", "a{1,65536}", "a*?", "a+b", "a*ab",
+        "b*c", ".*c", ".*", ".+", "[ab]*c", "x*", "a?b?c?",
+        // Groups and alternatives, with the library's numbering of what they record.
+        "(a)(b)", "(a|b)c", "a|b|c", "(?:ab)+", "(a*)b", "(ab)*", "(a|b)*c", "((a)|b)+", "(a|ab)(c|bcd)(d*)", "x|(y)",
+        "(a)|b", "(?:a|(b))c", "((ab)|(a))b", "(a(b(c)))", "a(?:b|c)d", "(a+)+b", "(.*)(c)", "(a|)b", "(|a)b",
+        // Patterns that are not patterns.
+        "a**", "a++", "(", "(a", "a)", "[", "[]", "[^]", "[a-]", "[z-a]", "[\\d-z]", "[a-\\w]", "[+-]", "a{", "a{x}",
+        "a{1x", "a{1,2", "a{1234567890}", "(?a)", "\\m", "\\maa", "{", "a|", "|a", "\xe9", "[\xe9]", "a\t",
+    };
+    for (const char* pattern : patterns) ExpectSameAnswers(pattern, texts);
+}
+
+TEST_F(RegexpTest, GeneratedPatternsAnswerAsTheLibrarysMatcherDoes)
+{
+    // Elements repeated alone, inside groups and alternatives, on texts of the same few letters. What matches
+    // nothing (an anchor, or a group) is not repeated: the library would repeat it 65,536 times at every place.
+    const char* atoms[] = {"a", "b", "c", " ", ".", "[ab]", "[^a ]", "\\w", "\\s", "\\d", "[a-c]", "^", "$", "\\b"};
+    constexpr std::size_t kRepeatable = 11;
+    const char* repeats[] = {"", "", "", "*", "+", "?", "{1,2}", "{2}", "{0,}"};
+    std::mt19937 random(1234);
+    auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
+    auto element = [&] {
+        const std::size_t atom = pick(std::size(atoms));
+        return std::string(atoms[atom]) + (atom < kRepeatable ? repeats[pick(std::size(repeats))] : "");
+    };
+    for (int n = 0; n < 400; ++n) {
+        std::string pattern;
+        const std::size_t parts = 1 + pick(4);
+        for (std::size_t p = 0; p < parts; ++p) {
+            switch (pick(5)) {
+                case 0: pattern += "(" + element() + element() + ")"; break;
+                case 1: pattern += "(?:" + element() + "|" + element() + ")"; break;
+                case 2: pattern += "(" + element() + "|" + element() + element() + ")"; break;
+                default: pattern += element(); break;
+            }
+        }
+        if (pick(4) == 0) pattern += "|" + element();
+        std::vector<std::string> texts;
+        for (int t = 0; t < 4; ++t) {
+            std::string text;
+            for (std::size_t length = pick(9); length > 0; --length) text += "abc 1"[pick(5)];
+            texts.push_back(text);
+        }
+        ExpectSameAnswers(pattern, texts);
+        if (HasFailure()) return;
+    }
+}
+
+struct RefusedCase {
+    const char* statement;
+    const char* error;
+};
+
+TEST_F(RegexpTest, CallsTheLibraryLeftUncheckedAreRefused)
+{
+    const RefusedCase cases[] = {
+        {"class C {} regexp.match.call(C(), \"a\")", "match(): this is not a regexp"},
+        {"class R extends regexp { constructor() {} } R().search(\"a\")", "search(): the regexp was not constructed"},
+        {"regexp(\"a\").search(\"abc\", 4)", "search(): the start 4 lies outside the text (0 to 3)"},
+        {"regexp(\"a\").capture(\"abc\", -1)", "capture(): the start -1 lies outside the text (0 to 3)"},
+        {"regexp.constructor.call(blob(4), \"a\")", "regexp(): this is not a regexp"},
+    };
+    for (const RefusedCase& c : cases) EXPECT_EQ(Try(c.statement), c.error) << c.statement;
+    // Constructed again, a regexp takes the new pattern; a class derived from it works as it did.
+    EXPECT_EQ(Try("local r = regexp(\"a\"); r.constructor(\"b\"); if (!r.match(\"b\")) throw \"not b\""), "ok");
+    EXPECT_EQ(Try("class R extends regexp { function twice(t) { return match(t + t); } } if (!R(\"(ab)+\").twice(\"ab\")) throw \"no\""),
+              "ok");
+}
+
+// A match that backtracks without end, on the binding layer alone: the call's own bound ends it.
+TEST_F(RegexpTest, AMatchThatWouldRunForEverEndsWithAScriptError)
+{
+    const struct {
+        const char* what;
+        const char* statement;
+    } cases[] = {
+        {"nested repeats", "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\")"},
+        {"a search over 2 MiB",
+         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").search(s)"},
+        {"a capture over 2 MiB",
+         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").capture(s, 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // In a child that the alarm ends, should the match run on.
+        EXPECT_EXIT(
+            {
+                alarm(60);
+                const std::time_t start = std::time(nullptr);
+                const std::string error = Try(c.statement);
+                std::fprintf(stderr, "%s after %lld s\n", error.c_str(), static_cast<long long>(std::time(nullptr) - start));
+                std::_Exit(0);
+            },
+            ExitedWithCode(0), ::testing::AllOf(HasSubstr("(): it ran for more than 2000 ms"), ::testing::ContainsRegex("after [0-9] s")));
+    }
+    // The VM goes on, and a match that ends is not bounded by its steps.
+    EXPECT_EQ(Try("local s = \"\"; for (local i = 0; i < 20000; i++) s += \"ab\"; if (!regexp(\"(ab)+\").match(s)) throw \"no\""),
+              "ok");
+}
+
+// The matcher counts its steps and asks whether to stop; a stop ends the call wherever it is.
+TEST(ScriptRegexpTest, AStopEndsTheMatchAtItsNextQuestion)
+{
+    struct CountingStop final : ScriptRegexp::StopQuestion {
+        bool ShouldStop() override { return ++asked == 3; }
+        int asked = 0;
+    } stop;
+    std::string error;
+    std::unique_ptr<ScriptRegexp> regexp = ScriptRegexp::Compile("((a*)*)*b", 9, error);
+    ASSERT_NE(regexp, nullptr) << error;
+    const std::string text = std::string(30, 'a') + "c";
+    EXPECT_EQ(regexp->Match(text.data(), text.size(), stop), ScriptRegexp::Outcome::kStopped);
+    EXPECT_EQ(stop.asked, 3);
+    EXPECT_EQ(regexp->Steps(), 3 * ScriptRegexp::kStepsPerCheck);
+}
+
+}  // namespace
+}  // namespace Tavimora::SquirrelBind::Testing
