@@ -45,7 +45,7 @@ using Korvo::Point2D;
 // The graphics key of the system font, in which the application writes its own notes on the screen.
 inline constexpr const char* kSystemFontKey = "appFont";
 
-// Start-up error codes of the numbered steps.
+// The codes start-up ends with: each step of start-up that can fail has its own, shown to the player.
 enum StartupError {
     kErrorEngineInitialize = 207,
     kErrorGraphics = 212,

@@ -74,7 +74,7 @@ struct ArchiveKey {
 };
 constexpr ArchiveKey kArchiveKey;
 
-// Thrown nowhere: a numbered step that fails ends start-up with its code.
+// Thrown nowhere: a step of start-up that fails ends it with the step's code.
 struct StepFailure {
     int code;
 };

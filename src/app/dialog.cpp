@@ -6,7 +6,6 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "app/dialog_atlas.h"
-#include "app/png_header.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
@@ -101,38 +100,14 @@ Gamelib::CSpriteButton* CAppDialog::Button(const std::string& name) const {
 }
 
 int CAppDialog::Init() {
-    // The sheet is only looked at here (its header); its pictures and buttons are made when the dialog first
-    // opens: most runs never open it, and the decoded sheet is some 8 MB of every start.
-    Korvo::ICore* core = app_ ? app_->GetCore() : nullptr;
-    PngSize size;
-    const std::string fault = ReadPngFileSize(core ? core->GetFileLoader() : nullptr, kDialogSheetPath, size);
-    if (!fault.empty()) {
-        std::fprintf(stderr, "tavimora: the dialog sheet cannot be loaded: %s %s\n", fault.c_str(), kDialogSheetPath);
-        return -1;
-    }
-    for (const auto& s : kSounds) {
-        const int id = app_->AllocSoundId();
-        auto* sound = new Gamelib::CSound(app_, s.name, id);
-        sounds_[s.name] = sound;
-        sound->Load(id, 1.0f, s.path, Gamelib::kSoundVoices);
-        sound->SetType(Gamelib::kSoundEffect);
-    }
-    return 0;
-}
-
-void CAppDialog::Build() {
-    if (built_) return;
-    built_ = true;
     Korvo::IGraphics* graphics = app_ ? app_->GetGraphics() : nullptr;
     sheet_ = graphics ? graphics->LoadTexture(kDialogSheetPath, 1, 0) : nullptr;
     if (!sheet_) {
-        // The questions still take their answers from the keys and the right button.
-        std::fprintf(stderr, "tavimora: the dialog sheet %s cannot be loaded; the dialog shows no pictures\n",
-                     kDialogSheetPath);
-        return;
+        std::fprintf(stderr, "tavimora: the dialog sheet %s cannot be loaded\n", kDialogSheetPath);
+        return -1;
     }
-    // The pictures are made while a task runs, but take their input as the application gives it, like
-    // everything the application owns.
+    // The pictures belong to no task and take their input as the application gives it, like everything the
+    // application owns.
     for (const AtlasRow& row : kDialogAtlas) {
         if (row.name.find("bt_") != std::string::npos) continue;
         auto* sprite = new Gamelib::CSprite(app_, sheet_, Point2D<int>(0, 0), RowRect(row.name), 0, 0);
@@ -157,9 +132,20 @@ void CAppDialog::Build() {
         button->DetachFromTask();
         button->SetForceInput(1);
         button->Fade(0, 0, 0);
+    }
+    for (const auto& s : kSounds) {
+        const int id = app_->AllocSoundId();
+        auto* sound = new Gamelib::CSound(app_, s.name, id);
+        sounds_[s.name] = sound;
+        sound->Load(id, 1.0f, s.path, Gamelib::kSoundVoices);
+        sound->SetType(Gamelib::kSoundEffect);
+    }
+    for (const auto& b : kButtons) {
+        Gamelib::CSpriteButton* button = buttons_[b.name];
         button->SetOverSound(sounds_["over"]);
         button->SetClickSound(sounds_[b.clickSound]);
     }
+    return 0;
 }
 
 int CAppDialog::Open(int kind) {
@@ -167,7 +153,6 @@ int CAppDialog::Open(int kind) {
     if (state && state->IsDialogLocked()) return -1;
     if (kind == kDialogBackToTitle && state && state->IsGameResetLocked()) return -1;
     if (kind != 0 && IsOpen()) return -1;
-    if (kind != 0) Build();
     openKind_ = kind_ = kind;
     answer_ = kAnswerNone;
     focus_.clear();

@@ -42,8 +42,8 @@ public:
     explicit CAppDialog(CApp* app) : app_(app) {}
     ~CAppDialog() override;
 
-    // Checks the sheet's header and loads the sounds; -1 when the sheet cannot be read or its PNG header is
-    // damaged. The sheet is loaded, and the pictures and buttons made, when a dialog first opens.
+    // Loads the sheet and makes the pictures, buttons and sounds; -1 when the sheet does not load (a missing
+    // file, or one that does not decode).
     int Init();
     // Refused while the dialogs are locked, kind 2 while the game-reset lock is set, and any kind but 0 while
     // a dialog is open. Kind 0 closes at once.
@@ -61,9 +61,6 @@ public:
 private:
     enum Phase { kPhaseOpening = 0, kPhaseWaiting = 1, kPhaseClosing = 2, kPhaseFadingOut = 3 };
 
-    // Loads the sheet and makes the pictures and buttons, once; a sheet that does not load leaves the
-    // dialog without pictures, answered by the keys and the right button.
-    void Build();
     Gamelib::CSprite* Sprite(const std::string& name) const;
     Gamelib::CSpriteButton* Button(const std::string& name) const;
     void HideAll(unsigned duration);
@@ -76,7 +73,6 @@ private:
     int answer_ = kAnswerNone;
     int phase_ = kPhaseOpening;
     unsigned phaseStart_ = 0;
-    bool built_ = false;
     Korvo::ITexture* sheet_ = nullptr;
     std::map<std::string, Gamelib::CSprite*> sprites_;
     std::map<int, Gamelib::CSprite*> messages_;

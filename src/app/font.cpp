@@ -80,13 +80,18 @@ int CFont::LoadFont(const std::string& key, int pages) {
     Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
     const std::string tablePath = kFontFolder + key + ".bin";
     Korvo::IFileData* file = loader ? loader->Open(tablePath.c_str(), 0) : nullptr;
-    // A table is a whole number of records, at least one: an empty table, or one cut short inside a record, is
-    // refused like one that cannot be read (a font loaded from it would draw none or only some of the text).
-    if (!file || file->Prepare() != file->GetSize() || file->GetSize() <= 0 || file->GetSize() % kRecordSize != 0) {
+    // A table is read as whole records; bytes after the last whole record are left out. A table without one
+    // whole record is refused like one that cannot be read (a font loaded from it would draw no text at all).
+    if (!file || file->Prepare() != file->GetSize() || file->GetSize() < kRecordSize) {
         std::fprintf(stderr, "font: cannot read the glyph table %s; the font %s has no glyphs\n",
                      Os::ConsoleText(tablePath).c_str(), Os::ConsoleText(key).c_str());
         if (file) file->Release();
         return -1;
+    }
+    const int count = file->GetSize() / kRecordSize;
+    if (const int tail = file->GetSize() % kRecordSize; tail != 0) {
+        std::fprintf(stderr, "font: the glyph table %s ends in %d bytes of no whole record; they are left out\n",
+                     Os::ConsoleText(tablePath).c_str(), tail);
     }
 
     std::vector<PngSize> sizes(std::size_t(pages > 0 ? pages : 0));
@@ -104,9 +109,8 @@ int CFont::LoadFont(const std::string& key, int pages) {
     }
 
     GlyphTable table;
-    table.reserve(std::size_t(file->GetSize() / kRecordSize));
+    table.reserve(std::size_t(count));
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(file->GetData());
-    const int count = file->GetSize() / kRecordSize;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* r = bytes + std::size_t(i) * kRecordSize;
         GlyphEntry entry;

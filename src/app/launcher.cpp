@@ -17,36 +17,6 @@ const ScreenSize kScreenSizes[kScreenSizeCount] = {
 
 const char* const kQualityLabels[kQualityChoiceCount] = {"最高", "高", "中", "低", "前回の設定"};
 
-namespace {
-
-constexpr const char* kFolderWhat = "フォルダ";
-constexpr const char* kManualWhat = "マニュアル";
-constexpr const char* kPageWhat = "ページ";
-constexpr const char* kNotOpenedFormat = "%sを開けませんでした。";
-constexpr const char* kNoOpenerText = "開くためのプログラム (xdg-open) が見つかりません。";
-constexpr const char* kOpenerFailedFormat = "xdg-open が終了コード %d で終わりました。";
-constexpr const char* kOpenerNotStartedText = "開くためのプログラムを起動できません。";
-
-// Opens a folder or page; what the player is told of it (UTF-8, empty when it opened).
-std::string OpenAndTell(const char* what, const std::string& target) {
-    int status = 0;
-    const int result = Os::ShellOpen(target, &status);
-    return OpenFailureText(what, result, status);
-}
-
-}  // namespace
-
-std::string OpenFailureText(const char* what, int result, int exitStatus) {
-    if (result == 0) return {};
-    char first[128];
-    std::snprintf(first, sizeof first, kNotOpenedFormat, what);
-    char second[128];
-    if (result == Os::kShellOpenNoOpener) std::snprintf(second, sizeof second, "%s", kNoOpenerText);
-    else if (result == Os::kShellOpenFailed) std::snprintf(second, sizeof second, kOpenerFailedFormat, exitStatus);
-    else std::snprintf(second, sizeof second, "%s", kOpenerNotStartedText);
-    return Os::SjisToUtf8(std::string(first) + "\n" + second);
-}
-
 LauncherSettings& GetLauncherSettings() {
     static LauncherSettings settings;
     return settings;
@@ -82,9 +52,7 @@ LauncherView OpenLauncher(LauncherSettings& settings) {
     return view;
 }
 
-int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection,
-                    std::string* opened) {
-    std::string told;
+int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection) {
     switch (control) {
         case kLauncherStart: return 1;
         case kLauncherQuit: return 0;
@@ -96,12 +64,13 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
             settings.sizes.fill(0);
             settings.sizes[view.listedSizes[selection]] = 1;
             break;
-        case kLauncherOpenPictureFolder: told = OpenAndTell(kFolderWhat, Os::ToNativePath(settings.imageFolder)); break;
-        case kLauncherOpenSaveFolder: told = OpenAndTell(kFolderWhat, Os::ToNativePath(settings.saveFolder)); break;
-        case kLauncherOpenManual: told = OpenAndTell(kManualWhat, WebPageAddress(kManualIndexPage)); break;
-        case kLauncherOpenTroubleshooting: told = OpenAndTell(kManualWhat, WebPageAddress(kManualTroublePage)); break;
-        case kLauncherOpenWebPage: told = OpenAndTell(kPageWhat, WebPageAddress(kProductPage)); break;
-        case kLauncherOpenUpdatePage: told = OpenAndTell(kPageWhat, WebPageAddress(kUpdatePage)); break;
+        // What did not open is said on stderr only; the window shows nothing of it and stays.
+        case kLauncherOpenPictureFolder: Os::ShellOpen(Os::ToNativePath(settings.imageFolder)); break;
+        case kLauncherOpenSaveFolder: Os::ShellOpen(Os::ToNativePath(settings.saveFolder)); break;
+        case kLauncherOpenManual: Os::ShellOpen(WebPageAddress(kManualIndexPage)); break;
+        case kLauncherOpenTroubleshooting: Os::ShellOpen(WebPageAddress(kManualTroublePage)); break;
+        case kLauncherOpenWebPage: Os::ShellOpen(WebPageAddress(kProductPage)); break;
+        case kLauncherOpenUpdatePage: Os::ShellOpen(WebPageAddress(kUpdatePage)); break;
         default:
             if (control >= kLauncherQualityHighest && control < kLauncherQualityKeepPrevious) {
                 settings.quality = control - kLauncherQualityHighest;
@@ -109,7 +78,6 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
             }
             break;
     }
-    if (opened) *opened = told;
     return -1;
 }
 

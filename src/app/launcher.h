@@ -43,7 +43,6 @@ enum LauncherControl {
     kLauncherOpenUpdatePage = 1024,
     kLauncherQualityHighest = 1030,
     kLauncherQualityKeepPrevious = 1034,
-    kLauncherOpenFailureText = 1040,  // the line that says why a folder or page did not open
 };
 
 struct LauncherSettings {
@@ -75,14 +74,8 @@ LauncherSettings& GetLauncherSettings();
 LauncherView OpenLauncher(LauncherSettings& settings);
 
 // A command of the dialog (control id; for the size list, the selected list position, -1 none). Answers 1
-// start, 0 quit, -1 when the dialog stays open. A button that opens a folder or a page sets `opened` to what
-// the player is told (UTF-8): empty when it opened, else what did not open and why.
-int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection = -1,
-                    std::string* opened = nullptr);
-
-// What the player is told when opening `what` (Shift-JIS: "フォルダ", "マニュアル", ...) ended with a result of
-// Os::ShellOpen: empty for 0, else two lines in UTF-8.
-std::string OpenFailureText(const char* what, int result, int exitStatus);
+// start, 0 quit, -1 when the dialog stays open. A folder or page that does not open is said on stderr only.
+int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection = -1);
 
 // A folder chosen for the pictures, as this system names it (any bytes): kept as it is with a trailing "/"
 // unless it ends in one already, so that the whole of it is the system's part of the picture paths; an empty

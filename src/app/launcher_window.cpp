@@ -10,13 +10,6 @@ using Os::ControlKind;
 
 constexpr const char* kFolderViewTitle = "フリー撮影モードの画像を保存するフォルダーを選択してください";
 
-bool IsOpenCommand(int command) {
-    for (int open : {kLauncherOpenPictureFolder, kLauncherOpenSaveFolder, kLauncherOpenManual,
-                     kLauncherOpenTroubleshooting, kLauncherOpenWebPage, kLauncherOpenUpdatePage})
-        if (command == open) return true;
-    return false;
-}
-
 }  // namespace
 
 const Os::DialogTemplate& LauncherTemplate() {
@@ -53,8 +46,6 @@ const Os::DialogTemplate& LauncherTemplate() {
             {0, ControlKind::GroupBox, "その他", 269, 262, 172, 54},
             {kLauncherOpenSaveFolder, ControlKind::Button, "セーブフォルダを開く", 284, 274, 137, 15},
             {kLauncherOpenUpdatePage, ControlKind::Button, "最新アップデータをチェックする", 284, 293, 137, 15},
-            // Below the picture: why a folder or page did not open (empty while all is well).
-            {kLauncherOpenFailureText, ControlKind::Static, "", 5, 127, 246, 18},
         },
     };
     return dialog;
@@ -103,14 +94,8 @@ void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
         return;
     }
     const int selection = command == kLauncherSizeList ? dialog.GetListSelection(kLauncherSizeList) : -1;
-    std::string opened;
-    const int answer = LauncherCommand(settings_, view_, command, selection, &opened);
-    if (answer >= 0) {
-        dialog.End(answer);
-        return;
-    }
-    // An open that failed is said below the picture until the next one works.
-    if (IsOpenCommand(command)) dialog.SetSystemText(kLauncherOpenFailureText, opened);
+    const int answer = LauncherCommand(settings_, view_, command, selection);
+    if (answer >= 0) dialog.End(answer);
 }
 
 }  // namespace Tavimora

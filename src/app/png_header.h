@@ -1,5 +1,5 @@
 // A look at a PNG picture's header without decoding it: its size, and whether the header is sound. Pictures that
-// are loaded only when first shown (font pages, the dialog sheet) are checked this way at start-up.
+// are loaded only when first shown (the font pages) are checked this way at start-up.
 #pragma once
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Glyph tables read from hand-made ".bin" files: the two byte orders of the code field, repeated codes, page
-// numbers beyond the font's pages, and tables that are no whole number of records. The demo media is linked into a private folder
-// whose font folder holds the hand-made tables in place of links to the baked ones.
+// numbers beyond the font's pages, tables with bytes after their last whole record and tables without one. The
+// demo media is linked into a private folder whose font folder holds the hand-made tables in place of links to
+// the baked ones.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 
 #include "app/app_fixture.h"
 #include "app/font.h"
+#include "gamelib/text.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -126,10 +128,10 @@ TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
     std::string table;
     for (const auto& r : {Record(0x41, 0x00, 14, 28, 1, 0, 0), Record(0x42, 0x00, 14, 28, 2040, 0, 0)})
         table.append(r.begin(), r.end());
-    // A table cut short inside its second record, and an empty one: refused like a table that cannot be read.
-    const std::string cut = table.substr(0, table.size() - 2);
+    // A table cut short inside its first record, and an empty one: refused like a table that cannot be read.
+    const std::string cut = table.substr(0, 8);
     const Case cases[] = {
-        {"table cut inside a record", "savefont.bin", cut, "cannot read the glyph table"},
+        {"table cut inside its first record", "savefont.bin", cut, "cannot read the glyph table"},
         {"empty table", "savefont.bin", "", "cannot read the glyph table"},
         {"page header damaged", "savefont0.png", damaged, "header is damaged"},
         {"page of 16384 x 16384", "savefont0.png", bomb, "size is out of range"},
@@ -153,6 +155,58 @@ TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
         fs::remove(file);
         fs::create_symlink(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "font" / c.file, file);
     }
+}
+
+// The baked record of a code in a baked table (the code stored lead byte first).
+std::vector<std::uint8_t> BakedRecord(const char* key, unsigned code) {
+    std::ifstream in(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "font" / (std::string(key) + ".bin"), std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    for (std::size_t at = 0; at + 9 <= bytes.size(); at += 9) {
+        if ((unsigned(bytes[at]) << 8 | bytes[at + 1]) == code) return {bytes.begin() + long(at), bytes.begin() + long(at) + 9};
+    }
+    return {};
+}
+
+// Two stray bytes after the last whole record (a table of 20 bytes): the two records are the font's glyphs, the
+// bytes are left out with a line on stderr, the fonts after it load, and a text in the font is drawn.
+TEST_F(FontTableTest, BytesAfterTheLastWholeRecordAreLeftOut) {
+    const std::vector<std::uint8_t> square = BakedRecord("pink28", 0x81A1), a = BakedRecord("pink28", 0x82A0);
+    ASSERT_EQ(square.size(), 9u);
+    ASSERT_EQ(a.size(), 9u);
+    WriteTable("pink28", {square, a}, 2);
+    ASSERT_EQ(fs::file_size(root_ / "media" / "font" / "pink28.bin"), 20u);
+    testing::internal::CaptureStderr();
+    StartHere();
+    const std::string messages = testing::internal::GetCapturedStderr();
+    EXPECT_NE(messages.find("pink28.bin ends in 2 bytes of no whole record"), std::string::npos) << messages;
+    CFont* font = app_->GetFont();
+    EXPECT_EQ(font->HasGlyph("pink28", 0x81A1), 1);
+    EXPECT_EQ(font->HasGlyph("pink28", 0x82A0), 1);
+    EXPECT_EQ(font->HasGlyph("pink28", 0x41), 0) << "a glyph of the baked table, not of this one";
+    EXPECT_EQ(font->HasGlyph("system28", 0x41), 1) << "the fonts after it are loaded";
+
+    // Two squares at (100, 100), drawn pink where their ink is solid, round the middle of each 28 x 28 cell.
+    auto* text = new Gamelib::CText(app_, "pink28", {500, 576}, 0, 0);
+    ASSERT_EQ(text->SetText("■■", {100, 100}), 0);
+    text->ShowAll();
+    text->Update();
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    graphics->BeginFrame();
+    text->Render();
+    graphics->EndFrame();
+    text->Release();
+    Korvo::ITexture* frame = graphics->CreateRenderTarget(-1, -1);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_GE(frame->Lock(0, 0, 0), 0);
+    const auto rgb = [&](int x, int y) {
+        const std::uint8_t* p = frame->GetBits() + y * frame->GetPitch() + x * 4;
+        return std::vector<int>{p[2], p[1], p[0]};
+    };
+    EXPECT_EQ(rgb(114, 114), (std::vector<int>{236, 92, 160}));
+    EXPECT_EQ(rgb(142, 114), (std::vector<int>{236, 92, 160}));
+    EXPECT_EQ(rgb(60, 60), (std::vector<int>{0, 0, 0}));
+    frame->Unlock();
+    frame->Release();
 }
 
 TEST_F(FontTableTest, AShortTableAtStartUpLeavesItsFontAndTheFontsAfterItWithoutGlyphs) {

@@ -285,56 +285,48 @@ TEST_F(LauncherWindowTest, ThePictureFolderShowsAsTheSystemNamesItWithItsUndersc
     EXPECT_NE(box("C:\\my_pictures\\"), box("C:\\my pictures\\"));
 }
 
-// A folder or page that does not open (no xdg-open, or one that ends with a fault) is said in the window,
-// below the picture, until an open works; the window stays.
-TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenIsSaidInTheWindow) {
+// A folder or page that does not open (no xdg-open, or one that ends with a fault) shows nothing in the window:
+// its picture is the one the same press leaves when the open works. The reason goes to stderr; the window stays.
+TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenShowsNothing) {
     const fs::path bin = fs::temp_directory_path() / ("launcher_opener_" + std::to_string(getpid()));
     fs::remove_all(bin);
     fs::create_directories(bin);
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", bin.c_str(), 1);
-    auto ink = [&] {
-        const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
-        const Rect<int> r = Dialog().ControlRect(kLauncherOpenFailureText);
-        std::vector<std::uint32_t> inside;
-        for (int y = r.y; y < r.y + r.h; ++y)
-            for (int x = r.x; x < r.x + r.w; ++x) inside.push_back(pixels[std::size_t(y) * 668 + std::size_t(x)]);
-        return inside;
-    };
-    const auto Utf8 = [](const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); };
-    const struct {
-        const char* name;
-        const char* opener;  // the stand-in xdg-open's script, none when null
-        int button;
-        std::vector<std::string> said;  // empty: nothing is said
-    } cases[] = {
-        {"no opener", nullptr, kLauncherOpenManual,
-         {Utf8(u8"マニュアルを開けませんでした"), "xdg-open", Utf8(u8"見つかりません")}},
-        {"the opener fails", "exit 3", kLauncherOpenPictureFolder,
-         {Utf8(u8"フォルダを開けませんでした"), Utf8(u8"終了コード 3")}},
-        {"it opens", "exit 0", kLauncherOpenWebPage, {}},
-    };
-    Open();
-    const std::vector<std::uint32_t> quiet = ink();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    // The window after pressing `button` with the stand-in xdg-open's script (none when null), and stderr.
+    auto press = [&](const char* opener, int button, std::string& said) {
         fs::remove(bin / "xdg-open");
-        if (c.opener) {
-            std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << c.opener << "\n";
+        if (opener) {
+            std::ofstream(bin / "xdg-open") << "#!/bin/sh\n" << opener << "\n";
             fs::permissions(bin / "xdg-open", fs::perms::owner_all);
         }
+        settings_.sizes = {1, 1, 1, 2, 1, 1, 1, 1, 1};  // opening the window lowers the configured size's mark
+        Open();
         testing::internal::CaptureStderr();
-        Click(c.button);
-        EXPECT_EQ(Run(), Os::kDialogOpen);
-        testing::internal::GetCapturedStderr();
-        const std::string text = Dialog().GetSystemText(kLauncherOpenFailureText);
-        for (const std::string& part : c.said) EXPECT_NE(text.find(part), std::string::npos) << text;
-        if (c.said.empty()) {
-            EXPECT_EQ(text, "");
-            EXPECT_EQ(ink(), quiet);
-        } else {
-            EXPECT_NE(ink(), quiet);
-        }
+        Click(button);
+        EXPECT_EQ(Run(), Os::kDialogOpen) << "the window stays";
+        said = testing::internal::GetCapturedStderr();
+        return Dialog().Snapshot();
+    };
+    const struct {
+        const char* name;
+        const char* opener;
+        int button;
+        const char* said;  // on stderr
+    } cases[] = {
+        {"no opener", nullptr, kLauncherOpenManual, "xdg-open"},
+        {"the opener fails", "exit 3", kLauncherOpenPictureFolder, "xdg-open ended with status 3"},
+        {"the opener fails on a page", "exit 4", kLauncherOpenWebPage, "xdg-open ended with status 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string said;
+        const std::vector<std::uint32_t> failed = press(c.opener, c.button, said);
+        EXPECT_NE(said.find("cannot open"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        const std::vector<std::uint32_t> opened = press("exit 0", c.button, said);
+        EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+        EXPECT_TRUE(failed == opened) << "the window shows something of the failed open";
     }
     setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(bin);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "app_fixture.h"
 #include "common/faults.h"
@@ -131,12 +132,45 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"GetFileSystem", 217}, FailureCase{"GetScene", 230},
                       FailureCase{"ApplySceneState", 231},
                       FailureCase{"OpenFile:media/cg/sys/dialog/dialog_00.png", 240},
+                      FailureCase{"LoadTexture:media/cg/sys/dialog/dialog_00.png", 240},
                       FailureCase{"LoadTexture:media/cg/sys/adv/advparts00.png", 241},
                       FailureCase{"CreateRenderTarget#1", 242},
                       FailureCase{"Load:media/sound/se/se_sys_cos_finish.ogg", 248},
                       FailureCase{"Load:media/sound/se/se_sys_order_click.ogg", 256},
                       FailureCase{"Load:media/sound/se/se_sys_cos_req_click.ogg", 264},
                       FailureCase{"CreateRenderTarget#2", 271}));
+
+// The common dialog's sheet is decoded at start-up: one whose header is sound but whose picture data ends half
+// way (a broken copy) stops start-up with the dialog's code, naming the sheet.
+TEST_F(StartupTest, ADialogSheetThatDoesNotDecodeStopsStartUp) {
+    namespace fs = std::filesystem;
+    const fs::path sheet = fs::path("media") / "cg" / "sys" / "dialog" / "dialog_00.png";
+    // The folders down to the sheet made real, their other entries still linked to the demo's.
+    fs::path at = fs::current_path();
+    for (const fs::path& part : sheet.parent_path()) {
+        at /= part;
+        if (!fs::is_symlink(at)) continue;
+        const fs::path target = fs::read_symlink(at);
+        fs::remove(at);
+        fs::create_directory(at);
+        for (const fs::directory_entry& e : fs::directory_iterator(target)) {
+            if (e.is_directory()) fs::create_directory_symlink(e.path(), at / e.path().filename());
+            else fs::create_symlink(e.path(), at / e.path().filename());
+        }
+    }
+    std::ifstream in(fs::path(TAVIMORA_MEDIA_ROOT) / sheet, std::ios::binary);
+    const std::string whole{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_GT(whole.size(), 1000u);
+    fs::remove(sheet);
+    std::ofstream(sheet, std::ios::binary) << whole.substr(0, whole.size() / 2);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Start(), -1);
+    Stop();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(Os::SjisToUtf8("エラーコード：") + "240"), std::string::npos) << err;
+    EXPECT_NE(err.find("dialog_00.png"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(home_.ProductFolder() / "config.dat"));
+}
 
 TEST_F(StartupTest, ASecondInstanceStopsSilently) {
     Os::SingleInstanceLock other;

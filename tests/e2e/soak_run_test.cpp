@@ -1,10 +1,10 @@
 // The soak: from the title a new game, the naming screen, the first episode to the first shoot and back to the
 // title, twenty times in one process (the application runs in the test's own process, as the entry point runs
 // it: Run until it asks to restart, Reset, Run again). Every return to the title must leave the engine's
-// live-object count where the first return left it, and the peak resident memory of the last cycle must stay
-// within 5 % of the second's. The first cycle loads what the application keeps for the whole run once it is
-// used (the heroine's model and textures, font pages): the count after it is the start count plus those,
-// printed with the cycles. The player's names are cleared at every return, so that every cycle passes the
+// live-object count where the first return left it, and the peak resident memory of the cycles must show no
+// growth (memory_trend.h: the band the peaks move in, from the second cycle on, must not rise by more than 5 %).
+// The first cycle loads what the application keeps for the whole run once it is used (the heroine's model and
+// textures, font pages): the count after it is the start count plus those, printed with the cycles. The player's names are cleared at every return, so that every cycle passes the
 // naming screen as a new player's first game does.
 //
 // The cycle's input is tests/e2e/data/soak_cycle.input, frame numbers counted from the cycle's first frame;
@@ -23,6 +23,7 @@
 #include "app/app_fixture.h"
 #include "app/app_state.h"
 #include "game_process.h"
+#include "memory_trend.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void __sanitizer_purge_allocator();
@@ -129,9 +130,11 @@ TEST_F(SoakRunTest, TwentyReturnsToTheTitleLeaveNoObjectAndNoGrowingMemory) {
                     k + 1, length, peakKb.back(), Korvo::GetLiveObjectCount(), start);
     }
     ASSERT_GT(peakKb[1], 0);
-    EXPECT_LE(std::abs(peakKb[kCycles - 1] - peakKb[1]), peakKb[1] / 20)
-        << "peak resident memory of cycle " << kCycles << ": " << peakKb[kCycles - 1] << " kB, of cycle 2: " << peakKb[1]
-        << " kB";
+    const tavimora_e2e::MemoryTrend trend = tavimora_e2e::JudgeMemoryTrend(peakKb);
+    std::printf("soak peaks: cycles 2 to 6 %ld-%ld kB, the last five %ld-%ld kB, fitted rise %.0f kB, allowance %.0f kB\n",
+                trend.earlyLowKb, trend.earlyHighKb, trend.lateLowKb, trend.lateHighKb, trend.riseKb,
+                trend.allowanceKb);
+    EXPECT_FALSE(trend.growing) << "the peak resident memory grows over the cycles";
 }
 
 }  // namespace

@@ -197,42 +197,16 @@ TEST_F(DialogTest, ArrowKeysMoveThePointerBetweenYesAndNo) {
     EXPECT_EQ(dialog_->IsOpen(), 1);
 }
 
-// The sheet is only looked at during start-up: its texture, pictures, buttons and sounds are made when a question
-// is first asked, once for every question after.
-TEST_F(DialogTest, TheSheetIsMadeAtTheFirstQuestionOnly) {
+// Start-up made the sheet, the pictures, the buttons and the sounds: asking and answering questions makes and
+// leaves no engine object.
+TEST_F(DialogTest, QuestionsMakeNoEngineObjects) {
     const int started = Korvo::GetLiveObjectCount();
     OpenAndSettle(kDialogSave);
-    const int asked = Korvo::GetLiveObjectCount();
-    EXPECT_GT(asked, started);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), started);
     PressKey(kKeyEscape);
     Frames(kSettleFrames);
-    OpenAndSettle(kDialogLoad);
-    EXPECT_EQ(Korvo::GetLiveObjectCount(), asked);
-}
-
-// A sheet that cannot be decoded when the first question is asked leaves the dialog without pictures; it is
-// said once, and the question is still answered by the keys.
-class DialogSheetTest : public AppFixture {};
-
-TEST_F(DialogSheetTest, ASheetThatDoesNotLoadLeavesTheKeys) {
-    ASSERT_EQ(Start({"LoadTexture:media/cg/sys/dialog/dialog_00.png"}), 0);
-    CAppDialog* dialog = app_->GetDialog();
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(dialog->Open(kDialogSave), 0);
-    Frames(kSettleFrames);
-    Injector()->SetKey(kKeyEscape, true);
-    Frames(1);
-    Injector()->SetKey(kKeyEscape, false);
-    Frames(kSettleFrames);
-    EXPECT_EQ(dialog->IsOpen(), 0);
-    EXPECT_EQ(dialog->GetAnswer(), kAnswerNo);
-    ASSERT_EQ(dialog->Open(kDialogLoad), 0);
-    Frames(1);
-    dialog->Reset();
-    const std::string err = testing::internal::GetCapturedStderr();
-    const std::string said = "dialog shows no pictures";
-    ASSERT_NE(err.find(said), std::string::npos) << err;
-    EXPECT_EQ(err.find(said, err.find(said) + 1), std::string::npos) << err;
+    OpenAndSettle(kDialogSaveFinished);
+    EXPECT_EQ(Korvo::GetLiveObjectCount(), started);
 }
 
 TEST_F(DialogTest, YesToQuitFadesToBlackThenEndsTheRun) {

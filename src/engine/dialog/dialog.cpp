@@ -307,8 +307,7 @@ struct Dialog::Impl {
     int ControlAt(int x, int y) const {
         for (int i = 0; i < int(controls.size()); ++i) {
             const Control& c = controls[i];
-            if (c.layout.id <= 0 || c.layout.kind == ControlKind::GroupBox || c.layout.kind == ControlKind::Picture ||
-                c.layout.kind == ControlKind::Static)
+            if (c.layout.id <= 0 || c.layout.kind == ControlKind::GroupBox || c.layout.kind == ControlKind::Picture)
                 continue;
             SDL_Rect r = c.rect;
             if (c.layout.kind == ControlKind::DropDownList) r.h = closedHeight;
@@ -595,14 +594,6 @@ struct Dialog::Impl {
                     p.Text(c.items[c.selection], field.x + 2, box.y + (box.h - line) / 2,
                            highlight ? DialogColors::kHighlightText : ink, field);
                 if (focused) p.FocusRect(field);
-                break;
-            }
-            case ControlKind::Static: {
-                int y = r.y;
-                for (const std::string& text : Lines(c.text)) {
-                    p.Text(text, r.x, y, ink, r);
-                    y += line;
-                }
                 break;
             }
             case ControlKind::Picture: {

@@ -24,7 +24,6 @@ enum class ControlKind {
     RadioButton,      // auto radio button
     PushRadioButton,  // auto radio button drawn as a push button
     DropDownList,     // closed box with a list that drops below it (the rectangle's height includes the list)
-    Static,           // text alone, no frame, its lines (split at "\n") from the top; takes no input
 };
 
 struct DialogControl {

@@ -216,7 +216,8 @@ int CAdvCommunicationMode::Choose(int value, bool part, const std::string& partN
     return 1;
 }
 
-// Steps 6.1 to 6.4: the part of the heroine under the cursor. 1 when a command was chosen.
+// The part of the heroine under the cursor: moving onto a part plays the over sound, and a press and release on
+// the same part chooses its command. 1 when a command was chosen.
 int CAdvCommunicationMode::PickParts(int& picked) {
     Korvo::ISceneModel* scene = HeroineScene();
     CApp* app = GetApp();

@@ -72,7 +72,7 @@ public:
 private:
     // Releases every engine object of an earlier creation.
     void ReleaseDrawables();
-    // Steps 2 to 5 of every creation: placed at (x, y), primed once, blend mode, opacity.
+    // What every creation ends with: placed at (x, y), drawn once unseen, given its blend mode and the opacity.
     void FinishCreation(int x, int y, float alpha);
     void CreateColorArea(int x, int y, int width, int height);
     void StartTween(Gamelib::CAction<Korvo::Point3D<float>>& tween, int ms, const Korvo::Point3D<float>& to,
