@@ -1,5 +1,6 @@
 // Single-sided materials are drawn from the front only: glTF's counter-clockwise faces, turned round by a
-// mirroring world matrix, and for a triangle cut at the near plane the same as for the whole of it.
+// mirroring world matrix, and for a triangle cut at the near plane the same as for the whole of it; the model
+// generator's boxes are wound outward on all six sides.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -111,6 +112,35 @@ TEST_F(ModelCullTest, AFloorCutAtTheNearPlaneIsCulledWhole) {
                 EXPECT_GT(green, 2000) << "the floor is drawn";
             else
                 EXPECT_EQ(green, 0) << "nothing of the floor is drawn";
+        }
+    }
+}
+
+TEST_F(ModelCullTest, TheStudiosAppleBoxShowsTheSideTowardTheEyeFromOutsideAndNothingFromInside) {
+    // The generated box (single-sided, every face wound outward): looked at along each axis from outside, the face
+    // toward the eye is drawn; from its middle no face is, since every face turns its back to an eye inside.
+    Korvo::ISceneModel* box = LoadInstance("media/3d/fps/stage/studio_stool.mdl");
+    ASSERT_NE(box, nullptr);
+    box->Animate(1);
+    const Vector3D centre{-70, 20, 80};
+    const struct {
+        const char* side;
+        Vector3D axis;
+    } sides[] = {{"+x", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"+y", {0, 1, 0}},
+                 {"-y", {0, -1, 0}}, {"+z", {0, 0, 1}}, {"-z", {0, 0, -1}}};
+    for (const auto& [side, axis] : sides) {
+        for (const float distance : {400.0f, 0.0f}) {
+            SCOPED_TRACE(testing::Message() << "the " << side << " face, " << (distance > 0 ? "from outside" : "from inside"));
+            const Vector3D eye = centre + axis * distance, target = distance > 0 ? centre : centre + axis;
+            camera_->SetProjection(40.0f * 0.017453292f, 1.0f, 2000.0f);
+            camera_->SetLookAt(eye, target, axis.y != 0.0f ? Vector3D{0, 0, 1} : Vector3D{0, 1, 0});
+            camera_->Update();
+            DrawFrame({box});
+            const std::uint32_t middle = Screenshot().At(512, 288);
+            if (distance > 0)
+                EXPECT_NE(middle, kBackground) << "the face toward the eye is drawn";
+            else
+                EXPECT_EQ(middle, kBackground) << std::hex << middle;
         }
     }
 }

@@ -220,6 +220,70 @@ TEST_F(DressupScreenTest, ASetCostumeDisablesWhatItsRuleHidesAndTakingItOffDress
     EXPECT_EQ(heroine_->GetWornParts().at(kPartTops).modelFile, CostumeModel("in_tshirt"));
 }
 
+// The texels of a picture as the screen loads it (empty when it does not load).
+std::vector<std::uint32_t> PictureTexels(Korvo::IGraphics* graphics, const std::string& path) {
+    std::vector<std::uint32_t> texels;
+    Korvo::ITexture* texture = graphics->LoadTexture(path.c_str(), 1, 0);
+    if (!texture) return texels;
+    if (texture->Lock(0, 0, 0) == 0) {
+        const Korvo::Point2D<int> size = texture->GetSize();
+        texels.push_back(std::uint32_t(size.x));
+        for (int y = 0; y < size.y; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(texture->GetBits() + std::size_t(y) * std::size_t(texture->GetPitch()));
+            texels.insert(texels.end(), row, row + size.x);
+        }
+        texture->Unlock();
+    }
+    texture->Release();
+    return texels;
+}
+
+TEST_F(DressupScreenTest, EveryCostumeOfTheWardrobeShowsItsOwnNameAndCard) {
+    // The long tank top once shared the tank top's model key, and with it the pictures a key names: its row in the
+    // item list read "タンクトップ", and its card and text were the tank top's. In every category of the panel,
+    // each row shows its costume's name picture, and no two costumes of different names share a name picture, a
+    // card or a text picture, by file or by what they show.
+    CTaskCoordinate* task = OpenAndSettle(kPlanning, 1);
+    ASSERT_NE(task->GetDressPanel(), nullptr);
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    int costumes = 0;
+    for (const CategoryMenuRow& menu : kCategoryMenu) {
+        if (menu.partKind == 0) continue;
+        SCOPED_TRACE(menu.title);
+        task->JumpToCategory(menu.id);
+        Settle();
+        ASSERT_EQ(task->GetCurrentKind(), menu.partKind);
+        CGenreCostumeInfo* info = task->GetCategoryInfo(menu.partKind);
+        ASSERT_NE(info, nullptr);
+        struct Shown {
+            std::string name;
+            std::vector<std::uint32_t> pictures[3];  // name, card, text
+        };
+        std::vector<Shown> shown;
+        for (int i = 0; i < info->GetCostumeCount(); ++i) {
+            const std::string name = info->GetCostumeName(i);
+            const CoordinateCostume* costume = info->GetCostume(i);
+            CUiControl* row = task->GetItemList()->FindChildById(i);
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_EQ(row->GetSprite(0)->GetStateName(0), costume->nameImage) << name;
+            if (CGenreCostumeInfo::IsSpecialCostume(name)) continue;
+            Shown s{name, {}};
+            const std::string* paths[3] = {&costume->nameImage, &costume->thumbnail, &costume->textImage};
+            for (int p = 0; p < 3; ++p) {
+                s.pictures[p] = PictureTexels(graphics, *paths[p]);
+                EXPECT_FALSE(s.pictures[p].empty()) << *paths[p];
+            }
+            for (const Shown& other : shown)
+                for (int p = 0; p < 3; ++p)
+                    EXPECT_TRUE(s.pictures[p] != other.pictures[p])
+                        << name << " and " << other.name << " show one " << (p == 0 ? "name" : p == 1 ? "card" : "text");
+            shown.push_back(std::move(s));
+            ++costumes;
+        }
+    }
+    EXPECT_GE(costumes, 30) << "the whole wardrobe";
+}
+
 // Where the preview draws her: the box of the pixels that change when she is made see-through.
 struct PictureBox {
     int left = 1024, top = 576, right = -1, bottom = -1;

@@ -72,6 +72,12 @@ TEST_F(GenreCostumeInfoTest, TheNewScanStopsAtTheFirstNewCostumeAndLeavesTheCurs
 }
 
 TEST_F(GenreCostumeInfoTest, FindByTextureResolvesCostumeDesignAndColourFromThePaths) {
+    // A later costume on the tank top's model file, with a colour of its own.
+    CAppCoordianteParameter* db = app_->GetCoordinateParameter();
+    db->AddCostumeParameter("12トップス", "0170_タンクトップ2", "in_tank");
+    db->AddCostumeParameterDesign("12トップス", "0170_タンクトップ2", "in_tank_long");
+    db->AddCostumeParameterColor("12トップス", "0170_タンクトップ2", "in_tank_long", "in_tank", "in_tank_10a");
+    ASSERT_EQ(db->EnableDesign("12トップス", "0170_タンクトップ2", "in_tank_long"), 0);
     CGenreCostumeInfo* tops = Info(kPartTops);
     const struct {
         const char* texture;
@@ -83,7 +89,7 @@ TEST_F(GenreCostumeInfoTest, FindByTextureResolvesCostumeDesignAndColourFromTheP
         {"in_tank_00c", 1, "0030_タンクトップ", "in_tank", 2},
         {"in_tank_03a", 1, "0030_タンクトップ", "in_tank_03", 0},
         // Two costumes on one model file: the scan goes on past the first one's colours.
-        {"in_tank_10a", 1, "0160_ロングタンク", "in_tank_long", 0},
+        {"in_tank_10a", 1, "0170_タンクトップ2", "in_tank_long", 0},
         {"in_tank_99z", 0, nullptr, nullptr, 0},
     };
     for (const auto& c : cases) {

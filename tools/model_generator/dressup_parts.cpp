@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -37,9 +36,6 @@ bool NamedPicture(const fs::path& path, const std::string& name) {
 bool WriteDressupParts(const fs::path& media) {
     const fs::path coordinate = media / "3d" / "st" / "lumira" / "coordinate";
     bool ok = true;
-    // The first colour's picture of the first costume of each key: the dress-up screen shows one card for a key,
-    // in that colour.
-    std::map<std::string, fs::path> cards;
     for (const Tavimora::Demo::DemoCostume& costume : Tavimora::Demo::DemoCostumes()) {
         const fs::path folder = coordinate / costume.key;
         std::error_code error;
@@ -56,26 +52,12 @@ bool WriteDressupParts(const fs::path& media) {
                 ok = false;
             }
         }
-        // Pictures the shaped parts wrote stay as they are. A later costume of a key shares the first one's card,
-        // so its own colours are painted as that card shows.
-        const auto card = cards.find(costume.key);
-        for (const Tavimora::Demo::DemoDesign& design : costume.designs) {
+        // Pictures the shaped parts wrote stay as they are; every other colour gets one of its own.
+        for (const Tavimora::Demo::DemoDesign& design : costume.designs)
             for (const Tavimora::Demo::DemoColour& colour : design.colours) {
                 const fs::path picture = folder / (std::string(colour.texture) + ".png");
-                if (card == cards.end() || picture == card->second) {
-                    if (!fs::exists(picture)) ok &= NamedPicture(picture, colour.texture);
-                    continue;
-                }
-                fs::copy_file(card->second, picture, fs::copy_options::overwrite_existing, error);
-                if (error) {
-                    std::fprintf(stderr, "model_generator: cannot copy %s to %s\n", card->second.string().c_str(),
-                                 picture.string().c_str());
-                    ok = false;
-                }
+                if (!fs::exists(picture)) ok &= NamedPicture(picture, colour.texture);
             }
-        }
-        if (card == cards.end() && !costume.designs.empty() && !costume.designs[0].colours.empty())
-            cards.emplace(costume.key, folder / (std::string(costume.designs[0].colours[0].texture) + ".png"));
     }
     // The extension pack's part model and colour, in the pack's folder beside the media folder.
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;

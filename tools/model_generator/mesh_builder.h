@@ -198,6 +198,9 @@ public:
         return base;
     }
 
+    // A box of six faces of four vertices each, with the face's normal. The corners as listed run counter-clockwise
+    // seen from the positive side of each axis; Triangle turns the faces on the negative sides round by their
+    // normals, so that every face is wound outward.
     void Box(Vec3 centre, Vec3 half, int joint) {
         static const int kFaces[6][3] = {{0, 1, 2}, {0, 1, 2}, {1, 2, 0}, {1, 2, 0}, {2, 0, 1}, {2, 0, 1}};
         for (int f = 0; f < 6; ++f) {

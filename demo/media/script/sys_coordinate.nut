@@ -43,7 +43,8 @@ Costume("11アウター", "0010_ジャケット", "out_jacket", [
     ["out_jacket", [["out_jacket_00a", 3, 0, 2, 0, 1.0], ["out_jacket_00b", 4, 0, 1, 0, 0.0, 1.0]]],
     ["out_jacket_02", [["out_jacket_02a", 5, 0, 0, 1, 0.0, 0.0, 1.0]]]]);
 Costume("11アウター", "0020_ネコパーカー", "out_neko", TwoColours("out_neko", "out_neko_00a", "out_neko_00b", 0, 6));
-// Tops: fifteen and more costumes; two of them share one model file.
+// Tops: sixteen costumes, each with a key of its own (a key names the costume's model and its name, card and
+// text pictures).
 Costume("12トップス", "0010_Tシャツ", "in_tshirt", TwoColours("in_tshirt", "in_tshirt_00a", "in_tshirt_00b", 1));
 Costume("12トップス", "0020_シャツ", "in_shirt", [
     ["in_shirt", [["in_shirt_00a", 1]]], ["in_shirt_02", [["in_shirt_02a", 2]]], ["in_shirt_03", [["in_shirt_03a", 3]]],
@@ -64,7 +65,7 @@ Costume("12トップス", "0120_セーラー", "in_tops12", TwoColours("in_tops1
 Costume("12トップス", "0130_チューブトップ", "in_tops13", TwoColours("in_tops13", "in_tops13_00a", "in_tops13_00b", 8));
 Costume("12トップス", "0140_スウェット", "in_tops14", TwoColours("in_tops14", "in_tops14_00a", "in_tops14_00b", 1, 1));
 Costume("12トップス", "0150_ジャージ", "in_tops15", TwoColours("in_tops15", "in_tops15_00a", "in_tops15_00b", 2, 0));
-Costume("12トップス", "0160_ロングタンク", "in_tank", [["in_tank_long", [["in_tank_10a", 3]]]]);
+Costume("12トップス", "0160_ロングタンク", "in_tops16", [["in_tops16", [["in_tops16_00a", 3]]]]);
 // Bottoms: the base hot pants first.
 Costume("13ボトムス", "0010_ホットパンツ", "bo_pantshot", TwoColours("bo_pantshot", "bo_pantshot_00a", "bo_pantshot_00b", 1));
 Costume("13ボトムス", "0020_フレアスカート", "bo_flare", [

@@ -90,7 +90,8 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
          {{"out_jacket", {{"out_jacket_00a", 3, 0, 2, 0, {1, 0, 0, 0}}, {"out_jacket_00b", 4, 0, 1, 0, {0, 1, 0, 0}}}},
           {"out_jacket_02", {{"out_jacket_02a", 5, 0, 0, 1, {0, 0, 1, 0}}}}}},
         {"11アウター", "0020_ネコパーカー", "out_neko", "out_neko", TwoColours("out_neko", "out_neko_00a", "out_neko_00b", 0, 6)},
-        // Tops: fifteen and more costumes; two of them share one model file.
+        // Tops: sixteen costumes, each with a key of its own (a key names the costume's model and its name, card
+        // and text pictures); most are cut from the shirt's or the tank top's model.
         {"12トップス", "0010_Tシャツ", "in_tshirt", "in_shirt", TwoColours("in_tshirt", "in_tshirt_00a", "in_tshirt_00b", 1)},
         {"12トップス", "0020_シャツ", "in_shirt", "in_shirt",
          {{"in_shirt", {{"in_shirt_00a", 1}}},
@@ -116,7 +117,7 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
         {"12トップス", "0130_チューブトップ", "in_tops13", "in_tank", TwoColours("in_tops13", "in_tops13_00a", "in_tops13_00b", 8)},
         {"12トップス", "0140_スウェット", "in_tops14", "in_shirt", TwoColours("in_tops14", "in_tops14_00a", "in_tops14_00b", 1, 1)},
         {"12トップス", "0150_ジャージ", "in_tops15", "in_shirt", TwoColours("in_tops15", "in_tops15_00a", "in_tops15_00b", 2, 0)},
-        {"12トップス", "0160_ロングタンク", "in_tank", "in_tank", {{"in_tank_long", {{"in_tank_10a", 3}}}}},
+        {"12トップス", "0160_ロングタンク", "in_tops16", "in_tank", {{"in_tops16", {{"in_tops16_00a", 3}}}}},
         // Bottoms: the base hot pants first.
         {"13ボトムス", "0010_ホットパンツ", "bo_pantshot", "bo_pantshot", TwoColours("bo_pantshot", "bo_pantshot_00a", "bo_pantshot_00b", 1)},
         {"13ボトムス", "0020_フレアスカート", "bo_flare", "bo_flare",
