@@ -260,7 +260,7 @@ TEST_F(GuardedDrawingTest, TheHeroinePlacedByABrokenMatrixOrAtTheEyeDrawsSafely)
         {"a world matrix that is not a number", Korvo::Matrix4x4::Scaling(kNaN, kNaN, kNaN), false},
         // Her face just beyond the near plane, right at the eye: its corners land tens of thousands of pixels off
         // the canvas.
-        {"her face at the eye", Korvo::Matrix4x4::Translation(0, -66, -549.5f), true},
+        {"her face at the eye", model_test::Described(Korvo::Matrix4x4::Translation(0, -66, -549.5f)), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

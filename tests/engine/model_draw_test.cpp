@@ -53,6 +53,7 @@ protected:
         }
         instance_ = scene_->CreateSceneModel(model_);
         ASSERT_NE(instance_, nullptr);
+        instance_->SetWorldMatrix(Described());
         instance_->Animate(1);
     }
     void TearDown() override {
@@ -139,7 +140,7 @@ TEST_F(ModelDrawTest, DrawingHerAgainAllocatesNothing) {
     LookAt({0, 86, -560}, {0, 84, 0});
     const auto frames = [&] {
         for (float turn : {0.0f, 0.3f, 0.6f}) {
-            instance_->SetWorldMatrix(Korvo::Matrix4x4::RotationY(turn * 10.0f));
+            instance_->SetWorldMatrix(Described(Korvo::Matrix4x4::RotationY(turn * 10.0f)));
             graphics_->BeginFrame();
             scene_->Begin();
             gCounting = true;
@@ -164,8 +165,8 @@ TEST_F(ModelDrawTest, TheDrawingOrderFollowsEveryChangeOfDepth) {
     other->Animate(1);
     LookAt({0, 86, -560}, {0, 84, 0});
     const auto place = [&](float nearZ, float farZ) {
-        instance_->SetWorldMatrix(Korvo::Matrix4x4::Translation(-12, 0, nearZ));
-        other->SetWorldMatrix(Korvo::Matrix4x4::Translation(12, 0, farZ));
+        instance_->SetWorldMatrix(Described(Korvo::Matrix4x4::Translation(-12, 0, nearZ)));
+        other->SetWorldMatrix(Described(Korvo::Matrix4x4::Translation(12, 0, farZ)));
         instance_->Animate(1);
         other->Animate(1);
     };
@@ -204,9 +205,9 @@ TEST_F(ModelDrawTest, RayFollowsTheMotionPose) {
 TEST_F(ModelDrawTest, HitTestNodePlacesTheNodesGeometryByTheGivenMatrix) {
     // The body object hangs on its own node ("body"); placed far away the ray misses it.
     const Korvo::CLine3D ray(Vector3D(0, 120, -100), Vector3D(0, 120, 100));
-    EXPECT_EQ(instance_->HitTestNode("body", Korvo::Matrix4x4(), ray), 1);
-    EXPECT_EQ(instance_->HitTestNode("body", Korvo::Matrix4x4::Translation(500, 0, 0), ray), 0);
-    EXPECT_EQ(instance_->HitTestNode("no_such_node", Korvo::Matrix4x4(), ray), 0);
+    EXPECT_EQ(instance_->HitTestNode("body", Described(), ray), 1);
+    EXPECT_EQ(instance_->HitTestNode("body", Described(Korvo::Matrix4x4::Translation(500, 0, 0)), ray), 0);
+    EXPECT_EQ(instance_->HitTestNode("no_such_node", Described(), ray), 0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics_fixture.h"
+#include "heroine/demo/demo_units.h"
 #include "korvo/korvo.h"
 
 namespace model_test {
@@ -17,6 +18,14 @@ inline const char* kSkirt = "media/3d/st/lumira/coordinate/bo_skirt/bo_skirt.mdl
 inline const char* kIdle = "media/3d/motion/idle.anm";
 inline const char* kWave = "media/3d/motion/wave.anm";
 inline const char* kNod = "media/3d/motion/nod.anm";
+
+// The generated models are written in the demo heroine's model units, 9.5 to each centimetre they are described
+// in (each decimetre of a collision box, each metre of a camera flight): placed by this matrix, then by `world`,
+// they stand in the units they are described in (the heroine in centimetres, as the story's scenes place her).
+inline Korvo::Matrix4x4 Described(const Korvo::Matrix4x4& world = Korvo::Matrix4x4()) {
+    const float s = Tavimora::Demo::kStoryScale;
+    return Korvo::Matrix4x4::Scaling(s, s, s) * world;
+}
 
 // The grey background DrawFrame() draws under the models, as the frame reads it back (ARGB).
 constexpr std::uint32_t kBackground = 0xFF6E788Cu;

@@ -17,6 +17,7 @@ protected:
         for (const char* motion : {kIdle, kWave, kNod}) ASSERT_EQ(model_->LoadAnimation(motion), 0) << motion;
         instance_ = scene_->CreateSceneModel(model_);
         ASSERT_NE(instance_, nullptr);
+        instance_->SetWorldMatrix(Described());
         instance_->Animate(1);
         idle_ = instance_->FindMotion("idle");
         wave_ = instance_->FindMotion("wave");
@@ -120,7 +121,7 @@ TEST_F(ModelMotionTest, NodeOverridesCarryToDescendantsUntilTheNextAnimate) {
     instance_->Animate(1);
     EXPECT_NEAR(NodePosition("eye_L1").y, eye.y, 1e-3f);
     // The world matrix places the whole skeleton.
-    instance_->SetWorldMatrix(Korvo::Matrix4x4::Translation(100, 0, 0));
+    instance_->SetWorldMatrix(Described(Korvo::Matrix4x4::Translation(100, 0, 0)));
     instance_->Animate(0);
     EXPECT_NEAR(NodePosition("eye_L1").x, eye.x + 100.0f, 1e-3f);
 }

@@ -226,8 +226,9 @@ protected:
 
     std::vector<Korvo::IInterface*> held_;
     Korvo::IInterface* entry_ = nullptr;
-    Matrix4x4 world_;
-    Matrix4x4 offset_;  // where Frames places her
+    // The heroine in centimetres, as the story's scenes place her.
+    Matrix4x4 world_ = Described();
+    Matrix4x4 offset_ = Described();  // where Frames places her
     float turned_ = 0.0f;
 };
 
@@ -268,7 +269,7 @@ TEST_F(ModelPhysicsTest, AModelPlacedAtAnotherScaleSettlesTheSameWay) {
     Korvo::IModel* heroine = Heroine();
     Korvo::ISceneModel* full = Instance(heroine);
     Settle(full, true);
-    world_ = Matrix4x4::Scaling(0.01f, 0.01f, 0.01f);  // as the shooting stage shows her
+    world_ = Described(Matrix4x4::Scaling(0.01f, 0.01f, 0.01f));
     Korvo::ISceneModel* small = Instance(heroine);
     Settle(small, true);
     for (const char* node : {"hair_tail02", "skirt_0_2", "skirt_3_2", "bust_bone_L02"}) {
@@ -296,6 +297,7 @@ TEST_F(ModelPhysicsTest, GravityHangsAChainDownAndAColliderKeepsItsJointsOutside
         const char* body;
         bool collider;
     } cases[] = {{"{}", false}, {R"({"colliders":[{"radius":8,"from":[6,80,0],"to":[6,60,0]}]})", true}};
+    world_ = offset_ = Matrix4x4();  // the strand in its own units
     for (const Case& c : cases) {
         Korvo::ISceneModel* instance = Instance(Strand(R"({"stiffness":0,"drag":0.1,"gravity":980,"radius":1})", c.body));
         ASSERT_EQ(Springs(instance).size(), 2u);
@@ -360,7 +362,7 @@ TEST_F(ModelPhysicsTest, TeleportsAndSyncedFramesDoNotFlingTheChains) {
     Korvo::ISceneModel* instance = Instance(Heroine());
     Settle(instance, true);
     // A jump of the world matrix: the chains start again in the new place.
-    offset_ = Matrix4x4::Translation(500, 0, 0);
+    offset_ = Described(Matrix4x4::Translation(500, 0, 0));
     Frames(instance, 1);
     for (const SpringJoint& j : Springs(instance)) EXPECT_LT((j.current - j.target).Length(), 1.0f);
     // With the sync on, the clock does not move them (IGraphics::StepPhysics does).
@@ -402,7 +404,7 @@ TEST_F(ModelPhysicsTest, PicturesOfATurnShowTheSkirtTrailingAndRepeatExactly) {
     Korvo::IModel* heroine = Heroine();
     std::vector<Picture> pictures[3];  // two runs with physics, one without
     for (int run = 0; run < 3; ++run) {
-        world_ = Matrix4x4();
+        world_ = Described();
         turned_ = 0.0f;
         Korvo::ISceneModel* instance = Instance(heroine, run < 2);
         Settle(instance, true);

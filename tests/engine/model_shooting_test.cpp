@@ -10,13 +10,18 @@ namespace {
 
 class ModelShootingTest : public ModelTest {
 protected:
-    Korvo::ISceneModel* Load(const char* path) { return LoadInstance(path); }
+    // A generated model, placed in the units it is described in.
+    Korvo::ISceneModel* Load(const char* path) {
+        Korvo::ISceneModel* model = LoadInstance(path);
+        if (model) model->SetWorldMatrix(Described());
+        return model;
+    }
     // The studio's collision model, never drawn, placed in metres as the shooting task places it.
     Korvo::ISceneModel* LoadStudioCollision() {
         Korvo::ISceneModel* model = Load("media/3d/fps/stage/studio_collision.mdl");
         if (!model) return nullptr;
         model->SetModelFlags(0, 0);
-        model->SetWorldMatrix(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f));
+        model->SetWorldMatrix(Described(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f)));
         model->Animate(1);
         return model;
     }

@@ -153,6 +153,7 @@ TEST_F(SceneSpriteTest, InFrontOfTheHeroineOrBehindHer) {
     ASSERT_NE(model, nullptr);
     Korvo::ISceneModel* heroine = scene_->CreateSceneModel(model);
     ASSERT_NE(heroine, nullptr);
+    heroine->SetWorldMatrix(Described());
     heroine->Animate(1);
     LookAt({0, 105, -400}, {0, 105, 0});
     const Korvo::Point2D<float> waist = ScreenOf(camera_, {0, 105, -11});

@@ -8,11 +8,15 @@
 #include "app/game_state.h"
 #include "fps/demo/fps_demo.h"
 #include "fps/task_fps.h"
+#include "heroine/demo/demo_units.h"
 
 namespace Tavimora::Testing {
 
 class FpsFixture : public AppFixture {
 protected:
+    // The stage's world: places and distances of the tests are given in metres times this.
+    static constexpr float kMetre = Demo::kStageUnitsPerMetre;
+
     void SetUp() override {
         AppFixture::SetUp();
         ASSERT_EQ(Start(), 0);

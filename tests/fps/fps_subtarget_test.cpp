@@ -39,8 +39,8 @@ protected:
         EXPECT_EQ(task_->SetSubTargetModel(name, kBirdModel, "bird_ring"), 0);
         EXPECT_EQ(task_->AddSubTargetMotion(name, "fps/subtarget/studio_bird_turn.anm", 0), 0);
         EXPECT_EQ(task_->AddSubTargetMotion(name, "fps/subtarget/studio_bird_flap.anm", 1), 0);
-        EXPECT_EQ(task_->SetSubTargetStartPosition(name, -1.0f, 1.2f, -1.0f), 0);
-        EXPECT_EQ(task_->SetSubTargetMove(name, int(travel), 1.0f, 1.2f, -1.0f, 0), 0);
+        EXPECT_EQ(task_->SetSubTargetStartPosition(name, -1.0f * kMetre, 1.2f * kMetre, -1.0f * kMetre), 0);
+        EXPECT_EQ(task_->SetSubTargetMove(name, int(travel), 1.0f * kMetre, 1.2f * kMetre, -1.0f * kMetre, 0), 0);
         EXPECT_EQ(task_->SetSubTargetTiming(name, windowStart, windowEnd, odds), 0);
         EXPECT_EQ(task_->SetSubTargetScore(name, 300), 0);
         EXPECT_EQ(task_->AddSubTargetGroup(1, 1, name), 0);
@@ -233,13 +233,13 @@ TEST_F(FpsSubTargetTest, AFlightSpinsInTravelsItsPathAndSpinsOut) {
     EXPECT_EQ(bird->shootable, 0);
     EXPECT_GE(settled, 500u) << "the spin-in takes 500 ms";
     EXPECT_GE(travelled, 500u + 300u + 600u) << "spin-in, settle and the path";
-    EXPECT_NEAR(end.x, 1.0f, 0.01f);
-    EXPECT_NEAR(end.y, 1.2f, 0.01f);
-    EXPECT_NEAR(end.z, -1.0f, 0.01f);
+    EXPECT_NEAR(end.x, 1.0f * kMetre, 0.01f);
+    EXPECT_NEAR(end.y, 1.2f * kMetre, 0.01f);
+    EXPECT_NEAR(end.z, -1.0f * kMetre, 0.01f);
     // The ring rides on its node, some 20 cm (at the flight's scale of 0.01) above the bird.
-    EXPECT_NEAR(ringAbove.x, 0.0f, 0.02f);
-    EXPECT_GT(ringAbove.y, 0.15f);
-    EXPECT_LT(ringAbove.y, 0.25f);
+    EXPECT_NEAR(ringAbove.x, 0.0f, 0.02f * kMetre);
+    EXPECT_GT(ringAbove.y, 0.15f * kMetre);
+    EXPECT_LT(ringAbove.y, 0.25f * kMetre);
     const float spin = bird->ringSpin;
     Frame();
     task_->UpdateSubTargets();
@@ -329,9 +329,9 @@ protected:
             }
         return n;
     }
-    // Where a point of the stage lands on screen: the studio camera stands at (0, 1, -2.5) looking along +z,
-    // 45 degrees high, so 463.5 pixels a metre at 1.5 m.
-    static int ScreenX(float x) { return 512 + int(std::lround(463.5f * x)); }
+    // Where a point of the stage (x in units) lands on screen: the studio camera stands at (0, 1, -2.5) metres
+    // looking along +z, 45 degrees high, so 463.5 pixels a metre at 1.5 m.
+    static int ScreenX(float x) { return 512 + int(std::lround(463.5f * x / kMetre)); }
     // The bird flies 1.2 m high, 1.5 m from the camera: centred on row 195; the box stands a little higher,
     // clear of the targets at the screen's centre.
     static constexpr int kBirdY = 185;
@@ -344,7 +344,7 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     Quick();
     task_->SetPlayTime(4000);
     ASSERT_EQ(task_->SetSubTargetTiming("studio_bird", 20000, 0, 1.0f), 0);
-    ASSERT_EQ(task_->SetSubTargetMove("studio_bird", 2000, 1.1f, 1.2f, -1.0f, 0), 0);
+    ASSERT_EQ(task_->SetSubTargetMove("studio_bird", 2000, 1.1f * kMetre, 1.2f * kMetre, -1.0f * kMetre, 0), 0);
     Push();
     SubTarget* bird = task_->FindSubTarget("studio_bird");
     ASSERT_NE(bird, nullptr);
@@ -360,7 +360,7 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     const float x1 = bird->path.GetCurrent()->x;
     const auto middle = Shot("/tmp/tavimora-fps-bird/middle.bmp");
     EXPECT_GT(Blue(middle, ScreenX(x1), kBirdY), 100) << x1;
-    ASSERT_TRUE(at(0.6f));
+    ASSERT_TRUE(at(0.6f * kMetre));
     const float x2 = bird->path.GetCurrent()->x;
     const auto right = Shot("/tmp/tavimora-fps-bird/right.bmp");
     EXPECT_GT(Blue(right, ScreenX(x2), kBirdY), 100) << x2;
@@ -377,7 +377,7 @@ TEST_F(FpsStudioBirdTest, TheBirdCrossesTheStageAndTheResultUnlocksItsPrize) {
     EXPECT_EQ(task_->GetCollectedDesigns(), (std::vector<std::string>{kRibbon}));
     ASSERT_TRUE(RunUntil([&] { return bird->done; }, 200));
     const auto gone = Shot("/tmp/tavimora-fps-bird/gone.bmp");
-    EXPECT_EQ(Blue(gone, ScreenX(1.1f), kBirdY), 0);
+    EXPECT_EQ(Blue(gone, ScreenX(1.1f * kMetre), kBirdY), 0);
 
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 900));
     EXPECT_EQ(db->UnlockDesign(kRibbon, 1), 0) << "the last take's result unlocked it";

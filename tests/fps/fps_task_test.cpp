@@ -60,8 +60,8 @@ TEST_F(FpsTaskTest, ATakeRunsFromTheOpeningThroughPlayToTimeUpAndStoresItsTotals
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateReady; }));
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }));
     // The studio camera stands where the script put it.
-    EXPECT_NEAR(task_->GetEye().z, -2.5f, 1e-4f);
-    EXPECT_NEAR(task_->GetEye().y, 1.0f, 1e-4f);
+    EXPECT_NEAR(task_->GetEye().z, -2.5f * kMetre, 1e-4f);
+    EXPECT_NEAR(task_->GetEye().y, 1.0f * kMetre, 1e-4f);
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateTimeUp; }, 300));
     EXPECT_EQ(task_->GetPlayTime(), 0);
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStateResult; }, 400));
@@ -92,7 +92,7 @@ TEST_P(FpsClickTest, TheGradeOfAClickFollowsTheMomentAndTheHeroineBehindTheTarge
     const ClickCase& c = GetParam();
     CFpsTarget* target = FirstAppeared();
     ASSERT_NE(target, nullptr);
-    if (c.heroineAside) task_->GetHeroine()->SetPosition(3.0f, 0.0f, 0.0f);
+    if (c.heroineAside) task_->GetHeroine()->SetPosition(3.0f * kMetre, 0.0f, 0.0f);
     for (int i = 1; i < c.frames; ++i) Frame();
     if (c.bomb) {
         Key(28);
@@ -247,11 +247,11 @@ TEST_F(FpsTaskTest, TheCameraStopsAtItsMoveLimit) {
     for (int i = 0; i < 260; ++i) {
         Frame();
         nearest = std::max(nearest, task_->GetEye().Length());
-        ASSERT_LT(task_->GetEye().Length(), 6.0f);
+        ASSERT_LT(task_->GetEye().Length(), 6.0f * kMetre);
     }
     Injector()->SetKey(Korvo::Key::S, false);
-    EXPECT_GT(nearest, 5.5f);
-    EXPECT_LT(task_->GetEye().z, -5.0f);
+    EXPECT_GT(nearest, 5.5f * kMetre);
+    EXPECT_LT(task_->GetEye().z, -5.0f * kMetre);
 }
 
 // The studio's paper closes the room 2.5 m behind her: walking at it, straight or slanting, the camera stops
@@ -266,15 +266,15 @@ TEST_F(FpsTaskTest, TheCameraStopsInFrontOfTheStudioPaper) {
         if (task_->GetState() != CTaskFPS::kStatePlay) Play();
         task_->ResetCameraTo(1, 1);
         for (int key : c.keys) Injector()->SetKey(key, true);
-        float furthest = -10.0f;
+        float furthest = -10.0f * kMetre;
         for (int i = 0; i < 240; ++i) {
             Frame();
             furthest = std::max(furthest, task_->GetEye().z);
-            ASSERT_LT(task_->GetEye().z, 2.2f) << "frame " << i;
+            ASSERT_LT(task_->GetEye().z, 2.2f * kMetre) << "frame " << i;
         }
         for (int key : c.keys) Injector()->SetKey(key, false);
         Frame();
-        EXPECT_GT(furthest, 1.8f);  // it did walk up to the paper
+        EXPECT_GT(furthest, 1.8f * kMetre);  // it did walk up to the paper
     }
 }
 

@@ -7,6 +7,7 @@
 #include "gamelib/model_face.h"
 #include "gamelib/model_motion_manager.h"
 #include "heroine/app_model.h"
+#include "heroine/demo/demo_units.h"
 #include "model/model_resource.h"
 #include "model/scene_model.h"
 
@@ -33,10 +34,12 @@ protected:
     }
 
     unsigned Now() const { return app_->GetTime(); }
-    // One frame: the clock steps one frame interval, then the model's frame step.
+    // One frame: the clock steps one frame interval, then the model's frame step, the heroine in centimetres as
+    // the story's scenes place her.
     void Tick() {
         app_->GetCore()->ProcessMessages();
-        model_->Update(Korvo::Matrix4x4());
+        const float s = Demo::kStoryScale;
+        model_->Update(Korvo::Matrix4x4::Scaling(s, s, s));
     }
     // Frames until at least ms have passed; returns the number of frames.
     int TickFor(unsigned ms) {

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "app_model_fixture.h"
+#include "heroine/demo/demo_units.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -61,7 +62,9 @@ protected:
         camera->SetProjection(20.0f * 0.017453292f, 1.0f, 2000.0f);
         camera->SetLookAt({0, 86, -560}, {0, 84, 0}, {0.0f, 1.0f, 0.0f});
         camera->Update();
-        model_->Update(Korvo::Matrix4x4::Identity());
+        // In centimetres, as the story's scenes draw her.
+        const float s = Demo::kStoryScale;
+        model_->Update(Korvo::Matrix4x4::Scaling(s, s, s));
         Korvo::IGraphics* graphics = app_->GetGraphics();
         graphics->BeginFrame();
         scene->Begin();

@@ -53,6 +53,7 @@ protected:
         EXPECT_EQ(m->LoadModel((std::string(kFolder) + "lumira_base.mdl").c_str()), 0);
         m->LoadMesh((std::string(kFolder) + "lumira_collision.mdl").c_str(), 1);
         m->SetMeshVisible((std::string(kFolder) + "lumira_collision.mdl").c_str(), 0);
+        StoryScale(m);
         Frames(1);
         return m;
     }

@@ -39,6 +39,7 @@ protected:
         heroine_ = Make<Model>("LUMIRA");
         ASSERT_EQ(heroine_->LoadModel((kLumiraFolder + "lumira_base.mdl").c_str()), 0);
         heroine_->LoadMesh((kLumiraFolder + "lumira_limbs.mdl").c_str(), 1);
+        StoryScale(heroine_);
         heroine_->LoadMotion("media/3d/motion/idle.anm");
         heroine_->LoadMotion("media/3d/motion/wave.anm");
         app_->GetModel()->ClearImpressAction();

@@ -688,6 +688,7 @@ TEST_F(HeroineWardrobePictures, TheShootingProps) {
         for (const char* file : prop.files) {
             models.push_back(Make<Model>(file));
             ASSERT_EQ(models.back()->LoadModel(file), 0) << file;
+            StoryScale(models.back());
         }
         constexpr int kWidth = 4 * kHalf;
         std::vector<std::uint8_t> rgb(std::size_t(kWidth) * 576 * 3);

@@ -18,6 +18,7 @@ protected:
     Model* Heroine() {
         Model* m = Make<Model>("LUMIRA");
         EXPECT_EQ(m->LoadModel(kBase), 0);
+        StoryScale(m);
         return m;
     }
     unsigned BusyFor(Model* m, unsigned limit = 10000) {

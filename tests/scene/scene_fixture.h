@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "heroine/demo/demo_units.h"
 #include "script/objects/model.h"
 #include "script/objects/sound.h"
 #include "script/objects/sprite.h"
@@ -27,6 +28,12 @@ protected:
         auto* object = new T(app_, name);
         objects_.push_back(object);
         return object;
+    }
+    // A generated model as the story's scenes place one (lib.nut's StoryScale): its files are 9.5 units to the
+    // centimetre, the scenes are in centimetres.
+    static void StoryScale(SquirrelBind::Model* m) {
+        const float s = Demo::kStoryScale;
+        m->Scale(0, s, s, s, 0, 0);
     }
     // Releases one object made by Make early.
     void Drop(CObject* object) {

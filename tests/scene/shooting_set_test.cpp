@@ -1,5 +1,5 @@
-// The shooting mode's sets drawn as the scene draws them (each in centimetres at scale 1, seen through the story
-// task's camera): where the studio's side wall meets the paper's cove, the ceiling's panel lamps, the beach's sea
+// The shooting mode's sets drawn as the scene draws them (each in centimetres at the story's scale, seen through
+// the story task's camera): where the studio's side wall meets the paper's cove, the ceiling's panel lamps, the beach's sea
 // from the shore to the horizon, and the evening sun.
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@ protected:
         for (const char* file : files) {
             Model* model = Make<Model>(file);
             ASSERT_EQ(model->LoadModel((std::string("media/3d/fps/stage/") + file).c_str()), 0) << file;
+            StoryScale(model);
         }
     }
     // Looks from `eye` with the camera turned by `yaw` (about the vertical) and `pitch` degrees, and keeps the frame.

@@ -130,8 +130,8 @@ TEST_F(DressupPlanningTest, PreviewZoomTurnsAndPanFollowTheirTables) {
     }
     EXPECT_EQ(p.zoom, 100);
 
-    // The keypad pans twice as fast at the far view (2 cm a held frame at the close one).
-    for (const auto& [zoom, step] : {std::pair{0, 0.04f}, std::pair{100, 0.02f}}) {
+    // The keypad pans 0.2 a held frame at the close view (2 cm of her at 1/100), twice as fast at the far one.
+    for (const auto& [zoom, step] : {std::pair{0, 0.4f}, std::pair{100, 0.2f}}) {
         task->SetZoom(zoom);
         p.pan.Reset();
         p.pan.SetCurrent(Korvo::Vector3D(0, 0, 0));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "dressup_fixture.h"
 #include "ui/sprite_ex.h"
@@ -284,21 +285,36 @@ TEST_F(DressupScreenTest, EveryCostumeOfTheWardrobeShowsItsOwnNameAndCard) {
     EXPECT_GE(costumes, 30) << "the whole wardrobe";
 }
 
-// Where the preview draws her: the box of the pixels that change when she is made see-through.
+// Where the preview draws her or a part of her: the box of the pixels that change when it is hidden.
 struct PictureBox {
     int left = 1024, top = 576, right = -1, bottom = -1;
+    bool Drawn() const { return right >= 0; }
+    int Height() const { return bottom - top + 1; }
 };
+std::ostream& operator<<(std::ostream& os, const PictureBox& b) {
+    return os << "(" << b.left << ", " << b.top << ") to (" << b.right << ", " << b.bottom << ")";
+}
 
 class DressupPreviewPictureTest : public DressupScreenTest {
 protected:
-    PictureBox HeroineBox(const std::string& name) {
+    // The box of the part file `part` ("hair_normal.mdl"), or of the whole of her for null; the frames with and
+    // without are kept as build/screenshots/<name>.bmp and <name>_without.bmp.
+    PictureBox BoxOf(const char* part, const std::string& name = "dressup_preview_part") {
+        // The same frame drawn again without the part: the clock stands, so nothing else moves.
         Korvo::ISceneModel* scene = heroine_->GetModel()->GetSceneModel();
+        const auto show = [&](int visible) {
+            if (part) {
+                scene->SetPartVisibleByFile(part, nullptr, visible);
+            } else {
+                scene->SetAlpha(nullptr, nullptr, visible ? 1.0f : 0.0f);
+            }
+            app_->RenderFrame();
+        };
+        show(1);
         const std::vector<std::uint32_t> with = Keep(name + ".bmp");
-        scene->SetAlpha(nullptr, nullptr, 0.0f);
-        Frames(1);
+        show(0);
         const std::vector<std::uint32_t> without = Keep(name + "_without.bmp");
-        scene->SetAlpha(nullptr, nullptr, 1.0f);
-        Frames(1);
+        show(1);
         PictureBox box;
         for (int y = 0; y < 576; ++y)
             for (int x = 0; x < 1024; ++x) {
@@ -312,36 +328,77 @@ protected:
     }
 };
 
-// The planning screen opens on the whole of her, from her hair to her shoes, beside the take rows; the outfit
-// view of the dress-up panel shows the whole of her too, right of the worn list.
-TEST_F(DressupPreviewPictureTest, TheDefaultViewAndTheOutfitViewShowTheWholeOfHer) {
+// Each eye of the preview frames her as it is meant to, in the base clothes with tights, pumps and an accessory of
+// every kind: the far eye all of her, filling the picture's height; the default eye (and the set costume's and
+// the saved outfits' eyes) her figure from the thighs up, from the ribbon on her hair to the hot pants whole; each
+// category's eye the part of her it dresses, whole in the picture and seen closer than from the far eye; the leg
+// wear's eye her legs from the hips to the bottom of the picture.
+TEST_F(DressupPreviewPictureTest, EachEyeFramesThePartOfHerItDresses) {
+    heroine_->RemoveCoordinate(15);
+    for (const char* key : {"in_tshirt", "bo_pantshot", "hair_normal", "leg_tights", "foot_pumps", "acs_head_ribbon",
+                            "acs_face_glasses", "acs_neck_choker", "acs_arm_glove", "acs_body_belt"})
+        heroine_->AttachCoordinate(CostumeModel(key), CostumeColour(key, std::string(key) + "_00a"));
+    heroine_->AttachSkinColor("skin_normal_00");
+    heroine_->Remake();
     CTaskCoordinate* task = Open(kPlanning, 1);
     ASSERT_NE(task, nullptr);
     Settle();
-    constexpr int kMargin = 8;      // clear rows above her hair and below her shoes
-    constexpr int kTakeRowsEnd = 555, kWornListEnd = 717, kZoomBar = 990;
-    const struct {
-        const char* view;
-        int clearLeft;  // she stands right of this
-    } kViews[] = {{"default", kTakeRowsEnd}, {"outfit", kWornListEnd}};
-    for (const auto& v : kViews) {
-        if (std::string(v.view) == "outfit") {
-            ClickControl(task->GetTakeRow(0)->FindChild("btコーディネート_off"));
-            Settle();
-            ASSERT_NE(task->GetBoard(), nullptr);
-            ClickControl(task->GetBoard()->FindChild("bt_コーディネート確認off"));
-            Settle();
-            ASSERT_NE(task->GetWornList(), nullptr);
-        }
-        const PictureBox box = HeroineBox(std::string("dressup_preview_") + v.view);
-        SCOPED_TRACE(v.view);
-        ASSERT_GE(box.right, 0) << "she is drawn";
-        EXPECT_GE(box.top, kMargin) << "the top of her hair";
-        EXPECT_LE(box.bottom, 575 - kMargin) << "her shoes";
-        EXPECT_GT(box.bottom - box.top, 400) << "her height: the whole of her, not a part";
-        EXPECT_GT(box.left, v.clearLeft);
-        EXPECT_LT(box.right, kZoomBar);
+    constexpr int kEdge = 575;  // the last row of the picture
+    const auto whole = [](const PictureBox& b, int margin) {
+        return b.Drawn() && b.left >= margin && b.top >= margin && b.right <= 1023 - margin && b.bottom <= kEdge - margin;
+    };
+
+    // The default eye, at the opening: from the thighs up.
+    const auto fromTheThighsUp = [&](const std::string& view) {
+        SCOPED_TRACE(view);
+        const PictureBox her = BoxOf(nullptr, "dressup_preview_" + view);
+        EXPECT_GE(her.top, 4) << "the ribbon on her hair whole: " << her;
+        EXPECT_EQ(her.bottom, kEdge) << "her legs run out of the picture: " << her;
+        EXPECT_GT(her.Height(), 500) << her;
+        const PictureBox pants = BoxOf("bo_pantshot.mdl");
+        EXPECT_TRUE(whole(pants, 4)) << "her hips: " << pants;
+        EXPECT_FALSE(BoxOf("foot_pumps.mdl").Drawn()) << "her feet";
+    };
+    fromTheThighsUp("default");
+    for (int row : {6, 14}) {
+        task->SelectCameraPreset(row);
+        Settle();
+        fromTheThighsUp("row" + std::to_string(row));
     }
+
+    // The far eye: all of her, and each part farther than its category's eye shows it.
+    task->SetZoom(0);
+    Settle();
+    const PictureBox her = BoxOf(nullptr, "dressup_preview_far");
+    EXPECT_TRUE(whole(her, 4)) << "all of her: " << her;
+    EXPECT_GT(her.Height(), 480) << "filling the picture's height: " << her;
+    const struct {
+        int row;
+        const char* part;
+    } kCategories[] = {{2, "in_tshirt.mdl"},        {3, "bo_pantshot.mdl"},     {5, "foot_pumps.mdl"},
+                       {8, "acs_head_ribbon.mdl"},  {8, "hair_normal.mdl"},     {9, "acs_face_glasses.mdl"},
+                       {10, "acs_neck_choker.mdl"}, {11, "acs_arm_glove.mdl"},  {12, "acs_body_belt.mdl"},
+                       {18, "hair_normal.mdl"}};
+    std::map<std::string, PictureBox> far;
+    for (const auto& c : kCategories) far[c.part] = BoxOf(c.part);
+    const PictureBox farLegs = BoxOf("leg_tights.mdl");
+
+    task->SetZoom(100);
+    for (const auto& c : kCategories) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << ", " << c.part);
+        task->SelectCameraPreset(c.row);
+        Settle();
+        const PictureBox part = BoxOf(c.part);
+        EXPECT_TRUE(whole(part, 2)) << part;
+        EXPECT_GT(part.Height(), far[c.part].Height() * 3 / 2) << part << " against " << far[c.part];
+    }
+    task->SelectCameraPreset(4);
+    Settle();
+    const PictureBox legs = BoxOf("leg_tights.mdl");
+    EXPECT_EQ(legs.bottom, kEdge) << legs;
+    EXPECT_GT(legs.Height(), 400) << legs;
+    EXPECT_GT(legs.Height(), farLegs.Height() * 3 / 2) << legs << " against " << farLegs;
+    EXPECT_FALSE(BoxOf("hair_normal.mdl").Drawn()) << "her head";
 }
 
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {

@@ -18,6 +18,7 @@
 #include "clip_music.h"
 #include "engine_parts.h"
 #include "graphics/triangle_raster.h"
+#include "heroine/demo/demo_units.h"
 #include "korvo/korvo.h"
 #include "ogv_writer.h"
 #include "story_media.h"
@@ -46,8 +47,8 @@ constexpr const char* kMotions[] = {"media/3d/motion/idle.anm", "media/3d/motion
 // She waves from here on (seconds), then stands at ease again.
 constexpr float kWaveAt = 1.2f;
 
-// The camera of the story's studio (field of view 20 degrees), from a full-length view in from her left to her
-// head and shoulders, easing in and out.
+// The camera of the story's studio (field of view 20 degrees, centimetres, where she stands at the story's scale),
+// from a full-length view in from her left to her head and shoulders, easing in and out.
 constexpr float kFieldOfView = 20.0f * 0.017453292f, kNear = 1.0f, kFar = 2000.0f;
 struct Shot {
     Korvo::Vector3D eye, target;
@@ -127,6 +128,8 @@ std::vector<Picture> RenderPictures(Korvo::IGraphics* graphics, std::uint32_t& n
     for (const char* motion : kMotions) ready = ready && model->LoadAnimation(motion) == 0;
     Korvo::ISceneModel* heroine = ready ? scene->CreateSceneModel(model) : nullptr;
     if (heroine) {
+        const float story = Tavimora::Demo::kStoryScale;
+        heroine->SetWorldMatrix(Korvo::Matrix4x4::Scaling(story, story, story));
         const int idle = heroine->FindMotion("idle"), wave = heroine->FindMotion("wave");
         int playing = idle;
         bool waved = false;

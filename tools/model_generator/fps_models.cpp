@@ -36,7 +36,7 @@ MotionDesc BoxHold() {
 }
 
 // A camera flight: a model whose own animation moves "Camera_box" (the eye) and "Camera_target_box" (the
-// point looked at), in metres as the scene draws them.
+// point looked at), in metres of the set (the task draws it as it is: written at the stage's units to the metre).
 bool Flight(const fs::path& file, Vec3 eyeFrom, Vec3 eyeTo, Vec3 target, float seconds, bool loop) {
     const std::vector<Bone> bones = {PlainBone("camera_root", -1, {0, 0, 0}),
                                      PlainBone("Camera_box", 0, eyeFrom),

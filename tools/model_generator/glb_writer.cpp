@@ -5,6 +5,7 @@
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE
 #define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE
 #include "glb_writer.h"
+#include "heroine/demo/demo_units.h"
 #include "skeleton_math.h"
 
 #include <tiny_gltf.h>
@@ -18,6 +19,36 @@
 namespace model_generator {
 
 namespace {
+
+// Every length the generator describes (in centimetres, the collision boxes in decimetres, the camera flights in
+// metres) is written this many times over: the files are in the demo heroine's model units.
+constexpr float kUnit = Tavimora::Demo::kModelUnitsPerCentimetre;
+
+Vec3 Written(const Vec3& v) { return v * kUnit; }
+
+std::vector<Vec3> Written(const std::vector<Vec3>& v) {
+    std::vector<Vec3> out;
+    out.reserve(v.size());
+    for (const Vec3& p : v) out.push_back(Written(p));
+    return out;
+}
+
+// The bones with their places, spring gravity and radius and colliders in the written units (a bone's own
+// rotation and scale do not change).
+std::vector<Bone> Written(const std::vector<Bone>& bones) {
+    std::vector<Bone> out = bones;
+    for (Bone& bone : out) {
+        bone.translation = Written(bone.translation);
+        bone.springSpec.gravity *= kUnit;
+        bone.springSpec.radius *= kUnit;
+        for (ColliderSpec& c : bone.colliders) {
+            c.from = Written(c.from);
+            c.to = Written(c.to);
+            c.radius *= kUnit;
+        }
+    }
+    return out;
+}
 
 // Whether a mesh's surface is open: some edge borders a single triangle, or an odd number of them. Vertices are
 // matched by position, so that the seams where texture coordinates or normals part (a ball's poles and
@@ -144,9 +175,10 @@ public:
 
 bool WriteModel(const ModelDesc& desc, const std::string& path) {
     Writer w;
-    w.Nodes(desc.bones);
+    const std::vector<Bone> bones = Written(desc.bones);
+    w.Nodes(bones);
     // Bind pose: every bone's world matrix, and the skin over all of them.
-    const std::vector<Mat> global = BindMatrices(desc.bones);
+    const std::vector<Mat> global = BindMatrices(bones);
     std::vector<float> inverse;
     for (const Mat& m : global) {
         const Mat inv = InverseAffine(m);
@@ -205,7 +237,7 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
             primitive.mode = TINYGLTF_MODE_TRIANGLES;
             primitive.material = p.material;
             const MeshBuilder& m = p.mesh;
-            primitive.attributes["POSITION"] = w.Vec3s(m.positions, true);
+            primitive.attributes["POSITION"] = w.Vec3s(Written(m.positions), true);
             primitive.attributes["NORMAL"] = w.Vec3s(m.normals, false);
             primitive.attributes["TEXCOORD_0"] = w.Accessor(m.uvs.data(), m.uvs.size() * 4, m.uvs.size() / 2,
                                                             TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC2,
@@ -227,7 +259,7 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
                                            TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
                                            TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
             for (const MorphDelta& morph : p.morphs)
-                primitive.targets.push_back({{"POSITION", w.Vec3s(morph.deltas, true)}});
+                primitive.targets.push_back({{"POSITION", w.Vec3s(Written(morph.deltas), true)}});
             mesh.primitives.push_back(primitive);
         }
         if (!object.primitives.empty() && !object.primitives[0].morphs.empty()) {
@@ -251,7 +283,7 @@ bool WriteModel(const ModelDesc& desc, const std::string& path) {
 
 bool WriteMotion(const ModelDesc& skeleton, const MotionDesc& motion, const std::string& path) {
     Writer w;
-    w.Nodes(skeleton.bones);
+    w.Nodes(Written(skeleton.bones));
     tinygltf::Animation animation;
     float length = 0;
     for (const TrackDesc& track : motion.tracks) {
@@ -267,7 +299,7 @@ bool WriteMotion(const ModelDesc& skeleton, const MotionDesc& motion, const std:
         std::vector<float> times, values;
         for (const KeyDesc& key : track.keys) {
             times.push_back(key.time);
-            values.insert(values.end(), key.value, key.value + components);
+            for (int c = 0; c < components; ++c) values.push_back(rotation ? key.value[c] : key.value[c] * kUnit);
             length = std::max(length, key.time);
         }
         tinygltf::AnimationSampler sampler;

@@ -1,5 +1,6 @@
 // Writes model and motion files (glTF binary) in the layout the engine reads (docs/formats.md, "Models and
-// motions").
+// motions"). The descriptions are in centimetres (the collision boxes in decimetres, the camera flights in
+// metres); every length is written in the demo heroine's model units, Demo::kModelUnitsPerCentimetre to each.
 #pragma once
 
 #include <map>

@@ -21,6 +21,7 @@
 #include "target_models.h"
 #include "bust_chains.h"
 #include "glb_writer.h"
+#include "heroine/demo/demo_units.h"
 #include "heroine_motions.h"
 #include "skirt_chains.h"
 
@@ -124,8 +125,9 @@ const std::vector<BoneRow>& Rows() {
 // as bones converted into a left-handed space are. Face and eye focus rely on these axes.
 const Quat kHeadRotation{-0.5f, -0.5f, 0.5f, 0.5f};
 const Vec3 kHeadScale{1, 1, -1};
-// Eye bones carry a small scale, so that the eye focus's shifts (up to 80 units) are millimetres.
-const float kEyeScale = 0.01f;
+// Eye bones carry a small scale, so that the eye focus's shifts (up to 80 units of the eye) are millimetres: a
+// hundredth of a centimetre, in the units the files are written in.
+const float kEyeScale = 0.01f * Tavimora::Demo::kModelUnitsPerCentimetre;
 
 int Joint(const std::string& name) {
     const std::vector<BoneRow>& rows = Rows();

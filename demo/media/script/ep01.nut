@@ -49,6 +49,7 @@ function StudioScene() {
     lumira.Remake();
     lumira.LoadMotion("media/3d/motion/idle.anm");
     lumira.SetMotion("idle");
+    StoryScale(lumira);
     lumira.Move(0, 25.0, 0.0, 0.0, 0, 0);
     // A star hangs in the air at her side, drawn in the scene with her, and drifts slowly upward.
     ::star <- Sprite3D("star");

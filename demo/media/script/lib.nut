@@ -147,6 +147,13 @@ function RegisterWorld() {
     sys.AddPhysxOffMotion("break_sip");
 }
 
+// The story's scenes are in centimetres; her model is 9.5 units to the centimetre (the 1/100 of the dress-up
+// screen and the shoots makes her 15.7 units tall there), so a model of her stands in a scene at 1 / 9.5.
+function StoryScale(model) {
+    local s = 1.0 / 9.5;
+    model.Scale(0, s, s, s, 0, 0);
+}
+
 // The heroine as the dress-up screen and the shoots take her: loaded once, in the demo's base clothes.
 function LoadHeroine() {
     if (HasGlobal("lumira") && lumira != null) return;
@@ -160,6 +167,7 @@ function LoadHeroine() {
         lumira.AttachCoordinate(part + ".mdl", part + "_00a", 0);
     }
     lumira.Remake();
+    StoryScale(lumira);
 }
 
 // Opens a screen by its name and waits until it has closed.

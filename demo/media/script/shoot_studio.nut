@@ -2,7 +2,13 @@
 // The studio shoot: `playTime` ms of play in take `take`, three kinds of target on the target box's anchors,
 // two groups of them at level 1 standing, her shirt and skirt as hit parts, the studio stage and music.
 // The same shoot as the demo index's studio row; StoryPace() quickens it for the story.
+
+// The stage's world: she and the sets are drawn at 1/100 of their models, which are 9.5 units to her centimetre,
+// so a metre of the set is 9.5 units. Places, distances and speeds below are given in metres times this.
+::kStageMetre <- 9.5;
+
 function StudioShoot(take, playTime) {
+    local m = kStageMetre;
     SetRankParameter("SS", 6000);
     SetRankParameter("S", 4500);
     SetRankParameter("A", 3000);
@@ -50,16 +56,16 @@ function StudioShoot(take, playTime) {
 
     // Camera: 2.5 m in front of her at 1 m, looking at her.
     sys.SetFpsCameraFov(45.0);
-    sys.SetFpsCameraClip(0.1, 100.0);
-    sys.SetFpsMouseMoveSpeed(0.02, 0.005, 0.08);
+    sys.SetFpsCameraClip(0.1 * m, 100.0 * m);
+    sys.SetFpsMouseMoveSpeed(0.02 * m, 0.005 * m, 0.08 * m);
     sys.ClearFpsMouseRotateSpeed();
     sys.SetFpsMouseRotateSpeed(2, 0.0);
     sys.SetFpsMouseRotateSpeed(4, 0.5);
     sys.SetFpsMouseRotateSpeed(10, 2.0);
-    sys.SetFpsPlayerMoveLimit(6.0);
+    sys.SetFpsPlayerMoveLimit(6.0 * m);
     for (local level = 1; level <= 4; level++) {
         for (local pose = 1; pose <= 3; pose++) {
-            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0, -2.5);
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0 * m, -2.5 * m);
             sys.SetFpsCameraInitialPose(level, pose, 0.0, 0.0);
         }
     }
@@ -110,8 +116,8 @@ function StudioShoot(take, playTime) {
     sys.AddFpsBreakBGModel("fps/stage/break_drink.mdl");
     sys.ClearFpsBreakMotion();
     sys.AddFpsBreakMotion("fps/motion/break_sip.anm", 1);
-    sys.SetFpsBreakCameraPosition(0.0, 1.1, -2.2);
-    sys.SetFpsBreakBGPosition(0.0, 0.0, 0.5);
+    sys.SetFpsBreakCameraPosition(0.0, 1.1 * m, -2.2 * m);
+    sys.SetFpsBreakBGPosition(0.0, 0.0, 0.5 * m);
     sys.SetFpsBreakBGRotate(0.0, 20.0, 0.0);
     sys.SetFpsBreakMinimumTime(2000);
     sys.AddFpsCameraBreakMotion("fps/camera/break_flight.mdl", "break_flight", 0);
@@ -121,7 +127,7 @@ function StudioShoot(take, playTime) {
     // music and a warmer colour.
     sys.SetFpsBonusEnabled(1);
     sys.SetFpsBonusLumiraDiffuse(1.0, 0.85, 0.9);
-    sys.SetFpsPlayerMoveLimitBonus(4.0);
+    sys.SetFpsPlayerMoveLimitBonus(4.0 * m);
     sys.AddFpsBonusFace(0, "smile", 0, 200);
     sys.AddFpsBonusFace(1500, "wink", 0, 100);
     sys.AddFpsBonusFaceEffect(1500, "cheek", 300, 0.5, 1, 0);
@@ -173,8 +179,8 @@ function StudioShoot(take, playTime) {
     sys.SetFpsSubTargetModel("studio_bird", "fps/subtarget/studio_bird.mdl", "bird_ring");
     sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_turn.anm", 0);
     sys.AddFpsSubTargetMotion("studio_bird", "fps/subtarget/studio_bird_flap.anm", 1);
-    sys.SetFpsSubTargetStartPosition("studio_bird", -1.1, 1.2, -1.0);
-    sys.SetFpsSubTargetMove("studio_bird", 4000, 1.1, 1.2, -1.0, 0);
+    sys.SetFpsSubTargetStartPosition("studio_bird", -1.1 * m, 1.2 * m, -1.0 * m);
+    sys.SetFpsSubTargetMove("studio_bird", 4000, 1.1 * m, 1.2 * m, -1.0 * m, 0);
     sys.SetFpsSubTargetScore("studio_bird", 300);
     sys.SetFpsSubTargetItem("studio_bird", "studio_gift");
     sys.SetFpsSubTargetTiming("studio_bird", 16000, 10000, 1.0);
@@ -239,16 +245,17 @@ function StoryPace() {
     sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
 }
 
-// The camera of a take, after StudioShoot: the ready phase starts it 6 m nearer her and draws it back to its
-// place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as
+// The camera of a take, after StudioShoot: the ready phase starts it 6 units (63 cm) nearer her and draws it back
+// to its place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as
 // 45 degrees do from 2.5 m. The free mode keeps StudioShoot's camera.
 function TakeCamera() {
+    local m = kStageMetre;
     sys.SetFpsCameraFov(17.0);
-    sys.SetFpsPlayerMoveLimit(8.0);
-    sys.SetFpsPlayerMoveLimitBonus(8.0);
+    sys.SetFpsPlayerMoveLimit(8.0 * m);
+    sys.SetFpsPlayerMoveLimitBonus(8.0 * m);
     for (local level = 1; level <= 4; level++) {
         for (local pose = 1; pose <= 3; pose++) {
-            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0, -7.0);
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0 * m, -7.0 * m);
             sys.SetFpsCameraInitialPose(level, pose, 0.0, 0.0);
         }
     }

@@ -35,7 +35,7 @@ struct ModelContext {
 };
 
 // A swinging bone of a spring chain (node `extras.spring`): its first child is the tail that the simulation
-// moves, and the bone turns to point at it. Units are the model's (centimetres) and seconds.
+// moves, and the bone turns to point at it. Units are the model's and seconds.
 struct SpringDesc {
     float stiffness = 100.0f;  // pull toward the animated pose, per second squared
     float drag = 0.1f;         // share of the speed lost in each step of 1/60 s (0..1)

@@ -18,13 +18,15 @@ Matrix4x4 Compose(const Vector3D& t, const Quaternion& r, const Vector3D& s) {
 
 // At most this much time is caught up in one Animate (a stall does not turn into a burst of steps).
 constexpr std::uint32_t kMaxStepsPerAnimate = 6;
-// A chain whose root moves farther than this (model units) in one Animate was teleported (a world matrix jump, a motion
-// that snaps): it starts again from the animated pose instead of being flung.
-constexpr float kTeleportDistance = 40.0f;
+// A chain whose root moves farther than this (model units: 40 cm of the demo heroine, 9.5 units to the centimetre)
+// in one Animate was teleported (a world matrix jump, a motion that snaps): it starts again from the animated pose
+// instead of being flung.
+constexpr float kTeleportDistance = 380.0f;
 // A world matrix that turns more than this between two Animates (cosine of 60 degrees) is a teleport too.
 constexpr float kTeleportTurnCos = 0.5f;
-// StepPhysics stops early once no tail moves more than this (model units) in a step: the chains are at rest.
-constexpr float kRestDistance = 1e-3f;
+// StepPhysics stops early once no tail moves more than this (model units: a hundredth of a millimetre of the demo
+// heroine) in a step: the chains are at rest.
+constexpr float kRestDistance = 9.5e-3f;
 
 // The length of a matrix's first axis: its scale when it scales evenly.
 float ScaleOf(const Matrix4x4& m) { return Vector3D(m.m[0][0], m.m[0][1], m.m[0][2]).Length(); }

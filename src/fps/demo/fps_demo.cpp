@@ -10,6 +10,7 @@
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
+#include "heroine/demo/demo_units.h"
 #include "heroine/demo/demo_wardrobe.h"
 #include "heroine/demo/demo_wardrobe_fill.h"
 
@@ -23,13 +24,17 @@ constexpr int kStudioClient = 3;
 const char* const kStudioBird = "studio_bird";
 const char* const kStudioGift = "studio_gift";
 
-// The camera of a take: the ready phase starts it 6 m nearer her and draws it back to its place, so it stands
-// 7 m in front of her (1 m before the room's wall), a long lens framing her whole as 45 degrees do from
-// 2.5 m.
+// The stage's world: she and the sets are drawn at 1/100 of their models, so a metre of the set is this many
+// units. Places, distances and speeds below are given in metres times this.
+constexpr float kMetre = Demo::kStageUnitsPerMetre;
+
+// The camera of a take: the ready phase starts it 6 units (63 cm) nearer her and draws it back to its place, so
+// it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as 45 degrees do
+// from 2.5 m.
 constexpr float kTakeCameraFov = 17.0f;
-constexpr float kTakeCameraHeight = 1.0f;
-constexpr float kTakeCameraZ = -7.0f;
-constexpr float kTakeCameraLimit = 8.0f;
+constexpr float kTakeCameraHeight = 1.0f * kMetre;
+constexpr float kTakeCameraZ = -7.0f * kMetre;
+constexpr float kTakeCameraLimit = 8.0f * kMetre;
 
 }  // namespace
 
@@ -107,16 +112,16 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
 
     // Camera: the studio camera stands 2.5 m in front of her at 1 m, looking at her.
     task->SetCameraFov(45.0f);
-    task->SetCameraClip(0.1f, 100.0f);
-    task->SetMouseMoveSpeed(0.02f, 0.005f, 0.08f);
+    task->SetCameraClip(0.1f * kMetre, 100.0f * kMetre);
+    task->SetMouseMoveSpeed(0.02f * kMetre, 0.005f * kMetre, 0.08f * kMetre);
     task->ClearMouseRotateSpeed();
     task->SetMouseRotateSpeed(2, 0.0f);
     task->SetMouseRotateSpeed(4, 0.5f);
     task->SetMouseRotateSpeed(10, 2.0f);
-    task->SetPlayerMoveLimit(6.0f);
+    task->SetPlayerMoveLimit(6.0f * kMetre);
     for (int level = 1; level <= 4; ++level)
         for (int pose = 1; pose <= 3; ++pose) {
-            task->SetCameraInitialPosition(level, pose, 0.0f, 1.0f, -2.5f);
+            task->SetCameraInitialPosition(level, pose, 0.0f, 1.0f * kMetre, -2.5f * kMetre);
             task->SetCameraInitialPose(level, pose, 0.0f, 0.0f);
         }
     for (int kind = 0; kind < 5; ++kind) task->ClearCameraMotion(kind);
@@ -162,8 +167,8 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->AddBreakBGModel("fps/stage/break_drink.mdl");
     task->ClearBreakMotion();
     task->AddBreakMotion("fps/motion/break_sip.anm", 1);
-    task->SetBreakCameraPosition(0.0f, 1.1f, -2.2f);
-    task->SetBreakBGPosition(0.0f, 0.0f, 0.5f);
+    task->SetBreakCameraPosition(0.0f, 1.1f * kMetre, -2.2f * kMetre);
+    task->SetBreakBGPosition(0.0f, 0.0f, 0.5f * kMetre);
     task->SetBreakBGRotate(0.0f, 20.0f, 0.0f);
     task->SetBreakMinimumTime(2000);
     task->AddCameraMotion(1, "fps/camera/break_flight.mdl", "break_flight", 0);
@@ -173,7 +178,7 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     // faces along the music and a warmer colour.
     task->SetBonusEnabled(1);
     task->SetBonusLumiraDiffuse(1.0f, 0.85f, 0.9f);
-    task->SetPlayerMoveLimitBonus(4.0f);
+    task->SetPlayerMoveLimitBonus(4.0f * kMetre);
     task->AddBonusFace(0, "smile", 0, 200);
     task->AddBonusFace(1500, "wink", 0, 100);
     task->AddBonusFaceEffect(1500, "cheek", 300, 0.5f, 1, 0);
@@ -233,8 +238,8 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetSubTargetModel(kStudioBird, "fps/subtarget/studio_bird.mdl", "bird_ring");
     task->AddSubTargetMotion(kStudioBird, "fps/subtarget/studio_bird_turn.anm", 0);
     task->AddSubTargetMotion(kStudioBird, "fps/subtarget/studio_bird_flap.anm", 1);
-    task->SetSubTargetStartPosition(kStudioBird, -1.1f, 1.2f, -1.0f);
-    task->SetSubTargetMove(kStudioBird, 4000, 1.1f, 1.2f, -1.0f, 0);
+    task->SetSubTargetStartPosition(kStudioBird, -1.1f * kMetre, 1.2f * kMetre, -1.0f * kMetre);
+    task->SetSubTargetMove(kStudioBird, 4000, 1.1f * kMetre, 1.2f * kMetre, -1.0f * kMetre, 0);
     task->SetSubTargetScore(kStudioBird, 300);
     task->SetSubTargetItem(kStudioBird, kStudioGift);
     task->SetSubTargetTiming(kStudioBird, 16000, 10000, 1.0f);

@@ -21,14 +21,13 @@ namespace {
 
 using Korvo::Vector3D;
 
-// She stands at the origin, drawn at 0.01: the heroine, modelled in centimetres, is then 1.65 units tall, and
-// the preview's eyes, pan steps and clip planes are in those units. The far eye (zoom 0) and the whole-body eye
-// (the default view, the set costume's, and the outfit view of the saved outfits, the worn list and the
-// planning screen) show the whole of her, from her shoes to the top of her hair, right of the panels; each
-// other category looks closer at the part of her it dresses.
+// She stands at the origin, drawn at 0.01. The far eye (zoom 0) shows all of her; the default eye (at start and
+// after Home and End) her figure from the thighs up; each category's close eye the part of her it dresses, at
+// the height of that part: the head for a headdress or a hairstyle, the waist for the bottoms, the feet for
+// shoes.
 constexpr float kPreviewScale = 0.01f;
-const Vector3D kFarEye(-1.19f, 0.84f, -7.0f);
-const Vector3D kWholeEye(-1.0f, 0.84f, -5.6f);
+const Vector3D kFarEye(-5.2f, 8.2f, -48.8f);
+const Vector3D kDefaultEye(-3.2f, 11.4f, -26.4f);
 
 // Close eyes by the row of the category menu; the rows without a category stay at the origin.
 struct Preset {
@@ -36,20 +35,16 @@ struct Preset {
     Vector3D eye;
 };
 const Preset kPresets[] = {
-    {1, {-0.17f, 1.22f, -2.03f}},  {2, {-0.17f, 1.22f, -2.03f}},  {3, {-0.17f, 0.90f, -1.69f}},
-    {4, {-0.30f, 0.58f, -2.97f}},  {5, {-0.13f, 0.26f, -1.61f}},  {6, kWholeEye},
-    {8, {-0.13f, 1.52f, -1.43f}},  {9, {-0.13f, 1.46f, -1.43f}},  {10, {-0.13f, 1.35f, -1.43f}},
-    {11, {-0.13f, 0.94f, -1.43f}}, {12, {-0.26f, 1.05f, -2.76f}}, {14, kWholeEye},
-    {18, {-0.13f, 1.52f, -1.43f}}, {19, {-0.17f, 1.22f, -2.03f}},
+    {1, {-1.6f, 11.4f, -19.0f}},  {2, {-1.6f, 11.4f, -19.0f}},  {3, {-1.6f, 8.4f, -15.8f}},
+    {4, {-2.8f, 5.4f, -27.8f}},   {5, {-1.2f, 2.4f, -15.0f}},   {6, {-3.2f, 11.4f, -26.0f}},
+    {8, {-1.2f, 14.2f, -13.4f}},  {9, {-1.2f, 13.6f, -13.4f}},  {10, {-1.2f, 12.6f, -13.4f}},
+    {11, {-1.2f, 8.8f, -13.4f}},  {12, {-2.4f, 9.8f, -25.8f}},  {14, {-3.2f, 11.4f, -26.0f}},
+    {18, {-1.2f, 14.2f, -13.4f}}, {19, {-1.6f, 11.4f, -19.0f}},
 };
 
-// The camera of the preview: the task's field of view, its clip planes in the heroine's units.
-constexpr float kFieldOfView = 20.0f;
-constexpr float kNearClip = 0.1f;
-constexpr float kFarClip = 50.0f;
 // The keypad's pan per held frame at the close view (twice as much at the far view), up and down, and toward her.
-constexpr float kPanStep = 0.02f;
-constexpr float kPanDepthStep = 0.04f;
+constexpr float kPanStep = 0.2f;
+constexpr float kPanDepthStep = 0.4f;
 
 constexpr int kZoomValues = 101;
 constexpr int kZoomMs = 500;
@@ -73,12 +68,10 @@ PreviewState& GetPreviewState() {
 void CTaskCoordinate::CreatePreviewPanel() {
     PreviewState& p = GetPreviewState();
     const int fromConfig = IsFromConfig();
-    if (!fromConfig) {
-        ResetCamera();
-        SetProjection(kFieldOfView, kNearClip, kFarClip);
-    }
+    // The task's camera: field of view 20 degrees, clip planes 1 and 500.
+    if (!fromConfig) ResetCamera();
     p.farEye = kFarEye;
-    p.defaultEye = kWholeEye;
+    p.defaultEye = kDefaultEye;
     for (Vector3D& eye : p.presets) eye = Vector3D(0, 0, 0);
     for (const Preset& preset : kPresets) p.presets[preset.row] = preset.eye;
     p.yaw.Reset();
