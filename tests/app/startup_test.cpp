@@ -8,6 +8,7 @@
 
 #include "app_fixture.h"
 #include "common/faults.h"
+#include "media_links.h"
 #include "heroine/app_model.h"
 #include "os/os.h"
 
@@ -146,18 +147,7 @@ TEST_F(StartupTest, ADialogSheetThatDoesNotDecodeStopsStartUp) {
     namespace fs = std::filesystem;
     const fs::path sheet = fs::path("media") / "cg" / "sys" / "dialog" / "dialog_00.png";
     // The folders down to the sheet made real, their other entries still linked to the demo's.
-    fs::path at = fs::current_path();
-    for (const fs::path& part : sheet.parent_path()) {
-        at /= part;
-        if (!fs::is_symlink(at)) continue;
-        const fs::path target = fs::read_symlink(at);
-        fs::remove(at);
-        fs::create_directory(at);
-        for (const fs::directory_entry& e : fs::directory_iterator(target)) {
-            if (e.is_directory()) fs::create_directory_symlink(e.path(), at / e.path().filename());
-            else fs::create_symlink(e.path(), at / e.path().filename());
-        }
-    }
+    tavimora_test::MakeFolderReal(fs::current_path(), sheet.parent_path());
     std::ifstream in(fs::path(TAVIMORA_MEDIA_ROOT) / sheet, std::ios::binary);
     const std::string whole{std::istreambuf_iterator<char>(in), {}};
     ASSERT_GT(whole.size(), 1000u);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "media_links.h"
 
 namespace {
 
@@ -34,20 +35,7 @@ public:
     }
 
     // Makes `path` (below media-root) a real folder whose entries link to the demo's, down from media-root.
-    void Materialise(const fs::path& folder) {
-        fs::path at = media_;
-        for (const fs::path& part : folder) {
-            at /= part;
-            if (!fs::is_symlink(at)) continue;
-            const fs::path target = fs::read_symlink(at);
-            fs::remove(at);
-            fs::create_directory(at);
-            for (const fs::directory_entry& e : fs::directory_iterator(target)) {
-                if (e.is_directory()) fs::create_directory_symlink(e.path(), at / e.path().filename());
-                else fs::create_symlink(e.path(), at / e.path().filename());
-            }
-        }
-    }
+    void Materialise(const fs::path& folder) { tavimora_test::MakeFolderReal(media_, folder); }
 
     // Puts `bytes` in place of the media file `path` ("media/...").
     void Replace(const std::string& path, const std::string& bytes) {

@@ -432,7 +432,8 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
 
     // The camera close before the paper's wall, 90 cm from it above the curve: the view is all paper. The track
     // of the cursor across the top (rows 72 and 73) has a dark rim on row 71.
-    task_->ResetCamera(Korvo::Vector3D(0.0f, 1.6f, 1.6f), 0.0f, 0.0f);
+    const float metre = Tavimora::Demo::kStageUnitsPerMetre;
+    task_->ResetCamera(Korvo::Vector3D(0.0f, 1.6f * metre, 1.6f * metre), 0.0f, 0.0f);
     Frames(2);
     const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_paper.bmp");
     const auto sum = [&](int x, int y) {
@@ -460,9 +461,10 @@ TEST_F(FreeModeTest, TheSoftBoxesShowTheirWhiteFrontsAllOver) {
         Korvo::Vector3D eye;
     } views[] = {{"the first view", false, {}}, {"from the left", true, {-0.7f, 1.2f, -3.2f}},
                  {"from the right", true, {0.7f, 1.2f, -3.2f}}};
+    const float metre = Tavimora::Demo::kStageUnitsPerMetre;
     for (const auto& view : views) {
         SCOPED_TRACE(view.what);
-        if (view.reset) task_->ResetCamera(view.eye, 0.0f, 0.0f);
+        if (view.reset) task_->ResetCamera(view.eye * metre, 0.0f, 0.0f);
         Frames(2);
         const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_softboxes.bmp");
         ASSERT_EQ(frame.size(), std::size_t(1024) * 576);
@@ -472,13 +474,13 @@ TEST_F(FreeModeTest, TheSoftBoxesShowTheirWhiteFrontsAllOver) {
             SCOPED_TRACE(side < 0 ? "left box" : "right box");
             // The middle of the front (in metres), turned 35 degrees toward her; points inside its rim.
             const float turn = side * 35.0f * 3.14159265f / 180.0f;
-            const Korvo::Vector3D middle(side * 1.70f, 2.0f, 1.30f);
+            const Korvo::Vector3D middle = Korvo::Vector3D(side * 1.70f, 2.0f, 1.30f) * metre;
             int seen = 0, dark = 0;
             std::string first;
             for (int i = -4; i <= 4; ++i)
                 for (int j = -5; j <= 5; ++j) {
                     const float x = 0.30f * float(i) / 4.0f, y = 0.40f * float(j) / 5.0f;
-                    const Korvo::Vector3D p = middle + Korvo::Vector3D(x * std::cos(turn), y, -x * std::sin(turn));
+                    const Korvo::Vector3D p = middle + Korvo::Vector3D(x * std::cos(turn), y, -x * std::sin(turn)) * metre;
                     const Korvo::Vector3D ndc = p.TransformCoord(camera->GetView() * camera->GetProjection());
                     const int px = int((ndc.x * 0.5f + 0.5f) * 1024.0f), py = int((0.5f - ndc.y * 0.5f) * 576.0f);
                     // On the picture above the footer.
