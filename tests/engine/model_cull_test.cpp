@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glb_file.h"
+#include "heroine/demo/demo_units.h"
 #include "model_fixture.h"
 
 namespace model_test {
@@ -122,17 +123,19 @@ TEST_F(ModelCullTest, TheStudiosAppleBoxShowsTheSideTowardTheEyeFromOutsideAndNo
     Korvo::ISceneModel* box = LoadInstance("media/3d/fps/stage/studio_stool.mdl");
     ASSERT_NE(box, nullptr);
     box->Animate(1);
-    const Vector3D centre{-70, 20, 80};
+    // The generator's centimetres, written at the demo's model units to the centimetre.
+    constexpr float cm = Tavimora::Demo::kModelUnitsPerCentimetre;
+    const Vector3D centre = Vector3D{-70, 20, 80} * cm;
     const struct {
         const char* side;
         Vector3D axis;
     } sides[] = {{"+x", {1, 0, 0}}, {"-x", {-1, 0, 0}}, {"+y", {0, 1, 0}},
                  {"-y", {0, -1, 0}}, {"+z", {0, 0, 1}}, {"-z", {0, 0, -1}}};
     for (const auto& [side, axis] : sides) {
-        for (const float distance : {400.0f, 0.0f}) {
+        for (const float distance : {400.0f * cm, 0.0f}) {
             SCOPED_TRACE(testing::Message() << "the " << side << " face, " << (distance > 0 ? "from outside" : "from inside"));
             const Vector3D eye = centre + axis * distance, target = distance > 0 ? centre : centre + axis;
-            camera_->SetProjection(40.0f * 0.017453292f, 1.0f, 2000.0f);
+            camera_->SetProjection(40.0f * 0.017453292f, 1.0f, 2000.0f * cm);
             camera_->SetLookAt(eye, target, axis.y != 0.0f ? Vector3D{0, 0, 1} : Vector3D{0, 1, 0});
             camera_->Update();
             DrawFrame({box});
