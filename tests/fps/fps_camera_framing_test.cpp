@@ -1,7 +1,7 @@
 // Where the shoot's cameras put her on the screen, with the demo's cameras and flights: the take's opening ends
 // where the ready phase starts, so that the dissolve between them shows her whole and no close-up (and a pointer
-// left off the centre does not turn the camera when play starts); the end of a take shows her beside the
-// result's table; and the take's and the free mode's cameras keep her sitting and lying (in the free mode
+// left off the centre does not turn the camera when play starts); the level-up shows her from afar; the end of a
+// take shows her beside the result's table; and the take's and the free mode's cameras keep her sitting and lying (in the free mode
 // standing too) above the HUD's bar, inside the free mode's picture.
 #include <gtest/gtest.h>
 
@@ -102,6 +102,30 @@ TEST_F(FpsCameraFramingTest, TheTakesOpeningEndsWhereTheReadyPhaseStartsWithHerW
         ASSERT_FLOAT_EQ(Yaw(), 0.0f) << "frame " << i << " of play";
         ASSERT_FLOAT_EQ(Pitch(), 0.0f) << "frame " << i << " of play";
     }
+}
+
+// The level-up's flight, made for the studio camera, came 2 m near her: through the take's lens a close-up of her
+// hips under "LEVEL UP!".
+TEST_F(FpsCameraFramingTest, TheLevelUpGlidesAcrossHerFromAfar) {
+    FillTakeCamera(task_);
+    Quick();
+    task_->SetParameter_Vital_SubOfFrame(0.0f);
+    Push();
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400));
+    task_->SetTension(999.0f);
+    task_->AddTension(10.0f);
+    task_->EnterLevelUp();
+    int frames = 0;
+    for (; frames < 120 && task_->GetState() == CTaskFPS::kStateLevelUp; frames += 10) {
+        SCOPED_TRACE(frames);
+        Frames(10);
+        if (task_->GetState() != CTaskFPS::kStateLevelUp) break;
+        for (const ScreenPoint& p : Joints()) {
+            if (p.joint.find("Foot") != std::string::npos) continue;  // her feet may stand under the HUD's bar
+            EXPECT_TRUE(p.x > 0 && p.x < 1024 && p.y > 0 && p.y < kBarTop) << p.joint << " at (" << p.x << ", " << p.y << ")";
+        }
+    }
+    EXPECT_GE(frames, 60) << "the level-up ended early";
 }
 
 // The take's end (time up and the result) looked past her at a light stand or the sea, her arm at the top right.

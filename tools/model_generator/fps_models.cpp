@@ -880,6 +880,10 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     const Vec3 ready{0, 1.0f, -7.0f + kReadyApproach};
     // The studio take's: from the right, high, down to that place.
     ok &= Flight(fps / "camera" / "take_open.mdl", {2.2f, 1.7f, -7.4f}, ready, {0, 1.0f, 0}, 2.0f, false);
+    // The level-up's glide across her, at the take's distance (the studio camera's, 2 m from her, was a close-up
+    // of her hips through this lens).
+    ok &= Flight(fps / "camera" / "take_levelup.mdl", {-1.2f, 1.15f, -6.4f}, {1.2f, 1.15f, -6.4f}, {0, 0.95f, 0}, 1.5f,
+                 false);
     // The summer shoot's (on the beach or in the studio): a short glide in from the left, low.
     ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.6f, 1.3f, -7.2f}, ready, {0, 1.0f, 0}, 1.0f, false);
     // The end of a take through that lens, as studio_finish does for the studio camera: the eye 85 cm to her

@@ -249,7 +249,7 @@ function StoryPace() {
 // to its place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her as 45
 // degrees do from 2.5 m. Sitting and lying (the ring's poses) it comes to 5.5 m, lower, so that she sits or
 // lies above the HUD's bar. Its flights are made for that lens: the opening ends where the ready phase starts,
-// and the end of the take shows her beside the result's table.
+// the level-up glides across her from afar, and the end of the take shows her beside the result's table.
 function TakeCamera() {
     local m = kStageMetre;
     sys.SetFpsCameraFov(17.0);
@@ -265,9 +265,11 @@ function TakeCamera() {
         }
     }
     sys.ClearFpsCameraOpeningMotion();
+    sys.ClearFpsCameraLevelUpMotion();
     sys.ClearFpsCameraFinishedMotion();
     sys.ClearFpsCameraGameOverMotion();
     sys.AddFpsCameraOpeningMotion("fps/camera/take_open.mdl", "take_open", 0);
+    sys.AddFpsCameraLevelUpMotion("fps/camera/take_levelup.mdl", "take_levelup", 0);
     sys.AddFpsCameraFinishedtMotion("fps/camera/take_finish.mdl", "take_finish", 1);
     sys.AddFpsCameraGameOverMotion("fps/camera/take_finish.mdl", "take_finish", 1);
 }

@@ -269,10 +269,11 @@ void FillTakeCamera(CTaskFPS* task) {
     task->SetPlayerMoveLimit(kTakeCameraLimit);
     task->SetPlayerMoveLimitBonus(kTakeCameraLimit);
     PlaceCameras(task, 4, kTakeCameras);
-    // The flights made for that lens: the opening ends where the ready phase starts, the end of the take shows
-    // her beside the result's table.
-    for (int kind : {0, 3, 4}) task->ClearCameraMotion(kind);
+    // The flights made for that lens: the opening ends where the ready phase starts, the level-up glides across
+    // her from afar, the end of the take shows her beside the result's table.
+    for (int kind : {0, 2, 3, 4}) task->ClearCameraMotion(kind);
     task->AddCameraMotion(0, "fps/camera/take_open.mdl", "take_open", 0);
+    task->AddCameraMotion(2, "fps/camera/take_levelup.mdl", "take_levelup", 0);
     task->AddCameraMotion(3, "fps/camera/take_finish.mdl", "take_finish", 1);
     task->AddCameraMotion(4, "fps/camera/take_finish.mdl", "take_finish", 1);
 }
