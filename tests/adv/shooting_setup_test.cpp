@@ -502,6 +502,13 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
     FillTakeCamera(fps_);
     EXPECT_EQ(scriptedTake, Describe(*fps_));
     EXPECT_NE(scriptedTake, scripted);
+    // And the free shooting mode's camera.
+    ASSERT_EQ(RunScript(text + "\nStudioShoot(1, 20000);\nFreeCamera();"), 0);
+    const std::string scriptedFree = Describe(*fps_);
+    FillStudioShoot(app_, fps_);
+    FillFreeCamera(fps_);
+    EXPECT_EQ(scriptedFree, Describe(*fps_));
+    EXPECT_NE(scriptedFree, scripted);
 }
 
 // The beach set of the summer shoot, by day and in the evening: every model it names is one the demo media

@@ -69,11 +69,11 @@ TEST_F(FpsHurriedTakeRunTest, EarlyShotsEmptyTheVitalMeterAndTheGameOverEndsTheT
     EXPECT_TRUE(MintInk(meters, 42, 151));
     EXPECT_EQ(meters.At(87, 72), 0xFFE2C4u);  // her face still glad
 
-    // 970: the clock's flash (a warm halo added round the clock, here at its left) leaves the digits' plate dark
-    // and their strokes white.
+    // 970: the clock's flash (a thin warm glow added round the digits, on the clock's plate, here at their left)
+    // leaves the digits' plate dark and their strokes white.
     const Picture clock = Kept("hurried-clock", "fps-");
     int r, g, b;
-    clock.At(829, 40, r, g, b);
+    clock.At(842, 40, r, g, b);
     EXPECT_GT(r, b + 60);
     EXPECT_LT(Brightness(clock, 850, 40), 300);
     EXPECT_GT(Brightness(clock, 852, 40), 700);

@@ -70,12 +70,12 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     EXPECT_NE(Out("run").find("take 1: place 1"), std::string::npos) << Out("run");
 
     // On the way, the first beach take opened with its camera flight (an empty opening set skips straight to
-    // the ready phase and its HUD), close to her through the take's long lens: sky above beside her head, sand
+    // the ready phase and its HUD), her whole through the take's long lens: sky above beside her head, sand
     // where the HUD's footer will be.
     const Screenshot opening = Shot("beach-opening");
     ASSERT_FALSE(opening.bgr.empty());
     int r, g, b;
-    opening.At(120, 40, r, g, b);
+    opening.At(700, 60, r, g, b);
     EXPECT_GT(b, r + 60);
     opening.At(600, 530, r, g, b);
     EXPECT_GT(r, b + 20);

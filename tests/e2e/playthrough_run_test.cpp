@@ -95,7 +95,11 @@ const ScreenCheck kScreens[] = {
     {"play", "shoot", true, 87, 72, 0xFFE2C4, "her level-1 face in the round gauge at the top left"},
     {"play", "shoot", true, 600, 530, 0x31354F, "the HUD's dark bottom bar"},
     {"play", "shoot", true, 80, 392, 0x423E4F, "the 1 of 第1話 on the episode plate, in ink"},
+    {"play", "ready", false, 420, 150, 0xEFEFF2,
+     "the studio take's ready phase dissolving from its opening: the paper beside her head, not a close-up of her shirt"},
+    {"play", "ready", false, 510, 140, 0xF0D3C0, "her face, the whole of her in the picture"},
     {"play", "result", true, 512, 288, 0xF1EAE0, "the result's table of the take"},
+    {"play", "result", true, 750, 230, 0x35359D, "her shirt beside the table: the camera ends the take on her"},
     {"play", "result", true, 296, 118, 0x718CC4,
      "the heading over the take columns, plain at its right end: it names what they hold, not three takes"},
     {"play", "menu", true, 260, 290, 0x4D6BB4, "the right-click menu's \"back to the title\" tile, beside its sign"},
@@ -134,6 +138,9 @@ const ScreenCheck kScreens[] = {
     {"play", "duplicate", true, 392, 178, 0xFBF8F1, "its paper board, just round the question and the buttons"},
     {"play", "startconfirm", true, 300, 225, 0x2E2A40, "the start confirmation's question (この予定で撮影を始めますか？)"},
     {"play", "startconfirm", true, 455, 290, 0x4F6DB6, "its yes button, labelled はい"},
+    {"play", "beach_result", false, 750, 230, 0x354AC5,
+     "the beach take's result: her shirt beside the table, not the sea with a stray arm"},
+    {"play", "beach_result", false, 300, 150, 0xF9F5EE, "its table"},
     {"play", "ending", true, 515, 425, 0xF0F1F3, "the ruby over 海辺 on page 301"},
     {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
     {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
@@ -353,7 +360,7 @@ TEST_F(PlaythroughRunTest, TwoRunsPlayTheSameGameAndAThirdLoadsItsSave) {
         EXPECT_TRUE(ReadBytes(e.path()) == ReadBytes(tavimora_e2e::kPlayedScreens / name))
             << name << " differs between runs";
     }
-    EXPECT_EQ(screens, std::size_t(25)) << "the screens of the playthrough and its last frame";
+    EXPECT_EQ(screens, std::size_t(27)) << "the screens of the playthrough and its last frame";
 
     // Run 3 on run 1's folder: from the title the client list and the endings gallery, the free dress-up
     // saving the outfit worn into slot 1, the free shooting mode taking one picture; then "game_latest" loads

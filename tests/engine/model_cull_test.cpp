@@ -6,6 +6,7 @@
 #include <string>
 
 #include "glb_file.h"
+#include "heroine/demo/demo_units.h"
 #include "model_fixture.h"
 
 namespace model_test {
@@ -122,8 +123,8 @@ TEST_F(ModelCullTest, TheStudiosAppleBoxShowsTheSideTowardTheEyeFromOutsideAndNo
     Korvo::ISceneModel* box = LoadInstance("media/3d/fps/stage/studio_stool.mdl");
     ASSERT_NE(box, nullptr);
     box->Animate(1);
-    // The box's middle where the generator puts it (in centimetres), in the models' units.
-    const float cm = Tavimora::Demo::kModelUnitsPerCentimetre;
+    // The generator's centimetres, written at the demo's model units to the centimetre.
+    constexpr float cm = Tavimora::Demo::kModelUnitsPerCentimetre;
     const Vector3D centre = Vector3D{-70, 20, 80} * cm;
     const struct {
         const char* side;
@@ -134,7 +135,7 @@ TEST_F(ModelCullTest, TheStudiosAppleBoxShowsTheSideTowardTheEyeFromOutsideAndNo
         for (const float distance : {400.0f * cm, 0.0f}) {
             SCOPED_TRACE(testing::Message() << "the " << side << " face, " << (distance > 0 ? "from outside" : "from inside"));
             const Vector3D eye = centre + axis * distance, target = distance > 0 ? centre : centre + axis;
-            camera_->SetProjection(40.0f * 0.017453292f, 1.0f * cm, 2000.0f * cm);
+            camera_->SetProjection(40.0f * 0.017453292f, 1.0f, 2000.0f * cm);
             camera_->SetLookAt(eye, target, axis.y != 0.0f ? Vector3D{0, 0, 1} : Vector3D{0, 1, 0});
             camera_->Update();
             DrawFrame({box});

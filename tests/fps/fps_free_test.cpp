@@ -402,14 +402,15 @@ TEST_F(FreeModeTest, APictureGoesIntoTheChosenFolderWhateverItsBytes) {
 TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNotInPictures) {
     Start();
     Frames(60);  // the fade from black is over
+    constexpr float m = Demo::kStageUnitsPerMetre;  // places below are in metres of the set
     const float startZ = task_->GetCameraPosition().z;
     Injector()->SetKey(Korvo::Key::W, true);
     Frames(240);
     Injector()->SetKey(Korvo::Key::W, false);
     Frames(10);
     const float z = task_->GetCameraPosition().z;
-    EXPECT_GT(z, startZ + 1.0f) << "she walked toward her";
-    EXPECT_LT(z, -0.5f) << "and stopped in front of her";
+    EXPECT_GT(z, startZ + 1.0f * m) << "she walked toward her";
+    EXPECT_LT(z, -0.5f * m) << "and stopped in front of her";
 
     task_->ResetCameraTo(1, 1);
     Frames(2);
@@ -432,8 +433,7 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
 
     // The camera close before the paper's wall, 90 cm from it above the curve: the view is all paper. The track
     // of the cursor across the top (rows 72 and 73) has a dark rim on row 71.
-    const float metre = Tavimora::Demo::kStageUnitsPerMetre;
-    task_->ResetCamera(Korvo::Vector3D(0.0f, 1.6f * metre, 1.6f * metre), 0.0f, 0.0f);
+    task_->ResetCamera(Korvo::Vector3D(0.0f, 1.6f * m, 1.6f * m), 0.0f, 0.0f);
     Frames(2);
     const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_paper.bmp");
     const auto sum = [&](int x, int y) {
@@ -442,6 +442,53 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
     };
     EXPECT_GT(sum(260, 100), 3 * 200) << "the paper";
     EXPECT_LT(sum(260, 71), sum(260, 100) - 3 * 40) << "the track's rim";
+}
+
+// Nothing of the viewfinder lies in a saved picture: taken with the overlay shown and with it hidden (F4), the
+// background along its edges is the same picture. The ruler's ticks once hung into its top rows, and a corner
+// mark's arm into its lower left.
+TEST_F(FreeModeTest, ASavedPictureHoldsNoneOfTheViewfinder) {
+    Start();
+    Frames(60);  // the fade from black is over
+    const auto load = [&](const fs::path& file) {
+        std::vector<std::uint32_t> argb;
+        SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
+        EXPECT_NE(loaded, nullptr) << file;
+        if (!loaded) return argb;
+        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+            argb.insert(argb.end(), row, row + s->w);
+        }
+        SDL_FreeSurface(s);
+        SDL_FreeSurface(loaded);
+        return argb;
+    };
+    const fs::path folder = ImageFolder();
+    Shoot();
+    Injector()->SetKey(Korvo::Key::F4, true);
+    Frame();
+    Injector()->SetKey(Korvo::Key::F4, false);
+    Frames(10);
+    ASSERT_FALSE(task_->IsOverlayVisible());
+    Shoot();
+    std::vector<fs::path> pictures;  // named by the time, in the order taken
+    for (const auto& entry : fs::directory_iterator(folder)) pictures.push_back(entry.path());
+    std::sort(pictures.begin(), pictures.end());
+    ASSERT_EQ(pictures.size(), 2u);
+    const std::vector<std::uint32_t> shown = load(pictures[0]), bare = load(pictures[1]);
+    ASSERT_EQ(shown.size(), std::size_t(560) * 420);
+    ASSERT_EQ(bare.size(), shown.size());
+    // The top rows, and the left and right bands down the whole picture (she stands in the middle, moving).
+    int differ = 0;
+    std::string first;
+    for (int y = 0; y < 420; ++y)
+        for (int x = 0; x < 560; ++x) {
+            if (y >= 10 && x >= 40 && x < 520) continue;
+            const std::size_t i = std::size_t(y) * 560 + std::size_t(x);
+            if (shown[i] != bare[i] && differ++ == 0) first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    EXPECT_EQ(differ, 0) << "the first at " << first;
 }
 
 // The studio's two soft boxes, seen from the mode's first view and from either side: the front of each is its
@@ -455,16 +502,16 @@ TEST_F(FreeModeTest, TheSoftBoxesShowTheirWhiteFrontsAllOver) {
     Injector()->SetKey(Korvo::Key::F4, false);
     Frames(60);  // the fade from black is over, the overlay hidden
     ASSERT_FALSE(task_->IsOverlayVisible());
+    constexpr float m = Demo::kStageUnitsPerMetre;  // places below are in metres of the set
     const struct {
         const char* what;
         bool reset;
         Korvo::Vector3D eye;
-    } views[] = {{"the first view", false, {}}, {"from the left", true, {-0.7f, 1.2f, -3.2f}},
-                 {"from the right", true, {0.7f, 1.2f, -3.2f}}};
-    const float metre = Tavimora::Demo::kStageUnitsPerMetre;
+    } views[] = {{"the first view", false, {}}, {"from the left", true, {-0.7f * m, 1.2f * m, -3.2f * m}},
+                 {"from the right", true, {0.7f * m, 1.2f * m, -3.2f * m}}};
     for (const auto& view : views) {
         SCOPED_TRACE(view.what);
-        if (view.reset) task_->ResetCamera(view.eye * metre, 0.0f, 0.0f);
+        if (view.reset) task_->ResetCamera(view.eye, 0.0f, 0.0f);
         Frames(2);
         const std::vector<std::uint32_t> frame = Shot("/tmp/tavimora-fps-hud/free_softboxes.bmp");
         ASSERT_EQ(frame.size(), std::size_t(1024) * 576);
@@ -474,13 +521,13 @@ TEST_F(FreeModeTest, TheSoftBoxesShowTheirWhiteFrontsAllOver) {
             SCOPED_TRACE(side < 0 ? "left box" : "right box");
             // The middle of the front (in metres), turned 35 degrees toward her; points inside its rim.
             const float turn = side * 35.0f * 3.14159265f / 180.0f;
-            const Korvo::Vector3D middle = Korvo::Vector3D(side * 1.70f, 2.0f, 1.30f) * metre;
+            const Korvo::Vector3D middle(side * 1.70f * m, 2.0f * m, 1.30f * m);
             int seen = 0, dark = 0;
             std::string first;
             for (int i = -4; i <= 4; ++i)
                 for (int j = -5; j <= 5; ++j) {
-                    const float x = 0.30f * float(i) / 4.0f, y = 0.40f * float(j) / 5.0f;
-                    const Korvo::Vector3D p = middle + Korvo::Vector3D(x * std::cos(turn), y, -x * std::sin(turn)) * metre;
+                    const float x = 0.30f * m * float(i) / 4.0f, y = 0.40f * m * float(j) / 5.0f;
+                    const Korvo::Vector3D p = middle + Korvo::Vector3D(x * std::cos(turn), y, -x * std::sin(turn));
                     const Korvo::Vector3D ndc = p.TransformCoord(camera->GetView() * camera->GetProjection());
                     const int px = int((ndc.x * 0.5f + 0.5f) * 1024.0f), py = int((0.5f - ndc.y * 0.5f) * 576.0f);
                     // On the picture above the footer.

@@ -148,6 +148,30 @@ TEST_F(FpsHudTest, TheClockFlashesAtFullMinutesAndCountsTheLastTenSeconds) {
     task_->SetSpecialMode(0);
 }
 
+// The clock's flash lights the clock's dark plate (835..1005, 27..83) and nothing round it: its picture once
+// filled its whole rectangle, which stood as a hard-edged translucent box over the light set behind the clock.
+TEST_F(FpsHudTest, TheClocksFlashLightsItsPlateAndNoBoxRoundIt) {
+    StillPlay();
+    task_->SetPlayTime(11500);
+    Frame();
+    ASSERT_EQ(task_->GetHudEffectGroup(CTaskFPS::kTimeAlertGroup).phase, 0);
+    const Pixels before = Shot("clock-before");
+    ASSERT_TRUE(RunUntil([&] { return task_->GetHudEffectGroup(CTaskFPS::kTimeAlertGroup).phase == 1; }, 60));
+    const Pixels flash = Shot("clock-flash");
+    int lit = 0, round = 0;
+    std::string first;
+    for (int y = 0; y < 100; ++y)
+        for (int x = 790; x < 1024; ++x) {
+            const bool plate = x >= 835 && x < 1005 && y >= 27 && y < 83;
+            const bool digits = x >= 844 && x < 980 && y >= 32 && y < 66;
+            if (plate && !digits) lit += At(flash, x, y) != At(before, x, y);
+            if (!plate && At(flash, x, y) != At(before, x, y) && round++ == 0)
+                first = std::to_string(x) + ", " + std::to_string(y);
+        }
+    EXPECT_GT(lit, 300) << "the glow on the plate round the digits";
+    EXPECT_EQ(round, 0) << "pixels changed round the plate, the first at " << first;
+}
+
 TEST_F(FpsHudTest, ComboBurstsAtEveryNewTenAndJudgementTextsGrowByGrade) {
     StillPlay();
     const struct {

@@ -106,8 +106,10 @@ void DrawOverlayRow(Canvas& c, const AtlasRow& r, const FpsHudMedia::Labeller& l
         return;
     }
     if (r.name == "時計ベース_free") {
-        // The viewfinder's corner marks round the picture area, clear inside.
-        for (int k = 0; k < 40; ++k)
+        // The viewfinder's corner marks round the picture area, clear inside: the piece lies at (203, 15) and the
+        // picture's area starts 29 pixels in from its left edge, so an arm 28 pixels long (and its dark rim) stays
+        // out of every picture the player saves.
+        for (int k = 0; k < 28; ++k)
             for (int t = 0; t < 3; ++t) {
                 for (const auto& [cx, cy, sx, sy] : {std::array<int, 4>{0, 0, 1, 1}, std::array<int, 4>{r.w - 1, 0, -1, 1},
                                                      std::array<int, 4>{0, r.h - 1, 1, -1},

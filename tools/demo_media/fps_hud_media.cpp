@@ -81,21 +81,21 @@ float DistanceFromBox(float x, float y, float x0, float y0, float x1, float y1) 
 }
 
 // The clock's flash (drawn adding light over the clock, once as it is and once growing about its middle to twice
-// its size): a soft warm halo round the digits, clear where they stand, so that they stay readable under it, and
-// clear again toward the picture's own edges, so that no edge of the picture shows at any size. The picture lies
-// at (814, 10), 196 x 64, and the digits at 844..980, 32..66, that is 30..166, 22..56 in the picture at size 1
-// (and inside that box at every size up to 2).
+// its size): a thin warm glow hugging the digits, clear where they stand, so that they stay readable under it,
+// and clear again a few pixels out, so that at its own size it lies wholly on the clock's dark plate (whose
+// edges are 5 to 25 pixels beyond the digits) and, grown, passes outward as a soft line: nowhere does it fill
+// its rectangle, whose edges would stand as a hard-edged box over the light set behind the clock. The picture
+// lies at (814, 10), 196 x 64, and the digits at 844..980, 32..66, that is 30..166, 22..56 in the picture.
 void ClockFlash(Canvas& c) {
     const std::uint8_t warm[3] = {255, 170, 70};
     constexpr float kDigits[4] = {30.0f, 22.0f, 166.0f, 56.0f};
-    constexpr float kRise = 7.0f, kFall = 9.0f;  // the soft edges toward the digits and toward the border
+    constexpr float kRise = 1.5f, kReach = 5.0f;  // the glow's rise off the digits and how far out it dies away
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float border = std::min(std::min(px, py), std::min(float(c.w) - px, float(c.h) - py));
             const float away = DistanceFromBox(px, py, kDigits[0], kDigits[1], kDigits[2], kDigits[3]);
-            const float a = SmoothStep(away / kRise) * SmoothStep(border / kFall);
-            if (a > 0.0f) c.Put(x, y, warm, int(200.0f * a));
+            const float a = SmoothStep(away / kRise) * (1.0f - SmoothStep(away / kReach));
+            if (a > 0.0f) c.Put(x, y, warm, int(230.0f * a));
         }
 }
 
@@ -404,9 +404,13 @@ bool DrawViewfinderPiece(std::vector<std::uint8_t>& rgba, int width, int height,
         const DemoLook::Rgb track{240, 240, 250};
         p.Fill(track, 170, [](float x, float y) { return y >= 72.0f && y < 74.0f && x >= 234.0f && x < 764.0f; });
         p.Fill(track, 170, [](float x, float y) { return x >= 888.0f && x < 890.0f && y >= 144.0f && y < 451.0f; });
+        // The ticks across hang 3 pixels under their track (rows 74..76) and the middle one also rises 4 above it:
+        // the free mode's pictures start on row 78, and neither a tick nor the dark rim round it (row 77) may lie in
+        // them.
         for (int i = 0; i <= 10; ++i) {
             const float tx = 234.0f + 53.0f * float(i), ty = 144.0f + 30.7f * float(i), len = i == 5 ? 8.0f : 4.0f;
-            p.Fill(track, 200, [&](float x, float y) { return x >= tx - 0.5f && x < tx + 1.5f && y >= 74.0f && y < 74.0f + len; });
+            const float top = i == 5 ? 68.0f : 74.0f;
+            p.Fill(track, 200, [&](float x, float y) { return x >= tx - 0.5f && x < tx + 1.5f && y >= top && y < 77.0f; });
             p.Fill(track, 200, [&](float x, float y) { return y >= ty - 0.5f && y < ty + 1.5f && x >= 888.0f - len && x < 888.0f; });
         }
         return true;

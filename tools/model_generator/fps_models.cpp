@@ -10,12 +10,18 @@
 
 #include <stb_image_write.h>
 
+#include "heroine/demo/demo_units.h"
+
 namespace model_generator {
 namespace fs = std::filesystem;
 
 namespace {
 
 KeyDesc At(float t, Vec3 v) { return {t, {v.x, v.y, v.z, 0}}; }
+
+// The ready phase starts the camera this many metres nearer her than its place (6 units of the stage's world) and
+// draws it back there.
+constexpr float kReadyApproach = 6.0f / Tavimora::Demo::kStageUnitsPerMetre;
 
 // The target box: invisible, in the heroine's centimetres; its anchors stand in front of her body, on the
 // line of sight of the studio camera (x 0, 100 cm high), so a shot through the screen centre meets them.
@@ -856,7 +862,8 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteModel(box, (fps / "target_box.mdl").string());
     ok &= WriteMotion(box, BoxHold(), (fps / "motion" / "studio_box_a.anm").string());
 
-    // The opening flies in from the left to the studio camera's place; the others circle slowly.
+    // The studio shoot's own camera (45 degrees, 2.5 m in front of her at 1 m): the opening flies in from the
+    // left to its place; the others circle slowly.
     ok &= Flight(fps / "camera" / "studio_open.mdl", {1.6f, 1.7f, -5.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 2.0f, false);
     ok &= Flight(fps / "camera" / "studio_levelup.mdl", {-1.0f, 1.2f, -2.0f}, {1.0f, 1.2f, -2.0f}, {0, 1.0f, 0}, 1.5f,
                  false);
@@ -865,8 +872,25 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     // not behind the table; the eye drifts back a little while she waits.
     ok &= Flight(fps / "camera" / "studio_finish.mdl", {-1.17f, 1.25f, -3.5f}, {-1.05f, 1.35f, -3.8f},
                  {-1.17f, 1.05f, 0}, 4.0f, true);
-    // The summer shoot's opening (on the beach or in the studio): a short glide in from the left, low, to the camera's place.
-    ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.4f, 1.3f, -4.0f}, {0, 1.0f, -2.5f}, {0, 1.0f, 0}, 1.0f, false);
+
+    // The camera of a take (a 17-degree lens 7 m in front of her at 1 m, the script's TakeCamera): each
+    // opening ends where the ready phase starts the camera, 6 units (kReadyApproach) nearer her than its place and
+    // looking straight at her, so that the dissolve into the ready phase joins two views of her whole, never a
+    // close-up the long lens would make of the studio camera's place.
+    const Vec3 ready{0, 1.0f, -7.0f + kReadyApproach};
+    // The studio take's: from the right, high, down to that place.
+    ok &= Flight(fps / "camera" / "take_open.mdl", {2.2f, 1.7f, -7.4f}, ready, {0, 1.0f, 0}, 2.0f, false);
+    // The level-up's glide across her, at the take's distance (the studio camera's, 2 m from her, was a close-up
+    // of her hips through this lens).
+    ok &= Flight(fps / "camera" / "take_levelup.mdl", {-1.2f, 1.15f, -6.4f}, {1.2f, 1.15f, -6.4f}, {0, 0.95f, 0}, 1.5f,
+                 false);
+    // The summer shoot's (on the beach or in the studio): a short glide in from the left, low.
+    ok &= Flight(fps / "camera" / "summer_open.mdl", {-1.6f, 1.3f, -7.2f}, ready, {0, 1.0f, 0}, 1.0f, false);
+    // The end of a take through that lens, as studio_finish does for the studio camera: the eye 85 cm to her
+    // right of her line, looking parallel to it, puts her whole in the gap between the result's table and its
+    // rank letter (her middle at about x 746, her head below the panel's heading); the eye drifts back a little.
+    ok &= Flight(fps / "camera" / "take_finish.mdl", {-0.83f, 1.0f, -6.8f}, {-0.87f, 1.0f, -7.1f},
+                 {-0.85f, 1.0f, 0}, 4.0f, true);
 
     // The stage, in centimetres (the task draws it at 0.01): the paper sweep, the planked floor round it with
     // the lights, and an apple box. Pictures are named by their game paths.

@@ -246,17 +246,45 @@ function StoryPace() {
 }
 
 // The camera of a take, after StudioShoot: the ready phase starts it 6 units (63 cm) nearer her and draws it back
-// to its place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as
-// 45 degrees do from 2.5 m. The free mode keeps StudioShoot's camera.
+// to its place, so it stands 7 m in front of her (1 m before the room's wall), a long lens framing her as 45
+// degrees do from 2.5 m. Sitting and lying (the ring's poses) it comes to 5.5 m, lower, so that she sits or
+// lies above the HUD's bar. Its flights are made for that lens: the opening ends where the ready phase starts,
+// the level-up glides across her from afar, and the end of the take shows her beside the result's table.
 function TakeCamera() {
     local m = kStageMetre;
     sys.SetFpsCameraFov(17.0);
     sys.SetFpsPlayerMoveLimit(8.0 * m);
     sys.SetFpsPlayerMoveLimitBonus(8.0 * m);
+    // Per pose: height and distance in metres, pitch in degrees (down).
+    local poses = [[1.0, 7.0, 0.0], [0.55, 5.5, 1.0], [1.0, 5.5, 6.0]];
     for (local level = 1; level <= 4; level++) {
         for (local pose = 1; pose <= 3; pose++) {
-            sys.SetFpsCameraInitialPosition(level, pose, 0.0, 1.0 * m, -7.0 * m);
-            sys.SetFpsCameraInitialPose(level, pose, 0.0, 0.0);
+            local p = poses[pose - 1];
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, p[0] * m, -p[1] * m);
+            sys.SetFpsCameraInitialPose(level, pose, 0.0, p[2]);
+        }
+    }
+    sys.ClearFpsCameraOpeningMotion();
+    sys.ClearFpsCameraLevelUpMotion();
+    sys.ClearFpsCameraFinishedMotion();
+    sys.ClearFpsCameraGameOverMotion();
+    sys.AddFpsCameraOpeningMotion("fps/camera/take_open.mdl", "take_open", 0);
+    sys.AddFpsCameraLevelUpMotion("fps/camera/take_levelup.mdl", "take_levelup", 0);
+    sys.AddFpsCameraFinishedtMotion("fps/camera/take_finish.mdl", "take_finish", 1);
+    sys.AddFpsCameraGameOverMotion("fps/camera/take_finish.mdl", "take_finish", 1);
+}
+
+// The camera of the free shooting mode, after StudioShoot: the 45-degree lens at her height in each pose, so that
+// she stands, sits or lies whole inside the picture's area (above the HUD's bar): standing 3.3 m away at 85 cm,
+// sitting 2.4 m away at 65 cm looking down 6 degrees, lying 2.2 m away at 75 cm looking down 12 degrees.
+function FreeCamera() {
+    local m = kStageMetre;
+    local poses = [[0.85, 3.3, 0.0], [0.65, 2.4, 6.0], [0.75, 2.2, 12.0]];
+    for (local level = 1; level <= 3; level++) {
+        for (local pose = 1; pose <= 3; pose++) {
+            local p = poses[pose - 1];
+            sys.SetFpsCameraInitialPosition(level, pose, 0.0, p[0] * m, -p[1] * m);
+            sys.SetFpsCameraInitialPose(level, pose, 0.0, p[2]);
         }
     }
 }

@@ -28,13 +28,29 @@ const char* const kStudioGift = "studio_gift";
 // units. Places, distances and speeds below are given in metres times this.
 constexpr float kMetre = Demo::kStageUnitsPerMetre;
 
+// A camera's place for one pose: height and distance in front of her (metres) and pitch (degrees, down).
+struct PoseCamera {
+    float height, distance, pitch;
+};
+
 // The camera of a take: the ready phase starts it 6 units (63 cm) nearer her and draws it back to its place, so
-// it stands 7 m in front of her (1 m before the room's wall), a long lens framing her whole as 45 degrees do
-// from 2.5 m.
+// it stands 7 m in front of her (1 m before the room's wall), a long lens framing her as 45 degrees do from
+// 2.5 m; sitting and lying it comes to 5.5 m, lower, so that she sits or lies above the HUD's bar.
 constexpr float kTakeCameraFov = 17.0f;
-constexpr float kTakeCameraHeight = 1.0f * kMetre;
-constexpr float kTakeCameraZ = -7.0f * kMetre;
+constexpr PoseCamera kTakeCameras[3] = {{1.0f, 7.0f, 0.0f}, {0.55f, 5.5f, 1.0f}, {1.0f, 5.5f, 6.0f}};
 constexpr float kTakeCameraLimit = 8.0f * kMetre;
+// The free shooting mode's camera: the studio shoot's 45-degree lens at her height in each pose, so that she
+// stands, sits or lies whole inside the picture's area (above the HUD's bar).
+constexpr PoseCamera kFreeCameras[3] = {{0.85f, 3.3f, 0.0f}, {0.65f, 2.4f, 6.0f}, {0.75f, 2.2f, 12.0f}};
+
+void PlaceCameras(CTaskFPS* task, int lastLevel, const PoseCamera (&cameras)[3]) {
+    for (int level = 1; level <= lastLevel; ++level)
+        for (int pose = 1; pose <= 3; ++pose) {
+            const PoseCamera& c = cameras[pose - 1];
+            task->SetCameraInitialPosition(level, pose, 0.0f, c.height * kMetre, -c.distance * kMetre);
+            task->SetCameraInitialPose(level, pose, 0.0f, c.pitch);
+        }
+}
 
 }  // namespace
 
@@ -252,12 +268,17 @@ void FillTakeCamera(CTaskFPS* task) {
     task->SetCameraFov(kTakeCameraFov);
     task->SetPlayerMoveLimit(kTakeCameraLimit);
     task->SetPlayerMoveLimitBonus(kTakeCameraLimit);
-    for (int level = 1; level <= 4; ++level)
-        for (int pose = 1; pose <= 3; ++pose) {
-            task->SetCameraInitialPosition(level, pose, 0.0f, kTakeCameraHeight, kTakeCameraZ);
-            task->SetCameraInitialPose(level, pose, 0.0f, 0.0f);
-        }
+    PlaceCameras(task, 4, kTakeCameras);
+    // The flights made for that lens: the opening ends where the ready phase starts, the level-up glides across
+    // her from afar, the end of the take shows her beside the result's table.
+    for (int kind : {0, 2, 3, 4}) task->ClearCameraMotion(kind);
+    task->AddCameraMotion(0, "fps/camera/take_open.mdl", "take_open", 0);
+    task->AddCameraMotion(2, "fps/camera/take_levelup.mdl", "take_levelup", 0);
+    task->AddCameraMotion(3, "fps/camera/take_finish.mdl", "take_finish", 1);
+    task->AddCameraMotion(4, "fps/camera/take_finish.mdl", "take_finish", 1);
 }
+
+void FillFreeCamera(CTaskFPS* task) { PlaceCameras(task, 3, kFreeCameras); }
 
 int SetUpStudioShoot(CApp* app) {
     auto* task = app ? dynamic_cast<CTaskFPS*>(app->FindTask("FPS")) : nullptr;

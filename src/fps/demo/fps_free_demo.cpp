@@ -22,6 +22,7 @@ constexpr const char* kHeroineKeepOut = "fps/stage/heroine_keepout.mdl";
 
 void FillFreeShoot(CApp* app, CTaskFPS* task, const char* place) {
     FillStudioShoot(app, task);
+    FillFreeCamera(task);
     task->SetFreeMode(1);
     task->SetTakeReport(0);
     if (CAppState* state = app ? app->GetAppState() : nullptr) {
