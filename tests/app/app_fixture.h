@@ -91,11 +91,16 @@ protected:
 
     // The last finished frame, saved as a screenshot at path and read back as ARGB words, row by row.
     std::vector<std::uint32_t> Shot(const std::string& path) {
-        std::vector<std::uint32_t> argb;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         EXPECT_GE(app_->GetGraphics()->SaveScreenshot(path.c_str(), Korvo::Point2D<int>(1024, 576), 0, nullptr), 0);
+        return LoadBmp(path);
+    }
+
+    // A BMP file read as ARGB words, row by row (empty when it does not load).
+    static std::vector<std::uint32_t> LoadBmp(const std::string& path) {
+        std::vector<std::uint32_t> argb;
         SDL_Surface* loaded = SDL_LoadBMP(path.c_str());
-        EXPECT_NE(loaded, nullptr);
+        EXPECT_NE(loaded, nullptr) << path;
         if (!loaded) return argb;
         SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
         for (int y = 0; y < s->h; ++y) {

@@ -450,20 +450,6 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
 TEST_F(FreeModeTest, ASavedPictureHoldsNoneOfTheViewfinder) {
     Start();
     Frames(60);  // the fade from black is over
-    const auto load = [&](const fs::path& file) {
-        std::vector<std::uint32_t> argb;
-        SDL_Surface* loaded = SDL_LoadBMP(file.c_str());
-        EXPECT_NE(loaded, nullptr) << file;
-        if (!loaded) return argb;
-        SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-            argb.insert(argb.end(), row, row + s->w);
-        }
-        SDL_FreeSurface(s);
-        SDL_FreeSurface(loaded);
-        return argb;
-    };
     const fs::path folder = ImageFolder();
     Shoot();
     Injector()->SetKey(Korvo::Key::F4, true);
@@ -476,7 +462,7 @@ TEST_F(FreeModeTest, ASavedPictureHoldsNoneOfTheViewfinder) {
     for (const auto& entry : fs::directory_iterator(folder)) pictures.push_back(entry.path());
     std::sort(pictures.begin(), pictures.end());
     ASSERT_EQ(pictures.size(), 2u);
-    const std::vector<std::uint32_t> shown = load(pictures[0]), bare = load(pictures[1]);
+    const std::vector<std::uint32_t> shown = LoadBmp(pictures[0].string()), bare = LoadBmp(pictures[1].string());
     ASSERT_EQ(shown.size(), std::size_t(560) * 420);
     ASSERT_EQ(bare.size(), shown.size());
     // The top rows, and the left and right bands down the whole picture (she stands in the middle, moving).
