@@ -25,6 +25,7 @@
 namespace Tavimora {
 
 using SquirrelBind::ScriptMemory;
+using SquirrelBind::ScriptWatch;
 using SquirrelBind::SquirrelContext;
 using SquirrelBind::SquirrelError;
 
@@ -186,11 +187,7 @@ constexpr unsigned kClockCheckLines = 64;
 // where it is.
 constexpr int kNestedBudgets = 2;
 
-std::int64_t ThreadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
+constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
 
 // The watch over the resume in progress; the hook is installed on the script's thread only while it runs.
 struct ResumeWatch {
@@ -206,6 +203,17 @@ struct ResumeWatch {
     bool tainted = false;
 };
 ResumeWatch g_watch;
+
+// Looks at the processor time of the resume and at the quit request, and notes the first reason to stop; the time
+// spent so far.
+std::int64_t NoteTimeOrQuit() {
+    const std::int64_t spent = ScriptWatch::ThreadCpuNs() - g_watch.start;
+    if (g_watch.pending == StopReason::kNone) {
+        if (spent > kBudgetNs) g_watch.pending = StopReason::kTime;
+        else if (g_watch.core && g_watch.core->IsQuitRequested()) g_watch.pending = StopReason::kQuit;
+    }
+    return spent;
+}
 
 void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const SQChar*) {
     if (!g_watch.armed) return;
@@ -235,12 +243,7 @@ void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const 
         throw ResumeStopped{g_watch.pending};
     }
     if (++g_watch.lines % kClockCheckLines == 0) {
-        const std::int64_t spent = ThreadCpuNs() - g_watch.start;
-        constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
-        if (g_watch.pending == StopReason::kNone) {
-            if (spent > kBudgetNs) g_watch.pending = StopReason::kTime;
-            else if (g_watch.core && g_watch.core->IsQuitRequested()) g_watch.pending = StopReason::kQuit;
-        }
+        const std::int64_t spent = NoteTimeOrQuit();
         if (g_watch.pending != StopReason::kNone && nested && spent > kNestedBudgets * kBudgetNs) {
             g_watch.tainted = true;
             throw ResumeStopped{g_watch.pending};
@@ -255,12 +258,7 @@ std::string StopText(StopReason reason);
 // the reason is kept so that the script is stopped at its next line even when it catches the call's error.
 bool WatchLongWork(std::string& why) {
     if (!g_watch.armed) return false;
-    if (g_watch.pending == StopReason::kNone) {
-        if (ThreadCpuNs() - g_watch.start > std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000)
-            g_watch.pending = StopReason::kTime;
-        else if (g_watch.core && g_watch.core->IsQuitRequested())
-            g_watch.pending = StopReason::kQuit;
-    }
+    NoteTimeOrQuit();
     if (g_watch.pending != StopReason::kNone) why = StopText(g_watch.pending);
     return true;
 }
@@ -420,7 +418,7 @@ int CSquirrel::Init() {
         return -1;
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
-    SquirrelBind::ScriptWatch::SetCheck(&WatchLongWork);
+    ScriptWatch::SetCheck(&WatchLongWork);
     // Line instructions in the compiled scripts: the resume budget is looked at on each line.
     sq_enabledebuginfo(vm, SQTrue);
     sq_setcompilererrorhandler(vm, &CompileErrorHandler);
@@ -693,7 +691,7 @@ int CSquirrel::Run(const std::string& name) {
 
 int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
     CApp* app = GetApp();
-    g_watch = ResumeWatch{true, app ? app->GetCore() : nullptr, ThreadCpuNs(), 0, StopReason::kNone, 0, g_watch.tainted};
+    g_watch = ResumeWatch{true, app ? app->GetCore() : nullptr, ScriptWatch::ThreadCpuNs(), 0, StopReason::kNone, 0, g_watch.tainted};
     sq_setnativedebughook(thread, &ResumeHook);
     SQRESULT result = SQ_ERROR;
     try {

@@ -33,10 +33,7 @@ if (item == 3) {
     SetDefaultLocation(8, 1);
     // The dress-up screen lies over the picture of the screen taken last: the studio, shown alone for one frame
     // and taken, not the story's last scene (nor nothing, in a run that has told no story yet).
-    ::bg <- Sprite("bg");
-    bg.Create(0, 0, "media/cg/bg/bg_studio.png");
-    bg.SetPriority(-100);
-    bg.Fade(0, 1000, 0, 0);
+    Background("media/cg/bg/bg_studio.png", 0);
     adv.WaitTime(0);
     suspend();
     sys.SaveGameScreen();

@@ -56,9 +56,9 @@ function HideStoryForScreen() {
     suspend();
 }
 
-// The picture behind the story (media/cg/bg/): it fades in over 500 ms while the story goes on, in place of
-// the one before. Background(null) takes it away.
-function Background(path) {
+// The picture behind the story (media/cg/bg/): it fades in over fadeMs (500 ms unless given) while the story
+// goes on, in place of the one before. Background(null) takes it away.
+function Background(path, fadeMs = 500) {
     if (path == null) {
         if (HasGlobal("bg")) ::bg = null;
         return;
@@ -66,7 +66,7 @@ function Background(path) {
     ::bg <- Sprite("bg");
     bg.Create(0, 0, path);
     bg.SetPriority(-100);
-    bg.Fade(500, 1000, 0, 0);
+    bg.Fade(fadeMs, 1000, 0, 0);
 }
 
 // Shows one page and waits until the player turns it.
