@@ -1,8 +1,9 @@
 // The free modes after the story, in one whole headless run (data/playthrough.input, then
 // data/free_after_story.input): the story's beach takes open with their camera flight; the story planned its
-// last shoot at the beach, yet the free dress-up plans its take in the studio (and shows it behind its
-// panels), where the free shoot plays, and the free shoot's action panel names the studio too. Its viewfinder
-// is clear across the heroine's hip height, and a line of its talk list has her answer.
+// last shoot at the beach, yet the free dress-up plans its take in the studio (and shows it alone behind its
+// panels, with no still picture of her from the story's scene), where the free shoot plays, and the free
+// shoot's action panel names the studio too. Its viewfinder is clear across the heroine's hip height, and a line
+// of its talk list has her answer.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -90,6 +91,10 @@ TEST_F(FreeAfterStoryRunTest, TheFreeModesShowAndPlayTheStudioAfterTheStorysBeac
     // Behind the panels the studio the free dress-up takes for its picture, not the office the story's order
     // sheet took last (its warm wall, 0xA0948A here).
     EXPECT_EQ(planning.At(60, 300), 0x7D8089u);
+    // The studio alone in that picture: its paper left of the live heroine, where a model of her in the story's
+    // scene, taken with it, would stand still (her shirt at (470, 300), her arm at (420, 300)).
+    EXPECT_EQ(planning.At(470, 300), 0x8C909Au) << "a still picture of her in the backdrop: her shirt";
+    EXPECT_EQ(planning.At(420, 300), 0x8C9099u) << "a still picture of her in the backdrop: her arm";
     // The free shoot plays in the studio (its light paper behind her, no sea or sky) and its panel's plate
     // names the studio the same way (ink from x 97, where "海辺" would start at about 126).
     const Screenshot shoot = Shot("free-shoot");

@@ -1,11 +1,13 @@
 // The dress-up screen driven by injected input on the stepped clock: the category board, the item list, the
-// rollers, the worn list, the right-click cascade, the costume-only buttons, NEW marks across visits, and
-// open-and-close cycles that leave no engine object behind.
+// rollers, the worn list, the right-click cascade, the costume-only buttons, NEW marks across visits, the
+// preview's eyes, and open-and-close cycles that leave no engine object behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "dressup_fixture.h"
 #include "ui/sprite_ex.h"
@@ -399,6 +401,58 @@ TEST_F(DressupPreviewPictureTest, EachEyeFramesThePartOfHerItDresses) {
     EXPECT_GT(legs.Height(), 400) << legs;
     EXPECT_GT(legs.Height(), farLegs.Height() * 3 / 2) << legs << " against " << farLegs;
     EXPECT_FALSE(BoxOf("hair_normal.mdl").Drawn()) << "her head";
+}
+
+// The preview's eyes, value by value: the close eye of every row of the category menu (the rows without a
+// category at the origin), and the far and default eyes. A selectable row's eye is where the camera stands once
+// the close view has been reached; the default eye is where it stands at the opening, the far eye at zoom 0.
+// Neighbouring rows differ by a few centimetres only, which no framing of her tells apart.
+TEST_F(DressupScreenTest, ThePreviewsEyesAreTheOnesOfItsTable) {
+    using Korvo::Vector3D;
+    const struct {
+        int row;
+        Vector3D eye;
+        const char* what;
+    } kEyes[] = {
+        {0, {0.0f, 0.0f, 0.0f}, "FASHION's header"},    {1, {-1.6f, 11.4f, -19.0f}, "outer"},
+        {2, {-1.6f, 11.4f, -19.0f}, "tops"},            {3, {-1.6f, 8.4f, -15.8f}, "bottoms"},
+        {4, {-2.8f, 5.4f, -27.8f}, "leg wear"},         {5, {-1.2f, 2.4f, -15.0f}, "shoes"},
+        {6, {-3.2f, 11.4f, -26.0f}, "set costume"},     {7, {0.0f, 0.0f, 0.0f}, "ACCESSARY's header"},
+        {8, {-1.2f, 14.2f, -13.4f}, "headdress"},       {9, {-1.2f, 13.6f, -13.4f}, "face accessory"},
+        {10, {-1.2f, 12.6f, -13.4f}, "necklace"},       {11, {-1.2f, 8.8f, -13.4f}, "wrist"},
+        {12, {-2.4f, 9.8f, -25.8f}, "others"},          {13, {0.0f, 0.0f, 0.0f}, "STYLE's header"},
+        {14, {-3.2f, 11.4f, -26.0f}, "saved outfits"},  {15, {0.0f, 0.0f, 0.0f}, "saved outfits: wear"},
+        {16, {0.0f, 0.0f, 0.0f}, "saved outfits: save"}, {17, {0.0f, 0.0f, 0.0f}, "saved outfits: delete"},
+        {18, {-1.2f, 14.2f, -13.4f}, "hairstyle"},      {19, {-1.6f, 11.4f, -19.0f}, "skin"},
+    };
+    static_assert(std::size(kEyes) == PreviewState::kPresetCount);
+    const Vector3D kFar(-5.2f, 8.2f, -48.8f);
+    const Vector3D kDefault(-3.2f, 11.4f, -26.4f);
+    constexpr float kTolerance = 1e-4f;
+    const auto expectEye = [&](const Vector3D& got, const Vector3D& want, const std::string& what) {
+        EXPECT_NEAR(got.x, want.x, kTolerance) << what;
+        EXPECT_NEAR(got.y, want.y, kTolerance) << what;
+        EXPECT_NEAR(got.z, want.z, kTolerance) << what;
+    };
+
+    CTaskCoordinate* task = Open(kPlanning, 1);
+    ASSERT_NE(task, nullptr);
+    Settle();
+    const PreviewState& preview = GetPreviewState();
+    expectEye(preview.farEye, kFar, "the far eye");
+    expectEye(preview.defaultEye, kDefault, "the default eye");
+    expectEye(task->GetCameraPosition(), kDefault, "the camera at the opening");
+    for (const auto& e : kEyes) {
+        const std::string what = "row " + std::to_string(e.row) + " (" + e.what + ")";
+        expectEye(preview.presets[e.row], e.eye, what);
+        if (e.eye.x == 0.0f && e.eye.y == 0.0f && e.eye.z == 0.0f) continue;
+        task->SelectCameraPreset(e.row);
+        Settle();
+        expectEye(task->GetCameraPosition(), e.eye, "the camera on " + what);
+    }
+    task->SetZoom(0);
+    Settle();
+    expectEye(task->GetCameraPosition(), kFar, "the camera at zoom 0");
 }
 
 TEST_F(DressupScreenTest, OpenDressAndCloseCyclesLeaveTheLiveObjectCountWhereItWas) {

@@ -23,7 +23,6 @@ local item = GetSelectTitleItem();
 SetFreeFpsMode(1);
 // The free modes serve no client, also after the story made one current.
 SetClient(kNoClient);
-LoadHeroine();
 local shoot = item == 4;
 if (item == 3) {
     sys.SetTermTakeNum(1);
@@ -32,16 +31,21 @@ if (item == 3) {
     // The planning starts at the studio (place 8, any time), whatever place the story planned last.
     SetDefaultLocation(8, 1);
     // The dress-up screen lies over the picture of the screen taken last: the studio, shown alone for one frame
-    // and taken, not the story's last scene (nor nothing, in a run that has told no story yet).
+    // and taken, not the story's last scene (nor nothing, in a run that has told no story yet). She is not in
+    // the story's scene while it is taken: a model of her there is drawn wherever the story left its camera
+    // (after the story, beside the live heroine of the screen, in the picture for good), so she comes after it.
+    if (HasGlobal("lumira")) ::lumira = null;
     Background("media/cg/bg/bg_studio.png", 0);
     adv.WaitTime(0);
     suspend();
     sys.SaveGameScreen();
+    LoadHeroine();
     CallScreen("COORDINATE");
     Background(null);
     shoot = IsBeginFPS();
 }
 if (shoot) {
+    LoadHeroine();
     StudioShoot(1, 60000);
     FreeCamera();
     sys.SetFpsFreeMode(1);
