@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "script/api/script_api.h"
+#include "script/binding/script_class.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/script_stack.h"
 #include "script/binding/script_watch.h"
@@ -455,10 +456,13 @@ void CSquirrel::TermVm() {
     SquirrelContext::Release();
     if (g_watch.tainted) {
         // A script was left inside a library function's call: references its frames held were never
-        // given back, and closing would fail on them. The VM is kept (and still reachable) until the end.
+        // given back, and closing would fail on them. The VM is kept (and still reachable) until the end,
+        // and nothing runs in it again; the game's objects its instances own are released here, once, as
+        // closing would have released them (their owning tasks must not find them later).
         static auto* kept = new std::vector<HSQUIRRELVM>();  // never destroyed: the VMs stay reachable
         kept->push_back(vm);
         g_watch.tainted = false;
+        SquirrelBind::ReleaseOwnedObjects(vm);
         std::fprintf(stderr, "tavimora: the script VM is kept open, not closed, after a script was stopped inside "
                              "a library call\n");
         return;

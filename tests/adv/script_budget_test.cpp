@@ -83,21 +83,42 @@ TEST_F(ScriptBudgetTest, EndlessLoopsAndRecursionsAreStoppedWhereTheyRun) {
     }
 }
 
-// A loop inside a call from a library function (here a sort's comparison) is left only after two budgets,
-// inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on.
+// A loop inside a call from a library function (a sort's comparison, a map's function) is left only after two
+// budgets, inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on. The
+// game's objects its instances own are released once, when the VM is left: the adventure system's own parts (task
+// children too) must not be released again by their task when the game ends.
 TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
-    int result = 0;
-    const std::string err = RunCaptured("before <- 1;\n[3, 1, 2].sort(function(a, b) { while (true) {} });\n", "sorting", &result);
-    EXPECT_EQ(result, -2);
-    EXPECT_THAT(err, HasSubstr("script error in sorting line 2"));
-    EXPECT_THAT(err, HasSubstr("it ran for more than"));
-    EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
-    EXPECT_EQ(Int("after"), 2);
-    ::testing::internal::CaptureStderr();
-    Host()->Reset();
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("the script VM is kept open"));
-    EXPECT_EQ(RunCaptured("fresh <- 5;\n", "fresh"), "");
-    EXPECT_EQ(Int("fresh"), 5);
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    const struct {
+        const char* what;
+        const char* call;
+    } cases[] = {
+        {"sort", "[3, 1, 2].sort(function(a, b) { while (true) {} });\n"},
+        {"map", "[3, 1, 2].map(function(v) { while (true) {} });\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe::destroyed = 0;
+        int result = 0;
+        const std::string err = RunCaptured(std::string("before <- 1; sys <- AdvSys(\"sys\"); held <- Probe(\"held\");\n") + c.call,
+                                            "sorting", &result);
+        EXPECT_EQ(result, -2);
+        EXPECT_THAT(err, HasSubstr("script error in sorting line 2"));
+        EXPECT_THAT(err, HasSubstr("it ran for more than"));
+        EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
+        EXPECT_EQ(Int("after"), 2);
+        ::testing::internal::CaptureStderr();
+        Host()->Reset();
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("the script VM is kept open"));
+        EXPECT_EQ(Probe::destroyed, 1);
+        EXPECT_EQ(Adv()->FindObject("held"), nullptr);
+        EXPECT_EQ(Adv()->FindObject("AdvSys"), nullptr);
+        EXPECT_EQ(RunCaptured("fresh <- 5;\n", "fresh"), "");
+        EXPECT_EQ(Int("fresh"), 5);
+    }
+    // The game's end releases the tasks, and with them whatever is still their child.
+    app_->Shutdown();
+    EXPECT_EQ(Probe::destroyed, 1);
 }
 
 TEST_F(ScriptBudgetTest, AScriptCannotCatchItsStop) {
