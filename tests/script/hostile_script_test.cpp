@@ -77,6 +77,30 @@ TEST_F(HostileScriptTest, SizesAreCheckedBeforeTheLibraryTakesThem)
     EXPECT_EQ(Run("local b = blob(4); b.writen(0x41424344, 'i'); b.seek(0); return b.readblob(2).len();").AsInteger(), 2);
 }
 
+// The library writes a blob's bytes from where they lie after growing the stream: a blob written into itself was read
+// from the buffer it had just left. It is copied first, and a write that would grow a blob past the budget (a blob
+// doubled by itself thirty times) is refused.
+TEST_F(HostileScriptTest, ABlobWrittenIntoItselfIsCopiedFirst)
+{
+    const std::string text = "local s = \"\"; foreach (c in b) s += c.tochar(); return s;";
+    const std::string grown = "local b = blob(4); b.writen(0x44434241, 'i'); b.writeblob(b); b.writeblob(b); " + text;
+    const std::string stream = "local b = blob(4); b.writen(0x44434241, 'i'); blob.getbase().writeblob.call(b, b); " + text;
+    const std::string large = "local b = blob(4096); b.writeblob(b); b.writeblob(b); return b.len() + \" bytes\";";
+    const std::string doubled = "local b = blob(64); for (local i = 0; i < 30; i++) b.writeblob(b); return \"written\";";
+    const HostileCase cases[] = {
+        {grown.c_str(), "ABCDABCDABCDABCD"},
+        {stream.c_str(), "ABCDABCD"},
+        {large.c_str(), "8192 bytes"},
+        {doubled.c_str(), "writeblob(): 2097152 bytes more do not fit the script memory budget (8 MiB)"},
+        // Another blob is written as it always was; what is no blob is refused by the library.
+        {"local b = blob(0), c = blob(3); b.writeblob(c); b.writeblob(c); return b.len() + \"\";", "6"},
+        {"blob(0).writeblob(\"text\");", "parameter 1 has an invalid type 'string'"},
+    };
+    ScriptMemory::SetBudget(std::size_t(8) << 20);
+    ExpectOutcomes(cases);
+    ScriptMemory::SetBudget(0);
+}
+
 TEST_F(HostileScriptTest, TheSmallestIntegerDividedByMinusOneWraps)
 {
     // As -2^63 * -1 does in the VM: the quotient is -2^63 and the remainder 0.

@@ -8,6 +8,7 @@
 #include <sqstdblob.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -244,6 +245,67 @@ SQInteger CheckedCall(HSQUIRRELVM vm)
     return 1;
 }
 
+// The position a stream at `stream` reads and writes at (its tell()); 0 when it cannot say.
+SQInteger StreamPosition(HSQUIRRELVM vm, SQInteger stream)
+{
+    const SQInteger top = sq_gettop(vm);
+    SQInteger position = 0;
+    sq_pushstring(vm, "tell", -1);
+    if (SQ_SUCCEEDED(sq_get(vm, stream)) && sq_gettype(vm, -1) == OT_NATIVECLOSURE) {
+        sq_push(vm, stream);
+        if (SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQFalse))) sq_getinteger(vm, -1, &position);
+    }
+    sq_settop(vm, top);
+    return position;
+}
+
+// stream.writeblob(source): the library writes the source's bytes from where they lie, after growing the stream; a
+// blob written into itself would be read from the buffer it has just left. The source is copied first when it is
+// the stream itself, and a blob that would grow past what the budget still holds (its new buffer beside the old
+// one, and the copy) is refused.
+SQInteger CheckedWriteBlob(HSQUIRRELVM vm)
+{
+    const SQInteger top = sq_gettop(vm);
+    const SQInteger arguments = top - 1;
+    SQUserPointer source = nullptr;
+    const SQInteger bytes = arguments >= 2 ? sqstd_getblobsize(vm, 2) : -1;
+    if (bytes < 0 || SQ_FAILED(sqstd_getblob(vm, 2, &source))) {
+        // Not a blob: the library says so.
+        sq_push(vm, top);
+        for (SQInteger i = 1; i <= arguments; ++i) sq_push(vm, i);
+        return SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse)) ? SQ_ERROR : 1;
+    }
+    SQUserPointer self = nullptr, other = nullptr;
+    const bool itself = SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &self, nullptr)) &&
+                        SQ_SUCCEEDED(sq_getinstanceup(vm, 2, &other, nullptr)) && self == other;
+    const SQInteger held = sqstd_getblobsize(vm, 1);
+    if (held >= 0) {
+        const auto size = static_cast<std::size_t>(held);
+        const auto more = static_cast<std::size_t>(bytes);
+        const std::size_t end = static_cast<std::size_t>(std::max<SQInteger>(StreamPosition(vm, 1), 0)) + more;
+        // The library grows a blob to what the write needs, or to twice its size when that is more.
+        const std::size_t grown = end > size ? std::max(end, 2 * size) : 0;
+        const std::size_t cost = grown + (itself ? more : 0);
+        if (more > ScriptMemory::Budget() || size > ScriptMemory::Budget() || !ScriptMemory::Fits(cost))
+            return sq_throwerror(vm, ("writeblob(): " + std::to_string(bytes) + " bytes more do not fit the script memory budget (" +
+                                      MiB(ScriptMemory::Budget()) + ")")
+                                         .c_str());
+    }
+    sq_push(vm, top);
+    sq_push(vm, 1);
+    if (itself) {
+        SQUserPointer copy = sqstd_createblob(vm, bytes);
+        if (copy == nullptr) return SQ_ERROR;
+        // The source may have moved while the copy was made.
+        if (SQ_FAILED(sqstd_getblob(vm, 2, &source))) return sq_throwerror(vm, "writeblob(): the blob is gone");
+        if (bytes > 0) std::memcpy(copy, source, static_cast<std::size_t>(bytes));
+    } else {
+        sq_push(vm, 2);
+    }
+    for (SQInteger i = 3; i <= arguments; ++i) sq_push(vm, i);
+    return SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse)) ? SQ_ERROR : 1;
+}
+
 // Puts a checked closure in place of the function `name` of the table or class at `container`.
 bool Replace(HSQUIRRELVM vm, SQInteger container, const SQChar* name, SQFUNCTION checked)
 {
@@ -280,15 +342,18 @@ bool PushRootClass(HSQUIRRELVM vm, const SQChar* name)
     return true;
 }
 
-// readblob of a stream class and, with `base`, of its base class: the stream class that blobs and
+// readblob and writeblob of a stream class and, with `base`, of its base class: the stream class that blobs and
 // files share, which a script reaches with getbase().
-void ReplaceReadBlob(HSQUIRRELVM vm, const SQChar* className, bool base)
+void ReplaceStreamMethods(HSQUIRRELVM vm, const SQChar* className, bool base)
 {
     const SQInteger top = sq_gettop(vm);
     if (!PushRootClass(vm, className)) return;
     Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
-    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS)
+    Replace(vm, -1, "writeblob", &CheckedWriteBlob);
+    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS) {
         Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
+        Replace(vm, -1, "writeblob", &CheckedWriteBlob);
+    }
     sq_settop(vm, top);
 }
 
@@ -342,8 +407,8 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
         Replace(vm, -1, "resize", &CheckedCall<CheckBlobResize>);
     }
     sq_settop(vm, top);
-    ReplaceReadBlob(vm, "blob", true);
-    ReplaceReadBlob(vm, "file", false);
+    ReplaceStreamMethods(vm, "blob", true);
+    ReplaceStreamMethods(vm, "file", false);
     InstallCheckedRegexp(vm);
     sq_settop(vm, top);
 }
