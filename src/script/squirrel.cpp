@@ -219,6 +219,17 @@ std::int64_t NoteTimeOrQuit() {
 void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const SQChar*) {
     if (!g_watch.armed) return;
     if (type == 'c') {
+        // Memory: a statement may call a function many times without reaching a line of its own (a map's lambda),
+        // each call adding what the checked library functions cannot see coming (small arrays and tables, an array
+        // extended by itself). The script is noted to stop once past the budget, and left where it is at twice the
+        // budget, inside the call or not.
+        if (ScriptMemory::OverBudget()) {
+            if (g_watch.pending == StopReason::kNone) g_watch.pending = StopReason::kMemory;
+            if (ScriptMemory::Used() / 2 > ScriptMemory::Budget()) {
+                g_watch.tainted = true;
+                throw ResumeStopped{StopReason::kMemory};
+            }
+        }
         // The frame at the limit exists: the calls nest too deep. The script is left at its next line, not
         // inside the call, whose frame holds a reference; only calls without lines (a lambda calling itself)
         // reach twice the limit, and are left where they are.

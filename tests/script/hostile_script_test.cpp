@@ -182,6 +182,17 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
 {
     constexpr std::size_t kBudget = std::size_t(24) << 20;
     const std::string four = "local t = \"abcdefgh\"; while (t.len() < 4 * 1024 * 1024) t += t;\n";
+    const std::string array = "local a = array(256 * 1024, 0);\n";
+    // `part` n times, comma-separated, with % standing for 1, 2, ...
+    auto Repeated = [](const std::string& part, int n) {
+        std::string list;
+        for (int i = 1; i <= n; ++i) {
+            std::string one = part;
+            if (const std::size_t at = one.find('%'); at != std::string::npos) one.replace(at, 1, std::to_string(i));
+            list += (i > 1 ? ", " : "") + one;
+        }
+        return list;
+    };
     std::string formats = "\"", arguments;
     for (int i = 0; i < 40; ++i) {
         formats += "%s";
@@ -198,6 +209,14 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
         {"a join through _tostring",
          four + "class Big { s = null; constructor(x) { s = x; } function _tostring() { return s; } }\n"
                 "local b = Big(t); local u = \"\" + b + b + b + b + b + b + b + b;"},
+        {"clones in one literal", array + "local x = [" + Repeated("clone a", 12) + "];"},
+        {"clones of a table", "local k = {}; for (local i = 0; i < 65536; i++) k[i] <- i;\nlocal x = [" +
+                                  Repeated("clone k", 12) + "];"},
+        {"clones of a blob", "local b = blob(4 * 1024 * 1024);\nlocal x = [" + Repeated("clone b", 12) + "];"},
+        {"clones in a map", array + "local x = array(64, 0).map(@(v) clone a);"},
+        {"array slices", array + "local x = [" + Repeated("a.slice(0)", 12) + "];"},
+        {"text slices", four + "local x = [" + Repeated("t.slice(%)", 12) + "];"},
+        {"a map of a map", array + "local x = array(64, 0).map(@(v) a.map(@(w) w));"},
     };
     EXPECT_EXIT(
         {
@@ -228,6 +247,14 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
             HasSubstr("joins -> a string of 8388608 bytes does not fit the script memory budget (24 MiB); peak within 1.5 "
                       "budgets: yes"),
             HasSubstr("a join through _tostring -> a string of "),
+            HasSubstr("clones in one literal -> clone: an array of 262144 elements does not fit the script memory "
+                      "budget (24 MiB); peak within 1.5 budgets: yes"),
+            HasSubstr("clones of a table -> clone: a table of 65536 slots does not fit"),
+            HasSubstr("clones of a blob -> clone: a blob of 4194304 bytes does not fit"),
+            HasSubstr("clones in a map -> clone: an array of 262144 elements does not fit"),
+            HasSubstr("array slices -> slice(): 262144 elements do not fit the script memory budget (24 MiB)"),
+            HasSubstr("text slices -> slice(): a text of 41943"),
+            HasSubstr("a map of a map -> map(): 262144 elements do not fit the script memory budget (24 MiB)"),
             ::testing::Not(HasSubstr("budgets: no")), ::testing::Not(HasSubstr("-> ran"))));
     // Texts within the budget are built as they always were.
     EXPECT_STREQ(Run("return format(\"%s-%03d-%.1f|%5s|%%\", \"a\", 7, 2.25, \"bc\");").AsText(), "a-007-2.2|   bc|%");
@@ -235,6 +262,16 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
                  "4:abc");
     EXPECT_STREQ(Run("return escape(\"a\\\"b\\x01\");").AsText(), "a\\\"b\\x01");
     EXPECT_STREQ(Run("return \"ab\" + 1 + 2.5 + true;").AsText(), "ab12.5true");
+    // Copies, slices, maps and filters within the budget are made as they always were.
+    EXPECT_STREQ(Run("local a = [1, 2, 3], t = {x = 1}, b = blob(2); local c = clone a, u = clone t, d = clone b; c.append(4);"
+                     "return c.len() + \":\" + a.len() + \":\" + u.x + \":\" + d.len();")
+                     .AsText(),
+                 "4:3:1:2");
+    EXPECT_STREQ(Run("local a = [1, 2, 3, 4]; local s = a.slice(1, -1), m = a.map(@(v) v * 2), f = a.filter(@(i, v) v % 2 == 0);"
+                     "return s.len() + \":\" + s[0] + \":\" + m[3] + \":\" + f.len() + \":\" + \"abcdef\".slice(-4, 4) + "
+                     "\"ab\".toupper() + \"CD\".tolower();")
+                     .AsText(),
+                 "2:2:8:2:cdABcd");
 }
 
 }  // namespace
