@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "script/binding/script_memory.h"
 #include "script_fixture.h"
 
 namespace Tavimora::Testing {
@@ -119,6 +120,26 @@ TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
     // The game's end releases the tasks, and with them whatever is still their child.
     app_->Shutdown();
     EXPECT_EQ(Probe::destroyed, 1);
+}
+
+// A lambda called by a library function reaches no line of its own: what its calls add up to in one statement (small
+// arrays that no checked function sizes) is looked at on each call, and the script is left once the VM holds twice the
+// budget, with the budget's message; the next script runs.
+TEST_F(ScriptBudgetTest, CallsInsideOneStatementStayWithinTwiceTheBudget) {
+    constexpr std::size_t kBudget = std::size_t(16) << 20;
+    SquirrelBind::ScriptMemory::SetBudget(kBudget);
+    SquirrelBind::ScriptMemory::ResetPeak();
+    int result = 0;
+    const std::string err = RunCaptured("before <- 1;\nlocal a = array(400000, 0);\nlocal x = a.map(@(v) [v, v, v, v, v, v, v, v]);\n",
+                                        "calls", &result);
+    const std::size_t peak = SquirrelBind::ScriptMemory::Peak();
+    SquirrelBind::ScriptMemory::SetBudget(0);
+    EXPECT_EQ(result, -2);
+    EXPECT_THAT(err, HasSubstr("script error in calls line 3"));
+    EXPECT_THAT(err, HasSubstr("held more than the script memory budget (16 MiB)"));
+    EXPECT_LT(peak, 2 * kBudget + (std::size_t(1) << 20));
+    EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
+    EXPECT_EQ(Int("after"), 2);
 }
 
 TEST_F(ScriptBudgetTest, AScriptCannotCatchItsStop) {

@@ -162,7 +162,8 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
 }
 
 // One statement that would build texts many times the script memory budget (a format() of 250 texts of 16 MiB, a
-// split() of 64 MiB of commas into as many pieces, a line joining a text of 64 MiB eight times) ends as a script
+// split() of 64 MiB of commas into as many pieces, a line joining a text of 64 MiB eight times, copies of an array
+// by a map's lambda or in one array literal) ends as a script
 // error with the budget's message before the text is made, and the story goes on with the next script.
 TEST_F(ScriptBudgetRunTest, AStatementPastTheMemoryBudgetEndsBeforeItsTextIsMade) {
     const HostileScript cases[] = {
@@ -177,6 +178,12 @@ TEST_F(ScriptBudgetRunTest, AStatementPastTheMemoryBudgetEndsBeforeItsTextIsMade
         {"joins", "local t = \"abcdefgh\"; while (t.len() < 64 * 1024 * 1024) t += t;\nlocal u = t + t + t + t + t + t + t + t;\n",
          "script error in main.nut line 4: a string of 134217728 bytes does not fit the script memory budget (256 MiB); "
          "main.nut ends there"},
+        // Copies made by a map's lambda, and in one array literal, each sized before it is made.
+        {"map", "local a = array(65536, 0);\nlocal x = a.map(@(v) clone a);\n",
+         "clone: an array of 65536 elements does not fit the script memory budget (256 MiB)"},
+        {"literal", "local a = array(4 * 1024 * 1024, 0);\nlocal x = [clone a, clone a, clone a, clone a, clone a, clone a];\n",
+         "script error in main.nut line 4: clone: an array of 4194304 elements does not fit the script memory budget (256 "
+         "MiB); main.nut ends there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.tag);
