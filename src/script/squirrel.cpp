@@ -14,6 +14,7 @@
 #include "app/app.h"
 #include "app/app_state.h"
 #include "script/api/script_api.h"
+#include "script/binding/script_class.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/script_stack.h"
 #include "script/binding/script_watch.h"
@@ -218,6 +219,17 @@ std::int64_t NoteTimeOrQuit() {
 void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const SQChar*) {
     if (!g_watch.armed) return;
     if (type == 'c') {
+        // Memory: a statement may call a function many times without reaching a line of its own (a map's lambda),
+        // each call adding what the checked library functions cannot see coming (small arrays and tables, an array
+        // extended by itself). The script is noted to stop once past the budget, and left where it is at twice the
+        // budget, inside the call or not.
+        if (ScriptMemory::OverBudget()) {
+            if (g_watch.pending == StopReason::kNone) g_watch.pending = StopReason::kMemory;
+            if (ScriptMemory::Used() / 2 > ScriptMemory::Budget()) {
+                g_watch.tainted = true;
+                throw ResumeStopped{StopReason::kMemory};
+            }
+        }
         // The frame at the limit exists: the calls nest too deep. The script is left at its next line, not
         // inside the call, whose frame holds a reference; only calls without lines (a lambda calling itself)
         // reach twice the limit, and are left where they are.
@@ -455,10 +467,13 @@ void CSquirrel::TermVm() {
     SquirrelContext::Release();
     if (g_watch.tainted) {
         // A script was left inside a library function's call: references its frames held were never
-        // given back, and closing would fail on them. The VM is kept (and still reachable) until the end.
+        // given back, and closing would fail on them. The VM is kept (and still reachable) until the end,
+        // and nothing runs in it again; the game's objects its instances own are released here, once, as
+        // closing would have released them (their owning tasks must not find them later).
         static auto* kept = new std::vector<HSQUIRRELVM>();  // never destroyed: the VMs stay reachable
         kept->push_back(vm);
         g_watch.tainted = false;
+        SquirrelBind::ReleaseOwnedObjects(vm);
         std::fprintf(stderr, "tavimora: the script VM is kept open, not closed, after a script was stopped inside "
                              "a library call\n");
         return;

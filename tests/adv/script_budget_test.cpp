@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "script/binding/script_memory.h"
 #include "script_fixture.h"
 
 namespace Tavimora::Testing {
@@ -83,21 +84,62 @@ TEST_F(ScriptBudgetTest, EndlessLoopsAndRecursionsAreStoppedWhereTheyRun) {
     }
 }
 
-// A loop inside a call from a library function (here a sort's comparison) is left only after two budgets,
-// inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on.
+// A loop inside a call from a library function (a sort's comparison, a map's function) is left only after two
+// budgets, inside the call: the VM cannot be closed cleanly any more and is kept open, but the game goes on. The
+// game's objects its instances own are released once, when the VM is left: the adventure system's own parts (task
+// children too) must not be released again by their task when the game ends.
 TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    const struct {
+        const char* what;
+        const char* call;
+    } cases[] = {
+        {"sort", "[3, 1, 2].sort(function(a, b) { while (true) {} });\n"},
+        {"map", "[3, 1, 2].map(function(v) { while (true) {} });\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Probe::destroyed = 0;
+        int result = 0;
+        const std::string err = RunCaptured(std::string("before <- 1; sys <- AdvSys(\"sys\"); held <- Probe(\"held\");\n") + c.call,
+                                            "sorting", &result);
+        EXPECT_EQ(result, -2);
+        EXPECT_THAT(err, HasSubstr("script error in sorting line 2"));
+        EXPECT_THAT(err, HasSubstr("it ran for more than"));
+        EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
+        EXPECT_EQ(Int("after"), 2);
+        ::testing::internal::CaptureStderr();
+        Host()->Reset();
+        EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("the script VM is kept open"));
+        EXPECT_EQ(Probe::destroyed, 1);
+        EXPECT_EQ(Adv()->FindObject("held"), nullptr);
+        EXPECT_EQ(Adv()->FindObject("AdvSys"), nullptr);
+        EXPECT_EQ(RunCaptured("fresh <- 5;\n", "fresh"), "");
+        EXPECT_EQ(Int("fresh"), 5);
+    }
+    // The game's end releases the tasks, and with them whatever is still their child.
+    app_->Shutdown();
+    EXPECT_EQ(Probe::destroyed, 1);
+}
+
+// A lambda called by a library function reaches no line of its own: what its calls add up to in one statement (small
+// arrays that no checked function sizes) is looked at on each call, and the script is left once the VM holds twice the
+// budget, with the budget's message; the next script runs.
+TEST_F(ScriptBudgetTest, CallsInsideOneStatementStayWithinTwiceTheBudget) {
+    constexpr std::size_t kBudget = std::size_t(16) << 20;
+    SquirrelBind::ScriptMemory::SetBudget(kBudget);
+    SquirrelBind::ScriptMemory::ResetPeak();
     int result = 0;
-    const std::string err = RunCaptured("before <- 1;\n[3, 1, 2].sort(function(a, b) { while (true) {} });\n", "sorting", &result);
+    const std::string err = RunCaptured("before <- 1;\nlocal a = array(400000, 0);\nlocal x = a.map(@(v) [v, v, v, v, v, v, v, v]);\n",
+                                        "calls", &result);
+    const std::size_t peak = SquirrelBind::ScriptMemory::Peak();
+    SquirrelBind::ScriptMemory::SetBudget(0);
     EXPECT_EQ(result, -2);
-    EXPECT_THAT(err, HasSubstr("script error in sorting line 2"));
-    EXPECT_THAT(err, HasSubstr("it ran for more than"));
+    EXPECT_THAT(err, HasSubstr("script error in calls line 3"));
+    EXPECT_THAT(err, HasSubstr("held more than the script memory budget (16 MiB)"));
+    EXPECT_LT(peak, 2 * kBudget + (std::size_t(1) << 20));
     EXPECT_EQ(RunCaptured("after <- before + 1;\n", "next"), "");
     EXPECT_EQ(Int("after"), 2);
-    ::testing::internal::CaptureStderr();
-    Host()->Reset();
-    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("the script VM is kept open"));
-    EXPECT_EQ(RunCaptured("fresh <- 5;\n", "fresh"), "");
-    EXPECT_EQ(Int("fresh"), 5);
 }
 
 TEST_F(ScriptBudgetTest, AScriptCannotCatchItsStop) {

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -121,8 +123,47 @@ TEST_F(ScriptBudgetRunTest, AQuitSignalWhileAScriptSpinsQuitsWithTheUsualSave) {
     }
 }
 
+// A script stopped inside a library call (a map's function, a sort's comparison in an extension pack's costume
+// script, run at every start) leaves a VM that cannot be closed: the game still quits with status 0 and no sanitizer
+// report, every object released once.
+TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
+    // The pack: the demo's own, and one whose costume script sorts for ever.
+    const fs::path packer = fs::path(TAVIMORA_MEDIA_ROOT) / "tools" / "qar_packer" / "qar_packer";
+    ASSERT_TRUE(fs::exists(packer));
+    const fs::path extension = media_ / "media" / "extension";
+    fs::remove(extension);
+    fs::create_directories(extension);
+    for (const fs::directory_entry& pack : fs::directory_iterator(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "extension"))
+        fs::create_symlink(pack.path(), extension / pack.path().filename());
+    const fs::path source = root_ / "ex_sorting";
+    fs::create_directories(source / "script");
+    std::ofstream(source / "script" / "init_coordinate.nut") << "[3, 1, 2].sort(function(a, b) { while (true) {} });\n";
+    ASSERT_EQ(std::system((packer.string() + " " + source.string() + " " + (extension / "ex_sorting.qar").string() +
+                           " > /dev/null 2>&1").c_str()),
+              0);
+
+    const HostileScript cases[] = {
+        {"pack", "print(\"story goes on\");\n", "script error in the extension packs' script/init_coordinate.nut line 1"},
+        {"map", "local a = [1, 2, 3];\na.map(function(v) { while (true) {} });\n",
+         "script error in main.nut line 4, in unknown: it ran for more than 2000 ms"},
+    };
+    for (const HostileScript& c : cases) {
+        SCOPED_TRACE(c.tag);
+        WriteMain(c.body);
+        const pid_t pid = Spawn({"--headless", "--frames", "40"}, c.tag);
+        EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(120)), 0) << Err(c.tag);
+        const std::string err = Err(c.tag);
+        EXPECT_EQ(Count(err, c.report), 1u) << err;
+        EXPECT_EQ(Count(err, "the script VM is kept open"), 1u) << err;
+        ExpectNoSanitizerReport(err);
+        // Only the pack's one is left for the story after it.
+        fs::remove(extension / "ex_sorting.qar");
+    }
+}
+
 // One statement that would build texts many times the script memory budget (a format() of 250 texts of 16 MiB, a
-// split() of 64 MiB of commas into as many pieces, a line joining a text of 64 MiB eight times) ends as a script
+// split() of 64 MiB of commas into as many pieces, a line joining a text of 64 MiB eight times, copies of an array
+// by a map's lambda or in one array literal) ends as a script
 // error with the budget's message before the text is made, and the story goes on with the next script.
 TEST_F(ScriptBudgetRunTest, AStatementPastTheMemoryBudgetEndsBeforeItsTextIsMade) {
     const HostileScript cases[] = {
@@ -137,6 +178,12 @@ TEST_F(ScriptBudgetRunTest, AStatementPastTheMemoryBudgetEndsBeforeItsTextIsMade
         {"joins", "local t = \"abcdefgh\"; while (t.len() < 64 * 1024 * 1024) t += t;\nlocal u = t + t + t + t + t + t + t + t;\n",
          "script error in main.nut line 4: a string of 134217728 bytes does not fit the script memory budget (256 MiB); "
          "main.nut ends there"},
+        // Copies made by a map's lambda, and in one array literal, each sized before it is made.
+        {"map", "local a = array(65536, 0);\nlocal x = a.map(@(v) clone a);\n",
+         "clone: an array of 65536 elements does not fit the script memory budget (256 MiB)"},
+        {"literal", "local a = array(4 * 1024 * 1024, 0);\nlocal x = [clone a, clone a, clone a, clone a, clone a, clone a];\n",
+         "script error in main.nut line 4: clone: an array of 4194304 elements does not fit the script memory budget (256 "
+         "MiB); main.nut ends there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.tag);

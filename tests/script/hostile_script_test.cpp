@@ -77,6 +77,30 @@ TEST_F(HostileScriptTest, SizesAreCheckedBeforeTheLibraryTakesThem)
     EXPECT_EQ(Run("local b = blob(4); b.writen(0x41424344, 'i'); b.seek(0); return b.readblob(2).len();").AsInteger(), 2);
 }
 
+// The library writes a blob's bytes from where they lie after growing the stream: a blob written into itself was read
+// from the buffer it had just left. It is copied first, and a write that would grow a blob past the budget (a blob
+// doubled by itself thirty times) is refused.
+TEST_F(HostileScriptTest, ABlobWrittenIntoItselfIsCopiedFirst)
+{
+    const std::string text = "local s = \"\"; foreach (c in b) s += c.tochar(); return s;";
+    const std::string grown = "local b = blob(4); b.writen(0x44434241, 'i'); b.writeblob(b); b.writeblob(b); " + text;
+    const std::string stream = "local b = blob(4); b.writen(0x44434241, 'i'); blob.getbase().writeblob.call(b, b); " + text;
+    const std::string large = "local b = blob(4096); b.writeblob(b); b.writeblob(b); return b.len() + \" bytes\";";
+    const std::string doubled = "local b = blob(64); for (local i = 0; i < 30; i++) b.writeblob(b); return \"written\";";
+    const HostileCase cases[] = {
+        {grown.c_str(), "ABCDABCDABCDABCD"},
+        {stream.c_str(), "ABCDABCD"},
+        {large.c_str(), "8192 bytes"},
+        {doubled.c_str(), "writeblob(): 2097152 bytes more do not fit the script memory budget (8 MiB)"},
+        // Another blob is written as it always was; what is no blob is refused by the library.
+        {"local b = blob(0), c = blob(3); b.writeblob(c); b.writeblob(c); return b.len() + \"\";", "6"},
+        {"blob(0).writeblob(\"text\");", "parameter 1 has an invalid type 'string'"},
+    };
+    ScriptMemory::SetBudget(std::size_t(8) << 20);
+    ExpectOutcomes(cases);
+    ScriptMemory::SetBudget(0);
+}
+
 TEST_F(HostileScriptTest, TheSmallestIntegerDividedByMinusOneWraps)
 {
     // As -2^63 * -1 does in the VM: the quotient is -2^63 and the remainder 0.
@@ -158,6 +182,17 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
 {
     constexpr std::size_t kBudget = std::size_t(24) << 20;
     const std::string four = "local t = \"abcdefgh\"; while (t.len() < 4 * 1024 * 1024) t += t;\n";
+    const std::string array = "local a = array(256 * 1024, 0);\n";
+    // `part` n times, comma-separated, with % standing for 1, 2, ...
+    auto Repeated = [](const std::string& part, int n) {
+        std::string list;
+        for (int i = 1; i <= n; ++i) {
+            std::string one = part;
+            if (const std::size_t at = one.find('%'); at != std::string::npos) one.replace(at, 1, std::to_string(i));
+            list += (i > 1 ? ", " : "") + one;
+        }
+        return list;
+    };
     std::string formats = "\"", arguments;
     for (int i = 0; i < 40; ++i) {
         formats += "%s";
@@ -174,6 +209,14 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
         {"a join through _tostring",
          four + "class Big { s = null; constructor(x) { s = x; } function _tostring() { return s; } }\n"
                 "local b = Big(t); local u = \"\" + b + b + b + b + b + b + b + b;"},
+        {"clones in one literal", array + "local x = [" + Repeated("clone a", 12) + "];"},
+        {"clones of a table", "local k = {}; for (local i = 0; i < 65536; i++) k[i] <- i;\nlocal x = [" +
+                                  Repeated("clone k", 12) + "];"},
+        {"clones of a blob", "local b = blob(4 * 1024 * 1024);\nlocal x = [" + Repeated("clone b", 12) + "];"},
+        {"clones in a map", array + "local x = array(64, 0).map(@(v) clone a);"},
+        {"array slices", array + "local x = [" + Repeated("a.slice(0)", 12) + "];"},
+        {"text slices", four + "local x = [" + Repeated("t.slice(%)", 12) + "];"},
+        {"a map of a map", array + "local x = array(64, 0).map(@(v) a.map(@(w) w));"},
     };
     EXPECT_EXIT(
         {
@@ -204,6 +247,14 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
             HasSubstr("joins -> a string of 8388608 bytes does not fit the script memory budget (24 MiB); peak within 1.5 "
                       "budgets: yes"),
             HasSubstr("a join through _tostring -> a string of "),
+            HasSubstr("clones in one literal -> clone: an array of 262144 elements does not fit the script memory "
+                      "budget (24 MiB); peak within 1.5 budgets: yes"),
+            HasSubstr("clones of a table -> clone: a table of 65536 slots does not fit"),
+            HasSubstr("clones of a blob -> clone: a blob of 4194304 bytes does not fit"),
+            HasSubstr("clones in a map -> clone: an array of 262144 elements does not fit"),
+            HasSubstr("array slices -> slice(): 262144 elements do not fit the script memory budget (24 MiB)"),
+            HasSubstr("text slices -> slice(): a text of 41943"),
+            HasSubstr("a map of a map -> map(): 262144 elements do not fit the script memory budget (24 MiB)"),
             ::testing::Not(HasSubstr("budgets: no")), ::testing::Not(HasSubstr("-> ran"))));
     // Texts within the budget are built as they always were.
     EXPECT_STREQ(Run("return format(\"%s-%03d-%.1f|%5s|%%\", \"a\", 7, 2.25, \"bc\");").AsText(), "a-007-2.2|   bc|%");
@@ -211,6 +262,16 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
                  "4:abc");
     EXPECT_STREQ(Run("return escape(\"a\\\"b\\x01\");").AsText(), "a\\\"b\\x01");
     EXPECT_STREQ(Run("return \"ab\" + 1 + 2.5 + true;").AsText(), "ab12.5true");
+    // Copies, slices, maps and filters within the budget are made as they always were.
+    EXPECT_STREQ(Run("local a = [1, 2, 3], t = {x = 1}, b = blob(2); local c = clone a, u = clone t, d = clone b; c.append(4);"
+                     "return c.len() + \":\" + a.len() + \":\" + u.x + \":\" + d.len();")
+                     .AsText(),
+                 "4:3:1:2");
+    EXPECT_STREQ(Run("local a = [1, 2, 3, 4]; local s = a.slice(1, -1), m = a.map(@(v) v * 2), f = a.filter(@(i, v) v % 2 == 0);"
+                     "return s.len() + \":\" + s[0] + \":\" + m[3] + \":\" + f.len() + \":\" + \"abcdef\".slice(-4, 4) + "
+                     "\"ab\".toupper() + \"CD\".tolower();")
+                     .AsText(),
+                 "2:2:8:2:cdABcd");
 }
 
 }  // namespace

@@ -6,14 +6,21 @@
 #include "script/binding/string_budget.h"
 
 #include <sqstdblob.h>
+#include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The VM's copy of a value (`clone v`), SQVM::Clone(const SQObjectPtr&, SQObjectPtr&), under its own name so that
+// the library's calls reach it, as its join of strings does (string_budget.cpp).
+bool TavimoraCloneValue(SQVM* vm, const SQObject& self, SQObject& target) __asm__("_ZN4SQVM5CloneERK11SQObjectPtrRS0_");
 
 namespace Tavimora::SquirrelBind {
 namespace {
@@ -224,6 +231,49 @@ void CheckEscape(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
     RefuseUnlessItFits("escape(): a text", bytes, BuildingCost(vm, bytes), why);
 }
 
+// The number of elements or bytes of slice(start [, end]) of a value of `length`, as the library counts them.
+SQInteger SliceLength(HSQUIRRELVM vm, SQInteger arguments, SQInteger length)
+{
+    SQInteger start = 0, end = length;
+    SizeAt(vm, 2, arguments, start);
+    SizeAt(vm, 3, arguments, end);
+    if (start < 0) start += length;
+    if (end < 0) end += length;
+    return end > start ? end - start : 0;
+}
+
+void CheckArraySlice(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    if (sq_gettype(vm, 1) != OT_ARRAY) return;
+    CheckSize("slice()", SliceLength(vm, arguments, sq_getsize(vm, 1)), 0, kArrayElementBytes, "elements", why);
+}
+
+void CheckStringSlice(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    if (sq_gettype(vm, 1) != OT_STRING) return;
+    const auto bytes = static_cast<std::size_t>(SliceLength(vm, arguments, sq_getsize(vm, 1)));
+    RefuseUnlessItFits("slice(): a text", bytes, bytes + kArrayElementBytes * 4, why);
+}
+
+// tolower() and toupper() build the new text in the VM's scratch buffer.
+void CheckStringCopy(HSQUIRRELVM vm, SQInteger, std::string& why)
+{
+    if (sq_gettype(vm, 1) != OT_STRING) return;
+    const auto bytes = static_cast<std::size_t>(sq_getsize(vm, 1));
+    RefuseUnlessItFits("a text", bytes, BuildingCost(vm, bytes), why);
+}
+
+// map() makes an array as long as the one it reads; filter() at most as long, grown by doubling.
+void CheckMap(HSQUIRRELVM vm, SQInteger, std::string& why)
+{
+    if (sq_gettype(vm, 1) == OT_ARRAY) CheckSize("map()", sq_getsize(vm, 1), 0, kArrayElementBytes, "elements", why);
+}
+
+void CheckFilter(HSQUIRRELVM vm, SQInteger, std::string& why)
+{
+    if (sq_gettype(vm, 1) == OT_ARRAY) CheckSize("filter()", sq_getsize(vm, 1), 0, 2 * kArrayElementBytes, "elements", why);
+}
+
 // The checked closure: the original function is its one free variable, on top of the stack.
 template <Check Refuses>
 SQInteger CheckedCall(HSQUIRRELVM vm)
@@ -242,6 +292,67 @@ SQInteger CheckedCall(HSQUIRRELVM vm)
     // The original's error stays the VM's last error, which the VM raises for us.
     if (SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse))) return SQ_ERROR;
     return 1;
+}
+
+// The position a stream at `stream` reads and writes at (its tell()); 0 when it cannot say.
+SQInteger StreamPosition(HSQUIRRELVM vm, SQInteger stream)
+{
+    const SQInteger top = sq_gettop(vm);
+    SQInteger position = 0;
+    sq_pushstring(vm, "tell", -1);
+    if (SQ_SUCCEEDED(sq_get(vm, stream)) && sq_gettype(vm, -1) == OT_NATIVECLOSURE) {
+        sq_push(vm, stream);
+        if (SQ_SUCCEEDED(sq_call(vm, 1, SQTrue, SQFalse))) sq_getinteger(vm, -1, &position);
+    }
+    sq_settop(vm, top);
+    return position;
+}
+
+// stream.writeblob(source): the library writes the source's bytes from where they lie, after growing the stream; a
+// blob written into itself would be read from the buffer it has just left. The source is copied first when it is
+// the stream itself, and a blob that would grow past what the budget still holds (its new buffer beside the old
+// one, and the copy) is refused.
+SQInteger CheckedWriteBlob(HSQUIRRELVM vm)
+{
+    const SQInteger top = sq_gettop(vm);
+    const SQInteger arguments = top - 1;
+    SQUserPointer source = nullptr;
+    const SQInteger bytes = arguments >= 2 ? sqstd_getblobsize(vm, 2) : -1;
+    if (bytes < 0 || SQ_FAILED(sqstd_getblob(vm, 2, &source))) {
+        // Not a blob: the library says so.
+        sq_push(vm, top);
+        for (SQInteger i = 1; i <= arguments; ++i) sq_push(vm, i);
+        return SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse)) ? SQ_ERROR : 1;
+    }
+    SQUserPointer self = nullptr, other = nullptr;
+    const bool itself = SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &self, nullptr)) &&
+                        SQ_SUCCEEDED(sq_getinstanceup(vm, 2, &other, nullptr)) && self == other;
+    const SQInteger held = sqstd_getblobsize(vm, 1);
+    if (held >= 0) {
+        const auto size = static_cast<std::size_t>(held);
+        const auto more = static_cast<std::size_t>(bytes);
+        const std::size_t end = static_cast<std::size_t>(std::max<SQInteger>(StreamPosition(vm, 1), 0)) + more;
+        // The library grows a blob to what the write needs, or to twice its size when that is more.
+        const std::size_t grown = end > size ? std::max(end, 2 * size) : 0;
+        const std::size_t cost = grown + (itself ? more : 0);
+        if (more > ScriptMemory::Budget() || size > ScriptMemory::Budget() || !ScriptMemory::Fits(cost))
+            return sq_throwerror(vm, ("writeblob(): " + std::to_string(bytes) + " bytes more do not fit the script memory budget (" +
+                                      MiB(ScriptMemory::Budget()) + ")")
+                                         .c_str());
+    }
+    sq_push(vm, top);
+    sq_push(vm, 1);
+    if (itself) {
+        SQUserPointer copy = sqstd_createblob(vm, bytes);
+        if (copy == nullptr) return SQ_ERROR;
+        // The source may have moved while the copy was made.
+        if (SQ_FAILED(sqstd_getblob(vm, 2, &source))) return sq_throwerror(vm, "writeblob(): the blob is gone");
+        if (bytes > 0) std::memcpy(copy, source, static_cast<std::size_t>(bytes));
+    } else {
+        sq_push(vm, 2);
+    }
+    for (SQInteger i = 3; i <= arguments; ++i) sq_push(vm, i);
+    return SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse)) ? SQ_ERROR : 1;
 }
 
 // Puts a checked closure in place of the function `name` of the table or class at `container`.
@@ -280,15 +391,18 @@ bool PushRootClass(HSQUIRRELVM vm, const SQChar* name)
     return true;
 }
 
-// readblob of a stream class and, with `base`, of its base class: the stream class that blobs and
+// readblob and writeblob of a stream class and, with `base`, of its base class: the stream class that blobs and
 // files share, which a script reaches with getbase().
-void ReplaceReadBlob(HSQUIRRELVM vm, const SQChar* className, bool base)
+void ReplaceStreamMethods(HSQUIRRELVM vm, const SQChar* className, bool base)
 {
     const SQInteger top = sq_gettop(vm);
     if (!PushRootClass(vm, className)) return;
     Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
-    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS)
+    Replace(vm, -1, "writeblob", &CheckedWriteBlob);
+    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS) {
         Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
+        Replace(vm, -1, "writeblob", &CheckedWriteBlob);
+    }
     sq_settop(vm, top);
 }
 
@@ -332,7 +446,18 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
     Replace(vm, -1, "escape", &CheckedCall<CheckEscape>);
     sq_settop(vm, top);
 
-    if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_ARRAY))) Replace(vm, -1, "resize", &CheckedCall<CheckArrayResize>);
+    if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_ARRAY))) {
+        Replace(vm, -1, "resize", &CheckedCall<CheckArrayResize>);
+        Replace(vm, -1, "slice", &CheckedCall<CheckArraySlice>);
+        Replace(vm, -1, "map", &CheckedCall<CheckMap>);
+        Replace(vm, -1, "filter", &CheckedCall<CheckFilter>);
+    }
+    sq_settop(vm, top);
+    if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_STRING))) {
+        Replace(vm, -1, "slice", &CheckedCall<CheckStringSlice>);
+        Replace(vm, -1, "tolower", &CheckedCall<CheckStringCopy>);
+        Replace(vm, -1, "toupper", &CheckedCall<CheckStringCopy>);
+    }
     sq_settop(vm, top);
     if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_THREAD))) Replace(vm, -1, "call", &CheckedCall<CheckThreadCall>);
     sq_settop(vm, top);
@@ -342,10 +467,76 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
         Replace(vm, -1, "resize", &CheckedCall<CheckBlobResize>);
     }
     sq_settop(vm, top);
-    ReplaceReadBlob(vm, "blob", true);
-    ReplaceReadBlob(vm, "file", false);
+    ReplaceStreamMethods(vm, "blob", true);
+    ReplaceStreamMethods(vm, "file", false);
     InstallCheckedRegexp(vm);
     sq_settop(vm, top);
 }
 
 }  // namespace Tavimora::SquirrelBind
+
+namespace {
+
+using CloneFunction = bool (*)(SQVM*, const SQObject&, SQObject&);
+constexpr const char* kCloneName = "_ZN4SQVM5CloneERK11SQObjectPtrRS0_";
+
+CloneFunction LibraryClone()
+{
+    static const CloneFunction clone = reinterpret_cast<CloneFunction>(dlsym(RTLD_NEXT, kCloneName));
+    if (clone == nullptr) {
+        std::fprintf(stderr, "tavimora: the script VM's copy of a value is not found: %s\n", dlerror());
+        std::abort();
+    }
+    return clone;
+}
+
+// The bytes a copy of the value adds: an array's elements, a table's slots (a slot holds a key, a value and a link,
+// in a table of twice as many slots at most), a blob's bytes. Other values copy a few of their own.
+std::size_t CloneBytes(HSQUIRRELVM vm, const SQObject& self, const char*& what, SQInteger& count)
+{
+    constexpr std::size_t kSlotBytes = 2 * 40;
+    const SQInteger top = sq_gettop(vm);
+    sq_pushobject(vm, self);
+    std::size_t bytes = 0;
+    count = 0;
+    switch (self._type) {
+        case OT_ARRAY:
+            what = "an array of %lld elements";
+            count = sq_getsize(vm, -1);
+            bytes = static_cast<std::size_t>(count) * 16;
+            break;
+        case OT_TABLE:
+            what = "a table of %lld slots";
+            count = sq_getsize(vm, -1);
+            bytes = static_cast<std::size_t>(count) * kSlotBytes;
+            break;
+        case OT_INSTANCE:
+            what = "a blob of %lld bytes";
+            count = sqstd_getblobsize(vm, -1);
+            bytes = count > 0 ? static_cast<std::size_t>(count) : 0;
+            break;
+        default:
+            break;
+    }
+    sq_settop(vm, top);
+    return bytes;
+}
+
+}  // namespace
+
+bool TavimoraCloneValue(SQVM* vm, const SQObject& self, SQObject& target)
+{
+    using namespace Tavimora::SquirrelBind;
+    const char* what = "";
+    SQInteger count = 0;
+    const std::size_t bytes = CloneBytes(vm, self, what, count);
+    if (bytes > 0 && !ScriptMemory::Fits(bytes)) {
+        char text[160];
+        std::snprintf(text, sizeof text, what, static_cast<long long>(count));
+        sq_throwerror(vm, ("clone: " + std::string(text) + " does not fit the script memory budget (" +
+                           std::to_string(ScriptMemory::Budget() >> 20) + " MiB)")
+                              .c_str());
+        return false;
+    }
+    return LibraryClone()(vm, self, target);
+}

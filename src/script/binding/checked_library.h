@@ -9,6 +9,9 @@
 //   array(n [, fill]), array.resize(n [, fill])   n from 0 up to what the memory budget still holds
 //   blob(n), blob.resize(n)                       the same, in bytes
 //   blob.readblob(n), file.readblob(n)            likewise (the library reads into a scratch copy too)
+//   blob.writeblob(b), file.writeblob(b)          a blob that would grow past what the budget still holds is
+//                                                 refused; a blob written into itself is copied first (the
+//                                                 library would read it from the buffer it has just left)
 //   newthread(f)                                  f must be a script function: the library reads a
 //                                                 native one as if it were a script function
 //   thread.call(...)                              only a thread that is idle: calling a suspended or

@@ -1,10 +1,39 @@
 #include "script/binding/script_class.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace Tavimora::SquirrelBind {
 namespace {
 
 // Where an instance made for a member keeps the member's owner: a name, so no type tag's key can take it.
 constexpr const SQChar* kOwnerSlot = "__owner";
+
+// The native objects instances own, by object: the VM that holds the instance (the root of its threads), the instance (no reference:
+// an entry leaves before the VM frees its instance) and the hook that releases the object.
+struct Owned {
+    HSQUIRRELVM vm;
+    HSQOBJECT instance;
+    SQRELEASEHOOK release;
+    unsigned long long order;  // when it was given
+};
+std::unordered_map<SQUserPointer, Owned>& OwnedObjects()
+{
+    static auto* owned = new std::unordered_map<SQUserPointer, Owned>();  // outlives every VM
+    return *owned;
+}
+
+// The release hook of every owning instance: the object leaves the registry, then its own hook runs.
+SQInteger ReleaseOwned(SQUserPointer object, SQInteger size)
+{
+    auto& owned = OwnedObjects();
+    const auto it = owned.find(object);
+    if (it == owned.end()) return 0;
+    const SQRELEASEHOOK release = it->second.release;
+    owned.erase(it);
+    return release(object, size);
+}
 
 SQInteger TagKey(SQUserPointer tag) { return static_cast<SQInteger>(reinterpret_cast<std::intptr_t>(tag)); }
 
@@ -150,6 +179,45 @@ bool WrapMemberObject(HSQUIRRELVM vm, const SQChar* className, SQUserPointer obj
     sq_rawset(vm, -3);
     sq_poptop(vm);
     return true;
+}
+
+void OwnByInstance(HSQUIRRELVM vm, SQInteger instance, SQUserPointer object, SQRELEASEHOOK releaseHook)
+{
+    sq_setinstanceup(vm, instance, object);
+    if (releaseHook == nullptr || object == nullptr) return;
+    HSQOBJECT handle;
+    sq_resetobject(&handle);
+    sq_getstackobj(vm, instance, &handle);
+    static unsigned long long given = 0;
+    // A script runs on a thread of its own: the VM that owns the instance is the open one, the thread's root.
+    HSQUIRRELVM root = SquirrelContext::GetVM();
+    OwnedObjects()[object] = Owned{root != nullptr ? root : vm, handle, releaseHook, ++given};
+    sq_setreleasehook(vm, instance, &ReleaseOwned);
+}
+
+std::size_t ReleaseOwnedObjects(HSQUIRRELVM vm)
+{
+    std::vector<std::pair<SQUserPointer, Owned>> objects;
+    for (auto it = OwnedObjects().begin(); it != OwnedObjects().end();) {
+        if (it->second.vm != vm) {
+            ++it;
+            continue;
+        }
+        objects.emplace_back(*it);
+        it = OwnedObjects().erase(it);
+    }
+    for (const auto& [object, owned] : objects) {
+        // The instance forgets the object first: whatever the VM does with it later, it reaches neither.
+        const SQInteger top = sq_gettop(vm);
+        sq_pushobject(vm, owned.instance);
+        sq_setreleasehook(vm, -1, nullptr);
+        sq_setinstanceup(vm, -1, nullptr);
+        sq_settop(vm, top);
+    }
+    // Then the objects go, the newest first, as a closing VM walks its objects.
+    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.second.order > b.second.order; });
+    for (const auto& [object, owned] : objects) owned.release(object, 0);
+    return objects.size();
 }
 
 bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag)

@@ -6,7 +6,9 @@
 // table mapping the tag of every bound class of its hierarchy (as an integer key) to the native
 // object, so that a script class deriving from a bound class still reaches the native object.
 // The instance owns its native object: its release hook destroys it exactly once, when the VM
-// frees the instance (reference count, garbage collection of a cycle, or VM close).
+// frees the instance (reference count, garbage collection of a cycle, or VM close). A VM that cannot
+// be closed any more hands the objects its instances still own back to ReleaseOwnedObjects, which
+// releases each of them once and detaches it from its instance.
 //
 // Typical use by the script host, once per VM:
 //   ScriptClassDef<Model>("Model")
@@ -21,6 +23,7 @@
 
 #include <squirrel.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -59,6 +62,14 @@ bool IsNewInstance(HSQUIRRELVM vm, SQUserPointer typeTag);
 // Builds the "__ot" table of the instance at position 1 for a native object of the given tag.
 void FillObjectTable(HSQUIRRELVM vm, SQUserPointer typeTag, SQUserPointer object);
 
+// Gives the native object to the instance at `instance`, which then owns it: `releaseHook` runs once,
+// when the VM frees the instance or when ReleaseOwnedObjects hands the object back.
+void OwnByInstance(HSQUIRRELVM vm, SQInteger instance, SQUserPointer object, SQRELEASEHOOK releaseHook);
+// Releases every native object that an instance of `vm` still owns (through OwnByInstance), for a VM
+// that is left open instead of closed: the instances keep no object and no hook, so nothing releases
+// an object twice, and the objects do not wait for a close that never comes. The count released.
+std::size_t ReleaseOwnedObjects(HSQUIRRELVM vm);
+
 // The release hook of bound instances: destroys the native object.
 template <typename T>
 SQInteger ReleaseNativeObject(SQUserPointer pointer, SQInteger /*size*/)
@@ -87,8 +98,7 @@ SQInteger AttachNativeObject(HSQUIRRELVM vm, T* object, SQRELEASEHOOK releaseHoo
         throw SquirrelError(kNotANewInstance);
     }
     FillObjectTable(vm, object);
-    sq_setinstanceup(vm, 1, object);
-    sq_setreleasehook(vm, 1, releaseHook);
+    OwnByInstance(vm, 1, object, releaseHook);
     return 1;
 }
 
