@@ -44,6 +44,7 @@ if (item == 3) {
 if (shoot) {
     StudioShoot(1, 60000);
     FreeCamera();
+    FreePoses();
     sys.SetFpsFreeMode(1);
     sys.ClearTarget();
     for (local level = 1; level <= 3; level++) {
