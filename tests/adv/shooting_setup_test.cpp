@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -509,6 +510,23 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
     FillFreeCamera(fps_);
     EXPECT_EQ(scriptedFree, Describe(*fps_));
     EXPECT_NE(scriptedFree, scripted);
+    // And its poses: three motions of their own for each kind at level 1, the panel's 01 to 03.
+    ASSERT_EQ(RunScript(text + "\nStudioShoot(1, 20000);\nFreeCamera();\nFreePoses();"), 0);
+    const std::string scriptedPoses = Describe(*fps_);
+    FillStudioShoot(app_, fps_);
+    FillFreeCamera(fps_);
+    FillFreePoses(fps_);
+    EXPECT_EQ(scriptedPoses, Describe(*fps_));
+    for (int pose = 1; pose <= 3; ++pose) {
+        const auto& motions = fps_->Cell(1, pose).motions;
+        ASSERT_EQ(motions.keyOrder.size(), 3u) << pose;
+        std::set<std::string> files;
+        for (const std::string& key : motions.keyOrder) files.insert(motions.lists.at(key).at(0).file);
+        EXPECT_EQ(files.size(), 3u) << pose;
+    }
+    // Wherever she sits, the seat she sits on stands on the set.
+    for (int level = 1; level <= 3; ++level)
+        EXPECT_EQ(fps_->Cell(level, 2).bgFiles, std::vector<std::string>{"fps/stage/studio_seat.mdl"}) << level;
 }
 
 // The beach set of the summer shoot, by day and in the evening: every model it names is one the demo media
@@ -537,6 +555,9 @@ TEST_F(ShootingSetupTest, TheBeachSetNamesModelsTheMediaHave) {
         }
         EXPECT_EQ(common, 3) << set;  // sand, sea and sky
         EXPECT_NE(set.find(" bg fps/stage/beach_parasol.mdl"), std::string::npos) << set;
+        for (int level = 1; level <= 3; ++level)
+            EXPECT_EQ(fps_->Cell(level, 2).bgFiles, std::vector<std::string>{"fps/stage/beach_log.mdl"}) << level;
+        EXPECT_TRUE(std::filesystem::exists(media / "3d" / "fps" / "stage" / "beach_log.mdl"));
         EXPECT_NE(set.find(std::string("beach_sky_") + (time[0] == 't' ? "evening" : "day")), std::string::npos) << set;
     }
 }

@@ -5,6 +5,8 @@
 // standing too) above the HUD's bar, inside the free mode's picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,7 @@ struct PoseCase {
     const char* name;
     bool free;
     int pose;
+    int variant = 1;  // the free mode's 01 to 03
 };
 
 class FpsPoseFramingTest : public FpsCameraFramingTest, public ::testing::WithParamInterface<PoseCase> {};
@@ -179,6 +182,7 @@ TEST_P(FpsPoseFramingTest, KeepsHerAboveTheHudsBar) {
     ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400));
     // As a pose of the ring or of the free mode's panel sets it: the camera of [level][pose], her motion.
     task_->ResetCameraTo(1, c.pose);
+    if (c.free) task_->ApplyHeroineMotion(1, c.pose, c.variant, 1);  // the panel entry's variant
     task_->ChangePose(c.pose, 1);
     Frames(40);
     if (c.free) {
@@ -194,7 +198,91 @@ TEST_P(FpsPoseFramingTest, KeepsHerAboveTheHudsBar) {
 INSTANTIATE_TEST_SUITE_P(Cameras, FpsPoseFramingTest,
                          ::testing::Values(PoseCase{"TakeSitting", false, 2}, PoseCase{"TakeLying", false, 3},
                                            PoseCase{"FreeStanding", true, 1}, PoseCase{"FreeSitting", true, 2},
-                                           PoseCase{"FreeLying", true, 3}),
+                                           PoseCase{"FreeLying", true, 3}, PoseCase{"FreeStanding02", true, 1, 2},
+                                           PoseCase{"FreeStanding03", true, 1, 3}, PoseCase{"FreeSitting02", true, 2, 2},
+                                           PoseCase{"FreeSitting03", true, 2, 3}, PoseCase{"FreeLying02", true, 3, 2},
+                                           PoseCase{"FreeLying03", true, 3, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Sitting she sat on the air in the middle of the studio, its apple box at the side: in a take and in each of the
+// free mode's three sitting poses a seat of the set stands under her hips, and they rest on its top.
+struct SeatCase {
+    const char* name;
+    bool free;
+    int variant;
+};
+
+class FpsSeatTest : public FpsCameraFramingTest, public ::testing::WithParamInterface<SeatCase> {
+protected:
+    // Where a line straight down (or up) from height `from` to height `to` at `at` first meets the model, to a
+    // millimetre of the set, and the name of the object met there; NAN when it meets nothing.
+    static float FirstHeight(Korvo::ISceneModel* model, Korvo::Vector3D at, float from, float to,
+                             std::string* object = nullptr) {
+        char name[64] = "";
+        const auto meets = [&](float y) {
+            const Korvo::Vector3D start(at.x, from, at.z), end(at.x, y, at.z);
+            return model->PickMesh(start, Korvo::CLine3D(start, end), name, sizeof name) != 0;
+        };
+        if (!meets(to)) return NAN;
+        float far = to, near = from;  // meets at `far`, not at `near`
+        while (std::fabs(far - near) > 0.001f * kMetre) {
+            const float middle = 0.5f * (far + near);
+            (meets(middle) ? far : near) = middle;
+        }
+        meets(far);
+        if (object) *object = name;
+        return far;
+    }
+};
+
+TEST_P(FpsSeatTest, HerHipsRestOnTheSeat) {
+    const SeatCase& c = GetParam();
+    if (c.free) {
+        FillFreeShoot(app_, task_, "studio");
+    } else {
+        FillTakeCamera(task_);
+        Quick();
+        task_->SetParameter_Vital_SubOfFrame(0.0f);
+    }
+    Push();
+    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400));
+    // As a pose of the ring or of the free mode's panel sets it: the camera of [1][2], her motion, the set.
+    task_->ResetCameraTo(1, 2);
+    if (c.free) task_->ApplyHeroineMotion(1, 2, c.variant, 1);  // the panel entry's variant
+    task_->ChangePose(2, 1);
+    Frames(40);
+    const auto& set = task_->Cell(1, 2).bgModels;
+    const auto seat = set.find("fps/stage/studio_seat.mdl");
+    ASSERT_NE(seat, set.end()) << "no seat on the set where she sits";
+    Korvo::ISceneModel* seatModel = seat->second->GetSceneModel();
+    Korvo::ISceneModel* her = task_->GetHeroine()->GetSceneModel();
+    ASSERT_NE(seatModel, nullptr);
+    ASSERT_NE(her, nullptr);
+    // Under her hips and the tops of her thighs (from 8 cm behind each hip joint to 12 cm in front of it, 4 cm
+    // to either side): the seat's top everywhere, and the lowest of her skin there on it.
+    for (const char* hip : {"Bip01LThigh", "Bip01RThigh"}) {
+        SCOPED_TRACE(hip);
+        Korvo::ISceneNode* node = her->FindNode(hip);
+        ASSERT_NE(node, nullptr);
+        const Korvo::Vector3D joint = node->GetMatrix().GetPosition();
+        float lowest = joint.y;
+        for (float dz = -0.12f; dz <= 0.081f; dz += 0.02f)
+            for (float dx : {-0.04f, 0.0f, 0.04f}) {
+                const Korvo::Vector3D at(joint.x + dx * kMetre, joint.y, joint.z + dz * kMetre);
+                const float top = FirstHeight(seatModel, at, joint.y, 0.0f);
+                ASSERT_FALSE(std::isnan(top)) << "nothing of the seat under her at " << dx << ", " << dz << " m";
+                EXPECT_NEAR(top, 0.40f * kMetre, 0.01f * kMetre);
+                std::string object;
+                const float under = FirstHeight(her, at, 0.0f, joint.y, &object);
+                if (!std::isnan(under) && object.rfind("body", 0) == 0) lowest = std::min(lowest, under);
+            }
+        EXPECT_NEAR(lowest, 0.40f * kMetre, 0.02f * kMetre) << "the lowest of her hips at " << lowest / kMetre << " m";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Poses, FpsSeatTest,
+                         ::testing::Values(SeatCase{"Take", false, 0}, SeatCase{"Free01", true, 1},
+                                           SeatCase{"Free02", true, 2}, SeatCase{"Free03", true, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

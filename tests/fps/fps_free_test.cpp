@@ -14,6 +14,7 @@
 #include "app/app_state.h"
 #include "fps/demo/fps_free_demo.h"
 #include "fps/fps_fixture.h"
+#include "fps/fps_model.h"
 #include "fps/free_atlas.h"
 #include "gamelib/sound.h"
 #include "gamelib/sprite.h"
@@ -242,6 +243,53 @@ TEST_F(FreeModeTest, PanelOpensArmsAppliesPosesAndCloses) {
     EXPECT_FALSE(task_->IsFreePanelOpen());
     Frames(15);
     EXPECT_FLOAT_EQ(Hud("sait")->GetAlpha(), 1.0f);
+}
+
+// The panel's nine level-1 poses, three of each kind: each one shows her another way than the other two of its
+// kind. The three of a kind once played one motion, told apart only by the list's highlight and the caption.
+TEST_F(FreeModeTest, EachPoseOfAKindShowsHerItsOwnWay) {
+    Start();
+    // The overlay hidden (the panel is drawn with it; its input goes on) and the panel open throughout, so that
+    // the pointer turns no camera: each pose's camera is its kind's.
+    Injector()->SetKey(Korvo::Key::F4, true);
+    Frame();
+    Injector()->SetKey(Korvo::Key::F4, false);
+    OpenPanel();
+    ASSERT_FALSE(task_->IsOverlayVisible());
+    const char* const kinds[] = {"standing", "sitting", "lying"};
+    for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        // Her pixels in each pose's frame: those that change when she is not drawn.
+        std::vector<std::vector<bool>> her;
+        for (int v = 0; v < 3; ++v) {
+            const int entry = 3 * kind + v;
+            Click(0, 100, 118 + 24 * entry + 12);
+            ASSERT_EQ(task_->GetSelectedPose(), kFreeLevel1Poses[entry]);
+            Frames(45);  // the dissolve is over
+            const std::string name = "/tmp/tavimora-fps-poses/" + std::string(kFreeLevel1Poses[entry]);
+            const std::vector<std::uint32_t> with = Shot(name + ".bmp");
+            task_->GetHeroine()->Fade(0.0f, 0, 0, 0);
+            Frame();
+            const std::vector<std::uint32_t> without = Shot(name + "_bare.bmp");
+            task_->GetHeroine()->Fade(1.0f, 0, 0, 0);
+            ASSERT_EQ(with.size(), without.size());
+            std::vector<bool> mask(with.size());
+            for (std::size_t i = 0; i < with.size(); ++i) mask[i] = with[i] != without[i];
+            her.push_back(std::move(mask));
+        }
+        for (int a = 0; a < 3; ++a)
+            for (int b = a + 1; b < 3; ++b) {
+                int either = 0, one = 0;
+                for (std::size_t i = 0; i < her[0].size(); ++i) {
+                    either += her[a][i] || her[b][i];
+                    one += her[a][i] != her[b][i];
+                }
+                EXPECT_GT(either, 5000) << kFreeLevel1Poses[3 * kind + a] << ": she is hardly there";
+                // At least a quarter of what either pose covers of the picture is hers alone.
+                EXPECT_GT(4 * one, either) << kFreeLevel1Poses[3 * kind + a] << " and " << kFreeLevel1Poses[3 * kind + b]
+                                           << ": " << one << " of " << either << " pixels differ";
+            }
+    }
 }
 
 TEST_F(FreeModeTest, TalkTabSpeaksScrollsAndIgnoresLinesItHasNot) {

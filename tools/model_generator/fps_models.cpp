@@ -11,6 +11,7 @@
 #include <stb_image_write.h>
 
 #include "heroine/demo/demo_units.h"
+#include "heroine_motions.h"
 
 namespace model_generator {
 namespace fs = std::filesystem;
@@ -914,6 +915,13 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     for (Vec3& n : appleBox.mesh.normals) n = Normalised(n + Vec3{0, 0, -1.5f});
     ok &= WriteModel(Piece("studio_stool", {Material("stool", pictures + "studio_applebox.png")}, {std::move(appleBox)}),
                      (stage / "studio_stool.mdl").string());
+    // The apple box she sits on, under her hips (the sitting motions put them at x 0, z 0 on its top): on its
+    // long side, its top at kSeatTop, set back so that her thighs rest on its front half.
+    PrimitiveDesc seat = Part(0);
+    seat.mesh.Box({0, kSeatTop * 0.5f, 3}, {25, kSeatTop * 0.5f, 17}, 0);
+    for (Vec3& n : seat.mesh.normals) n = Normalised(n + Vec3{0, 0, -1.5f});
+    ok &= WriteModel(Piece("studio_seat", {Material("seat", pictures + "studio_applebox.png")}, {std::move(seat)}),
+                     (stage / "studio_seat.mdl").string());
     // A pillar the camera cannot walk through (the object's name marks it as a collision box), in decimetres:
     // the task draws collision models at 0.1; and the boxes that keep the camera in front of the paper.
     const float hidden[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -929,6 +937,11 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ok &= WriteBeach(stage, pictures);
     ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
     ok &= WriteModel(Parasol(pictures + "beach_parasol.png"), (stage / "beach_parasol.mdl").string());
+    // The beach's seat: a driftwood log lying across under her hips, its top at kSeatTop.
+    PrimitiveDesc log = Part(0);
+    log.mesh.Tube({-48, kSeatTop * 0.5f, 4}, {48, kSeatTop * 0.5f, 4}, kSeatTop * 0.5f, kSeatTop * 0.5f, 0, 16, 4);
+    ok &= WriteModel(Piece("beach_log", {Material("driftwood", "", {0.62f, 0.52f, 0.42f})}, {std::move(log)}),
+                     (stage / "beach_log.mdl").string());
 
     // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
     ok &= WriteModel(BreakDrink(), (fps / "stage" / "break_drink.mdl").string());

@@ -55,6 +55,168 @@ MotionDesc Stand(float sway) {
     return PoseMotion({{0, rest}, {1, swayed}, {2, rest}}, true);
 }
 
+// Her hands on her hips, the elbows out, her feet apart, her weight on her left leg and the right knee bent;
+// `sway` degrees of the trunk over the loop.
+Pose HandsOnHips(const ModelDesc& figure, float sway) {
+    Pose pose = Standing();
+    pose.root = {1.5f, 89.4f, 0};
+    pose.Turn("Bip01Pelvis", kForward, 3).Turn("Bip01Spine", kForward, -5 + sway).Turn("Bip01Neck1", kForward, 4);
+    pose.Turn("Bip01LThigh", kForward, 5);
+    pose.Turn("Bip01RThigh", kAcross, 12).ThenTurn("Bip01RThigh", kForward, -9);
+    pose.Turn("Bip01RCalf", kAcross, -24);
+    pose.Turn("Bip01RFoot", kAcross, 10);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        const Vec3 shoulder = BonePlace(figure.bones, pose, Limb("UpperArm", side));
+        const Vec3 waist = Carried(figure.bones, pose, "Bip01Spine", {13.5f * s, 96, 0.5f});
+        Reach(figure.bones, pose, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), waist,
+              shoulder + Vec3{32.0f * s, -12, 8});
+    }
+    return pose;
+}
+
+MotionDesc StandHips(const ModelDesc& figure) {
+    return PoseMotion({{0, HandsOnHips(figure, 0)}, {1, HandsOnHips(figure, 2)}, {2, HandsOnHips(figure, 0)}}, true);
+}
+
+// Both hands behind her head, the elbows up and out, her weight on her right leg and the left knee bent, the
+// head tilted by `tilt` degrees.
+Pose HandsBehindHead(const ModelDesc& figure, float tilt) {
+    Pose pose = Standing();
+    pose.root = {-1.5f, 89.4f, 0};
+    pose.Turn("Bip01Pelvis", kForward, -3).Turn("Bip01Spine", kForward, 4).Turn("Bip01Neck1", kForward, tilt);
+    pose.Turn("Bip01RThigh", kForward, 3);
+    pose.Turn("Bip01LThigh", kAcross, 12).ThenTurn("Bip01LThigh", kForward, 1);
+    pose.Turn("Bip01LCalf", kAcross, -24);
+    pose.Turn("Bip01LFoot", kAcross, 10);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        const Vec3 shoulder = BonePlace(figure.bones, pose, Limb("UpperArm", side));
+        const Vec3 nape = Carried(figure.bones, pose, "Bip01Head", {5.5f * s, 151, 9.5f});
+        Reach(figure.bones, pose, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), nape,
+              shoulder + Vec3{30.0f * s, 28, 0});
+    }
+    return pose;
+}
+
+MotionDesc StandHead(const ModelDesc& figure) {
+    return PoseMotion({{0, HandsBehindHead(figure, -6)}, {1, HandsBehindHead(figure, -9)}, {2, HandsBehindHead(figure, -6)}},
+                      true);
+}
+
+// --- on a seat -------------------------------------------------------------------------------------------
+
+// The foot turned so that its toes point along `toward` (level with the floor: the sole on it).
+void FootLevel(const ModelDesc& figure, Pose& pose, int side, Vec3 toward = {0, 0, -1}) {
+    const Pose bind;
+    const Vec3 ankle = BonePlace(figure.bones, bind, Limb("Foot", side));
+    const Vec3 toes = Carried(figure.bones, pose, Limb("Foot", side), ankle + Vec3{0, 0, -10}) -
+                      BonePlace(figure.bones, pose, Limb("Foot", side));
+    TurnInWorld(figure.bones, pose, Limb("Foot", side), FromTo(toes, toward));
+}
+
+// How she sits: the trunk's lean back (degrees, negative forward), the chest's further lean, the head's nod
+// back, where each ankle goes (left, right: across and forward of the hips, centimetres) and the knees' spread.
+struct SeatedShape {
+    float lean, chest, nod;
+    Vec3 ankles[2];  // left, right: x across, z along (the floor's height is found)
+    float spread;
+};
+
+// Seated on the seat: the lowest point of the skin of her hips and thighs on its top, the ankles where `shape` puts them,
+// the feet level on the floor, the hands placed by `hands` once the rest is in place.
+template <typename Hands>
+Pose Seated(const ModelDesc& figure, const SeatedShape& shape, const Hands& hands) {
+    static const std::vector<std::string> kSeatBones = {"Bip01", "Bip01Pelvis", "Bip01LThigh", "Bip01RThigh"};
+    // Her own skin rests on the seat, whatever she wears over it (a skirt's cloth hangs over the seat's edges,
+    // a pair of shorts sinks into it a little): the body's objects without the garments. Her flesh gives a little
+    // on the hard seat: the lowest of it lies this far below its top.
+    constexpr float kSeatGive = 1.5f;
+    ModelDesc skin;
+    skin.bones = figure.bones;
+    for (const ObjectDesc& object : figure.objects)
+        if (object.name.rfind("body", 0) == 0) skin.objects.push_back(object);
+    Pose pose;
+    pose.root = {0, kSeatTop + 8.0f, 0};
+    pose.Turn("Bip01Spine", kAcross, shape.lean).Turn("Bip01Spine1", kAcross, shape.chest);
+    pose.Turn("Bip01Neck1", kAcross, shape.nod);
+    float ankleHeight[2] = {8.0f, 8.0f};
+    for (int round = 0; round <= 3; ++round) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            pose.Turn(Limb("Thigh", side), kAcross, 90).ThenTurn(Limb("Thigh", side), kUp, shape.spread * s);
+            pose.Turn(Limb("Calf", side), kAcross, -90);
+            const Vec3 hip = BonePlace(figure.bones, pose, Limb("Thigh", side));
+            const Vec3 at = shape.ankles[side > 0 ? 0 : 1];
+            const Vec3 ankle{at.x, ankleHeight[side > 0 ? 0 : 1], at.z};
+            Reach(figure.bones, pose, Limb("Thigh", side), Limb("Calf", side), Limb("Foot", side), ankle,
+                  hip + Vec3{shape.spread * s, 40, -80});
+            FootLevel(figure, pose, side);
+        }
+        if (round == 3) break;
+        // The hips (the skin of her seat, down to the top of the thighs) on the seat; then each sole on the floor.
+        pose.root.y -= LowestPointOn(skin, pose, kSeatBones, 72.0f) - (kSeatTop - kSeatGive);
+        for (int side = -1; side <= 1; side += 2)
+            ankleHeight[side > 0 ? 0 : 1] -= LowestPointOn(figure, pose, {Limb("Foot", side)});
+    }
+    hands(pose);
+    return pose;
+}
+
+// Upright, her knees together and her hands resting on them; `lean` degrees back.
+Pose SittingUpright(const ModelDesc& figure, float lean) {
+    const SeatedShape shape{lean, 0, -2, {{7, 0, -40}, {-7, 0, -40}}, -2};
+    return Seated(figure, shape, [&](Pose& p) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            const Vec3 knee = BonePlace(figure.bones, p, Limb("Calf", side));
+            const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
+            Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
+                  knee + Vec3{3.0f * s, 7.5f, 4.0f}, shoulder + Vec3{30.0f * s, -10, 25});
+        }
+    });
+}
+
+// Leaning back on her hands on the seat beside her hips, her knees together and both feet drawn to her left;
+// `lean` degrees back.
+Pose SittingBack(const ModelDesc& figure, float lean) {
+    const SeatedShape shape{lean, 4, -lean * 0.7f, {{40, 0, -30}, {24, 0, -36}}, -6};
+    return Seated(figure, shape, [&](Pose& p) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
+            Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
+                  {22.0f * s, kSeatTop + 4.0f, 12.0f}, shoulder + Vec3{20.0f * s, 0, 40});
+        }
+    });
+}
+
+// Bent forward, her elbows on her knees and her chin on her hands, the knees apart; `bend` degrees forward.
+Pose SittingChin(const ModelDesc& figure, float bend) {
+    const SeatedShape shape{-bend, -12, bend + 14, {{15, 0, -36}, {-15, 0, -36}}, 9};
+    return Seated(figure, shape, [&](Pose& p) {
+        const Vec3 chin = Carried(figure.bones, p, "Bip01Head", {0, 141.5f, -7.0f});
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            const Vec3 knee = BonePlace(figure.bones, p, Limb("Calf", side));
+            Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
+                  chin + Vec3{5.0f * s, -12.0f, -2.0f}, knee + Vec3{0, 6, 0});
+        }
+    });
+}
+
+MotionDesc Sit(const ModelDesc& figure) {
+    return PoseMotion({{0, SittingUpright(figure, 3)}, {1, SittingUpright(figure, 0)}, {2, SittingUpright(figure, 3)}}, true);
+}
+
+MotionDesc SitBack(const ModelDesc& figure) {
+    return PoseMotion({{0, SittingBack(figure, 18)}, {1, SittingBack(figure, 15)}, {2, SittingBack(figure, 18)}}, true);
+}
+
+MotionDesc SitChin(const ModelDesc& figure) {
+    return PoseMotion({{0, SittingChin(figure, 34)}, {1, SittingChin(figure, 31)}, {2, SittingChin(figure, 34)}}, true);
+}
+
 // --- on the floor ----------------------------------------------------------------------------------------
 
 // The pose put on the floor twice over, the hands placed by `hands` after each: where the hands go depends on
@@ -67,28 +229,6 @@ Pose Settled(const ModelDesc& figure, Pose pose, const Hands& hands) {
     }
     hands(pose);
     return OnFloor(figure, pose);
-}
-
-// Sitting on the floor, the knees up and her hands resting on them, leaning back a little by `lean` degrees.
-Pose Sitting(const ModelDesc& figure, float lean) {
-    Pose pose;
-    pose.root = {0, 12, 0};
-    pose.Turn("Bip01Spine", kAcross, lean);
-    for (int side = -1; side <= 1; side += 2) {
-        const float s = float(side);
-        pose.Turn(Limb("Thigh", side), kAcross, 122).ThenTurn(Limb("Thigh", side), kUp, 4 * s);
-        pose.Turn(Limb("Calf", side), kAcross, -66);
-        pose.Turn(Limb("Foot", side), kAcross, -50);
-    }
-    return Settled(figure, pose, [&](Pose& p) {
-        for (int side = -1; side <= 1; side += 2) {
-            const float s = float(side);
-            const Vec3 knee = BonePlace(figure.bones, p, Limb("Calf", side));
-            const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
-            Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
-                  knee + Vec3{4.5f * s, 6.5f, 1.0f}, shoulder + Vec3{30.0f * s, -10, 25});
-        }
-    });
 }
 
 // Lying on her front toward the camera, propped on her elbows with her chin over her hands, the lower legs up:
@@ -123,12 +263,63 @@ Pose Lying(const ModelDesc& figure, float kick) {
     });
 }
 
-MotionDesc Sit(const ModelDesc& figure) {
-    return PoseMotion({{0, Sitting(figure, 8)}, {1, Sitting(figure, 5)}, {2, Sitting(figure, 8)}}, true);
-}
-
 MotionDesc Lie(const ModelDesc& figure) {
     return PoseMotion({{0, Lying(figure, 0)}, {1, Lying(figure, 12)}, {2, Lying(figure, 0)}}, true);
+}
+
+// On her right side across the picture, her head to her right, propped on her right elbow with her head on that
+// hand, her left hand on her hip and the left knee drawn up in front; `kick` degrees more on that knee.
+Pose LyingSide(const ModelDesc& figure, float kick) {
+    Pose pose;
+    pose.root = {-5, 12, 0};
+    pose.Turn("Bip01", kForward, 90);
+    pose.Turn("Bip01Spine", kForward, -22).Turn("Bip01Spine1", kForward, -14).Turn("Bip01Neck1", kForward, 14);
+    pose.Turn("Bip01LThigh", kAcross, 55 + kick).ThenTurn("Bip01LThigh", kForward, -12);
+    pose.Turn("Bip01LCalf", kAcross, -80);
+    pose.Turn("Bip01LFoot", kAcross, -30);
+    pose.Turn("Bip01RThigh", kAcross, 10);
+    pose.Turn("Bip01RCalf", kAcross, -12);
+    pose.Turn("Bip01RFoot", kAcross, -30);
+    return Settled(figure, pose, [&](Pose& p) {
+        // The right forearm up from the elbow on the floor to her cheek.
+        const Vec3 cheek = Carried(figure.bones, p, "Bip01Head", {-8.0f, 146, -1});
+        const Vec3 shoulder = BonePlace(figure.bones, p, "Bip01RUpperArm");
+        Reach(figure.bones, p, "Bip01RUpperArm", "Bip01RForearm", "Bip01RHand", cheek, shoulder + Vec3{0, -40, -12});
+        const Vec3 hip = Carried(figure.bones, p, "Bip01Pelvis", {13, 88, -2});
+        const Vec3 left = BonePlace(figure.bones, p, "Bip01LUpperArm");
+        Reach(figure.bones, p, "Bip01LUpperArm", "Bip01LForearm", "Bip01LHand", hip, left + Vec3{0, 20, -20});
+    });
+}
+
+// On her back across the picture, her head to her left, the knees up and the feet on the floor, both hands
+// behind her head with the elbows out, the face turned to the camera; `sway` degrees of the knees to her left.
+Pose LyingBack(const ModelDesc& figure, float sway) {
+    Pose pose;
+    pose.root = {-8, 12, 0};
+    pose.Turn("Bip01", kAcross, 90).ThenTurn("Bip01", kUp, 90);
+    pose.Turn("Bip01Neck1", kUp, -40).ThenTurn("Bip01Neck1", kAcross, -10);
+    for (int side = -1; side <= 1; side += 2) {
+        const float s = float(side);
+        pose.Turn(Limb("Thigh", side), kAcross, 62).ThenTurn(Limb("Thigh", side), kForward, sway + 3 * s);
+        pose.Turn(Limb("Calf", side), kAcross, -140);
+    }
+    return Settled(figure, pose, [&](Pose& p) {
+        for (int side = -1; side <= 1; side += 2) {
+            const float s = float(side);
+            FootLevel(figure, p, side, {-1, 0, 0});
+            const Vec3 nape = Carried(figure.bones, p, "Bip01Head", {5.5f * s, 151, 9.5f});
+            Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), nape,
+                  Carried(figure.bones, p, "Bip01Spine1", {45 * s, 160, 0}));
+        }
+    });
+}
+
+MotionDesc LieSide(const ModelDesc& figure) {
+    return PoseMotion({{0, LyingSide(figure, 0)}, {1, LyingSide(figure, 6)}, {2, LyingSide(figure, 0)}}, true);
+}
+
+MotionDesc LieBack(const ModelDesc& figure) {
+    return PoseMotion({{0, LyingBack(figure, 0)}, {1, LyingBack(figure, 5)}, {2, LyingBack(figure, 0)}}, true);
 }
 
 // The break: sitting with her legs stretched out, leaning back on her hands.
@@ -212,8 +403,14 @@ void Report(const char* name, const ModelDesc& figure, const Pose& pose) {
 
 bool WriteHeroineMotions(const fs::path& media, const ModelDesc& figure) {
     const fs::path story = media / "3d" / "motion", fps = media / "3d" / "fps" / "motion";
-    Report("sit", figure, Sitting(figure, 8));
+    Report("stand hips", figure, HandsOnHips(figure, 0));
+    Report("stand head", figure, HandsBehindHead(figure, -6));
+    Report("sit", figure, SittingUpright(figure, 3));
+    Report("sit back", figure, SittingBack(figure, 18));
+    Report("sit chin", figure, SittingChin(figure, 34));
     Report("lie", figure, Lying(figure, 0));
+    Report("lie side", figure, LyingSide(figure, 0));
+    Report("lie back", figure, LyingBack(figure, 0));
     Report("rest", figure, Resting(figure, 22));
     Report("down", figure, Kneeling(figure, 28));
     std::error_code error;
@@ -225,8 +422,14 @@ bool WriteHeroineMotions(const fs::path& media, const ModelDesc& figure) {
 
     ok &= WriteMotion(figure, Stand(2.0f), (fps / "studio_stand_a.anm").string());
     ok &= WriteMotion(figure, Stand(-2.5f), (fps / "studio_stand_b.anm").string());
+    ok &= WriteMotion(figure, StandHips(figure), (fps / "studio_stand_hips.anm").string());
+    ok &= WriteMotion(figure, StandHead(figure), (fps / "studio_stand_head.anm").string());
     ok &= WriteMotion(figure, Sit(figure), (fps / "studio_sit.anm").string());
+    ok &= WriteMotion(figure, SitBack(figure), (fps / "studio_sit_back.anm").string());
+    ok &= WriteMotion(figure, SitChin(figure), (fps / "studio_sit_chin.anm").string());
     ok &= WriteMotion(figure, Lie(figure), (fps / "studio_lie.anm").string());
+    ok &= WriteMotion(figure, LieSide(figure), (fps / "studio_lie_side.anm").string());
+    ok &= WriteMotion(figure, LieBack(figure), (fps / "studio_lie_back.anm").string());
     ok &= WriteMotion(figure, Wave(1.0f, false), (fps / "studio_ready.anm").string());
     ok &= WriteMotion(figure, Wave(1.5f, false), (fps / "studio_levelup.anm").string());
     ok &= WriteMotion(figure, Wave(2.0f, false), (fps / "studio_finish.anm").string());

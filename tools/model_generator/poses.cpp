@@ -149,7 +149,11 @@ MotionDesc PoseMotion(const std::vector<std::pair<float, Pose>>& keys, bool loop
     return motion;
 }
 
-float LowestPoint(const ModelDesc& figure, const Pose& pose) {
+namespace {
+
+// The lowest point of the figure's skin in the pose, of the vertices whose first joint `counts` takes.
+template <typename Counts>
+float Lowest(const ModelDesc& figure, const Pose& pose, const Counts& counts) {
     const std::vector<Bone>& bones = figure.bones;
     const std::vector<Mat> bind = BindMatrices(bones), posed = Posed(bones, pose);
     std::vector<Mat> skin;
@@ -159,6 +163,7 @@ float LowestPoint(const ModelDesc& figure, const Pose& pose) {
         for (const PrimitiveDesc& primitive : object.primitives) {
             const MeshBuilder& m = primitive.mesh;
             for (size_t v = 0; v < m.positions.size(); ++v) {
+                if (!counts(m.joints[v], m.positions[v])) continue;
                 const float w = v < m.blend.size() ? m.blend[v] : 0.0f;
                 const Vec3 a = TransformPoint(m.positions[v], skin[size_t(m.joints[v])]);
                 const Vec3 b = w > 0.0f ? TransformPoint(m.positions[v], skin[size_t(m.joints2[v])]) : a;
@@ -166,6 +171,23 @@ float LowestPoint(const ModelDesc& figure, const Pose& pose) {
             }
         }
     return lowest;
+}
+
+}  // namespace
+
+float LowestPoint(const ModelDesc& figure, const Pose& pose) {
+    return Lowest(figure, pose, [](int, Vec3) { return true; });
+}
+
+float LowestPointOn(const ModelDesc& figure, const Pose& pose, const std::vector<std::string>& bones, float above) {
+    std::vector<bool> counted(figure.bones.size(), false);
+    for (const std::string& name : bones) {
+        const int i = IndexOf(figure.bones, name);
+        if (i >= 0) counted[size_t(i)] = true;
+    }
+    return Lowest(figure, pose, [&](int joint, Vec3 bind) {
+        return joint >= 0 && size_t(joint) < counted.size() && counted[size_t(joint)] && bind.y > above;
+    });
 }
 
 Pose OnFloor(const ModelDesc& figure, Pose pose) {

@@ -56,6 +56,11 @@ MotionDesc PoseMotion(const std::vector<std::pair<float, Pose>>& keys, bool loop
 // The lowest point of the figure (every object of `figure`, skinned on its skeleton) in the pose.
 float LowestPoint(const ModelDesc& figure, const Pose& pose);
 
+// The lowest point of the figure's skin that hangs on one of `bones` (a vertex counts with its first joint) and
+// lies above `above` in the bind pose.
+float LowestPointOn(const ModelDesc& figure, const Pose& pose, const std::vector<std::string>& bones,
+                    float above = -1e9f);
+
 // The pose with its root raised or lowered so that the figure's lowest point lies on the floor.
 Pose OnFloor(const ModelDesc& figure, Pose pose);
 

@@ -48,6 +48,7 @@ if (shoot) {
     LoadHeroine();
     StudioShoot(1, 60000);
     FreeCamera();
+    FreePoses();
     sys.SetFpsFreeMode(1);
     sys.ClearTarget();
     for (local level = 1; level <= 3; level++) {

@@ -80,18 +80,21 @@ function StudioShoot(take, playTime) {
     sys.AddFpsCameraGameOverMotion("fps/camera/studio_finish.mdl", "studio_finish", 1);
 
     // Stage: the studio room (planked floor, walls, the ceiling with its lamps, two soft boxes) and the paper
-    // sweep everywhere, an apple box at level 1 standing, a pillar to walk around.
+    // sweep everywhere, an apple box beside her at level 1 standing and one under her wherever she sits, a
+    // pillar to walk around.
     sys.ClearFpsBG();
     sys.AddFpsCommonBGModel("fps/stage/studio_floor.mdl");
     sys.AddFpsCommonBGModel("fps/stage/studio_backdrop.mdl");
     sys.AddFpsExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
-    foreach (file in ["fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"])
+    for (local level = 1; level <= 3; level++) sys.AddFpsExclusiveBGModel(level, 2, "fps/stage/studio_seat.mdl");
+    foreach (file in ["fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl",
+                      "fps/stage/studio_seat.mdl"])
         sys.SetFpsBGModelScale(file, 0.01);
     sys.ClearFpsStageCollision();
     sys.SetFpsStageCommonCollision("fps/stage/studio_collision.mdl");
 
-    // Her motions: standing, sitting and lying at every tension level, and the ready, level-up, finished and
-    // game-over motions.
+    // Her motions: standing, sitting (on the seat) and lying at every tension level, and the ready, level-up,
+    // finished and game-over motions.
     for (local level = 1; level <= 3; level++) {
         sys.ClearFpsMotion(level, 1);
         sys.AddFpsMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
@@ -256,7 +259,7 @@ function TakeCamera() {
     sys.SetFpsPlayerMoveLimit(8.0 * m);
     sys.SetFpsPlayerMoveLimitBonus(8.0 * m);
     // Per pose: height and distance in metres, pitch in degrees (down).
-    local poses = [[1.0, 7.0, 0.0], [0.55, 5.5, 1.0], [1.0, 5.5, 6.0]];
+    local poses = [[1.0, 7.0, 0.0], [0.65, 5.5, 1.0], [1.0, 5.5, 6.0]];
     for (local level = 1; level <= 4; level++) {
         for (local pose = 1; pose <= 3; pose++) {
             local p = poses[pose - 1];
@@ -275,17 +278,34 @@ function TakeCamera() {
 }
 
 // The camera of the free shooting mode, after StudioShoot: the 45-degree lens at her height in each pose, so that
-// she stands, sits or lies whole inside the picture's area (above the HUD's bar): standing 3.3 m away at 85 cm,
-// sitting 2.4 m away at 65 cm looking down 6 degrees, lying 2.2 m away at 75 cm looking down 12 degrees.
+// she stands, sits (on the seat) or lies whole inside the picture's area (above the HUD's bar): standing 3.3 m
+// away at 85 cm, sitting 2.8 m away at 90 cm looking down 4 degrees, lying 2.2 m away at 75 cm looking down 12
+// degrees.
 function FreeCamera() {
     local m = kStageMetre;
-    local poses = [[0.85, 3.3, 0.0], [0.65, 2.4, 6.0], [0.75, 2.2, 12.0]];
+    local poses = [[0.85, 3.3, 0.0], [0.9, 2.8, 4.0], [0.75, 2.2, 12.0]];
     for (local level = 1; level <= 3; level++) {
         for (local pose = 1; pose <= 3; pose++) {
             local p = poses[pose - 1];
             sys.SetFpsCameraInitialPosition(level, pose, 0.0, p[0] * m, -p[1] * m);
             sys.SetFpsCameraInitialPose(level, pose, 0.0, p[2]);
         }
+    }
+}
+
+// Her poses in the free shooting mode, after StudioShoot: at level 1 three of each kind, the action panel's 01,
+// 02 and 03 in the order of their entries, each a motion of its own. Standing: swaying, her hands on her hips,
+// her hands behind her head. Sitting on the seat: upright with her hands on her knees, leaning back on her hands
+// with her feet to one side, bent forward with her chin on her hands. Lying: on her front propped on her elbows,
+// on her side propped on an elbow, on her back with her knees up.
+function FreePoses() {
+    local kinds = [[1, "stand", ["studio_stand_a", "studio_stand_hips", "studio_stand_head"]],
+                   [2, "sit", ["studio_sit", "studio_sit_back", "studio_sit_chin"]],
+                   [3, "lie", ["studio_lie", "studio_lie_side", "studio_lie_back"]]];
+    foreach (kind in kinds) {
+        sys.ClearFpsMotion(1, kind[0]);
+        foreach (i, motion in kind[2])
+            sys.AddFpsMotion(1, kind[0], kind[1] + "0" + (i + 1), "fps/motion/" + motion + ".anm", "fps/motion/studio_box_a.anm", 1);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "fps/demo/fps_demo.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/app.h"
 #include "app/app_state.h"
@@ -23,6 +24,19 @@ const char* const kOutfit[] = {"hair_front", "in_shirt", "bo_skirt"};
 constexpr int kStudioClient = 3;
 const char* const kStudioBird = "studio_bird";
 const char* const kStudioGift = "studio_gift";
+const char* const kStudioSeat = "fps/stage/studio_seat.mdl";
+
+// The free shooting mode's level-1 poses, 01 to 03 of each kind (standing, sitting, lying): swaying, her hands
+// on her hips, her hands behind her head; on the seat upright with her hands on her knees, leaning back on her
+// hands with her feet to one side, bent forward with her chin on her hands; on her front propped on her elbows,
+// on her side propped on an elbow, on her back with her knees up.
+const struct {
+    int pose;
+    const char* key;
+    const char* motions[3];
+} kFreePoses[] = {{1, "stand", {"studio_stand_a", "studio_stand_hips", "studio_stand_head"}},
+                  {2, "sit", {"studio_sit", "studio_sit_back", "studio_sit_chin"}},
+                  {3, "lie", {"studio_lie", "studio_lie_side", "studio_lie_back"}}};
 
 // The stage's world: she and the sets are drawn at 1/100 of their models, so a metre of the set is this many
 // units. Places, distances and speeds below are given in metres times this.
@@ -37,11 +51,11 @@ struct PoseCamera {
 // it stands 7 m in front of her (1 m before the room's wall), a long lens framing her as 45 degrees do from
 // 2.5 m; sitting and lying it comes to 5.5 m, lower, so that she sits or lies above the HUD's bar.
 constexpr float kTakeCameraFov = 17.0f;
-constexpr PoseCamera kTakeCameras[3] = {{1.0f, 7.0f, 0.0f}, {0.55f, 5.5f, 1.0f}, {1.0f, 5.5f, 6.0f}};
+constexpr PoseCamera kTakeCameras[3] = {{1.0f, 7.0f, 0.0f}, {0.65f, 5.5f, 1.0f}, {1.0f, 5.5f, 6.0f}};
 constexpr float kTakeCameraLimit = 8.0f * kMetre;
 // The free shooting mode's camera: the studio shoot's 45-degree lens at her height in each pose, so that she
 // stands, sits or lies whole inside the picture's area (above the HUD's bar).
-constexpr PoseCamera kFreeCameras[3] = {{0.85f, 3.3f, 0.0f}, {0.65f, 2.4f, 6.0f}, {0.75f, 2.2f, 12.0f}};
+constexpr PoseCamera kFreeCameras[3] = {{0.85f, 3.3f, 0.0f}, {0.9f, 2.8f, 4.0f}, {0.75f, 2.2f, 12.0f}};
 
 void PlaceCameras(CTaskFPS* task, int lastLevel, const PoseCamera (&cameras)[3]) {
     for (int level = 1; level <= lastLevel; ++level)
@@ -146,19 +160,21 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->AddCameraMotion(3, "fps/camera/studio_finish.mdl", "studio_finish", 1);
     task->AddCameraMotion(4, "fps/camera/studio_finish.mdl", "studio_finish", 1);
 
-    // Stage: the planked floor with its lights and the paper sweep everywhere, an apple box at level 1
-    // standing, a pillar to walk around.
+    // Stage: the planked floor with its lights and the paper sweep everywhere, an apple box beside her at level 1
+    // standing and one under her wherever she sits, a pillar to walk around.
     task->ClearBG();
     task->AddCommonBGModel("fps/stage/studio_floor.mdl");
     task->AddCommonBGModel("fps/stage/studio_backdrop.mdl");
     task->AddExclusiveBGModel(1, 1, "fps/stage/studio_stool.mdl");
-    for (const char* file : {"fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl", "fps/stage/studio_stool.mdl"})
+    for (int level = 1; level <= 3; ++level) task->AddExclusiveBGModel(level, 2, kStudioSeat);
+    for (const char* file : {"fps/stage/studio_floor.mdl", "fps/stage/studio_backdrop.mdl",
+                             "fps/stage/studio_stool.mdl", kStudioSeat})
         task->SetBGModelScale(file, 0.01f);
     task->ClearStageCollision();
     task->SetStageCommonCollision("fps/stage/studio_collision.mdl");
 
-    // Heroine motions: standing, sitting and lying at every tension level, and the ready, level-up, finished
-    // and game-over motions.
+    // Heroine motions: standing, sitting (on the seat) and lying at every tension level, and the ready,
+    // level-up, finished and game-over motions.
     for (int level = 1; level <= 3; ++level) {
         task->ClearMotion(level, 1);
         task->AddMotion(level, 1, "stand", "fps/motion/studio_stand_a.anm", "fps/motion/studio_box_a.anm", 1);
@@ -279,6 +295,15 @@ void FillTakeCamera(CTaskFPS* task) {
 }
 
 void FillFreeCamera(CTaskFPS* task) { PlaceCameras(task, 3, kFreeCameras); }
+
+void FillFreePoses(CTaskFPS* task) {
+    for (const auto& kind : kFreePoses) {
+        task->ClearMotion(1, kind.pose);
+        for (int v = 0; v < 3; ++v)
+            task->AddMotion(1, kind.pose, std::string(kind.key) + "0" + std::to_string(v + 1),
+                            std::string("fps/motion/") + kind.motions[v] + ".anm", "fps/motion/studio_box_a.anm", 1);
+    }
+}
 
 int SetUpStudioShoot(CApp* app) {
     auto* task = app ? dynamic_cast<CTaskFPS*>(app->FindTask("FPS")) : nullptr;

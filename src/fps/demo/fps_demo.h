@@ -18,6 +18,9 @@ void FillTakeCamera(CTaskFPS* task);
 // The camera of the free shooting mode: the studio shoot's 45-degree lens placed for each pose, so that she
 // stands, sits or lies whole inside the picture's area.
 void FillFreeCamera(CTaskFPS* task);
+// The free shooting mode's poses: at level 1 three of each kind (the action panel's 01 to 03), each a motion of
+// its own.
+void FillFreePoses(CTaskFPS* task);
 // The demo screen index row: heroine, shoot with the take camera, and the take report on stdout; -1 without
 // the task "FPS".
 int SetUpStudioShoot(CApp* app);

@@ -35,21 +35,8 @@ void FillFreeShoot(CApp* app, CTaskFPS* task, const char* place) {
     // She keeps a room of her own: the camera walks round her, not through her.
     for (int level = 1; level <= 3; ++level)
         for (int pose = 1; pose <= 3; ++pose) task->SetStageExclusiveCollision(level, pose, kHeroineKeepOut);
-    // Motions: at level 1 three entries a pose (the variants 01 to 03), one entry at levels 2 and 3; the live
-    // stage's performance at level 4 plays once.
-    const char* const stand[] = {"fps/motion/studio_stand_a.anm", "fps/motion/studio_stand_b.anm",
-                                 "fps/motion/studio_ready.anm"};
-    for (int level = 1; level <= 3; ++level) {
-        for (int pose = 1; pose <= 3; ++pose) task->ClearMotion(level, pose);
-        const int variants = level == 1 ? 3 : 1;
-        for (int v = 0; v < variants; ++v) {
-            std::string n(1, '0');
-            n += std::to_string(v + 1);
-            task->AddMotion(level, 1, "stand" + n, stand[v], "fps/motion/studio_box_a.anm", 1);
-            task->AddMotion(level, 2, "sit" + n, "fps/motion/studio_sit.anm", "fps/motion/studio_box_a.anm", 1);
-            task->AddMotion(level, 3, "lie" + n, "fps/motion/studio_lie.anm", "fps/motion/studio_box_a.anm", 1);
-        }
-    }
+    // Her poses: at level 1 three of each kind, each a motion of its own; levels 2 and 3 keep the shoot's.
+    FillFreePoses(task);
     task->ClearMotion(4, 1);
     task->AddMotion(4, 1, "live", "fps/motion/studio_finish.anm", "fps/motion/studio_box_a.anm", 0);
     // Talk lines in the order of the talk list, the same twenty at every level.
