@@ -89,6 +89,42 @@ TEST_F(HeroineFigure, BareShouldersMeetTheArms) {
     }
 }
 
+TEST_F(HeroineFigure, BareShouldersRoundIntoTheArms) {
+    // Above a strapless or sleeveless top her shoulders were once a level slab from arm to arm, cut off square
+    // where the arms joined: its outline ran level to the slab's end, dropped there in a step and rose again over
+    // the round of the arm. Across each shoulder, from beside her hair out to the arm's outer side, the outline
+    // now falls steadily: from one column to the next it never rises and never drops by more than two pixels,
+    // and from the inner end to the outer it falls by a good part of the shoulder's slope. (Without her hair,
+    // whose locks hang behind the shoulders.)
+    for (const char* top : {"in_tank", "in_tops13"}) {
+        SCOPED_TRACE(top);
+        Dress({{kPartTops, Worn(top)}, {kPartHair, {}}});
+        for (const View view : {View::kFront, View::kClose}) {
+            SCOPED_TRACE(view == View::kFront ? "front" : "close up");
+            Draw(view);
+            const float scale = view == View::kFront ? 2.917f : 8.17f;  // pixels a unit
+            for (const float side : {-1.0f, 1.0f}) {
+                SCOPED_TRACE(side < 0 ? "right" : "left");
+                const auto column = [&](float x) { return int(512.0f + x * side * scale); };
+                std::vector<int> outline;  // the first row of her down each column, inner end first
+                for (int x = column(11.0f); x != column(19.5f); x += int(side)) {
+                    int y = 0;
+                    while (y < 575 && Background(At(x, y))) ++y;
+                    outline.push_back(y);
+                }
+                int rise = 0, drop = 0;
+                for (std::size_t i = 1; i < outline.size(); ++i) {
+                    rise = std::max(rise, outline[i - 1] - outline[i]);
+                    drop = std::max(drop, outline[i] - outline[i - 1]);
+                }
+                EXPECT_EQ(rise, 0) << "the outline rises again toward the arm";
+                EXPECT_LE(drop, 2) << "a step in the outline";
+                EXPECT_GE(float(outline.back() - outline.front()), 1.5f * scale) << "no slope to the arm";
+            }
+        }
+    }
+}
+
 TEST_F(HeroineFigure, HerHandsHaveFingers) {
     // Her hands were once mittens without fingers. Her right hand raised at the end of her wave, seen from her
     // right close up against the empty scene: across it below the fingertips, four fingers side by side with the

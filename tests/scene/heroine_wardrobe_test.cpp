@@ -424,6 +424,18 @@ TEST_F(HeroineWardrobeLook, TheShirtsChestHidesHerThroughoutTheIdle) {
 
 // --- the wardrobe's pictures against what she wears ------------------------------------------------------------
 
+// Whether a pixel of her shows `colour` as the scene lights it: the colour dimmed to between 0.4 and all of it,
+// each channel within an eighth of the brightest one (and a few steps).
+bool Lit(Rgb pixel, Rgb colour) {
+    const float dot = float(pixel.r * colour.r + pixel.g * colour.g + pixel.b * colour.b);
+    const float size = float(colour.r * colour.r + colour.g * colour.g + colour.b * colour.b);
+    const float k = size > 0.0f ? dot / size : 0.0f;
+    if (k < 0.4f || k > 1.06f) return false;
+    const float tolerance = std::max(6.0f, k * float(std::max({colour.r, colour.g, colour.b})) / 8.0f);
+    const auto near = [&](int p, int c) { return std::abs(float(p) - k * float(c)) <= tolerance; };
+    return near(pixel.r, colour.r) && near(pixel.g, colour.g) && near(pixel.b, colour.b);
+}
+
 // A picture of the demo media as the engine loads it.
 class MediaPicture {
 public:
@@ -443,6 +455,41 @@ public:
         texture->Release();
     }
     bool Loaded() const { return !texels_.empty(); }
+    Rgb At(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w_ && y < h_ ? texels_[std::size_t(y) * std::size_t(w_) + std::size_t(x)]
+                                                    : Rgb{-1, -1, -1};
+    }
+    // The paint the box shows: its dominant colour (as Dominant), and where another colour takes turns with it
+    // in bands down the box's middle column, at least six times, that colour too (a striped garment's). Colours
+    // lit or shaded alike count as one.
+    std::vector<Rgb> Paint(int x0, int y0, int x1, int y1, float radius = 0.0f, Rgb ground = {-1, -1, -1}) const {
+        const Rgb first = Dominant(x0, y0, x1, y1, radius, ground);
+        const auto alike = [](Rgb a, Rgb b) { return Lit(a, b) || Lit(b, a); };
+        std::vector<Rgb> runs;  // the bands down the middle, each two pixels high and more
+        Rgb run{-1, -1, -1};
+        int length = 0;
+        for (int y = y0; y <= y1; ++y) {
+            const Rgb c = y < y1 ? At((x0 + x1) / 2, y) : Rgb{-1, -1, -1};
+            if (y < y1 && c != ground && length > 0 && alike(c, run)) {
+                ++length;
+                continue;
+            }
+            if (length >= 2) runs.push_back(run);
+            run = c, length = c == ground ? 0 : 1;
+        }
+        Rgb second{-1, -1, -1};
+        int most = 0;
+        for (const Rgb& candidate : runs) {
+            if (alike(candidate, first)) continue;
+            int turns = 0;
+            for (std::size_t i = 1; i < runs.size(); ++i)
+                turns += (alike(runs[i - 1], first) && alike(runs[i], candidate)) ||
+                         (alike(runs[i], first) && alike(runs[i - 1], candidate));
+            if (turns > most) most = turns, second = candidate;
+        }
+        if (most < 6) return {first};
+        return {first, second};
+    }
     // The colour most of the box [x0, x1) x [y0, y1) shows within `radius` of its middle (0: the whole box),
     // leaving out `ground`: a sign's fill on a card, a swatch's face.
     Rgb Dominant(int x0, int y0, int x1, int y1, float radius = 0.0f, Rgb ground = {-1, -1, -1}) const {
@@ -465,18 +512,6 @@ private:
     std::vector<Rgb> texels_;
 };
 
-// Whether a pixel of her shows `colour` as the scene lights it: the colour dimmed to between 0.4 and all of it,
-// each channel within an eighth of the brightest one (and a few steps).
-bool Lit(Rgb pixel, Rgb colour) {
-    const float dot = float(pixel.r * colour.r + pixel.g * colour.g + pixel.b * colour.b);
-    const float size = float(colour.r * colour.r + colour.g * colour.g + colour.b * colour.b);
-    const float k = size > 0.0f ? dot / size : 0.0f;
-    if (k < 0.4f || k > 1.06f) return false;
-    const float tolerance = std::max(6.0f, k * float(std::max({colour.r, colour.g, colour.b})) / 8.0f);
-    const auto near = [&](int p, int c) { return std::abs(float(p) - k * float(c)) <= tolerance; };
-    return near(pixel.r, colour.r) && near(pixel.g, colour.g) && near(pixel.b, colour.b);
-}
-
 TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
     // The cards of the item list, the design and colour rollers' pictures once drew each colour by a hash of its
     // texture's name, not the colour her garment takes from that texture: the flared skirt's card was lime and its
@@ -495,11 +530,11 @@ TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
         return picture;
     };
     const auto card = [&](const std::string& key) {
-        return load("thum/" + key + ".png").Dominant(16, 16, 144, 144, 62.0f, ground);
+        return load("thum/" + key + ".png").Paint(16, 16, 144, 144, 62.0f, ground);
     };
-    const auto design = [&](const std::string& name) { return load("design/" + name + ".png").Dominant(6, 6, 70, 56); };
+    const auto design = [&](const std::string& name) { return load("design/" + name + ".png").Paint(6, 6, 70, 56); };
     const auto swatch = [&](const std::string& texture) {
-        return load("color/" + texture + ".png").Dominant(12, 12, 64, 64);
+        return load("color/" + texture + ".png").Paint(12, 12, 64, 64);
     };
     // Her in the outfit, from the front: the pixels.
     const auto look = [&](const std::map<int, WornCostume>& outfit, const std::string& skin) {
@@ -512,9 +547,10 @@ TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
     };
     struct Check {
         std::string what;
-        Rgb colour;
+        std::vector<Rgb> paint;  // one colour, or a striped garment's two
     };
-    // How many of the garment's pixels show each picture's colour.
+    // How many of the garment's pixels show each picture's paint: most of them one of its colours, and a good
+    // part of them each colour of a striped one.
     const auto compare = [](const std::vector<Rgb>& garment, const std::vector<Check>& checks) {
         ASSERT_GE(garment.size(), 20u) << "too little of the garment shows";
         std::map<std::tuple<int, int, int>, int> counts;
@@ -523,9 +559,20 @@ TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
                                            [](const auto& a, const auto& b) { return a.second < b.second; });
         const Rgb common{std::get<0>(most->first), std::get<1>(most->first), std::get<2>(most->first)};
         for (const Check& check : checks) {
-            const auto matching = std::count_if(garment.begin(), garment.end(), [&](Rgb c) { return Lit(c, check.colour); });
+            const auto shows = [&](Rgb colour) {
+                return std::count_if(garment.begin(), garment.end(), [&](Rgb c) { return Lit(c, colour); });
+            };
+            std::ptrdiff_t matching = 0;
+            for (const Rgb& colour : check.paint) {
+                const std::ptrdiff_t n = shows(colour);
+                matching += n;
+                if (check.paint.size() > 1) {
+                    EXPECT_GE(n * 5, std::ptrdiff_t(garment.size()))
+                        << check.what << " stripe " << colour << ": " << n << " of " << garment.size();
+                }
+            }
             EXPECT_GE(matching * 10, std::ptrdiff_t(garment.size()) * 6)
-                << check.what << " " << check.colour << ": " << matching << " of " << garment.size()
+                << check.what << " " << check.paint.front() << ": " << matching << " of " << garment.size()
                 << " pixels of her garment, most often " << common;
         }
     };
@@ -570,6 +617,66 @@ TEST_F(HeroineWardrobeLook, EveryCardAndSwatchShowsTheColourSheWears) {
         const std::string texture = std::string(skin.key) + "_00a";
         compare(garment, {{"swatch", swatch(texture)}, {"design", design(skin.design)}, {"card", card(skin.key)}});
     }
+}
+
+TEST_F(HeroineWardrobeLook, TheStripedTopShowsItsStripesOnHerAndOnItsPictures) {
+    // The striped top (ボーダー) was once one plain colour on her and on its card, design and swatches. In each of its
+    // colours, down the middle of her top from below the neckline to above the hem, and down the middle of the
+    // card's sign, the design's sign and the swatch, bands of two colours take turns, the same two everywhere (the
+    // card's for the first colour, the swatch's for the others).
+    const auto bordered = std::find_if(Demo::DemoCostumes().begin(), Demo::DemoCostumes().end(),
+                                       [](const Demo::DemoCostume& c) { return std::string(c.name) == "0040_ボーダー"; });
+    ASSERT_NE(bordered, Demo::DemoCostumes().end());
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    const std::string cos = "media/cg/sys/cos/";
+    const Rgb ground{236, 232, 244};  // the card's round ground behind the sign
+    const MediaPicture card(graphics, cos + "thum/" + bordered->key + ".png");
+    ASSERT_TRUE(card.Loaded());
+    // How often the two colours take turns down the column, each run of them at least two pixels long; a pixel of
+    // neither breaks no run.
+    const auto turns = [](const std::vector<Rgb>& column, Rgb a, Rgb b) {
+        int turns = 0, current = -1, pending = -1, length = 0;
+        for (const Rgb& c : column) {
+            const int is = Lit(c, a) ? 0 : Lit(c, b) ? 1 : -1;
+            if (is < 0) continue;
+            length = is == pending ? length + 1 : 1;
+            pending = is;
+            if (length == 2 && is != current) {
+                turns += current >= 0 ? 1 : 0;
+                current = is;
+            }
+        }
+        return turns;
+    };
+    const auto down = [](const MediaPicture& picture, int x, int y0, int y1) {
+        std::vector<Rgb> column;
+        for (int y = y0; y < y1; ++y) column.push_back(picture.At(x, y));
+        return column;
+    };
+    for (const Demo::DemoDesign& d : bordered->designs)
+        for (const Demo::DemoColour& colour : d.colours) {
+            SCOPED_TRACE(colour.texture);
+            const bool first = &d == &bordered->designs.front() && &colour == &d.colours.front();
+            const MediaPicture swatch(graphics, cos + "color/" + colour.texture + ".png");
+            ASSERT_TRUE(swatch.Loaded());
+            const std::vector<Rgb> paint = first ? card.Paint(16, 16, 144, 144, 62.0f, ground) : swatch.Paint(12, 12, 64, 64);
+            ASSERT_EQ(paint.size(), 2u) << "one colour: " << paint.front();
+            const Rgb a = paint[0], b = paint[1];
+            if (&colour == &d.colours.front()) {
+                const MediaPicture design(graphics, cos + "design/" + d.name + ".png");
+                ASSERT_TRUE(design.Loaded());
+                EXPECT_GE(turns(down(design, 38, 26, 50), a, b), 4) << "the design";
+            }
+            if (first) {
+                EXPECT_GE(turns(down(card, 80, 64, 118), a, b), 5) << "the card";
+            }
+            EXPECT_GE(turns(down(swatch, 38, 4, 72), a, b), 6) << "the swatch";
+            Dress({{kPartTops, {bordered->key, colour.texture}}});
+            Draw(View::kClose);
+            std::vector<Rgb> her;
+            for (int y = CloseRow(128); y < CloseRow(102); ++y) her.push_back(At(512, y));
+            EXPECT_GE(turns(her, a, b), 8) << "on her";
+        }
 }
 
 // --- the developer's pictures -------------------------------------------------------------------------------

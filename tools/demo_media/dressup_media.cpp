@@ -523,25 +523,58 @@ bool WriteScene(const fs::path& file, DemoLook::Scene scene, DemoLook::TimeOfDay
     return canvas.Write(file);
 }
 
-// The colour a garment shows on her in a colour: the mean of the colour's picture, which the model generator
-// painted (it runs first). False when the picture cannot be read.
-bool WornColour(const fs::path& picture, Rgba& colour) {
+// What a garment shows on her in a colour: the colour, and for a striped colour the stripes' colour as well.
+struct Paint {
+    Rgba colour;
+    bool striped = false;
+    Rgba stripe{};
+};
+
+// The paint of a colour's picture, which the model generator painted (it runs first): the mean of the picture,
+// or where two colours each cover a quarter of it and more, those two, the colour of its top row the ground
+// (a striped top, whose picture runs from the neckline down). False when the picture cannot be read.
+bool WornPaint(const fs::path& picture, Paint& paint) {
     int w = 0, h = 0, channels = 0;
     unsigned char* texels = stbi_load(picture.c_str(), &w, &h, &channels, 4);
     if (!texels) return false;
     double sum[3] = {0, 0, 0};
-    for (int i = 0; i < w * h; ++i)
-        for (int k = 0; k < 3; ++k) sum[k] += texels[std::size_t(i) * 4 + std::size_t(k)];
+    std::map<std::uint32_t, int> counts;
+    for (int i = 0; i < w * h; ++i) {
+        const unsigned char* t = texels + std::size_t(i) * 4;
+        for (int k = 0; k < 3; ++k) sum[k] += t[k];
+        ++counts[(std::uint32_t(t[0]) << 16) | (std::uint32_t(t[1]) << 8) | t[2]];
+    }
+    const auto colourOf = [](std::uint32_t packed) {
+        return Rgba{std::uint8_t(packed >> 16), std::uint8_t(packed >> 8), std::uint8_t(packed), 255};
+    };
+    const std::uint32_t top = w > 0 && h > 0 ? (std::uint32_t(texels[0]) << 16) | (std::uint32_t(texels[1]) << 8) | texels[2] : 0;
     stbi_image_free(texels);
     const auto mean = [&](int k) { return std::uint8_t(std::lround(sum[k] / double(std::max(1, w * h)))); };
-    colour = {mean(0), mean(1), mean(2), 255};
+    paint = {{mean(0), mean(1), mean(2), 255}};
+    std::vector<std::pair<int, std::uint32_t>> common;
+    for (const auto& [packed, count] : counts) common.push_back({count, packed});
+    std::sort(common.rbegin(), common.rend());
+    if (common.size() >= 2 && common[1].first * 4 >= w * h) {
+        const std::uint32_t other = common[0].second == top ? common[1].second : common[0].second;
+        paint = {colourOf(top), true, colourOf(other)};
+    }
     return w > 0 && h > 0;
+}
+
+// Draws over the surface, in bands `band` rows high every other band from its top, what `draw` draws into each
+// band (given the band and the row it starts at): the stripes of a striped paint over what lies under them.
+template <typename Draw>
+void InBands(DemoLook::Surface& s, int band, Draw draw) {
+    for (int y = band; y < s.h; y += 2 * band) {
+        DemoLook::Surface rows = s.Sub(0, y, s.w, band);
+        draw(rows, y);
+    }
 }
 
 // What a costume's thumbnail shows: its name, the sign of its category and its first colour.
 struct Wear {
     std::string name, sign;
-    Rgba colour;
+    Paint paint;
     int designs = 1, colours = 1;
 };
 
@@ -581,10 +614,15 @@ bool WriteThumbnail(const fs::path& file, const Wear& wear) {
     Canvas canvas(160, 190);
     Surface s = canvas.Surface();
     Plate(s, 0, 0, 160, 190, kPaper, 8);
-    const Rgb ground{236, 232, 244}, fill{wear.colour.r, wear.colour.g, wear.colour.b};
+    const Rgb ground{236, 232, 244}, fill{wear.paint.colour.r, wear.paint.colour.g, wear.paint.colour.b};
     Disc(s, 80.0f, 80.0f, 64.0f, ground);
     GarmentSign(s, wear.sign, 83.0f, 84.0f, 3.6f, Shade(ground, 70), ground);
     GarmentSign(s, wear.sign, 80.0f, 80.0f, 3.6f, fill, ground);
+    if (wear.paint.striped)
+        InBands(s, 6, [&](Surface& band, int y) {
+            const Rgb stripe{wear.paint.stripe.r, wear.paint.stripe.g, wear.paint.stripe.b};
+            GarmentSign(band, wear.sign, 80.0f, 80.0f - float(y), 3.6f, stripe, ground);
+        });
     Text(s, 4, 150, 152, 34, ShownName(wear.name), kInk, 20.0f);
     return canvas.Write(file);
 }
@@ -605,16 +643,32 @@ bool WriteCostumeText(const fs::path& file, const Wear& wear) {
 
 // A design of a costume in the design roller (76 x 76): its garment's sign in the design's first colour on a
 // light card, and its number among the costume's designs.
-bool WriteDesign(const fs::path& file, const std::string& sign, Rgba colour, int number) {
+bool WriteDesign(const fs::path& file, const std::string& sign, const Paint& paint, int number) {
     using namespace DemoLook;
     Canvas canvas(76, 76);
     Surface s = canvas.Surface();
     const Style card{{250, 248, 252}, {232, 228, 240}, {170, 164, 186}, kInk};
     Plate(s, 0, 0, 76, 76, card, 6);
-    const Rgb fill{colour.r, colour.g, colour.b}, ground = FaceAt(card, 34, 76);
+    const Rgb fill{paint.colour.r, paint.colour.g, paint.colour.b}, ground = FaceAt(card, 34, 76);
     GarmentSign(s, sign, 39.0f, 34.0f, 1.6f, Shade(ground, 70), ground);
     GarmentSign(s, sign, 38.0f, 33.0f, 1.6f, fill, ground);
+    if (paint.striped)
+        InBands(s, 3, [&](Surface& band, int y) {
+            GarmentSign(band, sign, 38.0f, 33.0f - float(y), 1.6f, {paint.stripe.r, paint.stripe.g, paint.stripe.b}, ground);
+        });
     Text(s, 2, 56, 72, 18, "デザイン" + std::to_string(number), Shade(kInk, 150), 13.0f);
+    return canvas.Write(file);
+}
+
+// A colour's swatch in the colour roller (76 x 76): a plate of its paint, with its stripes across it.
+bool WriteSwatch(const fs::path& file, const Paint& paint) {
+    Canvas canvas(76, 76);
+    DemoLook::Surface s = canvas.Surface();
+    DemoLook::Plate(s, 0, 0, 76, 76, StyleFrom(paint.colour), DemoLook::RadiusFor(76, 76));
+    if (paint.striped)
+        InBands(s, 6, [&](DemoLook::Surface& band, int y) {
+            DemoLook::Plate(band, 0, -y, 76, 76, StyleFrom(paint.stripe), DemoLook::RadiusFor(76, 76));
+        });
     return canvas.Write(file);
 }
 
@@ -773,12 +827,12 @@ int WriteDressupPictures(const fs::path& media) {
     // in that colour (a card in the costume's first colour, a design's picture in its first).
     const fs::path lumira = media / "3d" / "st" / "lumira";
     const auto worn = [&](const fs::path& picture) {
-        Rgba colour{128, 128, 128, 255};
-        if (!WornColour(picture, colour)) {
+        Paint paint{{128, 128, 128, 255}};
+        if (!WornPaint(picture, paint)) {
             std::fprintf(stderr, "demo_media_generator: cannot read the colour picture %s\n", picture.c_str());
             ++failures;
         }
-        return colour;
+        return paint;
     };
     const auto picture = [&](const char* key, const char* texture) {
         return lumira / "coordinate" / key / (std::string(texture) + ".png");
@@ -791,24 +845,23 @@ int WriteDressupPictures(const fs::path& media) {
         const bool coloured = !c.designs.empty() && !c.designs[0].colours.empty();
         if (!keys.count(c.key))
             keys.emplace(c.key, Wear{c.name, sign,
-                                     coloured ? worn(picture(c.key, c.designs[0].colours[0].texture)) : Rgba{200, 200, 200, 255},
+                                     coloured ? worn(picture(c.key, c.designs[0].colours[0].texture)) : Paint{{200, 200, 200, 255}},
                                      int(c.designs.size()), colours});
         const Wear& wear = keys.at(c.key);
         for (std::size_t i = 0; i < c.designs.size(); ++i) {
             const auto& d = c.designs[i];
-            const Rgba colour = d.colours.empty() ? wear.colour : worn(picture(c.key, d.colours[0].texture));
-            failures += !WriteDesign(cos / "design" / (std::string(d.name) + ".png"), sign, colour, int(i) + 1);
+            const Paint paint = d.colours.empty() ? wear.paint : worn(picture(c.key, d.colours[0].texture));
+            failures += !WriteDesign(cos / "design" / (std::string(d.name) + ".png"), sign, paint, int(i) + 1);
             for (const auto& colour : d.colours)
-                failures += !WritePicture(cos / "color" / (std::string(colour.texture) + ".png"), 76, 76,
-                                          worn(picture(c.key, colour.texture)), "");
+                failures += !WriteSwatch(cos / "color" / (std::string(colour.texture) + ".png"), worn(picture(c.key, colour.texture)));
         }
     }
     for (const auto& skin : Tavimora::Demo::kSkins) {
         const std::string texture = std::string(skin.key) + "_00a";
-        const Rgba colour = worn(lumira / skin.body);
-        keys.emplace(skin.key, Wear{skin.costume, "素肌", colour});
-        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "素肌", colour, 1);
-        failures += !WritePicture(cos / "color" / (texture + ".png"), 76, 76, colour, "");
+        const Paint paint = worn(lumira / skin.body);
+        keys.emplace(skin.key, Wear{skin.costume, "素肌", paint});
+        failures += !WriteDesign(cos / "design" / (std::string(skin.design) + ".png"), "素肌", paint, 1);
+        failures += !WriteSwatch(cos / "color" / (texture + ".png"), paint);
     }
     auto costumePictures = [&](const fs::path& folder, const std::string& key, const Wear& wear) {
         failures += !WritePicture(folder / "name" / (key + ".png"), 262, 24, {245, 245, 250, 255}, ShownName(wear.name));
@@ -820,11 +873,11 @@ int WriteDressupPictures(const fs::path& media) {
     // The extension pack's pictures, in the pack's folder beside the media folder.
     const Tavimora::Demo::ExtensionPackRow& pack = Tavimora::Demo::kExtensionPack;
     const fs::path packFolder = media.parent_path() / "extension_pack" / pack.pack;
-    const Rgba packColour = worn(packFolder / "coordinate" / pack.pack / (std::string(pack.texture) + ".png"));
-    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), packColour});
+    const Paint packPaint = worn(packFolder / "coordinate" / pack.pack / (std::string(pack.texture) + ".png"));
+    costumePictures(packFolder, pack.pack, Wear{pack.name, SignOf(pack.category), packPaint});
     failures += !WriteDesign(packFolder / "design" / (std::string(pack.design) + ".png"), SignOf(pack.category),
-                             packColour, 1);
-    failures += !WritePicture(packFolder / "color" / (std::string(pack.texture) + ".png"), 76, 76, packColour, "");
+                             packPaint, 1);
+    failures += !WriteSwatch(packFolder / "color" / (std::string(pack.texture) + ".png"), packPaint);
     return failures;
 }
 

@@ -133,6 +133,17 @@ Shape Tights() {
     };
 }
 
+// Lays the pictures of what was made from `first` on by height: down the picture from `top` to `bottom`, across
+// it as made, so that a striped picture runs round her in level bands from the neckline to the hem.
+void BandsByHeight(MeshBuilder& m, size_t first, float top, float bottom) {
+    for (size_t v = first; v < m.positions.size(); ++v)
+        m.uvs[2 * v + 1] = std::clamp((top - m.positions[v].y) / (top - bottom), 0.0f, 1.0f);
+}
+
+// The height of a sleeveless body's neckline, `grow` larger than the body: along the fifth ring of the chest's
+// faces from the top.
+float TankNeckline(float grow) { return 124.0f + (12.8f + grow) * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f; }
+
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
@@ -143,7 +154,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
         // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
         // end there and the cut is straight; below, the chest ends at its ninth ring, where the waist takes over.
         const Vec3 centre{0, 124, -0.5f}, radii{11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow};
-        const float neckline = 124.0f + (12.8f + grow) * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f;
+        const float neckline = TankNeckline(grow);
         const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
         m.Ellipsoid(centre, radii, joint("Bip01Spine1"), Mapping::kWrap, 16, 14,
                     [=](Vec3 c) { return c.y < neckline && c.y > top.centre.y; });
@@ -160,6 +171,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
         rings.push_back(top);
         BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
         HangOnBust(m, chest, joint);
+        BandsByHeight(m, chest, neckline, bottom);
     };
 }
 
@@ -223,6 +235,14 @@ Shape SwingingSkirt(float length, float flare) {
 
 Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
+}
+
+// The tank top's back panel, its picture laid as the body's is.
+Shape TankBack() {
+    return [](MeshBuilder& m, const auto& joint) {
+        Head({0, 126, 6.0f}, {10, 9, 3})(m, joint);
+        BandsByHeight(m, 0, TankNeckline(0.9f), 100);
+    };
 }
 
 // The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
@@ -414,7 +434,7 @@ const std::vector<PartRow>& Wardrobe() {
         {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OuterWear(false)}}},
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
         // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
-        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", Head({0, 126, 6.0f}, {10, 9, 3})}}},
+        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", TankBack()}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. Both pants
         // are cut the same from the waistband to the hem of the hot pants; below it the legs of long pants go
         // on in sections, each starting a little inside the one above it, so that no line of pixels opens

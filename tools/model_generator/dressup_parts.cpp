@@ -31,6 +31,22 @@ bool NamedPicture(const fs::path& path, const std::string& name) {
     return true;
 }
 
+// A striped colour's picture: the bands of the two colours from its top row down, as many of each as a striped
+// top shows; its top maps to the neckline and its bottom to the hem.
+bool StripedPicture(const fs::path& path, const Tavimora::Demo::DemoStripes& stripes) {
+    constexpr int kWidth = 8, kHeight = 16 * Tavimora::Demo::kStripePairs;
+    std::vector<std::uint8_t> pixels;
+    for (int y = 0; y < kHeight; ++y) {
+        const unsigned char* c = (y * 2 * Tavimora::Demo::kStripePairs / kHeight) % 2 ? stripes.stripe : stripes.ground;
+        for (int x = 0; x < kWidth; ++x) pixels.insert(pixels.end(), {c[0], c[1], c[2], std::uint8_t(255)});
+    }
+    if (!stbi_write_png(path.string().c_str(), kWidth, kHeight, 4, pixels.data(), kWidth * 4)) {
+        std::fprintf(stderr, "model_generator: cannot write %s\n", path.string().c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool WriteDressupParts(const fs::path& media) {
@@ -52,11 +68,19 @@ bool WriteDressupParts(const fs::path& media) {
                 ok = false;
             }
         }
-        // Pictures the shaped parts wrote stay as they are; every other colour gets one of its own.
+        // Pictures the shaped parts wrote stay as they are; every other colour gets one of its own, a striped
+        // colour its bands (written at every run, as a changed shape is copied).
         for (const Tavimora::Demo::DemoDesign& design : costume.designs)
             for (const Tavimora::Demo::DemoColour& colour : design.colours) {
                 const fs::path picture = folder / (std::string(colour.texture) + ".png");
-                if (!fs::exists(picture)) ok &= NamedPicture(picture, colour.texture);
+                const Tavimora::Demo::DemoStripes* stripes = nullptr;
+                for (const Tavimora::Demo::DemoStripes& s : Tavimora::Demo::kDemoStripes)
+                    if (std::string(s.texture) == colour.texture) stripes = &s;
+                if (stripes) {
+                    ok &= StripedPicture(picture, *stripes);
+                } else if (!fs::exists(picture)) {
+                    ok &= NamedPicture(picture, colour.texture);
+                }
             }
     }
     // The extension pack's part model and colour, in the pack's folder beside the media folder.

@@ -250,25 +250,37 @@ ModelDesc BaseBody() {
     const size_t chest = b.positions.size();
     // The chest and the shoulders stand a fifth of their size and more inside the tops' cloth (see the legs
     // below), deepest front to back, where she sways; the chest is cut in the faces of the tops' chests, each
-    // of its faces behind one of theirs.
-    b.Ellipsoid({0, 124, -0.5f}, {9.3f, 10.8f, 7.3f}, Joint("Bip01Spine1"), Mapping::kWrap, 16, 14);
+    // of its faces behind one of theirs. Above its fourth ring of faces (below a tank top's neckline) the
+    // shoulders take over along that ring.
+    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{9.3f, 10.8f, 7.3f};
+    constexpr int kChestRings = 14, kShoulderRing = 4;
+    const MeshBuilder::Ring chestTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kShoulderRing);
+    b.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings,
+                [&](Vec3 c) { return c.y < chestTop.centre.y; });
     HangOnBust(b, chest);
-    // The shoulders from one arm's round to the other's, sloping down from the neck: a bare arm meets the body
-    // without a gap at the shoulder, and everything stays inside the sleeves and shoulders of the tops.
+    // The shoulders in level sections from that ring up to the neck: out to the arms, where each shoulder
+    // rounds over into the round of the arm's top and ends inside it, and from there sloping up to the neck,
+    // which rises out of the last sections. So the shoulders run from the neck into the arms in one surface,
+    // with no edge across the chest and no step where an arm joins. Everything stays inside the sleeves and
+    // shoulders of the tops. Toward the arms they hang more and more on them, at the ends as much as the arm's
+    // round does.
     const size_t yoke = b.positions.size();
     {
         const struct {
-            float x, y, half, depth;  // the section's middle across and up, its half height, its half depth
-        } kShoulders[] = {{0, 132.6f, 4.2f, 6.2f}, {4, 132.7f, 4.0f, 6.0f}, {8, 133.0f, 3.6f, 5.6f},
-                          {11, 133.0f, 2.9f, 3.6f}, {12.6f, 133.0f, 2.4f, 2.5f}, {14.0f, 133.0f, 1.7f, 1.7f}};
-        std::vector<MeshBuilder::Ring> rings;
-        for (int k = int(std::size(kShoulders)) - 1; k > -int(std::size(kShoulders)); --k) {
-            const auto& r = kShoulders[size_t(std::abs(k))];
-            rings.push_back({{k < 0 ? -r.x : r.x, r.y, -0.2f}, {0, r.half, 0}, {0, 0, r.depth}});
-        }
-        b.Loft(rings, Joint("Bip01Spine1"), 12);
+            float y, across, depth, z, power;  // the section's height, half width and half depth, its middle's
+                                               // depth, and how square it is (2 an ellipse)
+        } kShoulders[] = {{131.3f, 11.0f, 5.6f, -0.45f, 2.2f}, {131.9f, 14.0f, 5.3f, -0.4f, 2.4f},
+                          {132.6f, 16.3f, 4.8f, -0.38f, 2.5f}, {133.2f, 17.3f, 4.3f, -0.36f, 2.5f},
+                          {133.6f, 16.9f, 4.3f, -0.34f, 2.5f}, {134.0f, 15.6f, 4.4f, -0.32f, 2.4f},
+                          {134.5f, 14.1f, 4.5f, -0.3f, 2.3f},  {135.2f, 12.3f, 4.5f, -0.3f, 2.2f},
+                          {136.0f, 10.1f, 4.5f, -0.28f, 2.2f}, {136.8f, 7.9f, 4.5f, -0.25f, 2.1f},
+                          {137.4f, 6.0f, 4.4f, -0.2f, 2.0f},   {137.9f, 4.3f, 4.1f, -0.2f, 2.0f},
+                          {138.3f, 2.5f, 2.5f, -0.2f, 2.0f}};
+        std::vector<MeshBuilder::Ring> rings = {chestTop};
+        for (const auto& r : kShoulders) rings.push_back({{0, r.y, r.z}, {r.across, 0, 0}, {0, 0, r.depth}, r.power});
+        b.Loft(rings, Joint("Bip01Spine1"), 16, true);
     }
-    FollowArms(b, yoke, [](const char* name) { return Joint(name); }, 9.0f, 13.8f, 0.5f);
+    FollowArms(b, yoke, [](const char* name) { return Joint(name); }, 9.0f, 16.0f, 0.7f);
     b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);

@@ -142,6 +142,20 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
     return rows;
 }
 
+// The striped colours of the wardrobe: a colour of a top whose picture is not one colour but bands across her,
+// from the neckline down to the hem, the ground's and the stripe's in turn (the ground's first). Her top and the
+// wardrobe's pictures of that colour (card, design, swatch) show the same bands in the same two colours.
+struct DemoStripes {
+    const char* texture;
+    unsigned char ground[3], stripe[3];
+};
+inline const DemoStripes kDemoStripes[] = {
+    {"in_tops04_00a", {244, 243, 236}, {34, 46, 104}},
+    {"in_tops04_00b", {244, 243, 236}, {186, 40, 54}},
+};
+// How many bands of each colour run down a striped top.
+inline constexpr int kStripePairs = 8;
+
 // The set costume's rule: it goes with hair, skin and head accessories.
 struct DemoRule {
     const char* costumeKey;
