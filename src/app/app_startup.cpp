@@ -133,8 +133,7 @@ int CApp::CreateSaveFolders() {
 }
 
 void CApp::RegisterArchives() {
-    static constexpr const char* kExtensionScripts[] = {"script/init_coordinate.nut", "script/init_texture.nut",
-                                                        "script/init_extracoordinate.nut"};
+    using ExtensionPack = CAppState::ExtensionPack;
     constexpr std::size_t kNamedLeftOut = 16;
     fileSystem_->SetArchiveKey(kArchiveKey.bytes);
     for (const char* archive : kBaseArchives) {
@@ -146,7 +145,7 @@ void CApp::RegisterArchives() {
     extensionFolders_.clear();
     Korvo::IFileLoader* loader = core_->GetFileLoader();
     // Every pack's scripts are put into every script that names a marker for them, and compiled with it: the packs'
-    // scripts together are bounded before they are joined.
+    // scripts together are bounded before they are put in. A pack whose script cannot be taken is left out whole.
     std::size_t scriptBytes = 0;
     for (const char* prefix : kExtensionFolders) {
         const std::vector<std::string> packs = Os::FindFiles(std::string(prefix) + "*.qar");
@@ -163,25 +162,27 @@ void CApp::RegisterArchives() {
             const std::string folder = path + "/";
             if (!loader || folder.find("3d") != std::string::npos) continue;
             // The pack's scripts, each read whole (a script is at most the file loader's limit for scripts).
-            std::string texts[3];
-            bool present[3] = {};
+            ExtensionPack pack;
+            pack.path = path;
             std::size_t packBytes = 0;
-            for (int i = 0; i < 3; ++i) {
-                Korvo::IFileData* data = loader->Open((folder + kExtensionScripts[i]).c_str(), 0);
+            bool whole = true;
+            for (int i = 0; i < ExtensionPack::kKinds && whole; ++i) {
+                std::string& text = pack.texts[i];
+                Korvo::IFileData* data = loader->Open((folder + ExtensionPack::kEntries[i]).c_str(), 0);
                 if (!data) continue;
                 // The text is taken with its size: a script may hold zero bytes or lack a terminator.
-                texts[i].assign(data->GetData(), static_cast<size_t>(data->GetSize()));
+                text.assign(data->GetData(), static_cast<size_t>(data->GetSize()));
                 data->Release();
-                if (const size_t zero = texts[i].find('\0'); zero != std::string::npos) {
+                if (const size_t zero = text.find('\0'); zero != std::string::npos) {
                     // Compiled, it would end at the zero byte, cutting every script it is added to.
                     std::fprintf(stderr, "tavimora: the extension pack %s: %s holds a zero byte (at byte %zu); it is left out\n",
-                                 Os::ConsoleText(path).c_str(), kExtensionScripts[i], zero);
-                    texts[i].clear();
-                    continue;
+                                 Os::ConsoleText(path).c_str(), ExtensionPack::kEntries[i], zero);
+                    whole = false;
                 }
-                present[i] = true;
-                packBytes += texts[i].size();
+                packBytes += text.size();
             }
+            // Its archive stays mounted, but no script of it runs: no table names its costumes.
+            if (!whole) continue;
             if (packBytes > kExtensionScriptLimit - scriptBytes) {
                 std::fprintf(stderr, "tavimora: the extension pack %s is left out: its scripts (%zu bytes) would take the "
                                      "packs' scripts past %zu MiB together\n",
@@ -189,9 +190,7 @@ void CApp::RegisterArchives() {
                 continue;
             }
             scriptBytes += packBytes;
-            if (present[0]) appState_->AppendExtensionCoordinateScript(texts[0]);
-            if (present[1]) appState_->AppendExtensionTextureScript(texts[1]);
-            if (present[2]) appState_->AppendExtensionExtraCoordinateScript(texts[2]);
+            if (packBytes > 0) appState_->AddExtensionPack(std::move(pack));
         }
         if (packs.size() > kExtensionPackLimit + kNamedLeftOut)
             std::fprintf(stderr, "tavimora: and %zu more extension packs of %s are left out\n",

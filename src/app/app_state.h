@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_state_records.h"
@@ -174,13 +175,17 @@ public:
     void CopySaveIndex(SaveIndex& out) const { out = saveIndex_; }
     void SetSaveIndex(int slot, const SaveIndexRecord& record);
 
-    // Extension packs.
-    const std::string& GetExtensionCoordinateScript() const { return extensionCoordinate_; }
-    const std::string& GetExtensionTextureScript() const { return extensionTexture_; }
-    const std::string& GetExtensionExtraCoordinateScript() const { return extensionExtraCoordinate_; }
-    void AppendExtensionCoordinateScript(const std::string& text) { extensionCoordinate_ += text; }
-    void AppendExtensionTextureScript(const std::string& text) { extensionTexture_ += text; }
-    void AppendExtensionExtraCoordinateScript(const std::string& text) { extensionExtraCoordinate_ += text; }
+    // Extension packs: their scripts as start-up took them, in the order of the packs.
+    struct ExtensionPack {
+        // The kinds of a pack's scripts, and the entry of each in the pack.
+        enum Kind { kCoordinate, kTexture, kExtraCoordinate, kKinds };
+        static constexpr const char* kEntries[kKinds] = {"script/init_coordinate.nut", "script/init_texture.nut",
+                                                         "script/init_extracoordinate.nut"};
+        std::string path;             // as mounted: "./media/extension/p.qar"
+        std::string texts[kKinds];    // by kind; empty when the pack has none
+    };
+    const std::vector<ExtensionPack>& GetExtensionPacks() const { return extensionPacks_; }
+    void AddExtensionPack(ExtensionPack pack) { extensionPacks_.push_back(std::move(pack)); }
 
     // Places and takes.
     int SetLocationPlaceTime(const std::string& name, int t1, int t2, int t4, int t8);
@@ -301,7 +306,7 @@ private:
     std::map<int, ClientRecord> clients_;
     std::vector<AchievedClientRecord> achievedClients_;
     PoseTable poses_;
-    std::string extensionCoordinate_, extensionTexture_, extensionExtraCoordinate_;
+    std::vector<ExtensionPack> extensionPacks_;
 };
 
 }  // namespace Tavimora

@@ -35,10 +35,13 @@ namespace {
 constexpr const char* kSourceName = "console_buffer";
 constexpr const char* kInclude = "dofile";
 constexpr const char* kIncludeDisabled = "//ofile\n";
-// What the extension packs' texts stand for in messages, and in the set of texts left out of a script.
-constexpr const char* kPackCoordinateTexts = "the extension packs' script/init_coordinate.nut";
-constexpr const char* kPackTextureTexts = "the extension packs' script/init_texture.nut";
-constexpr const char* kPackRuleTexts = "the extension packs' script/init_extracoordinate.nut";
+// The markers where the extension packs' texts go, by the kind of text (CAppState::ExtensionPack::Kind).
+constexpr const char* kPackMarkers[CAppState::ExtensionPack::kKinds] = {"//!extra_coordinate!//", "//!extra_texture!//",
+                                                                       "//!coordinate_rule!//"};
+// The native through which a pack's text, run in a function of its own, asks whether its pack is still in and
+// says that it stopped at an error; and the local that holds that function while it runs.
+constexpr const char* kPackScriptNative = "ExtensionPackScript";
+constexpr const char* kPackScriptLocal = "extension_pack_script";
 // Every include of a text, nested or not, counts against this; a text that includes itself twice per
 // level would otherwise grow past any depth limit's protection.
 constexpr int kIncludeCountLimit = 1024;
@@ -70,22 +73,6 @@ bool IsRebootSkipped(const std::string& name) {
         if (name.find(skipped) != std::string::npos) return true;
     }
     return false;
-}
-
-// Replaces the first `marker` and moves the spans after it along; the replacement is a span of its own, named
-// `what`.
-template <typename Spans>
-void ReplaceFirst(std::string& text, const std::string& marker, const std::string& replacement, const char* what,
-                  Spans& spans) {
-    const size_t at = text.find(marker);
-    if (at == std::string::npos) return;
-    text.replace(at, marker.size(), replacement);
-    for (auto& span : spans) {
-        if (span.begin > at) span.begin += replacement.size() - marker.size();
-        if (span.end > at) span.end += replacement.size() - marker.size();
-    }
-    using Span = typename Spans::value_type;
-    if (!replacement.empty()) spans.push_back(Span{at, at + replacement.size(), what, decltype(Span::kind)::kPackText});
 }
 
 // What the VM's error handler saw of the last run-time error: its text and the call stack, innermost first.
@@ -440,6 +427,9 @@ int CSquirrel::Init() {
     sq_pushstring(vm, "CallScript", -1);
     sq_newclosure(vm, &CallScriptNative, 0);
     sq_newslot(vm, -3, SQFalse);
+    sq_pushstring(vm, kPackScriptNative, -1);
+    sq_newclosure(vm, &CSquirrel::PackScriptNative, 0);
+    sq_newslot(vm, -3, SQFalse);
     sq_poptop(vm);
     try {
         return ScriptApi::RegisterScriptApi(GetApp());
@@ -572,21 +562,125 @@ void CSquirrel::Preprocess(std::string& text) {
     Preprocess(text, {}, spans);
 }
 
-void CSquirrel::Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans) {
+void CSquirrel::Preprocess(std::string& text, const std::set<int>& leftOut, std::vector<IncludeSpan>& spans) {
     ExpandIncludes(text, spans);
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
-    const std::string none;
-    // The packs' texts of one kind that do not compile are left out together, as an include that does not is.
-    auto packTexts = [&](const char* what, const std::string& texts) -> const std::string& {
-        return state && !leftOut.count(what) ? texts : none;
-    };
-    ReplaceFirst(text, "//!extra_coordinate!//", packTexts(kPackCoordinateTexts, state ? state->GetExtensionCoordinateScript() : none),
-                 kPackCoordinateTexts, spans);
-    ReplaceFirst(text, "//!extra_texture!//", packTexts(kPackTextureTexts, state ? state->GetExtensionTextureScript() : none),
-                 kPackTextureTexts, spans);
-    ReplaceFirst(text, "//!coordinate_rule!//",
-                 packTexts(kPackRuleTexts, state ? state->GetExtensionExtraCoordinateScript() : none), kPackRuleTexts, spans);
+    using Pack = CAppState::ExtensionPack;
+    // Where each marker first stands in the text as the includes left it: the packs' texts put in at one marker are
+    // not searched for the others. The last place is filled first, so that the places before it stay where they are.
+    std::vector<std::pair<size_t, int>> places;
+    for (int kind = 0; kind < Pack::kKinds; ++kind)
+        if (const size_t at = text.find(kPackMarkers[kind]); at != std::string::npos) places.emplace_back(at, kind);
+    std::sort(places.rbegin(), places.rend());
+    for (const auto& [at, kind] : places) {
+        // Each pack's text in a function of its own, on the marker's line: the script's locals before the marker
+        // (`costumes`) are seen in it, its own locals stay its own, and an error it raises is caught, names the pack
+        // and leaves it out; the script goes on after it. Only the line breaks around the text are ours.
+        std::string replacement;
+        std::vector<IncludeSpan> inserted;
+        const std::vector<Pack> none;
+        const std::vector<Pack>& packs = state ? state->GetExtensionPacks() : none;
+        for (size_t pack = 0; pack < packs.size(); ++pack) {
+            const std::string& packText = packs[pack].texts[kind];
+            if (packText.empty() || leftOut.count(int(pack)) || !PackCompiles(int(pack))) continue;
+            const std::string call = std::string("::") + kPackScriptNative + "(" + std::to_string(pack) + ", " +
+                                     std::to_string(kind);
+            replacement += std::string("{ local ") + kPackScriptLocal + " = function() {";
+            inserted.push_back({replacement.size(), replacement.size() + 1, "", SpanKind::kBreak});
+            replacement += '\n';
+            inserted.push_back({replacement.size(), replacement.size() + packText.size(),
+                                packs[pack].path + "/" + Pack::kEntries[kind], SpanKind::kPackText, int(pack)});
+            replacement += packText;
+            inserted.push_back({replacement.size(), replacement.size() + 1, "", SpanKind::kBreak});
+            replacement += '\n';
+            replacement += "}; if (" + call + ")) try { " + kPackScriptLocal + "(); } catch (error) { " + call +
+                           ", error); } }";
+        }
+        const size_t markerSize = std::char_traits<char>::length(kPackMarkers[kind]);
+        text.replace(at, markerSize, replacement);
+        for (IncludeSpan& span : spans) {
+            if (span.begin > at) span.begin = span.begin - markerSize + replacement.size();
+            if (span.end > at) span.end = span.end - markerSize + replacement.size();
+        }
+        for (IncludeSpan& span : inserted) {
+            span.begin += at;
+            span.end += at;
+            spans.push_back(std::move(span));
+        }
+    }
+}
+
+bool CSquirrel::PackCompiles(int pack) {
+    CApp* app = GetApp();
+    CAppState* state = app ? app->GetAppState() : nullptr;
+    if (!state || pack < 0 || size_t(pack) >= state->GetExtensionPacks().size()) return false;
+    if (packStates_.size() <= size_t(pack)) packStates_.resize(size_t(pack) + 1, kPackUnchecked);
+    if (packStates_[size_t(pack)] != kPackUnchecked) return packStates_[size_t(pack)] == kPackIn;
+    // Each text compiled on its own, as the body of the function it runs in, in a VM of its own: what it declares
+    // at compile time (constants) stays out of the game's VM. A text that does not compile leaves its pack out.
+    const CAppState::ExtensionPack& entry = state->GetExtensionPacks()[size_t(pack)];
+    packStates_[size_t(pack)] = kPackIn;
+    for (int kind = 0; kind < CAppState::ExtensionPack::kKinds; ++kind) {
+        std::string text = entry.texts[kind];
+        if (text.empty()) continue;
+        BlankDottedPrefixes(text);
+        std::string why;
+        const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(text.data(), text.size());
+        if (nesting.depth > SquirrelBind::kSourceNestingLimit) {
+            why = "nests deeper than " + std::to_string(SquirrelBind::kSourceNestingLimit) + " levels at its line " +
+                  std::to_string(nesting.line);
+        } else {
+            const SQInteger line = OnScriptStack([&]() -> SQInteger {
+                HSQUIRRELVM check = sq_open(64);
+                if (!check) return 0;
+                sq_setprintfunc(check, &SquirrelContext::Print, &SquirrelContext::Print);
+                sq_setcompilererrorhandler(check, &CompileErrorHandler);
+                g_compileErrorLine = 0;
+                const bool compiled =
+                    SQ_SUCCEEDED(sq_compilebuffer(check, text.data(), SQInteger(text.size()), kSourceName, SQTrue));
+                sq_close(check);
+                return compiled ? 0 : std::max<SQInteger>(g_compileErrorLine, 1);
+            });
+            if (line > 0) why = "does not compile at its line " + std::to_string(line) + " (the error is on standard output)";
+        }
+        if (why.empty()) continue;
+        packStates_[size_t(pack)] = kPackOut;
+        std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s %s\n", Os::ConsoleText(entry.path).c_str(),
+                     CAppState::ExtensionPack::kEntries[kind], why.c_str());
+        return false;
+    }
+    return true;
+}
+
+SQInteger CSquirrel::PackScriptNative(HSQUIRRELVM vm) {
+    // (pack, kind): whether the pack's scripts still run. (pack, kind, error): its text of that kind stopped at the
+    // error, which it did not catch; the pack is left out from here on.
+    CApp* app = Tavimora::GetApp();
+    CSquirrel* host = app ? app->GetSquirrel() : nullptr;
+    CAppState* state = app ? app->GetAppState() : nullptr;
+    SQInteger pack = -1, kind = -1;
+    const SQInteger top = sq_gettop(vm);
+    if (top < 3 || SQ_FAILED(sq_getinteger(vm, 2, &pack)) || SQ_FAILED(sq_getinteger(vm, 3, &kind)) || !host || !state ||
+        pack < 0 || size_t(pack) >= state->GetExtensionPacks().size() || kind < 0 ||
+        kind >= CAppState::ExtensionPack::kKinds)
+        return sq_throwerror(vm, "ExtensionPackScript(): no such extension pack script");
+    if (host->packStates_.size() <= size_t(pack)) host->packStates_.resize(size_t(pack) + 1, kPackUnchecked);
+    int& packState = host->packStates_[size_t(pack)];
+    if (top < 4) {
+        sq_pushbool(vm, packState == kPackOut ? SQFalse : SQTrue);
+        return 1;
+    }
+    std::string error = "unknown";
+    const SQChar* text = nullptr;
+    if (SQ_SUCCEEDED(sq_tostring(vm, 4)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text)
+        error.assign(text, size_t(sq_getsize(vm, -1)));
+    packState = kPackOut;
+    const std::string script = app->GetCurrentScriptName();
+    std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s stopped at an error (%s); %s goes on without it\n",
+                 Os::ConsoleText(state->GetExtensionPacks()[size_t(pack)].path).c_str(),
+                 CAppState::ExtensionPack::kEntries[kind], Os::ConsoleText(error).c_str(), Os::ConsoleText(script).c_str());
+    return 0;
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
@@ -604,10 +698,10 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
     if (!vm) return -1;
     ScriptEntry entry;
     entry.vm = vm;
-    // The extension packs' texts of one kind whose own text holds the error (or nests too deeply) are left out, and
-    // the script compiled again without them. An error anywhere else fails the script; in an include it is named
-    // with the include's own line.
-    std::set<std::string> leftOut;
+    // An extension pack whose text holds the error (or nests too deeply where it is put) is left out, and the script
+    // compiled again without it. An error anywhere else fails the script; in an include it is named with the
+    // include's own line.
+    std::set<int> leftOut;
     std::string source;
     std::vector<IncludeSpan> spans;
     for (;;) {
@@ -645,9 +739,14 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
                          Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
             return -1;
         }
-        if (!leftOut.insert(culprit->name).second) return -1;
-        std::fprintf(stderr, "tavimora: %s texts do not compile at their line %ld (%s); %s goes on without them\n",
-                     Os::ConsoleText(culprit->name).c_str(), line, report, Os::ConsoleText(name).c_str());
+        // A pack's text that compiles on its own but not where it is put (it nests too deeply there): the pack is
+        // left out, and the script compiled again without it.
+        if (!leftOut.insert(culprit->pack).second) return -1;
+        if (culprit->pack >= 0 && size_t(culprit->pack) < packStates_.size()) packStates_[size_t(culprit->pack)] = kPackOut;
+        std::fprintf(stderr, "tavimora: %s does not compile at its line %ld where %s puts it (%s); its extension pack is "
+                             "left out and %s goes on without it\n",
+                     Os::ConsoleText(culprit->name).c_str(), line, Os::ConsoleText(name).c_str(), report,
+                     Os::ConsoleText(name).c_str());
     }
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;

@@ -45,8 +45,10 @@ public:
     void Reset() override;
 
     // 0 when compiled (or already loaded under the name), -1 when the text, or a text it includes, does not
-    // compile (an include's error is said on stderr with the include's name and its own line). The extension packs' texts of one kind
-    // that hold the compile error are left out (said on stderr) and the rest compiled without them. A text nested deeper than the compiler's stack allows counts as a
+    // compile (an include's error is said on stderr with the include's name and its own line). An extension pack
+    // whose text does not compile, on its own or where it is put, is left out (said on stderr) and the rest compiled
+    // without it; each pack's text runs in a function of its own, where an error ends only that pack's scripts
+    // (Preprocess). A text nested deeper than the compiler's stack allows counts as a
     // compile error where it gets too deep (source_nesting.h); a text holding a zero byte is refused.
     // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
     // resume is stopped like a script error once the VM holds more than its memory budget (script_memory.h).
@@ -89,6 +91,7 @@ private:
         size_t begin, end;
         std::string name;
         SpanKind kind = SpanKind::kInclude;
+        int pack = -1;  // of a pack's text: the pack's place in the application state's list
     };
     // The file and line each line of a compiled script came from (index 0 is the script's line 1).
     struct SourceMap {
@@ -97,7 +100,13 @@ private:
     };
     // Expands the includes; `spans` receives where each one landed.
     void ExpandIncludes(std::string& text, std::vector<IncludeSpan>& spans);
-    void Preprocess(std::string& text, const std::set<std::string>& leftOut, std::vector<IncludeSpan>& spans);
+    // The packs `leftOut` (by their place in the application state's list) are not put in at the markers.
+    void Preprocess(std::string& text, const std::set<int>& leftOut, std::vector<IncludeSpan>& spans);
+    // Whether the pack's texts are put into scripts: each compiled on its own when first asked; a pack whose text
+    // does not compile (or that stopped at an error since) is left out, named on stderr once.
+    bool PackCompiles(int pack);
+    // The root-table native the packs' texts are run through (see Preprocess).
+    static SQInteger PackScriptNative(HSQUIRRELVM vm);
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.
     void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
@@ -120,6 +129,9 @@ private:
     std::map<std::string, SourceMap> sources_;
     std::map<std::string, std::string> definedIn_;  // function name -> the script whose text defines it
     std::string failed_;
+    // By the pack's place in the application state's list: kept for the whole run, as the packs are.
+    enum PackState { kPackUnchecked, kPackIn, kPackOut };
+    std::vector<int> packStates_;
 };
 
 }  // namespace Tavimora

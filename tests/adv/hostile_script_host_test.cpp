@@ -44,17 +44,22 @@ protected:
         return {result, ::testing::internal::GetCapturedStderr()};
     }
 
-    // An extension pack with one script entry, found by the game at its next start.
-    void WritePack(const std::string& pack, const std::string& entry, const std::string& text) {
+    // An extension pack with the script entries given (entry, text), found by the game at its next start.
+    void WritePack(const std::string& pack, const std::vector<std::pair<std::string, std::string>>& entries) {
         namespace fs = std::filesystem;
         const fs::path path = root_ / "media" / "extension" / pack;
         fs::create_directories(path.parent_path());
         int error = 0;
         zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         ASSERT_NE(zip, nullptr);
-        zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
-        ASSERT_GE(zip_file_add(zip, entry.c_str(), source, ZIP_FL_ENC_GUESS), 0);
+        for (const auto& [entry, text] : entries) {
+            zip_source_t* source = zip_source_buffer(zip, text.data(), text.size(), 0);
+            ASSERT_GE(zip_file_add(zip, entry.c_str(), source, ZIP_FL_ENC_GUESS), 0);
+        }
         ASSERT_EQ(zip_close(zip), 0);
+    }
+    void WritePack(const std::string& pack, const std::string& entry, const std::string& text) {
+        WritePack(pack, {{entry, text}});
     }
 
     static std::string Repeat(const std::string& piece, int times) {
@@ -168,8 +173,8 @@ TEST_F(HostileHostTest, TextsTooDeepOrHoldingZeroBytesAreLeftOut) {
     const auto outcomes = ::testing::AllOf(
         HasSubstr("the extension pack ./media/extension/zero_pack.qar: script/init_coordinate.nut holds a zero byte "
                   "(at byte 13); it is left out"),
-        HasSubstr("the extension packs' script/init_coordinate.nut texts do not compile at their line 1 (said above); "
-                  "main.nut goes on without them"),
+        HasSubstr("the extension pack ./media/extension/deep_pack.qar is left out: its script/init_coordinate.nut nests "
+                  "deeper than 1000 levels at its line 1"),
         HasSubstr("start 1 0 1 main 1 pack -12345"),
         HasSubstr("tavimora: own.nut nests deeper than 1000 levels at own.nut line 2, where the compiler would run out of "
                   "stack"),
@@ -220,8 +225,9 @@ TEST_F(HostileHostTest, ThePacksScriptsAreBoundedTogetherAndTheirNumberToo) {
     EXPECT_THAT(err, Not(HasSubstr("c_small.qar")));
 }
 
-// A pack's script that backtracks without end in a regexp is stopped like any script at start: main.nut, which the
-// pack's text is put into, ends at that line and the game runs on. In a child that an alarm ends, should it hang.
+// A pack's script that backtracks without end in a regexp is stopped like any script at start: the match ends with a
+// script error that leaves the pack out, and main.nut, which has used up its time, ends at its next line; the game
+// runs on. In a child that an alarm ends, should it hang.
 TEST_F(HostileHostTest, AnEndlessRegexpInAPacksScriptDoesNotHoldTheStart) {
     WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
     WritePack("spin.qar", "script/init_coordinate.nut",
@@ -236,9 +242,78 @@ TEST_F(HostileHostTest, AnEndlessRegexpInAPacksScriptDoesNotHoldTheStart) {
         std::_Exit(0);
     };
     EXPECT_EXIT(child(), ExitedWithCode(0),
-                ::testing::AllOf(HasSubstr("script error in the extension packs' script/init_coordinate.nut line 1: match(): "
-                                           "it ran for more than 2000 ms"),
+                ::testing::AllOf(HasSubstr("the extension pack ./media/extension/spin.qar is left out: its "
+                                           "script/init_coordinate.nut stopped at an error (match(): it ran for more than "
+                                           "2000 ms"),
+                                 HasSubstr("script error in main.nut line 3: it ran for more than 2000 ms"),
                                  HasSubstr("start 1 0 frames 2 before 1 after -12345")));
+}
+
+// One faulty pack among three. Its fault is named on stderr and the pack is left out whole: a text that does not
+// compile is put in nowhere, a text that stops at an error keeps what it did up to there and the pack's later texts
+// do not run. The packs before and after it run their texts in order, and main.nut runs to its end.
+TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
+    namespace fs = std::filesystem;
+    WriteScript("main.nut", "local costumes = \"ours\";\n//!extra_coordinate!//\n//!coordinate_rule!//\nmainRan <- 1;\n");
+    const struct {
+        const char* what;
+        const char* text;  // the middle pack's script/init_coordinate.nut
+        const char* fault;  // what stderr says of it
+        int started;        // what `faultyStart` holds afterwards
+    } cases[] = {
+        {"a run-time error", "faultyStart <- 1;\nthrow \"x\";\nfaultyEnd <- 1;\n",
+         "stopped at an error (x); main.nut goes on without it", 1},
+        {"a name not bound", "faultyStart <- 1;\nnothing();\nfaultyEnd <- 1;\n",
+         "stopped at an error (the index 'nothing' does not exist); main.nut goes on without it", 1},
+        {"a block left open", "faultyStart <- 1;\nif (costumes) {\n  faultyEnd <- 1;\n",
+         "does not compile at its line 4 (the error is on standard output)", -12345},
+        {"a syntax error", "faultyStart <- 1;\nlocal broken = ;\nfaultyEnd <- 1;\n",
+         "does not compile at its line 2 (the error is on standard output)", -12345},
+        {"braces closed that were never opened", "faultyStart <- 1;\n}}}\n{\nfaultyEnd <- 1;\n",
+         "does not compile at its line 2 (the error is on standard output)", -12345},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "media" / "extension");
+        const std::string rule = "script/init_extracoordinate.nut";
+        WritePack("a_first.qar", {{"script/init_coordinate.nut", "order <- costumes + \":a\";\n"}, {rule, "order += \"A\";"}});
+        WritePack("b_faulty.qar", {{"script/init_coordinate.nut", c.text}, {rule, "faultyRule <- 1;\n"}});
+        WritePack("c_last.qar", {{"script/init_coordinate.nut", "order += \"c\";\n"}, {rule, "order += \"C\";\n"}});
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        ASSERT_GE(Start(), 0);
+        ASSERT_EQ(app_->PushTask("ADV"), 0);
+        Frame();
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Int("mainRan"), 1);
+        std::string order;
+        EXPECT_EQ(Host()->GetStringValue("order", order), 0);
+        EXPECT_EQ(order, "ours:acAC");
+        EXPECT_EQ(Int("faultyStart"), c.started);
+        EXPECT_EQ(Int("faultyEnd"), -12345);
+        EXPECT_EQ(Int("faultyRule"), -12345);
+        EXPECT_THAT(err, HasSubstr(std::string("tavimora: the extension pack ./media/extension/b_faulty.qar is left out: its "
+                                               "script/init_coordinate.nut ") + c.fault + "\n"));
+        EXPECT_THAT(err, Not(HasSubstr("a_first")));
+        EXPECT_THAT(err, Not(HasSubstr("c_last")));
+        EXPECT_THAT(err, Not(HasSubstr("script error")));
+        Stop();
+    }
+}
+
+// A pack that its folder lists under a name that is not UTF-8 (a Latin-1 byte) is mounted as listed and its scripts run.
+TEST_F(HostileHostTest, APackNamedInBytesThatAreNotUtf8IsTaken) {
+    WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
+    WritePack("ex_\xe9.qar", "script/init_coordinate.nut", "latin <- 1;\n");
+    ::testing::internal::CaptureStderr();
+    ASSERT_GE(Start(), 0);
+    ASSERT_EQ(app_->PushTask("ADV"), 0);
+    Frame();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Int("mainRan"), 1);
+    EXPECT_EQ(Int("latin"), 1);
+    EXPECT_THAT(err, Not(HasSubstr("ex_")));
 }
 
 }  // namespace

@@ -85,8 +85,7 @@ TEST_F(ScriptHostTest, PreprocessingTable) {
 }
 
 TEST_F(ScriptHostTest, MarkersTakePackTextsOnceAndDotsKeepColumns) {
-    app_->GetAppState()->AppendExtensionTextureScript("packTexture <- 11;");
-    app_->GetAppState()->AppendExtensionCoordinateScript("packCoordinate <- 12;");
+    app_->GetAppState()->AddExtensionPack({"./media/extension/a.qar", {"packCoordinate <- 12;", "packTexture <- 11;", ""}});
     // The second texture marker stays a comment; dotted prefixes are blanked even inside strings, in place.
     ASSERT_EQ(LoadAndRun("//!extra_texture!//\n//!extra_coordinate!//\n//!extra_texture!//\n//!coordinate_rule!//\n"
                          "s5 <- \"a.....//b\";\ns7 <- \"a.......//b\";\n"),
@@ -100,10 +99,35 @@ TEST_F(ScriptHostTest, MarkersTakePackTextsOnceAndDotsKeepColumns) {
     EXPECT_EQ(s, "a.      //b");  // of seven dots only the last six become blanks
 }
 
+// Each pack's text runs at its marker in a function of its own, in the order of the packs: it sees the script's
+// locals before the marker and the root table as `this`, its own locals stay its own, and a marker it names itself
+// stays a comment (the script's own marker after it takes the texts).
+TEST_F(ScriptHostTest, PackTextsRunInThePacksOrderAndKeepTheirLocals) {
+    const std::string note = "order <- (\"order\" in getroottable() ? order : \"\")";
+    app_->GetAppState()->AddExtensionPack(
+        {"./media/extension/a.qar", {note + " + \"a\";\nlocal mine = \"a\";\nseen <- costumes;\n", note + " + \"t\";", ""}});
+    app_->GetAppState()->AddExtensionPack(
+        {"./media/extension/b.qar", {"local mine = \"b\"; // a pack's own //!extra_texture!// stays a comment\n" + note +
+                                         " + \"b\";\nfunction FromB() { return mine; }\nthis.bThis <- this == getroottable() ? 1 : 0;",
+                                     "", note + " + \"r\";"}});
+    ASSERT_EQ(LoadAndRun("local costumes = 41;\n//!extra_coordinate!//\n//!extra_texture!//\n//!coordinate_rule!//\n"
+                         "local mine = \"main\";\nafter <- mine;\nfromB <- FromB();\n"),
+              0);
+    std::string text;
+    ASSERT_EQ(Host()->GetStringValue("order", text), 0);
+    EXPECT_EQ(text, "abtr");
+    EXPECT_EQ(Int("seen"), 41);
+    EXPECT_EQ(Int("bThis"), 1);
+    ASSERT_EQ(Host()->GetStringValue("after", text), 0);
+    EXPECT_EQ(text, "main");
+    ASSERT_EQ(Host()->GetStringValue("fromB", text), 0);
+    EXPECT_EQ(text, "b");
+}
+
 // A pack text put in at a marker before a broken include moves the include's place in the source: the error
 // is still found in the include, at the include's own line, and the script is not compiled.
 TEST_F(ScriptHostTest, ABrokenIncludeAfterAPackTextIsNamedAtItsOwnLine) {
-    app_->GetAppState()->AppendExtensionTextureScript("pack1 <- 1;\npack2 <- 2;\npack3 <- 3;\n");
+    app_->GetAppState()->AddExtensionPack({"./media/extension/a.qar", {"", "pack1 <- 1;\npack2 <- 2;\npack3 <- 3;\n", ""}});
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadAndRun("//!extra_texture!//\ndofile(\"media/script/broken.nut\");\nx <- 13;\n"), -100);
     EXPECT_THAT(::testing::internal::GetCapturedStderr(),

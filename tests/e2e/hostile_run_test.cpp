@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "game_process.h"
@@ -197,6 +198,64 @@ TEST_F(HostileRunTest, DamagedMediaEndsWithTheRightStatusAndNamesTheFile) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
         EXPECT_NE(Err(tag).find(c.file), std::string::npos) << Err(tag);
         ExpectNoSanitizerReport(Err(tag), c.kind);
+    }
+}
+
+// Packs `scripts` ({entry, text}) into media-root/media/extension/<pack> with the packer.
+bool WritePack(const fs::path& media, const std::string& pack, const std::vector<std::pair<std::string, std::string>>& scripts) {
+    const fs::path packer = fs::path(TAVIMORA_MEDIA_ROOT) / "tools" / "qar_packer" / "qar_packer";
+    if (!fs::exists(packer)) return false;
+    const fs::path folder = media / "pack-sources" / pack;
+    fs::remove_all(folder);
+    for (const auto& [entry, text] : scripts) {
+        fs::create_directories((folder / entry).parent_path());
+        std::ofstream(folder / entry, std::ios::binary) << text;
+    }
+    const std::string command =
+        packer.string() + " " + folder.string() + " " + (media / "media" / "extension" / pack).string() + " > /dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+// One faulty extension pack between good ones (and the demo's own pack after them): the game starts, names the faulty
+// pack, runs the others' scripts and reaches the title.
+TEST_F(HostileRunTest, AFaultyExtensionPackIsLeftOutAndTheStoryStarts) {
+    const struct {
+        const char* what;
+        const char* text;  // the faulty pack's script/init_coordinate.nut
+        const char* fault;
+    } cases[] = {
+        {"a run-time error", "throw \"x\";\n", "stopped at an error (x)"},
+        {"a block left open", "if (true) {\n", "does not compile at its line 2"},
+        {"a syntax error", "local broken = ;\n", "does not compile at its line 1"},
+        {"braces closed that were never opened", "}}}\n{\n", "does not compile at its line 1"},
+    };
+    Materialise("media/extension");
+    const std::string rule = "script/init_extracoordinate.nut";
+    ASSERT_TRUE(WritePack(media_, "ex_a.qar", {{"script/init_coordinate.nut", "print(\"ex_a: costumes \" + (costumes != null));\n"},
+                                               {rule, "print(\"ex_a: rules\");\n"}}));
+    ASSERT_TRUE(WritePack(media_, "ex_c.qar", {{"script/init_coordinate.nut", "print(\"ex_c: costumes\");\n"},
+                                               {rule, "print(\"ex_c: rules\");\n"}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WritePack(media_, "ex_b.qar", {{"script/init_coordinate.nut", c.text}, {rule, "print(\"ex_b: rules\");\n"}}));
+        fs::remove_all(root_ / "data");
+        fs::create_directories(root_ / "data");
+        const std::string tag = std::string("pack-") + std::to_string(&c - cases);
+        EXPECT_EQ(RunHere(tag), 0) << Err(tag);
+        const std::string err = Err(tag), out = Out(tag);
+        EXPECT_NE(err.find(std::string("the extension pack ./media/extension/ex_b.qar is left out: its "
+                                       "script/init_coordinate.nut ") + c.fault),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(err.find("the story waits"), std::string::npos) << err;
+        EXPECT_EQ(err.find("script error"), std::string::npos) << err;
+        EXPECT_EQ(err.find("ex_stage"), std::string::npos) << err;
+        // The good packs' texts ran in order at both markers; the faulty one's rules did not.
+        const std::size_t a = out.find("ex_a: costumes true"), cc = out.find("ex_c: costumes"), ar = out.find("ex_a: rules"),
+                          cr = out.find("ex_c: rules");
+        EXPECT_TRUE(a != std::string::npos && a < cc && cc < ar && ar < cr && cr != std::string::npos) << out;
+        EXPECT_EQ(out.find("ex_b: rules"), std::string::npos) << out;
+        ExpectNoSanitizerReport(err, c.what);
     }
 }
 

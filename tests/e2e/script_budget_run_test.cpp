@@ -78,6 +78,10 @@ TEST_F(ScriptBudgetRunTest, AScriptThatNeverWaitsIsStoppedAndTheStoryGoesOn) {
         {"regexp", "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s;\nregexp(\"(a|b)*c\").search(s);\n",
          "script error in main.nut line 4: search(): it ran for more than 2000 ms without waiting for the next frame (an "
          "endless loop?); main.nut ends there"},
+        // A balanced pair read on from every opening character to the one closing character at the end.
+        {"regexp-balanced", "local s = \"a\"; while (s.len() < 8 * 1024 * 1024) s += s;\nregexp(@\"\\mab\").search(s + \"b\");\n",
+         "script error in main.nut line 4: search(): it ran for more than 2000 ms without waiting for the next frame (an "
+         "endless loop?); main.nut ends there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.tag);
@@ -102,6 +106,9 @@ TEST_F(ScriptBudgetRunTest, AQuitSignalWhileAScriptSpinsQuitsWithTheUsualSave) {
         // Inside a regexp match that would backtrack for ever.
         {"quit-regexp", "print(\"spinning\");\nregexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n",
          "script error in main.nut line 4: match(): the game is quitting; main.nut ends there"},
+        {"quit-balanced",
+         "local s = \"a\"; while (s.len() < 8 * 1024 * 1024) s += s;\nprint(\"spinning\");\nregexp(@\"\\mab\").search(s + \"b\");\n",
+         "script error in main.nut line 5: search(): the game is quitting; main.nut ends there"},
     };
     for (const HostileScript& c : cases) {
         SCOPED_TRACE(c.tag);

@@ -120,6 +120,29 @@ TEST_F(ArchiveTest, LaterMountsWin) {
     EXPECT_EQ(Load("media/same.qar/f.txt"), "zip");  // only the archive answers under its ".qar" name
 }
 
+// Packs are mounted by the names their folder's listing gives: names that are not UTF-8 (Latin-1 bytes, with or
+// without a Shift-JIS reading) are found as their bytes, archives and folders alike.
+TEST_F(ArchiveTest, PacksNamedByBytesThatAreNotUtf8AreFoundAsThoseBytes) {
+    struct Case {
+        const char* name;  // below ./media/extension/
+        bool folder;
+    };
+    const Case cases[] = {
+        {"ex_\xe9.qar", false},       // no Shift-JIS reading either
+        {"caf\xe9_pack.qar", false},  // "\xe9_" reads as a Shift-JIS character
+        {"dev_\xe9\xe8.qar", true},   // the development layout: the folder without ".qar"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("./media/extension/") + c.name;
+        const std::string text = std::string("init of ") + c.name;
+        if (c.folder) WriteFile(path.substr(0, path.size() - 4) + "/script/init_coordinate.nut", text);
+        else WriteZip(path, {{"script/init_coordinate.nut", text}});
+        ASSERT_EQ(fileSystem_->AddArchive(path.c_str()), 0);
+        EXPECT_EQ(Load((path + "/script/init_coordinate.nut").c_str()), text);
+    }
+}
+
 TEST_F(ArchiveTest, AddArchiveFailures) {
     WriteFile("media/broken.qar", "this is not a zip file");
     WriteFile("media/plain.txt", "text");

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <random>
 #include <string>
@@ -122,7 +123,8 @@ TEST_F(RegexpTest, PatternsAnswerAsTheLibrarysMatcherDoes)
     const std::vector<std::string> texts = {"",       "a",        "aa",         "aaab",     "abc",      "xabcx",
                                             "ab ab",  " foo bar", "foo  ",      "a1_b2 C",  "(a(b)c)",  "{x}",
                                             "\n\t x", "AbC dEf",  "abcdabcd",   "x.y\\z",   "cab?",     "a-b]c",
-                                            "bbbc",   "abababc",  "aXbXc",      "}{}{{}}",  "foo.bar",  "\xe9\xe8 ab"};
+                                            "bbbc",   "abababc",  "aXbXc",      "}{}{{}}",  "foo.bar",  "\xe9\xe8 ab",
+                                            "{{x}",   "x{",       "{}{",        "(()"};
     const char* patterns[] = {
         // Characters, sets and anchors.
         "a", "abc", ".", "a.c", "^abc", "abc$", "^$", "^", "$", "[abc]", "[^abc]", "[a-c]+", "[a-cx-z]", "[-a]", "[a\\]]",
@@ -199,18 +201,29 @@ TEST_F(RegexpTest, CallsTheLibraryLeftUncheckedAreRefused)
               "ok");
 }
 
-// A match that backtracks without end, on the binding layer alone: the call's own bound ends it.
+// A match that backtracks without end, or reads a long text again from every place, on the binding layer alone: the
+// call's own bound ends it. A balanced pair with nothing to close it after its opening character ends at once.
 TEST_F(RegexpTest, AMatchThatWouldRunForEverEndsWithAScriptError)
 {
+    constexpr const char* kStopped = "(): it ran for more than 2000 ms";
     const struct {
         const char* what;
         const char* statement;
+        const char* outcome;
     } cases[] = {
-        {"nested repeats", "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\")"},
+        {"nested repeats", "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\")", kStopped},
         {"a search over 2 MiB",
-         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").search(s)"},
+         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").search(s)", kStopped},
         {"a capture over 2 MiB",
-         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").capture(s, 1)"},
+         "local s = \"ab\"; while (s.len() < 2 * 1024 * 1024) s += s; regexp(\"(a|b)*c\").capture(s, 1)", kStopped},
+        // Every opening character of the text is read on to the closing one at its end, never reached.
+        {"a balanced pair searched over 1 MiB",
+         "local s = \"a\"; while (s.len() < 1024 * 1024) s += s; regexp(@\"\\mab\").search(s + \"b\")", kStopped},
+        {"a balanced pair matched after a repeat",
+         "local s = \"a\"; while (s.len() < 1024 * 1024) s += s; regexp(@\"a*\\mab\").match(s + \"b\")", kStopped},
+        {"a balanced pair never closed in 8 MiB",
+         "local s = \"a\"; while (s.len() < 8 * 1024 * 1024) s += s; if (regexp(@\"\\mab\").search(s) != null) throw \"found\"",
+         "ok"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -223,27 +236,66 @@ TEST_F(RegexpTest, AMatchThatWouldRunForEverEndsWithAScriptError)
                 std::fprintf(stderr, "%s after %lld s\n", error.c_str(), static_cast<long long>(std::time(nullptr) - start));
                 std::_Exit(0);
             },
-            ExitedWithCode(0), ::testing::AllOf(HasSubstr("(): it ran for more than 2000 ms"), ::testing::ContainsRegex("after [0-9] s")));
+            ExitedWithCode(0), ::testing::AllOf(HasSubstr(c.outcome), ::testing::ContainsRegex("after [0-9] s")));
     }
     // The VM goes on, and a match that ends is not bounded by its steps.
     EXPECT_EQ(Try("local s = \"\"; for (local i = 0; i < 20000; i++) s += \"ab\"; if (!regexp(\"(ab)+\").match(s)) throw \"no\""),
               "ok");
 }
 
-// The matcher counts its steps and asks whether to stop; a stop ends the call wherever it is.
+// The matcher counts its steps, a byte a balanced pair reads as one, and asks whether to stop; a stop ends the call
+// wherever it is.
 TEST(ScriptRegexpTest, AStopEndsTheMatchAtItsNextQuestion)
 {
     struct CountingStop final : ScriptRegexp::StopQuestion {
         bool ShouldStop() override { return ++asked == 3; }
         int asked = 0;
+    };
+    const std::string closedFarOff = "a" + std::string(200000, 'x') + "b";
+    const struct {
+        const char* pattern;
+        std::string text;
+        bool search;
+    } cases[] = {
+        {"((a*)*)*b", std::string(30, 'a') + "c", false},
+        // The pair's one scan for its close.
+        {"\\mab", closedFarOff, false},
+        {"\\mab", "xxxx" + closedFarOff, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        CountingStop stop;
+        std::string error;
+        std::unique_ptr<ScriptRegexp> regexp = ScriptRegexp::Compile(c.pattern, std::strlen(c.pattern), error);
+        ASSERT_NE(regexp, nullptr) << error;
+        std::size_t begin = 0, end = 0;
+        const ScriptRegexp::Outcome outcome = c.search ? regexp->Search(c.text.data(), c.text.size(), 0, begin, end, stop)
+                                                       : regexp->Match(c.text.data(), c.text.size(), stop);
+        EXPECT_EQ(outcome, ScriptRegexp::Outcome::kStopped);
+        EXPECT_EQ(stop.asked, 3);
+        EXPECT_EQ(regexp->Steps(), 3 * ScriptRegexp::kStepsPerCheck);
+    }
+}
+
+// Opening characters after the text's last closing one are not read on from: a search over them takes steps in
+// proportion to the text, not to its square.
+TEST(ScriptRegexpTest, ABalancedPairReadsNoFurtherThanTheLastClosingCharacter)
+{
+    struct NeverStop final : ScriptRegexp::StopQuestion {
+        bool ShouldStop() override { return false; }
     } stop;
+    constexpr std::size_t kLength = 100000;
     std::string error;
-    std::unique_ptr<ScriptRegexp> regexp = ScriptRegexp::Compile("((a*)*)*b", 9, error);
-    ASSERT_NE(regexp, nullptr) << error;
-    const std::string text = std::string(30, 'a') + "c";
-    EXPECT_EQ(regexp->Match(text.data(), text.size(), stop), ScriptRegexp::Outcome::kStopped);
-    EXPECT_EQ(stop.asked, 3);
-    EXPECT_EQ(regexp->Steps(), 3 * ScriptRegexp::kStepsPerCheck);
+    for (const char* pattern : {"\\mab", "x*\\mab", "(\\mab)+"}) {
+        SCOPED_TRACE(pattern);
+        std::unique_ptr<ScriptRegexp> regexp = ScriptRegexp::Compile(pattern, std::strlen(pattern), error);
+        ASSERT_NE(regexp, nullptr) << error;
+        for (const std::string& text : {std::string(kLength, 'a'), "b" + std::string(kLength, 'a')}) {
+            std::size_t begin = 0, end = 0;
+            EXPECT_EQ(regexp->Search(text.data(), text.size(), 0, begin, end, stop), ScriptRegexp::Outcome::kNoMatch);
+            EXPECT_LT(regexp->Steps(), 8 * kLength);
+        }
+    }
 }
 
 }  // namespace

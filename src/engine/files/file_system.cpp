@@ -63,13 +63,21 @@ int FileSystem::AddArchive(const char* path) {
         return -1;
     }
     const std::string native = ToNativePath(given);
-    const bool isArchiveName = EndsWithArchiveSuffix(native);
+    const bool isArchiveName = EndsWithArchiveSuffix(given);
+    // A name this system gave (an extension pack its folder lists) may be no Shift-JIS name of the game's: when its
+    // reading as one is not there, it is looked for as its bytes.
+    const std::string bytes = ToNativePathAsBytes(given);
+    auto find = [&](const std::string& path, const std::string& asBytes, EntryKind kind) {
+        std::string found = FindOnDisk(path, kind, false);
+        if (found.empty() && asBytes != path) found = FindOnDisk(asBytes, kind, false);
+        return found;
+    };
 
     Mount mount;
     mount.names.push_back(MountName(given));
     if (isArchiveName) mount.names.push_back(MountName(given.substr(0, given.size() - kArchiveSuffix.size())));
 
-    const std::string zipFile = FindOnDisk(native, EntryKind::kFile, false);
+    const std::string zipFile = find(native, bytes, EntryKind::kFile);
     if (!zipFile.empty()) {
         std::string error;
         mount.archive = OpenZipArchive(zipFile, &error);
@@ -80,9 +88,11 @@ int FileSystem::AddArchive(const char* path) {
         }
         mount.source = zipFile;
     } else {
-        const std::string folderName =
-            isArchiveName ? native.substr(0, native.size() - kArchiveSuffix.size()) : native;
-        const std::string folder = FindOnDisk(folderName, EntryKind::kFolder, false);
+        auto withoutSuffix = [](const std::string& path) {
+            return EndsWithArchiveSuffix(path) ? path.substr(0, path.size() - kArchiveSuffix.size()) : path;
+        };
+        const std::string folderName = withoutSuffix(native);
+        const std::string folder = find(folderName, withoutSuffix(bytes), EntryKind::kFolder);
         if (folder.empty()) {
             std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n",
                          Os::ConsoleText(path).c_str(), Os::ConsoleText(folderName).c_str());

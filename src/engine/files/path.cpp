@@ -68,6 +68,8 @@ bool ToArchiveKey(std::string_view path, std::string* key, std::string* why) {
 
 std::string ToNativePath(std::string_view path) { return Os::ToNativePath(std::string(path)); }
 
+std::string ToNativePathAsBytes(std::string_view path) { return Os::ToNativePathAsBytes(std::string(path)); }
+
 std::string FoldCase(std::string_view text) {
     std::string out(text);
     const bool shiftJis = !IsValidUtf8(text);

@@ -21,6 +21,8 @@ bool ToArchiveKey(std::string_view path, std::string* key, std::string* why);
 // "\" -> "/", runs of "/" folded to one, "./" segments dropped. Absolute paths stay absolute; ".." is left to
 // the OS (engine-internal callers only).
 std::string ToNativePath(std::string_view path);
+// The same with the names kept as their bytes (Os::ToNativePathAsBytes).
+std::string ToNativePathAsBytes(std::string_view path);
 
 // ASCII letters lowered; bytes of Shift-JIS double-byte characters kept as they are. Used for case-insensitive matches.
 std::string FoldCase(std::string_view text);

@@ -16,6 +16,9 @@ std::string GetAppDataFolder();
 // game's own names are Shift-JIS and converted, so that their 0x5C trail bytes stay in their characters and the
 // name on disk is the system's UTF-8 one; names that are valid UTF-8 already are kept.
 std::string ToNativePath(const std::string& gamePath);
+// The same path with the game's names kept as their bytes, not read as Shift-JIS: how a name that this system gave
+// (a file found in a folder's listing) is found on disk when it is not UTF-8 ("ex_\xe9.qar" in Latin-1).
+std::string ToNativePathAsBytes(const std::string& gamePath);
 
 // True when the bytes are well-formed UTF-8 (plain ASCII included).
 bool IsValidUtf8(const std::string& text);

@@ -50,14 +50,17 @@ std::string GetAppDataFolder() {
     return WithoutTrailingSeparators(HomeFolder()) + "/.local/share";
 }
 
-std::string ToNativePath(const std::string& gamePath) {
+namespace {
+
+std::string NativePath(const std::string& gamePath, bool readNames) {
     // An absolute path starts with a folder this system gave, up to its last "/": the game joins its own names
     // with "\" and no Shift-JIS character holds a "/". That part is the system's and stays byte for byte, whatever
     // it holds (a "\", bytes that are not UTF-8); only the game's names after it are converted, so that their
     // 0x5C trail bytes stay in their characters and the name on disk is the system's UTF-8 one.
     const std::size_t systemEnd = !gamePath.empty() && gamePath[0] == '/' ? gamePath.rfind('/') + 1 : 0;
     const std::string game = gamePath.substr(systemEnd);
-    const std::string text = gamePath.substr(0, systemEnd) + (IsValidUtf8(game) ? game : SjisToUtf8(game));
+    const std::string text =
+        gamePath.substr(0, systemEnd) + (!readNames || IsValidUtf8(game) ? game : SjisToUtf8(game));
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -72,5 +75,11 @@ std::string ToNativePath(const std::string& gamePath) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string ToNativePath(const std::string& gamePath) { return NativePath(gamePath, true); }
+
+std::string ToNativePathAsBytes(const std::string& gamePath) { return NativePath(gamePath, false); }
 
 }  // namespace Os

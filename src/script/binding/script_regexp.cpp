@@ -351,8 +351,24 @@ void ScriptRegexp::Begin(const char* text, std::size_t size, std::ptrdiff_t star
     end_ = end;
     steps_ = 0;
     stop_ = &stop;
-    // The groups of an earlier call say nothing about this text.
+    // The groups of an earlier call say nothing about this text, nor do the closing characters found in it.
     for (Group& group : groups_) group = Group{};
+    lastClosing_.assign(nodes_.size(), kNotLooked);
+}
+
+std::ptrdiff_t ScriptRegexp::LastClosing(std::ptrdiff_t index) {
+    std::ptrdiff_t& last = lastClosing_[std::size_t(index)];
+    if (last != kNotLooked) return last;
+    const int close = int(nodes_[std::size_t(index)].right);
+    last = kNone;
+    for (std::ptrdiff_t p = end_ - 1; p >= start_; --p) {
+        Count();
+        if (CharAt(p) == close) {
+            last = p;
+            break;
+        }
+    }
+    return last;
 }
 
 bool ScriptRegexp::InClass(std::ptrdiff_t member, int c) const {
@@ -476,8 +492,12 @@ std::ptrdiff_t ScriptRegexp::MatchNode(std::ptrdiff_t index, std::ptrdiff_t at, 
             return InNamedSet(int(node.left), CharAt(at)) ? at + 1 : kNone;
         case kBalanced: {
             if (CharAt(at) != node.left) return kNone;
-            int depth = 1;
+            // No closing character after the opening one: the scan below would read to the end for nothing, and
+            // a search would read it again from every opening character.
+            if (at >= LastClosing(index)) return kNone;
+            std::ptrdiff_t depth = 1;
             for (std::ptrdiff_t p = at + 1; p < end_; ++p) {
+                Count();
                 const int c = CharAt(p);
                 if (c == node.right) {
                     if (--depth == 0) return p + 1;

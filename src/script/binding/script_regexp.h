@@ -6,8 +6,9 @@
 // `regexp("(a|b)*c").search(s)` over a long text would run for ever, and nothing that watches the script (its time
 // budget, a quit request) reaches it there. This matcher reads the same pattern language into the same tree of
 // nodes and walks it in the same order, so that every pattern compiles, fails with the same message and matches
-// exactly as the library's does (tests/script compare the two on a table of patterns); it only counts its steps,
-// and every kStepsPerCheck steps it asks whether to go on.
+// exactly as the library's does (tests/script compare the two on a table of patterns); it only counts its steps
+// (each node it tries, each byte a balanced pair "\mxy" reads), and every kStepsPerCheck steps it asks whether to go
+// on. A balanced pair opening after the text's last closing character fails without reading on.
 //
 // Texts and patterns end at their first zero byte, as in the library; characters are compared as signed bytes and
 // classified by the C library's <cctype> in the C locale, as the library does. Where the library reads outside the
@@ -83,6 +84,9 @@ private:
     // The byte at `at` as the library reads it (a signed char); a zero byte past the text.
     int CharAt(std::ptrdiff_t at) const;
     void Count();
+    // Where the last closing character of the balanced pair `index` stands in the text (kNone: nowhere), looked
+    // for once a call.
+    std::ptrdiff_t LastClosing(std::ptrdiff_t index);
     void Begin(const char* text, std::size_t size, std::ptrdiff_t start, std::ptrdiff_t end, StopQuestion& stop);
 
     std::vector<Node> nodes_;
@@ -95,6 +99,9 @@ private:
     std::ptrdiff_t group_ = 0;  // the group the next "(" records, as the library counts them while matching
     std::uint64_t steps_ = 0;
     StopQuestion* stop_ = nullptr;
+    // By node: LastClosing's answer, kNotLooked before it was asked in this call.
+    static constexpr std::ptrdiff_t kNotLooked = -2;
+    std::vector<std::ptrdiff_t> lastClosing_;
 };
 
 }  // namespace Tavimora::SquirrelBind
