@@ -81,15 +81,18 @@ int CFont::LoadFont(const std::string& key, int pages) {
     const std::string tablePath = kFontFolder + key + ".bin";
     Korvo::IFileData* file = loader ? loader->Open(tablePath.c_str(), 0) : nullptr;
     // A table is read as whole records; bytes after the last whole record are left out. A table without one
-    // whole record is refused like one that cannot be read (a font loaded from it would draw no text at all).
-    if (!file || file->Prepare() != file->GetSize() || file->GetSize() < kRecordSize) {
+    // whole record makes a font with no glyphs, and the fonts after it load as usual.
+    if (!file || file->Prepare() != file->GetSize()) {
         std::fprintf(stderr, "font: cannot read the glyph table %s; the font %s has no glyphs\n",
                      Os::ConsoleText(tablePath).c_str(), Os::ConsoleText(key).c_str());
         if (file) file->Release();
         return -1;
     }
     const int count = file->GetSize() / kRecordSize;
-    if (const int tail = file->GetSize() % kRecordSize; tail != 0) {
+    if (count == 0) {
+        std::fprintf(stderr, "font: the glyph table %s holds no whole record (%d bytes); the font %s has no glyphs\n",
+                     Os::ConsoleText(tablePath).c_str(), file->GetSize(), Os::ConsoleText(key).c_str());
+    } else if (const int tail = file->GetSize() % kRecordSize; tail != 0) {
         std::fprintf(stderr, "font: the glyph table %s ends in %d bytes of no whole record; they are left out\n",
                      Os::ConsoleText(tablePath).c_str(), tail);
     }

@@ -190,8 +190,12 @@ struct FpsEffectPicture {
     int w, h;
 };
 
+// The clock's flash stands at this place, and grows about its picture's middle: the demo picture's size puts that
+// middle on the middle of the clock's digits (844..980, 32..66), so that the flash stays round the clock's plate.
+inline constexpr int kClockFlashX = 814, kClockFlashY = 10;
+
 inline constexpr FpsEffectPicture kFpsEffectPictures[] = {
-    {"timeup_ef02", "media/cg/ef/timeup_ef02.png", 196, 64},
+    {"timeup_ef02", "media/cg/ef/timeup_ef02.png", 196, 78},
     {"lvup_ef03", "media/cg/ef/lvup_ef03.png", 256, 256},
     {"lvup_ef04", "media/cg/ef/lvup_ef04.png", 128, 128},
     {"lvup_ef05", "media/cg/ef/lvup_ef05.png", 192, 192},

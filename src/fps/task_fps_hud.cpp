@@ -340,7 +340,7 @@ int CTaskFPS::CreateHud() {
         return true;
     };
     if (!fill(effectGroups_[kTimeAlertGroup], {"timeup_ef02"},
-              {{"LvUPEF100", "timeup_ef02", 2}, {"LvUPEF200", "timeup_ef02", 2}}, 814, 10, false) ||
+              {{"LvUPEF100", "timeup_ef02", 2}, {"LvUPEF200", "timeup_ef02", 2}}, kClockFlashX, kClockFlashY, false) ||
         !fill(effectGroups_[kComboBurstGroup], {"lvup_ef05", "lvup_ef06"},
               {{"LvUPEF100", "lvup_ef05", 2}, {"LvUPEF150", "lvup_ef05", 2}, {"LvUPEF250", "lvup_ef06", 2}}, 740, 260,
               false) ||

@@ -128,11 +128,7 @@ TEST_F(FontTableTest, ADamagedFontIsRefusedAtLoad) {
     std::string table;
     for (const auto& r : {Record(0x41, 0x00, 14, 28, 1, 0, 0), Record(0x42, 0x00, 14, 28, 2040, 0, 0)})
         table.append(r.begin(), r.end());
-    // A table cut short inside its first record, and an empty one: refused like a table that cannot be read.
-    const std::string cut = table.substr(0, 8);
     const Case cases[] = {
-        {"table cut inside its first record", "savefont.bin", cut, "cannot read the glyph table"},
-        {"empty table", "savefont.bin", "", "cannot read the glyph table"},
         {"page header damaged", "savefont0.png", damaged, "header is damaged"},
         {"page of 16384 x 16384", "savefont0.png", bomb, "size is out of range"},
         {"page that is no picture", "savefont0.png", std::string(4096, 'x'), "no PNG picture"},
@@ -209,15 +205,53 @@ TEST_F(FontTableTest, BytesAfterTheLastWholeRecordAreLeftOut) {
     frame->Release();
 }
 
-TEST_F(FontTableTest, AShortTableAtStartUpLeavesItsFontAndTheFontsAfterItWithoutGlyphs) {
-    WriteTable("savefont", {}, 8);
+// A table of 0 to 8 bytes holds no whole record: its font is loaded with no glyphs (said on stderr) and the
+// fonts after it load from their own tables.
+TEST_F(FontTableTest, ATableWithoutAWholeRecordIsAFontWithNoGlyphs) {
+    const struct {
+        const char* key;
+        std::size_t bytes;
+        const char* after;  // a font loaded after it
+    } cases[] = {
+        {"pink28", 8, "black28"}, {"pink28", 0, "black28"}, {"savefont", 8, "system28"},
+        {"savefont", 1, "system28"}, {"system28", 0, nullptr},
+    };
+    StartHere();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + ", " + std::to_string(c.bytes) + " bytes");
+        WriteTable(c.key, {}, c.bytes);
+        auto* font = new CFont(app_);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(font->LoadFonts(), 0);
+        const std::string messages = testing::internal::GetCapturedStderr();
+        const std::string said = "the glyph table ./media/font/" + std::string(c.key) + ".bin holds no whole record";
+        EXPECT_NE(messages.find(said), std::string::npos) << messages;
+        EXPECT_EQ(font->HasGlyph(c.key, 0x41), 0);
+        EXPECT_EQ(font->HasGlyph(c.key, 0x82A0), 0);
+        if (c.after) {
+            EXPECT_EQ(font->HasGlyph(c.after, 0x82A0), 1) << "the fonts after it are loaded";
+        }
+        font->Release();
+        const fs::path file = root_ / "media" / "font" / (std::string(c.key) + ".bin");
+        fs::remove(file);
+        fs::create_symlink(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "font" / file.filename(), file);
+    }
+}
+
+// The pink font cut to 8 bytes at start-up: the narrator's lines in the black font after it are still laid out.
+TEST_F(FontTableTest, ThePinkFontCutShortLeavesTheNarratorsLines) {
+    WriteTable("pink28", {}, 8);
     testing::internal::CaptureStderr();
     StartHere();
-    const std::string messages = testing::internal::GetCapturedStderr();
-    EXPECT_NE(messages.find("cannot read the glyph table ./media/font/savefont.bin"), std::string::npos) << messages;
-    EXPECT_EQ(app_->GetFont()->HasGlyph("blackruby12", 0x41), 1);
-    EXPECT_EQ(app_->GetFont()->HasGlyph("savefont", 0x41), 0);
-    EXPECT_EQ(app_->GetFont()->HasGlyph("system28", 0x41), 0) << "loading stops at the refused font";
+    testing::internal::GetCapturedStderr();
+    auto* pink = new Gamelib::CText(app_, "pink28", {500, 576}, 0, 0);
+    auto* black = new Gamelib::CText(app_, "black28", {500, 576}, 0, 0);
+    EXPECT_EQ(pink->SetText("あいう", {100, 100}), -1);
+    EXPECT_EQ(pink->GetGlyphCount(), 0);
+    EXPECT_EQ(black->SetText("あいう", {100, 100}), 0);
+    EXPECT_EQ(black->GetGlyphCount(), 3);
+    pink->Release();
+    black->Release();
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The demo media as the build generates them: every picture the game loads is designed, none drawn as a
 // labelled stand-in that shows its own name or key; every file the scenario names is made; the pages the game
-// opens in the browser are there, each a page of its own.
+// opens in the browser are there, each a page of its own; the README calls the title's buttons by their words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/demo_media/title_labels.h"
 #include "app/web_pages.h"
 
 namespace {
@@ -79,6 +81,32 @@ TEST(DemoMediaTest, TheWebPagesAreThereAndTheirLinksLeadToPages) {
         for (std::sregex_iterator m(html.begin(), html.end(), link), end; m != end; ++m)
             EXPECT_TRUE(fs::exists((root / page).parent_path() / (*m)[1].str())) << page << " links " << (*m)[1];
     }
+}
+
+// A player follows the README's words on the title menu: in its paragraphs about the title, every quoted
+// Japanese word is the label of one of the title's buttons.
+TEST(DemoMediaTest, TheReadmeCallsTheTitlesButtonsByTheirLabels) {
+    const std::string readme = ReadAll(fs::path(TAVIMORA_SOURCE_DIR) / "README.md");
+    ASSERT_FALSE(readme.empty());
+    std::set<std::string> labels;
+    for (const DemoMedia::TitleLabel& l : DemoMedia::kTitleLabels) labels.insert(l.label);
+    const std::regex quoted(R"re("([^"\n]+)")re");
+    int checked = 0;
+    std::size_t at = 0;
+    while (at < readme.size()) {
+        std::size_t end = readme.find("\n\n", at);
+        if (end == std::string::npos) end = readme.size();
+        const std::string paragraph = readme.substr(at, end - at);
+        at = end + 2;
+        if (paragraph.find("title") == std::string::npos) continue;
+        for (std::sregex_iterator m(paragraph.begin(), paragraph.end(), quoted), stop; m != stop; ++m) {
+            const std::string word = (*m)[1].str();
+            if (std::all_of(word.begin(), word.end(), [](char c) { return (unsigned char)c < 0x80; })) continue;
+            ++checked;
+            EXPECT_EQ(labels.count(word), 1u) << "the README says \"" << word << "\"; no title button reads so";
+        }
+    }
+    EXPECT_GT(checked, 0) << "the README names no button of the title";
 }
 
 }  // namespace

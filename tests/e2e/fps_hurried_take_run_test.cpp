@@ -69,14 +69,15 @@ TEST_F(FpsHurriedTakeRunTest, EarlyShotsEmptyTheVitalMeterAndTheGameOverEndsTheT
     EXPECT_TRUE(MintInk(meters, 42, 151));
     EXPECT_EQ(meters.At(87, 72), 0xFFE2C4u);  // her face still glad
 
-    // 970: the clock's flash (a thin warm glow added round the digits, on the clock's plate, here at their left)
-    // leaves the digits' plate dark and their strokes white.
+    // 970: the clock's flash (a soft warm light added over the middle of the clock's plate) lights the dark cell
+    // of a middle digit, leaves the plate's ends dark and the digits' strokes white.
     const Picture clock = Kept("hurried-clock", "fps-");
     int r, g, b;
-    clock.At(842, 40, r, g, b);
+    clock.At(890, 40, r, g, b);
     EXPECT_GT(r, b + 60);
-    EXPECT_LT(Brightness(clock, 850, 40), 300);
-    EXPECT_GT(Brightness(clock, 852, 40), 700);
+    EXPECT_LT(Brightness(clock, 836, 40), 200);
+    EXPECT_LT(Brightness(clock, 987, 40), 200);
+    EXPECT_GT(Brightness(clock, 896, 40), 700);
 
     // 1013, the cause: play goes on (the HUD's dark footer, the clock's plate), the vital arc is empty (its first
     // segment shows the dark track) and her face in the gauge is the sad one.

@@ -1,11 +1,15 @@
 // Injected mouse and keyboard input through the core's message pump: per-frame button, key and wheel
-// states, pointer position and movement.
+// states, pointer position and movement; the system pointer's reports round the game's own warps.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/faults.h"
+#include "input/input.h"
 #include "korvo/core.h"
 
 namespace {
@@ -185,5 +189,86 @@ TEST_F(InjectedInputTest, BadInjectionsAreReportedAndIgnored) {
     EXPECT_NE(messages.find("mouse button 2"), std::string::npos) << messages;
     EXPECT_NE(messages.find("wheel state 7"), std::string::npos) << messages;
 }
+
+// The system's reports of its pointer, frame by frame, round a warp the game makes: the pointer rests at
+// (1000, 100) in a window of the virtual screen's size, the game warps it to the centre (512, 288) in frame 1,
+// and the system reports the warp at once, late, twice, never, or with the player's own moves before and after
+// it. The warp's jump is never movement: a still pointer moves nothing in any frame, and a moved one moves by
+// what the player did. Reports are "x,y", several in a frame separated by spaces.
+struct WarpReportCase {
+    const char* name;
+    std::vector<std::string> frames;  // from frame 1, whose update makes the warp after its reports
+    int moveX, moveY;                 // the movement of all frames together
+    int endX, endY;                   // where the pointer is once the warp has settled
+};
+
+const WarpReportCase kWarpReportCases[] = {
+    {"reported at once", {"1000,100", "512,288", "512,288"}, 0, 0, 512, 288},
+    {"reported five frames late", {"1000,100", "1000,100", "1000,100", "1000,100", "1000,100", "1000,100", "512,288"},
+     0, 0, 512, 288},
+    {"reported, then the old place again, then once more", {"1000,100", "512,288", "1000,100", "512,288"}, 0, 0, 512, 288},
+    {"reported twice in one frame round an old place", {"1000,100", "512,288 1000,100 512,288", "512,288"}, 0, 0, 512, 288},
+    {"never reported (the system refused it)", {"1000,100", "1000,100", "1000,100", "1000,100", "1000,100"}, 0, 0, 1000,
+     100},
+    {"moved before the system saw the warp, and after it",
+     {"1000,100", "1003,100", "1005,102", "1005,102", "514,290", "517,290"}, 10, 4, 517, 290},
+    {"moved, then the warp reported again late", {"1000,100", "512,288", "516,288", "512,288", "518,288"}, 6, 0, 518, 288},
+};
+
+void PrintTo(const WarpReportCase& c, std::ostream* os) { *os << c.name; }
+
+class WarpReportTest : public ::testing::TestWithParam<WarpReportCase> {};
+
+TEST_P(WarpReportTest, TheWarpsOwnJumpIsNoMovement) {
+    const WarpReportCase& c = GetParam();
+    auto* input = new Korvo::Engine::Input(1024, 576);
+    std::vector<std::pair<int, int>> warps;
+    input->SetWarp([&](int x, int y) { warps.emplace_back(x, y); });
+    Korvo::IMouse* mouse = input->GetMouse();
+    const bool still = c.moveX == 0 && c.moveY == 0;
+    int moveX = 0, moveY = 0;
+    for (std::size_t f = 0; f < c.frames.size() + 40; ++f) {
+        if (f < c.frames.size()) {
+            std::istringstream reports(c.frames[f]);
+            std::string report;
+            while (reports >> report) {
+                const std::size_t comma = report.find(',');
+                input->OnPointer(std::stof(report.substr(0, comma)), std::stof(report.substr(comma + 1)));
+            }
+        } else if (!c.frames.empty()) {
+            // Then the system goes on reporting where its pointer last was.
+            const std::string& last = c.frames.back();
+            const std::string report = last.substr(last.rfind(' ') == std::string::npos ? 0 : last.rfind(' ') + 1);
+            const std::size_t comma = report.find(',');
+            input->OnPointer(std::stof(report.substr(0, comma)), std::stof(report.substr(comma + 1)));
+        }
+        input->Latch();
+        moveX += mouse->GetMoveX();
+        moveY += mouse->GetMoveY();
+        if (still) {
+            EXPECT_EQ(mouse->GetMoveX(), 0) << "frame " << f;
+            EXPECT_EQ(mouse->GetMoveY(), 0) << "frame " << f;
+        }
+        if (f == 0) {
+            mouse->SetPosition({512, 288});
+            EXPECT_EQ(mouse->GetX(), 512) << "a warp shows at once";
+        }
+    }
+    EXPECT_EQ(warps, (std::vector<std::pair<int, int>>{{512, 288}}));
+    EXPECT_EQ(moveX, c.moveX);
+    EXPECT_EQ(moveY, c.moveY);
+    EXPECT_EQ(mouse->GetX(), c.endX);
+    EXPECT_EQ(mouse->GetY(), c.endY);
+    mouse->Release();
+    input->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, WarpReportTest, ::testing::ValuesIn(kWarpReportCases),
+                         [](const ::testing::TestParamInfo<WarpReportCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
 
 }  // namespace

@@ -4,7 +4,9 @@
 // at chosen pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,23 @@ protected:
     static bool Bluish(std::uint32_t argb) {
         const int r = (argb >> 16) & 0xFF, b = argb & 0xFF;
         return b > r + 40;
+    }
+    struct Box {
+        int x0 = 1024, y0 = 576, x1 = 0, y1 = 0;  // x0..x1 - 1, y0..y1 - 1
+        bool Holds(int x, int y) const { return x >= x0 && x < x1 && y >= y0 && y < y1; }
+    };
+    // The clock's plate as the screen shows it: the dark blue pixels round the clock, at the top right.
+    static Box ClockPlate(const Pixels& p) {
+        Box box;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 780; x < 1024; ++x) {
+                const std::uint32_t c = At(p, x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                if (r + g + b >= 240 || b < r + 15) continue;
+                box.x0 = std::min(box.x0, x), box.y0 = std::min(box.y0, y);
+                box.x1 = std::max(box.x1, x + 1), box.y1 = std::max(box.y1, y + 1);
+            }
+        return box;
     }
 };
 
@@ -148,28 +167,74 @@ TEST_F(FpsHudTest, TheClockFlashesAtFullMinutesAndCountsTheLastTenSeconds) {
     task_->SetSpecialMode(0);
 }
 
-// The clock's flash lights the clock's dark plate (835..1005, 27..83) and nothing round it: its picture once
-// filled its whole rectangle, which stood as a hard-edged translucent box over the light set behind the clock.
+// The clock's flash lights the clock's dark plate and nothing round it: its picture once filled its whole
+// rectangle, which stood as a hard-edged translucent box over the light set behind the clock.
 TEST_F(FpsHudTest, TheClocksFlashLightsItsPlateAndNoBoxRoundIt) {
     StillPlay();
     task_->SetPlayTime(11500);
     Frame();
     ASSERT_EQ(task_->GetHudEffectGroup(CTaskFPS::kTimeAlertGroup).phase, 0);
     const Pixels before = Shot("clock-before");
+    const Box plate = ClockPlate(before);
     ASSERT_TRUE(RunUntil([&] { return task_->GetHudEffectGroup(CTaskFPS::kTimeAlertGroup).phase == 1; }, 60));
     const Pixels flash = Shot("clock-flash");
     int lit = 0, round = 0;
     std::string first;
-    for (int y = 0; y < 100; ++y)
-        for (int x = 790; x < 1024; ++x) {
-            const bool plate = x >= 835 && x < 1005 && y >= 27 && y < 83;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 780; x < 1024; ++x) {
+            const bool onPlate = plate.Holds(x, y);
             const bool digits = x >= 844 && x < 980 && y >= 32 && y < 66;
-            if (plate && !digits) lit += At(flash, x, y) != At(before, x, y);
-            if (!plate && At(flash, x, y) != At(before, x, y) && round++ == 0)
+            if (onPlate && !digits) lit += At(flash, x, y) != At(before, x, y);
+            if (!onPlate && At(flash, x, y) != At(before, x, y) && round++ == 0)
                 first = std::to_string(x) + ", " + std::to_string(y);
         }
     EXPECT_GT(lit, 300) << "the glow on the plate round the digits";
     EXPECT_EQ(round, 0) << "pixels changed round the plate, the first at " << first;
+}
+
+// The flash grows about its middle to twice its size while it fades: drawn alone over black at each step, its
+// light stands evenly round the middle of the clock's plate (it once stood above and left of it, a thin frame
+// beside the plate), and it ends short of the screen's edges, so that no side of it is cut off.
+TEST_F(FpsHudTest, TheClocksFlashGrowsEvenlyRoundItsPlate) {
+    StillPlay();
+    task_->SetPlayTime(11500);
+    Frame();
+    const Box plate = ClockPlate(Shot("clock-plate"));
+    ASSERT_GT(plate.x1 - plate.x0, 136) << "a plate wider than the digits";
+    ASSERT_GT(plate.y1 - plate.y0, 34) << "a plate taller than the digits";
+    const CTaskFPS::HudEffectGroup& group = task_->GetHudEffectGroup(CTaskFPS::kTimeAlertGroup);
+    ASSERT_TRUE(RunUntil([&] { return group.phase == 1; }, 60));
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    for (int step = 0; group.phase != 0 && step < 12; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        graphics->BeginFrame();
+        for (Gamelib::CSprite* sprite : group.order) sprite->Render();
+        graphics->EndFrame();
+        const Pixels glow = Shot("clock-glow-" + std::to_string(step));
+        const auto light = [&](int x, int y) {
+            const std::uint32_t c = At(glow, x, y);
+            return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+        };
+        long total = 0, uneven = 0, offPlate = 0;
+        int edge = 0;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 1024; ++x) {
+                const int l = light(x, y);
+                if (l == 0) continue;
+                total += l;
+                if (!plate.Holds(x, y)) offPlate += l;
+                if (x >= 1022 || y <= 1) ++edge;
+                const int mx = plate.x0 + plate.x1 - 1 - x, my = plate.y0 + plate.y1 - 1 - y;
+                uneven += mx >= 0 && mx < 1024 && my >= 0 && my < 576 ? std::abs(l - light(mx, my)) : l;
+            }
+        ASSERT_GT(total, 0) << "the flash shows";
+        EXPECT_LT(uneven, total / 10) << "light uneven about the plate's middle, " << uneven << " of " << total;
+        EXPECT_EQ(edge, 0) << "light at the screen's edge: the flash is cut off there";
+        if (step == 0) {
+            EXPECT_EQ(offPlate, 0) << "at its own size the flash lies on the plate";
+        }
+        for (int i = 0; i < 4 && group.phase != 0; ++i) Frame();
+    }
 }
 
 TEST_F(FpsHudTest, ComboBurstsAtEveryNewTenAndJudgementTextsGrowByGrade) {

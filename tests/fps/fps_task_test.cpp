@@ -1,15 +1,17 @@
 // The shooting task on the real engine: a take from the opening to time-up, the grade of a click at a given
 // moment, meters and score, the group order, the hit effect's steps, the camera at its move limit, the retry
-// dialog, and a start that fails at each creation step.
+// dialog, a start that fails at each creation step, and the pointer's re-centring under a window system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/dialog.h"
 #include "fps/fps_model.h"
 #include "fps_fixture.h"
+#include "input/input.h"
 
 namespace Tavimora::Testing {
 namespace {
@@ -318,6 +320,79 @@ TEST_F(FpsTaskTest, AStartThatFailsAtAStepLeavesNothingAndStoresNoTake) {
         EXPECT_EQ(task_->GetHeroine(), nullptr);
     }
 }
+
+// Play re-centres the pointer by warping it. Under a window system the warp comes back as reports of the
+// pointer, and a virtual X server may report it frames late, or report it and then the old place once more:
+// with the pointer left still, those reports turn the view nowhere. The window system here is a stand-in that
+// holds the pointer at (1000, 100) and carries out each warp `late` frames after the game asks for it.
+struct RecentreCase {
+    const char* name;
+    int late;    // frames between the warp and its report
+    bool twice;  // the warp reported, then the place before it, then the warp again
+};
+
+void PrintTo(const RecentreCase& c, std::ostream* os) { *os << c.name; }
+
+class FpsRecentreTest : public FpsTaskTest, public testing::WithParamInterface<RecentreCase> {};
+
+TEST_P(FpsRecentreTest, AStillPointerTurnsTheViewNowhereHoweverTheWarpIsReported) {
+    const RecentreCase& c = GetParam();
+    Korvo::IInput* device = app_->GetCore()->GetInput();
+    auto* input = dynamic_cast<Korvo::Engine::Input*>(device);
+    device->Release();
+    ASSERT_NE(input, nullptr);
+    struct Pending {
+        float x, y;
+        int due;
+    };
+    std::vector<Pending> pending;
+    std::vector<std::pair<float, float>> reports{{1000.0f, 100.0f}};  // what the system says next, in order
+    std::pair<float, float> at{1000.0f, 100.0f};
+    int frame = 0, warps = 0;
+    input->SetWarp([&](int x, int y) {
+        pending.push_back({float(x), float(y), frame + c.late});
+        ++warps;
+    });
+    // Each frame: the warps now due are carried out, and the system reports its pointer.
+    auto report = [&] {
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it->due > frame) {
+                ++it;
+                continue;
+            }
+            const std::pair<float, float> before = at;
+            at = {it->x, it->y};
+            reports.push_back(at);
+            if (c.twice) reports.insert(reports.end(), {before, at});
+            it = pending.erase(it);
+        }
+        if (reports.empty()) reports.push_back(at);
+        input->OnPointer(reports.front().first, reports.front().second);
+        reports.erase(reports.begin());
+        ++frame;
+    };
+    Quick();
+    report();
+    Push();
+    while (task_->GetState() != CTaskFPS::kStatePlay && frame < 600) {
+        report();
+        ASSERT_GT(Frame(), 0);
+    }
+    ASSERT_EQ(task_->GetState(), CTaskFPS::kStatePlay);
+    for (int i = 0; i < 120; ++i) {
+        report();
+        ASSERT_GT(Frame(), 0);
+        ASSERT_EQ(task_->GetYaw(), 0.0f) << "frame " << i << " of play";
+        ASSERT_EQ(task_->GetPitch(), 0.0f) << "frame " << i << " of play";
+    }
+    EXPECT_GT(warps, 0) << "play re-centred the pointer";
+    EXPECT_EQ(at, (std::pair<float, float>{512.0f, 288.0f})) << "the pointer ends at the centre";
+    input->SetWarp(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, FpsRecentreTest,
+                         testing::Values(RecentreCase{"at once", 0, false}, RecentreCase{"five frames late", 5, false},
+                                         RecentreCase{"twice", 0, true}, RecentreCase{"late and twice", 5, true}));
 
 }  // namespace
 }  // namespace Tavimora::Testing

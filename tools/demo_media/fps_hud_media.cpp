@@ -74,28 +74,43 @@ float SmoothStep(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-// The distance of (x, y) from the rectangle x0..x1, y0..y1 (0 inside it).
-float DistanceFromBox(float x, float y, float x0, float y0, float x1, float y1) {
-    const float dx = std::max(std::max(x0 - x, x - x1), 0.0f), dy = std::max(std::max(y0 - y, y - y1), 0.0f);
-    return std::sqrt(dx * dx + dy * dy);
+// The clock's digits on the screen (the clock draws them at 844..980, 32..66) and its dark plate round them,
+// the same margin out on every side, so that the plate's middle is the digits' middle. The plate is drawn on
+// the clock base, which stands at (203, 15).
+constexpr int kClockDigits[4] = {844, 32, 980, 66};  // left, top, right, bottom
+constexpr int kClockPlateMargin = 10;
+constexpr int kClockPlate[4] = {kClockDigits[0] - kClockPlateMargin, kClockDigits[1] - kClockPlateMargin,
+                                kClockDigits[2] + kClockPlateMargin, kClockDigits[3] + kClockPlateMargin};
+constexpr int kClockBaseX = 203, kClockBaseY = 15;
+constexpr int kClockPlateRadius = 6;
+
+// How far (x, y) lies inside the rounded rectangle x0..x1, y0..y1 with corners of the radius (below 0 outside).
+float DepthInRoundedBox(float x, float y, float x0, float y0, float x1, float y1, float radius) {
+    const float hx = (x1 - x0) / 2.0f, hy = (y1 - y0) / 2.0f;
+    const float qx = std::fabs(x - (x0 + hx)) - (hx - radius), qy = std::fabs(y - (y0 + hy)) - (hy - radius);
+    const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f);
+    return radius - outside;
 }
 
 // The clock's flash (drawn adding light over the clock, once as it is and once growing about its middle to twice
-// its size): a thin warm glow hugging the digits, clear where they stand, so that they stay readable under it,
-// and clear again a few pixels out, so that at its own size it lies wholly on the clock's dark plate (whose
-// edges are 5 to 25 pixels beyond the digits) and, grown, passes outward as a soft line: nowhere does it fill
-// its rectangle, whose edges would stand as a hard-edged box over the light set behind the clock. The picture
-// lies at (814, 10), 196 x 64, and the digits at 844..980, 32..66, that is 30..166, 22..56 in the picture.
+// its size while it fades): a soft warm light over the middle of the clock's plate, clear at the plate's ends
+// and thinning out toward them, so that the digits stay readable under it. Its middle is the plate's, and it
+// reaches half as far out as the plate's rim reaches past the digits' middle plus a little: at its own size it
+// lies wholly on the plate, and grown to twice its size it covers the plate and ends just round it, short of
+// the screen's right edge (the clock stands 34 pixels from it). Nowhere has it a hard edge, so that it never
+// stands as a box over the light set behind the clock. The picture lies where the time alert places it.
 void ClockFlash(Canvas& c) {
     const std::uint8_t warm[3] = {255, 170, 70};
-    constexpr float kDigits[4] = {30.0f, 22.0f, 166.0f, 56.0f};
-    constexpr float kRise = 1.5f, kReach = 5.0f;  // the glow's rise off the digits and how far out it dies away
+    const float cx = float(kClockPlate[0] + kClockPlate[2]) / 2.0f - float(Tavimora::kClockFlashX);
+    const float cy = float(kClockPlate[1] + kClockPlate[3]) / 2.0f - float(Tavimora::kClockFlashY);
+    constexpr float kHalfW = 54.0f, kHalfH = 24.0f, kRadius = 16.0f, kSoft = 16.0f;
+    constexpr float kPeak = 130.0f;  // the light at its fullest: the white digits stand out of it
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
-            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
-            const float away = DistanceFromBox(px, py, kDigits[0], kDigits[1], kDigits[2], kDigits[3]);
-            const float a = SmoothStep(away / kRise) * (1.0f - SmoothStep(away / kReach));
-            if (a > 0.0f) c.Put(x, y, warm, int(230.0f * a));
+            const float depth = DepthInRoundedBox(float(x) + 0.5f, float(y) + 0.5f, cx - kHalfW, cy - kHalfH,
+                                                  cx + kHalfW, cy + kHalfH, kRadius);
+            const float a = SmoothStep(depth / kSoft);
+            if (a > 0.0f) c.Put(x, y, warm, int(kPeak * a));
         }
 }
 
@@ -457,9 +472,13 @@ void DrawRow(Canvas& sheet, const AtlasRow& r, const Labeller& label) {
         return;
     }
     if (n == "時計ベース") {
-        // The plate behind the clock (drawn at 844..980, 32..66 on the screen), clear elsewhere.
+        // The plate behind the clock, clear elsewhere.
         const std::uint8_t plate[3] = {30, 30, 60};
-        FillPiece(sheet, AtlasRow{"", 170, 56, r.x + 632, r.y + 12, ""}, plate);
+        const DemoLook::Rgb top{plate[0], plate[1], plate[2]};
+        DemoLook::Surface s(sheet.rgba, sheet.w, sheet.h);
+        DemoLook::Plate(s, r.x + kClockPlate[0] - kClockBaseX, r.y + kClockPlate[1] - kClockBaseY,
+                        kClockPlate[2] - kClockPlate[0], kClockPlate[3] - kClockPlate[1],
+                        {top, DemoLook::Shade(top, 88), DemoLook::Shade(top, 55), DemoLook::kInk}, kClockPlateRadius);
         return;
     }
     if (n == "sait") {

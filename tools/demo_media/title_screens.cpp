@@ -11,6 +11,7 @@
 #include "demo_clients.h"
 #include "app/web_pages.h"
 #include "demo_look.h"
+#include "title_labels.h"
 #include "look_draw.h"
 #include "screen_sketch.h"
 #include "screens/title/clientlist_atlas.h"
@@ -34,21 +35,6 @@ std::string Numbered(const char* format, int n) {
     std::snprintf(text, sizeof text, format, n);
     return text;
 }
-
-// What the title's buttons say, by the row names of the sheet (without their state): the demo's own words for
-// each item's role. The guides show the name of the group they stand for.
-struct TitleLabel {
-    const char* row;
-    const char* label;
-};
-const TitleLabel kTitleLabels[] = {
-    {"game", "ゲーム"},         {"free", "フリー"},         {"list", "リスト"},
-    {"name", "名前"},           {"config", "設定"},         {"exit", "おわる"},
-    {"game_latest", "続きから"}, {"game_load", "ロード"},    {"game_new", "最初から"},
-    {"free_coord", "着せ替え"}, {"free_start", "撮影"},     {"list_client", "依頼人"},
-    {"list_ending", "エンディング"}, {"guide_game", "ゲーム"}, {"guide_free", "フリー"},
-    {"guide_list", "リスト"},   {"linernotes", "ライナーノーツ"}, {"naming_confirm", "決定"},
-};
 
 // The title sheet's rows, each button named by its label so that the drawing shows the label in the colour of
 // the row's state ("game_off" -> "ゲーム_off"); the texels each row covers stay those of the game's table.

@@ -143,10 +143,17 @@ private:
     TextEditing pendingEditing_, editing_;
     InputMethod method_;
     bool pendingClose_ = false;
-    // After a warp the system may still report the old position for a frame or two; that is no movement.
-    int warpGuardFrames_ = 0;
-    float preWarpX_ = 0, preWarpY_ = 0;
-    int warpTargetX_ = 0, warpTargetY_ = 0;
+    // Where the system may report the pointer from next, in window pixels. Without a recent warp there is one
+    // place, its last report. A warp adds its target: for a while the system may go on reporting positions
+    // from before the warp, report the warp late, or report it again after later moves, in any order. Each
+    // report is measured from the nearest of the places and moves that one, so the warp's own jump is never
+    // movement; once the warp is old, only the place of the latest report stays.
+    struct Anchor {
+        float x = 0, y = 0;
+    };
+    std::vector<Anchor> anchors_;
+    std::size_t reportedAnchor_ = 0;  // the place the latest report was measured from
+    int warpFrames_ = 0;              // frames until the places of a warp are settled
 
     int x_ = 0, y_ = 0, moveX_ = 0, moveY_ = 0;
     int wheel_ = kWheelNone;
