@@ -150,7 +150,8 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
               0);
 
     const HostileScript cases[] = {
-        {"pack", "print(\"story goes on\");\n", "script error in the extension packs' script/init_coordinate.nut line 1"},
+        // A pack's text runs in a function of its own at its marker: the stop names the marker's statement.
+        {"pack", "print(\"story goes on\");\n", "script error in media/script/sys_coordinate.nut line"},
         {"map", "local a = [1, 2, 3];\na.map(function(v) { while (true) {} });\n",
          "script error in main.nut line 4, in unknown: it ran for more than 2000 ms"},
     };
