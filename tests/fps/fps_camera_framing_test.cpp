@@ -59,6 +59,18 @@ protected:
                 << ", " << y1 << ")";
         }
     }
+    // The free studio shoot, or a take that loses no vital, pushed and run into play.
+    bool StartPlay(bool free) {
+        if (free) {
+            FillFreeShoot(app_, task_, "studio");
+        } else {
+            FillTakeCamera(task_);
+            Quick();
+            task_->SetParameter_Vital_SubOfFrame(0.0f);
+        }
+        Push();
+        return RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400);
+    }
     float Yaw() {
         float yaw = 0, pitch = 0, roll = 0;
         task_->GetCameraAngles(yaw, pitch, roll);
@@ -171,15 +183,7 @@ class FpsPoseFramingTest : public FpsCameraFramingTest, public ::testing::WithPa
 
 TEST_P(FpsPoseFramingTest, KeepsHerAboveTheHudsBar) {
     const PoseCase& c = GetParam();
-    if (c.free) {
-        FillFreeShoot(app_, task_, "studio");
-    } else {
-        FillTakeCamera(task_);
-        Quick();
-        task_->SetParameter_Vital_SubOfFrame(0.0f);
-    }
-    Push();
-    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400));
+    ASSERT_TRUE(StartPlay(c.free));
     // As a pose of the ring or of the free mode's panel sets it: the camera of [level][pose], her motion.
     task_->ResetCameraTo(1, c.pose);
     if (c.free) task_->ApplyHeroineMotion(1, c.pose, c.variant, 1);  // the panel entry's variant
@@ -237,15 +241,7 @@ protected:
 
 TEST_P(FpsSeatTest, HerHipsRestOnTheSeat) {
     const SeatCase& c = GetParam();
-    if (c.free) {
-        FillFreeShoot(app_, task_, "studio");
-    } else {
-        FillTakeCamera(task_);
-        Quick();
-        task_->SetParameter_Vital_SubOfFrame(0.0f);
-    }
-    Push();
-    ASSERT_TRUE(RunUntil([&] { return task_->GetState() == CTaskFPS::kStatePlay; }, 400));
+    ASSERT_TRUE(StartPlay(c.free));
     // As a pose of the ring or of the free mode's panel sets it: the camera of [1][2], her motion, the set.
     task_->ResetCameraTo(1, 2);
     if (c.free) task_->ApplyHeroineMotion(1, 2, c.variant, 1);  // the panel entry's variant
