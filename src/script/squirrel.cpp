@@ -464,6 +464,8 @@ void CSquirrel::TermVm() {
         kept->push_back(vm);
         g_watch.tainted = false;
         SquirrelBind::ReleaseOwnedObjects(vm);
+        // What it still holds (up to twice the budget, when a script was left past it) is no longer the next VM's.
+        SquirrelBind::ScriptMemory::SetAside();
         std::fprintf(stderr, "tavimora: the script VM is kept open, not closed, after a script was stopped inside "
                              "a library call\n");
         return;

@@ -144,6 +144,31 @@ TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
     Host()->Reset();
 }
 
+// A VM left past the budget inside a library call is kept open with what it held; the game's restart opens a new
+// one, whose scripts run within a budget of their own: the kept VM's bytes do not count against it.
+TEST_F(HostileHostTest, ARestartAfterAScriptLeftPastTheBudgetRunsTheNextScripts) {
+    WriteScript("main.nut", "");
+    ASSERT_GE(Start(), 0);
+    constexpr std::size_t kBudget = std::size_t(8) << 20;
+    ScriptMemory::SetBudget(kBudget);
+    Host()->Reset();
+    const std::string err = LoadAndRunCaptured("local a = array(200000, 0);\nlocal x = a.map(@(v) [v, v, v, v, v, v, v, v]);\n",
+                                               "greedy").second;
+    EXPECT_THAT(err, HasSubstr("script memory budget (8 MiB); greedy ends there\n"));
+    ASSERT_GT(ScriptMemory::Used(), kBudget) << "the kept VM holds what the script left";
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        ::testing::internal::CaptureStderr();
+        Host()->Reset();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LE(ScriptMemory::Used(), kBudget / 2);
+        EXPECT_EQ(LoadAndRunCaptured("local t = \"y\";\nwhile (t.len() < (1 << 20)) t += t;\nafter <- t.len();\n", "after").second, "");
+        EXPECT_EQ(Int("after"), 1 << 20);
+    }
+    ScriptMemory::SetBudget(0);
+    Host()->Reset();
+}
+
 // Texts nested deeper than the compiler's stack allows, or holding a zero byte (which would end the text there):
 // an own script, or one whose include nests too deeply, is not compiled; an include holding a zero byte and the
 // extension packs' texts are left out, the pack is named.
