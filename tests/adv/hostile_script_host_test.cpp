@@ -253,25 +253,39 @@ TEST_F(HostileHostTest, ThePacksScriptsAreBoundedTogetherAndTheirNumberToo) {
 // A pack's script that backtracks without end in a regexp is stopped like any script at start: the match ends with a
 // script error that leaves the pack out, and main.nut, which has used up its time, ends at its next line; the game
 // runs on. In a child that an alarm ends, should it hang.
-TEST_F(HostileHostTest, AnEndlessRegexpInAPacksScriptDoesNotHoldTheStart) {
-    WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
-    WritePack("spin.qar", "script/init_coordinate.nut",
-              "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n");
-    auto child = [&] {
-        alarm(60);
-        const int started = Start();
-        const int adv = app_->PushTask("ADV");
-        const int frames = Frame() + Frame();
-        std::fprintf(stderr, "start %d %d frames %d before %d after %d\n", started >= 0, adv, frames, Int("beforePack"),
-                     Int("afterPack"));
-        std::_Exit(0);
+TEST_F(HostileHostTest, AnEndlessPackScriptIsLeftOutAndTheScriptGoesOn) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* stop;
+    } cases[] = {
+        {"a regexp", "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n",
+         "stopped at an error (match(): it ran for more than 2000 ms"},
+        {"a loop", "local i = 0;\nwhile (true) i++;\n", "stopped at an error (it ran for more than 2000 ms"},
+        {"a sort's comparison", "[3, 1, 2].sort(function(a, b) { while (true) {} });\n",
+         "stopped at an error (it ran for more than 2000 ms"},
+        {"a recursion", "function f(n) { return f(n + 1) + 1; }\nf(0);\n", "stopped at an error (its calls nested deeper"},
     };
-    EXPECT_EXIT(child(), ExitedWithCode(0),
-                ::testing::AllOf(HasSubstr("the extension pack ./media/extension/spin.qar is left out: its "
-                                           "script/init_coordinate.nut stopped at an error (match(): it ran for more than "
-                                           "2000 ms"),
-                                 HasSubstr("script error in main.nut line 3: it ran for more than 2000 ms"),
-                                 HasSubstr("start 1 0 frames 2 before 1 after -12345")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
+        WritePack("spin.qar", "script/init_coordinate.nut", c.text);
+        auto child = [&] {
+            alarm(60);
+            const int started = Start();
+            const int adv = app_->PushTask("ADV");
+            const int frames = Frame() + Frame();
+            std::fprintf(stderr, "start %d %d frames %d before %d after %d\n", started >= 0, adv, frames, Int("beforePack"),
+                         Int("afterPack"));
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(child(), ExitedWithCode(0),
+                    ::testing::AllOf(HasSubstr(std::string("the extension pack ./media/extension/spin.qar is left out: its "
+                                                           "script/init_coordinate.nut ") + c.stop),
+                                     HasSubstr("; main.nut goes on without it"),
+                                     ::testing::Not(HasSubstr("script error in main.nut")),
+                                     HasSubstr("start 1 0 frames 2 before 1 after 1")));
+    }
 }
 
 // One faulty pack among three. Its fault is named on stderr and the pack is left out whole: a text that does not
