@@ -464,6 +464,8 @@ void CSquirrel::TermVm() {
         kept->push_back(vm);
         g_watch.tainted = false;
         SquirrelBind::ReleaseOwnedObjects(vm);
+        // What it still holds (up to twice the budget, when a script was left past it) is no longer the next VM's.
+        SquirrelBind::ScriptMemory::SetAside();
         std::fprintf(stderr, "tavimora: the script VM is kept open, not closed, after a script was stopped inside "
                              "a library call\n");
         return;
@@ -594,8 +596,8 @@ void CSquirrel::Preprocess(std::string& text, const std::set<int>& leftOut, std:
             replacement += packText;
             inserted.push_back({replacement.size(), replacement.size() + 1, "", SpanKind::kBreak});
             replacement += '\n';
-            replacement += "}; if (" + call + ")) try { " + kPackScriptLocal + "(); } catch (error) { " + call +
-                           ", error); } }";
+            replacement += "}; if (" + call + ")) try { " + call + ", null, " + kPackScriptLocal + "); } catch (error) { " +
+                           call + ", error); } }";
         }
         const size_t markerSize = std::char_traits<char>::length(kPackMarkers[kind]);
         text.replace(at, markerSize, replacement);
@@ -671,6 +673,7 @@ SQInteger CSquirrel::PackScriptNative(HSQUIRRELVM vm) {
         sq_pushbool(vm, packState == kPackOut ? SQFalse : SQTrue);
         return 1;
     }
+    if (top >= 5 && sq_gettype(vm, 5) == OT_CLOSURE) return RunPackText(vm, 5);
     std::string error = "unknown";
     const SQChar* text = nullptr;
     if (SQ_SUCCEEDED(sq_tostring(vm, 4)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text)
@@ -681,6 +684,52 @@ SQInteger CSquirrel::PackScriptNative(HSQUIRRELVM vm) {
                  Os::ConsoleText(state->GetExtensionPacks()[size_t(pack)].path).c_str(),
                  CAppState::ExtensionPack::kEntries[kind], Os::ConsoleText(error).c_str(), Os::ConsoleText(script).c_str());
     return 0;
+}
+
+SQInteger CSquirrel::RunPackText(HSQUIRRELVM vm, SQInteger function) {
+    // The pack's text runs on a thread of its own, watched with a budget of its own: when it runs past the time or
+    // memory budget (or nests too deeply), only that thread is left, where the hook stopped it, and the script
+    // around it sees a script error, which names the pack and leaves it out. A quit request stops the script too.
+    HSQOBJECT closure;
+    sq_getstackobj(vm, function, &closure);
+    HSQUIRRELVM thread = sq_newthread(vm, 1024);
+    if (!thread) return sq_throwerror(vm, "ExtensionPackScript(): no thread to run the pack's script on");
+    const ResumeWatch outer = g_watch;
+    g_watch.start = ScriptWatch::ThreadCpuNs();
+    g_watch.lines = 0;
+    g_watch.outermost = 0;
+    sq_setnativedebughook(thread, &ResumeHook);
+    SQRESULT result = SQ_ERROR;
+    StopReason stopped = StopReason::kNone;
+    try {
+        sq_pushobject(thread, closure);
+        sq_pushroottable(thread);
+        result = sq_call(thread, 1, SQFalse, SQFalse);
+    } catch (const ResumeStopped& stop) {
+        stopped = stop.reason;
+    }
+    const bool quitting = g_watch.pending == StopReason::kQuit;
+    const bool tainted = g_watch.tainted;
+    g_watch = outer;
+    g_watch.tainted = tainted;
+    if (quitting) g_watch.pending = StopReason::kQuit;
+    // The script around the pack's text goes on with a budget of its own.
+    g_watch.start = ScriptWatch::ThreadCpuNs();
+    std::string error;
+    if (stopped != StopReason::kNone) {
+        error = StopText(stopped);
+    } else if (SQ_FAILED(result)) {
+        sq_getlasterror(thread);
+        const SQChar* text = nullptr;
+        error = SQ_SUCCEEDED(sq_tostring(thread, -1)) && SQ_SUCCEEDED(sq_getstring(thread, -1, &text)) && text
+                    ? std::string(text, size_t(sq_getsize(thread, -1)))
+                    : "unknown";
+    } else if (sq_getvmstate(thread) == SQ_VMSTATE_SUSPENDED) {
+        error = "it waits for a frame, which a pack's script may not";
+    }
+    // The thread is dropped, where it stopped if it did.
+    sq_pop(vm, 1);
+    return error.empty() ? 0 : sq_throwerror(vm, error.c_str());
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {

@@ -107,6 +107,8 @@ private:
     bool PackCompiles(int pack);
     // The root-table native the packs' texts are run through (see Preprocess).
     static SQInteger PackScriptNative(HSQUIRRELVM vm);
+    // Runs the pack's text, the closure at `function` on vm's stack.
+    static SQInteger RunPackText(HSQUIRRELVM vm, SQInteger function);
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.
     void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);

@@ -144,6 +144,31 @@ TEST_F(HostileHostTest, AScriptPastTheMemoryBudgetIsStoppedWithOneLine) {
     Host()->Reset();
 }
 
+// A VM left past the budget inside a library call is kept open with what it held; the game's restart opens a new
+// one, whose scripts run within a budget of their own: the kept VM's bytes do not count against it.
+TEST_F(HostileHostTest, ARestartAfterAScriptLeftPastTheBudgetRunsTheNextScripts) {
+    WriteScript("main.nut", "");
+    ASSERT_GE(Start(), 0);
+    constexpr std::size_t kBudget = std::size_t(8) << 20;
+    ScriptMemory::SetBudget(kBudget);
+    Host()->Reset();
+    const std::string err = LoadAndRunCaptured("local a = array(200000, 0);\nlocal x = a.map(@(v) [v, v, v, v, v, v, v, v]);\n",
+                                               "greedy").second;
+    EXPECT_THAT(err, HasSubstr("script memory budget (8 MiB); greedy ends there\n"));
+    ASSERT_GT(ScriptMemory::Used(), kBudget) << "the kept VM holds what the script left";
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        ::testing::internal::CaptureStderr();
+        Host()->Reset();
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_LE(ScriptMemory::Used(), kBudget / 2);
+        EXPECT_EQ(LoadAndRunCaptured("local t = \"y\";\nwhile (t.len() < (1 << 20)) t += t;\nafter <- t.len();\n", "after").second, "");
+        EXPECT_EQ(Int("after"), 1 << 20);
+    }
+    ScriptMemory::SetBudget(0);
+    Host()->Reset();
+}
+
 // Texts nested deeper than the compiler's stack allows, or holding a zero byte (which would end the text there):
 // an own script, or one whose include nests too deeply, is not compiled; an include holding a zero byte and the
 // extension packs' texts are left out, the pack is named.
@@ -228,25 +253,39 @@ TEST_F(HostileHostTest, ThePacksScriptsAreBoundedTogetherAndTheirNumberToo) {
 // A pack's script that backtracks without end in a regexp is stopped like any script at start: the match ends with a
 // script error that leaves the pack out, and main.nut, which has used up its time, ends at its next line; the game
 // runs on. In a child that an alarm ends, should it hang.
-TEST_F(HostileHostTest, AnEndlessRegexpInAPacksScriptDoesNotHoldTheStart) {
-    WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
-    WritePack("spin.qar", "script/init_coordinate.nut",
-              "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n");
-    auto child = [&] {
-        alarm(60);
-        const int started = Start();
-        const int adv = app_->PushTask("ADV");
-        const int frames = Frame() + Frame();
-        std::fprintf(stderr, "start %d %d frames %d before %d after %d\n", started >= 0, adv, frames, Int("beforePack"),
-                     Int("afterPack"));
-        std::_Exit(0);
+TEST_F(HostileHostTest, AnEndlessPackScriptIsLeftOutAndTheScriptGoesOn) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* stop;
+    } cases[] = {
+        {"a regexp", "regexp(\"((((a*)*)*)*)*\").match(\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab\");\n",
+         "stopped at an error (match(): it ran for more than 2000 ms"},
+        {"a loop", "local i = 0;\nwhile (true) i++;\n", "stopped at an error (it ran for more than 2000 ms"},
+        {"a sort's comparison", "[3, 1, 2].sort(function(a, b) { while (true) {} });\n",
+         "stopped at an error (it ran for more than 2000 ms"},
+        {"a recursion", "function f(n) { return f(n + 1) + 1; }\nf(0);\n", "stopped at an error (its calls nested deeper"},
     };
-    EXPECT_EXIT(child(), ExitedWithCode(0),
-                ::testing::AllOf(HasSubstr("the extension pack ./media/extension/spin.qar is left out: its "
-                                           "script/init_coordinate.nut stopped at an error (match(): it ran for more than "
-                                           "2000 ms"),
-                                 HasSubstr("script error in main.nut line 3: it ran for more than 2000 ms"),
-                                 HasSubstr("start 1 0 frames 2 before 1 after -12345")));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteScript("main.nut", "beforePack <- 1;\n//!extra_coordinate!//\nafterPack <- 1;\n");
+        WritePack("spin.qar", "script/init_coordinate.nut", c.text);
+        auto child = [&] {
+            alarm(60);
+            const int started = Start();
+            const int adv = app_->PushTask("ADV");
+            const int frames = Frame() + Frame();
+            std::fprintf(stderr, "start %d %d frames %d before %d after %d\n", started >= 0, adv, frames, Int("beforePack"),
+                         Int("afterPack"));
+            std::_Exit(0);
+        };
+        EXPECT_EXIT(child(), ExitedWithCode(0),
+                    ::testing::AllOf(HasSubstr(std::string("the extension pack ./media/extension/spin.qar is left out: its "
+                                                           "script/init_coordinate.nut ") + c.stop),
+                                     HasSubstr("; main.nut goes on without it"),
+                                     ::testing::Not(HasSubstr("script error in main.nut")),
+                                     HasSubstr("start 1 0 frames 2 before 1 after 1")));
+    }
 }
 
 // One faulty pack among three. Its fault is named on stderr and the pack is left out whole: a text that does not

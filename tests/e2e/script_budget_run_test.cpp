@@ -150,8 +150,9 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
               0);
 
     const HostileScript cases[] = {
-        // A pack's text runs in a function of its own at its marker: the stop names the marker's statement.
-        {"pack", "print(\"story goes on\");\n", "script error in media/script/sys_coordinate.nut line"},
+        {"pack", "print(\"story goes on\");\n",
+         "the extension pack ./media/extension/ex_sorting.qar is left out: its script/init_coordinate.nut stopped at an "
+         "error (it ran for more than 2000 ms"},
         {"map", "local a = [1, 2, 3];\na.map(function(v) { while (true) {} });\n",
          "script error in main.nut line 4, in unknown: it ran for more than 2000 ms"},
     };
@@ -163,6 +164,9 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
         const std::string err = Err(c.tag);
         EXPECT_EQ(Count(err, c.report), 1u) << err;
         EXPECT_EQ(Count(err, "the script VM is kept open"), 1u) << err;
+        // The story goes on after the pack, and after the stopped map.
+        EXPECT_EQ(Count(Out(c.tag), "after.nut: runs"), 1u) << Out(c.tag);
+        EXPECT_TRUE(fs::exists(Product() / "config.dat")) << "the system files are written at the quit";
         ExpectNoSanitizerReport(err);
         // Only the pack's one is left for the story after it.
         fs::remove(extension / "ex_sorting.qar");

@@ -9,15 +9,19 @@
 namespace Tavimora::SquirrelBind {
 namespace {
 
+// Every byte the VMs hold, including those of kept VMs that were set aside.
 std::size_t g_used = 0;
+std::size_t g_setAside = 0;
 std::size_t g_peak = 0;
 bool g_called = false;
+
+std::size_t Counted() { return g_used > g_setAside ? g_used - g_setAside : 0; }
 
 void CountBlock(void* block)
 {
     g_called = true;
     g_used += malloc_usable_size(block);
-    if (g_used > g_peak) g_peak = g_used;
+    if (Counted() > g_peak) g_peak = Counted();
 }
 
 void UncountBlock(void* block)
@@ -28,9 +32,14 @@ void UncountBlock(void* block)
 
 }  // namespace
 
-std::size_t ScriptMemory::Used() { return g_used; }
+std::size_t ScriptMemory::Used() { return Counted(); }
 std::size_t ScriptMemory::Peak() { return g_peak; }
-void ScriptMemory::ResetPeak() { g_peak = g_used; }
+void ScriptMemory::ResetPeak() { g_peak = Counted(); }
+void ScriptMemory::SetAside()
+{
+    g_setAside = g_used;
+    g_peak = 0;
+}
 
 bool ScriptMemoryIsCounted() { return g_called; }
 

@@ -7,8 +7,9 @@
 // the library's calls reach our definitions: every byte the VM holds is counted here, by the size
 // the allocator really gave (not the size the VM believes it asked for).
 //
-// The count is process-wide: one VM is open at a time (a VM kept open after a stopped script counts
-// on). The budget is not enforced inside the allocator, which the VM gives no way to fail: natives
+// The count is process-wide: one VM is open at a time. A VM kept open after a script was stopped inside a
+// library call never runs again; what it holds then is set aside (SetAside) and no longer counts against the
+// budget of the VM opened after it. The budget is not enforced inside the allocator, which the VM gives no way to fail: natives
 // that take a size from a script refuse one that would pass the budget (checked_library.h), and the
 // script host stops a running script at its next line once the VM holds more than the budget.
 //
@@ -28,10 +29,13 @@ public:
     // it has joined (a page of 64 MiB costs 128 MiB).
     static constexpr std::size_t kDefaultBudget = std::size_t(256) << 20;
 
-    // Bytes the VM holds now, and the most it has held since the last ResetPeak().
+    // Bytes the VM holds now (not those set aside), and the most it has held since the last ResetPeak().
     static std::size_t Used();
     static std::size_t Peak();
     static void ResetPeak();
+    // Everything counted now belongs to a VM that is kept open but never runs again (the game's VM is left
+    // behind, and a new one is opened): those bytes are set aside, no longer counted.
+    static void SetAside();
 
     static std::size_t Budget() { return s_budget; }
     // Tests set a smaller budget; 0, or more than the default (which the script stack is sized for,
