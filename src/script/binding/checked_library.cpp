@@ -6,7 +6,6 @@
 #include "script/binding/string_budget.h"
 
 #include <sqstdblob.h>
-#include <dlfcn.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -482,11 +481,8 @@ constexpr const char* kCloneName = "_ZN4SQVM5CloneERK11SQObjectPtrRS0_";
 
 CloneFunction LibraryClone()
 {
-    static const CloneFunction clone = reinterpret_cast<CloneFunction>(dlsym(RTLD_NEXT, kCloneName));
-    if (clone == nullptr) {
-        std::fprintf(stderr, "tavimora: the script VM's copy of a value is not found: %s\n", dlerror());
-        std::abort();
-    }
+    static const CloneFunction clone =
+        reinterpret_cast<CloneFunction>(Tavimora::SquirrelBind::LibraryFunction(kCloneName, "copy of a value"));
     return clone;
 }
 

@@ -2,8 +2,10 @@
 
 #include <squirrel.h>
 
+#include <dlfcn.h>
 #include <malloc.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace Tavimora::SquirrelBind {
@@ -42,6 +44,16 @@ void ScriptMemory::SetAside()
 }
 
 bool ScriptMemoryIsCounted() { return g_called; }
+
+void* LibraryFunction(const char* symbol, const char* what)
+{
+    void* function = dlsym(RTLD_NEXT, symbol);
+    if (function == nullptr) {
+        std::fprintf(stderr, "tavimora: the script VM's %s is not found: %s\n", what, dlerror());
+        std::abort();
+    }
+    return function;
+}
 
 }  // namespace Tavimora::SquirrelBind
 

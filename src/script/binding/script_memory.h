@@ -54,4 +54,9 @@ private:
 // without exporting them.
 bool ScriptMemoryIsCounted();
 
+// The VM library's own definition of a function that this program defines in its place (the string join, the
+// copy of a value), for the replacement to call once it has checked the size; `what` names it in the message
+// when it is not found, which ends the program (the library is not the one it was built for).
+void* LibraryFunction(const char* symbol, const char* what);
+
 }  // namespace Tavimora::SquirrelBind

@@ -32,11 +32,7 @@ std::ptrdiff_t g_lengthOffset = kUnknown;
 
 Join LibraryJoin()
 {
-    static const Join join = reinterpret_cast<Join>(dlsym(RTLD_NEXT, kJoinName));
-    if (join == nullptr) {
-        std::fprintf(stderr, "tavimora: the script VM's string join is not found: %s\n", dlerror());
-        std::abort();
-    }
+    static const Join join = reinterpret_cast<Join>(LibraryFunction(kJoinName, "string join"));
     return join;
 }
 
