@@ -157,7 +157,8 @@ void CApp::RegisterArchives() {
                                  Os::ConsoleText(path).c_str(), prefix, kExtensionPackLimit);
                 continue;
             }
-            fileSystem_->AddArchive(path.c_str());
+            // Mounted by the very name the listing gave, whatever its bytes.
+            fileSystem_->AddListedArchive(prefix, packs[n].c_str());
             extensionFolders_.push_back(path + "/");
             const std::string folder = path + "/";
             if (!loader || folder.find("3d") != std::string::npos) continue;

@@ -341,17 +341,34 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
     }
 }
 
-// A pack that its folder lists under a name that is not UTF-8 (a Latin-1 byte) is mounted as listed and its scripts run.
-TEST_F(HostileHostTest, APackNamedInBytesThatAreNotUtf8IsTaken) {
+// Every pack its folder lists is taken once, by the very bytes the listing gave, and its scripts run: a name that is
+// not UTF-8 (a Latin-1 byte), Shift-JIS names whose second byte is a "\", a "\" in a name, and a Shift-JIS name beside
+// its UTF-8 twin, each its own pack.
+TEST_F(HostileHostTest, EveryListedPackIsTakenOnceByItsOwnBytes) {
+    const struct {
+        const char* name;
+        const char* ran;  // what the pack's script counts its runs in
+    } packs[] = {
+        {"ex_\xe9.qar", "latin"},
+        {"ex_\x83\x5c.qar", "so"},      // ソ
+        {"ex_\x95\x5c.qar", "hyou"},    // 表
+        {"ex_\x5c.qar", "backslash"},
+        {"ex_\x82\xa0.qar", "sjisA"},   // あ in Shift-JIS...
+        {"ex_\xe3\x81\x82.qar", "utf8A"},  // ...and in UTF-8
+    };
     WriteScript("main.nut", "//!extra_coordinate!//\nmainRan <- 1;\n");
-    WritePack("ex_\xe9.qar", "script/init_coordinate.nut", "latin <- 1;\n");
+    for (const auto& pack : packs) {
+        const std::string ran = pack.ran;
+        WritePack(pack.name, "script/init_coordinate.nut",
+                  ran + " <- (\"" + ran + "\" in getroottable() ? " + ran + " : 0) + 1;\n");
+    }
     ::testing::internal::CaptureStderr();
     ASSERT_GE(Start(), 0);
     ASSERT_EQ(app_->PushTask("ADV"), 0);
     Frame();
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(Int("mainRan"), 1);
-    EXPECT_EQ(Int("latin"), 1);
+    for (const auto& pack : packs) EXPECT_EQ(Int(pack.ran), 1) << pack.ran;
     EXPECT_THAT(err, Not(HasSubstr("ex_")));
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "hang_guard.h"
 #include "script/binding/script_memory.h"
 #include "script_fixture.h"
 
@@ -17,6 +18,8 @@ namespace Tavimora::Testing {
 namespace {
 
 using ::testing::HasSubstr;
+using tavimora_test::HangGuard;
+using tavimora_test::kHangSeconds;
 
 class ScriptBudgetTest : public ScriptFixture {
 protected:
@@ -67,6 +70,7 @@ TEST_F(ScriptBudgetTest, EndlessLoopsAndRecursionsAreStoppedWhereTheyRun) {
     };
     for (const EndlessCase& c : cases) {
         SCOPED_TRACE(c.what);
+        const HangGuard guard(c.what, kHangSeconds);
         Host()->Reset();
         int result = 0;
         const std::string err = RunCaptured(c.script, "budget", &result);
@@ -99,6 +103,7 @@ TEST_F(ScriptBudgetTest, ALoopInsideALibraryCallIsStoppedToo) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const HangGuard guard(c.what, kHangSeconds);
         Probe::destroyed = 0;
         int result = 0;
         const std::string err = RunCaptured(std::string("before <- 1; sys <- AdvSys(\"sys\"); held <- Probe(\"held\");\n") + c.call,
@@ -143,6 +148,7 @@ TEST_F(ScriptBudgetTest, CallsInsideOneStatementStayWithinTwiceTheBudget) {
 }
 
 TEST_F(ScriptBudgetTest, AScriptCannotCatchItsStop) {
+    const HangGuard guard("a script that catches its stop", kHangSeconds);
     int result = 0;
     const std::string err = RunCaptured("caught <- 0;\nwhile (true) {\n    try { while (true) {} } catch (e) { caught++; }\n}\n",
                                         "catching", &result);
@@ -195,7 +201,7 @@ TEST_F(ScriptBudgetTest, ARegexpThatBacktracksForEverIsStoppedByTheBudget) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                alarm(60);
+                alarm(kHangSeconds);
                 // The death test reads the child's stderr itself: nothing is captured here.
                 const int result = Host()->LoadScript(c.script, "budget") < 0 ? -100 : Host()->Run("budget");
                 std::fprintf(stderr, "result %d before %d caught %d\n", result, Int("before"), Int("caught"));

@@ -17,6 +17,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A run whose script is stopped by its 2000 ms budget ends within seconds of its start: one still running after this
+// is held up, and is killed so that its test fails instead of waiting on.
+constexpr std::chrono::seconds kStoppedRunBound(60);
+
 class ScriptBudgetRunTest : public tavimora_e2e::GameProcessTest {
 protected:
     // main.nut: the demo's set-up, after.nut named as the next script, then `body` from line 3 on.
@@ -88,7 +92,7 @@ TEST_F(ScriptBudgetRunTest, AScriptThatNeverWaitsIsStoppedAndTheStoryGoesOn) {
         WriteMain(c.body);
         const auto start = std::chrono::steady_clock::now();
         const pid_t pid = Spawn({"--headless", "--frames", "40"}, c.tag);
-        EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(120)), 0) << Err(c.tag);
+        EXPECT_EQ(WaitAtMost(pid, kStoppedRunBound), 0) << Err(c.tag);
         const auto took = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
         const std::string err = Err(c.tag);
         EXPECT_EQ(Count(err, c.report), 1u) << err;
@@ -160,7 +164,7 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
         SCOPED_TRACE(c.tag);
         WriteMain(c.body);
         const pid_t pid = Spawn({"--headless", "--frames", "40"}, c.tag);
-        EXPECT_EQ(WaitAtMost(pid, std::chrono::seconds(120)), 0) << Err(c.tag);
+        EXPECT_EQ(WaitAtMost(pid, kStoppedRunBound), 0) << Err(c.tag);
         const std::string err = Err(c.tag);
         EXPECT_EQ(Count(err, c.report), 1u) << err;
         EXPECT_EQ(Count(err, "the script VM is kept open"), 1u) << err;

@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "files/file_system.h"
 #include "files_fixture.h"
+#include "os/os.h"
 
 namespace {
 
@@ -141,6 +143,46 @@ TEST_F(ArchiveTest, PacksNamedByBytesThatAreNotUtf8AreFoundAsThoseBytes) {
         ASSERT_EQ(fileSystem_->AddArchive(path.c_str()), 0);
         EXPECT_EQ(Load((path + "/script/init_coordinate.nut").c_str()), text);
     }
+}
+
+// A pack is mounted by the name its folder's listing gave, as those very bytes: Shift-JIS names whose second byte is a
+// "\", a "\" in a name, and a Shift-JIS name beside its UTF-8 twin are each their own archive. The folder is a game
+// path ("\" separators and "./" as the game writes them); the mount answers under the folder's path and the name.
+TEST_F(ArchiveTest, ListedArchivesAreFoundByTheListingsBytes) {
+    const char* names[] = {
+        "ex_\x83\x5c.qar",      // ソ in Shift-JIS
+        "ex_\x95\x5c.qar",      // 表
+        "ex_\x5c.qar",          // a "\" of the name itself
+        "ex_\x82\xa0.qar",      // あ in Shift-JIS...
+        "ex_\xe3\x81\x82.qar",  // ...and in UTF-8
+        "ex_\xe9.qar",          // Latin-1
+        "Ex_Plain.qar",
+    };
+    for (const char* name : names) {
+        const std::string text = std::string("init of ") + name;
+        WriteZip(std::string("media/extension/") + name, {{"script/init_coordinate.nut", text}});
+    }
+    const std::vector<std::string> listed = Os::FindFiles("./media/extension/*.qar");
+    ASSERT_EQ(listed.size(), std::size(names));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        const std::string& name = listed[i];
+        SCOPED_TRACE(name);
+        const char* folder = i % 2 == 0 ? "./media/extension/" : ".\\media\\extension\\";
+        ASSERT_EQ(fileSystem_->AddListedArchive(folder, name.c_str()), 0);
+    }
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Load(("./media/extension/" + name + "/script/init_coordinate.nut").c_str()), "init of " + name);
+        EXPECT_EQ(Load((".\\media\\extension\\" + name + "\\script\\init_coordinate.nut").c_str()), "init of " + name);
+    }
+    // Gone since the listing, or no zip.
+    WriteFile("media/extension/broken.qar", "this is not a zip file");
+    EXPECT_EQ(fileSystem_->AddListedArchive("./media/extension/", "gone.qar"), -1);
+    EXPECT_EQ(fileSystem_->AddListedArchive("./media/extension/", "broken.qar"), -2);
+    EXPECT_EQ(fileSystem_->AddListedArchive("./media/extension/", ""), -1);
+    EXPECT_EQ(fileSystem_->AddListedArchive(nullptr, "Ex_Plain.qar"), -1);
+    ScopedFaults faults({"AddArchive:./media/extension/Ex_Plain.qar"});
+    EXPECT_EQ(fileSystem_->AddListedArchive("./media/extension/", "Ex_Plain.qar"), -1);
 }
 
 TEST_F(ArchiveTest, AddArchiveFailures) {

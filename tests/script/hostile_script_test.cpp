@@ -274,5 +274,81 @@ TEST_F(HostileScriptTest, OneStatementStaysWithinTheMemoryBudget)
                  "2:2:8:2:cdABcd");
 }
 
+// A size is refused only when what the call makes would pass the budget, and every way a blob grows is held to it
+// alike: a filter is held to what it keeps, not to the array it reads; a write onto a large blob that the library
+// would double is given just the room it needs when that fits, whichever function writes it; a resize counts its new
+// buffer whole; a write into room the blob has already costs nothing. Nothing here takes the VM past the budget.
+TEST_F(HostileScriptTest, SizesAreRefusedOnlyWhereTheyWouldPassTheBudget)
+{
+    constexpr std::size_t kBudget = std::size_t(16) << 20;
+    const std::string array = "local a = array(393216, 0);\n";  // 6 MiB
+    const std::string large = "local b = blob(7 << 20); b.seek(0, 'e');\n";
+    const std::string tooLarge = "local b = blob(9 << 20); b.seek(0, 'e');\n";
+    const struct {
+        const char* what;
+        std::string statement;
+        const char* outcome;
+    } cases[] = {
+        {"a filter that keeps nothing", array + "return a.filter(@(i, v) false).len() + \"\";", "0"},
+        {"a filter that keeps every fourth", array + "return a.filter(@(i, v) i % 4 == 0).len() + \"\";", "98304"},
+        {"a filter that keeps everything", array + "return a.filter(@(i, v) true).len() + \"\";",
+         "filter(): 262145 elements kept do not fit the script memory budget (16 MiB)"},
+        {"a blob written onto a large blob", large + "b.writeblob(blob(1)); return b.len() + \"\";", "7340033"},
+        {"a number written onto a large blob", large + "b.writen(0x41424344, 'i'); return b.len() + \"\";", "7340036"},
+        {"a number written through the stream class",
+         large + "blob.getbase().writen.call(b, 1.5, 'd'); return b.len() + \"\";", "7340040"},
+        {"a number written past the budget", tooLarge + "b.writen(1, 'i');",
+         "writen(): 4 bytes more do not fit the script memory budget (16 MiB)"},
+        {"a number written past the budget through the stream class",
+         tooLarge + "blob.getbase().writen.call(b, 1, 'l');",
+         "writen(): 8 bytes more do not fit the script memory budget (16 MiB)"},
+        {"a blob written past the budget", tooLarge + "b.writeblob(blob(1));",
+         "writeblob(): 1 bytes more do not fit the script memory budget (16 MiB)"},
+        {"a blob resized past the budget", "local b = blob(6 << 20); b.resize(12 << 20);",
+         "resize(): 12582912 bytes do not fit the script memory budget (16 MiB)"},
+        {"a blob written into room it has", "local b = blob(0); b.resize(10 << 20); local d = blob(4 << 20);\n"
+                                            "b.writeblob(d); b.writen(7, 'i'); return b.len() + \"\";",
+         "4194308"},
+        {"a blob read for more than it holds", "return blob(16).readblob(1 << 40).len() + \"\";", "16"},
+    };
+    std::vector<::testing::Matcher<const std::string&>> outcomes;
+    for (const auto& c : cases)
+        outcomes.push_back(HasSubstr(std::string(c.what) + " -> " + c.outcome + "; peak within the budget: yes"));
+    EXPECT_EXIT(
+        {
+            if (std::freopen("/dev/null", "w", stdout) == nullptr) std::_Exit(2);
+            ScriptMemory::SetBudget(kBudget);
+            for (const auto& c : cases) {
+                sq_collectgarbage(vm);
+                ScriptMemory::ResetPeak();
+                std::string result = "ran";
+                try {
+                    const SquirrelObject value = Run(c.statement);
+                    if (value.AsText() != nullptr) result = value.AsText();
+                } catch (const SquirrelError& error) {
+                    result = error.Text();
+                }
+                std::fprintf(stderr, "%s -> %s; peak within the budget: %s\n", c.what, result.c_str(),
+                             ScriptMemory::Peak() <= kBudget ? "yes" : "no");
+            }
+            std::_Exit(0);
+        },
+        ExitedWithCode(0), ::testing::AllOfArray(outcomes));
+    // Blobs within the budget grow and shrink as they always did, and a filter's function is called, and fails, as
+    // it always was.
+    EXPECT_STREQ(Run("local b = blob(4); b.resize(100); local l = b.len(); b.seek(4); b.writen(0x41, 'b'); b.resize(2);"
+                     "return l + \":\" + b.len() + \":\" + b.tell();")
+                     .AsText(),
+                 "4:2:2");
+    EXPECT_STREQ(Run("local seen = \"\";"
+                     "local f = [5, 6, 7].filter(function(i, v) { seen += this.len() + \"/\" + i + \"=\" + v + \" \"; return i != 1; });"
+                     "return seen + f.len() + \":\" + f[1];")
+                     .AsText(),
+                 "3/0=5 3/1=6 3/2=7 2:7");
+    EXPECT_EQ(Try("[1, 2].filter(@(i, v) nothing)"), "the index 'nothing' does not exist");
+    EXPECT_EQ(Try("[1, 2].filter(function(i, v) { throw \"refused\"; })"), "refused");
+    EXPECT_THAT(Try("[1, 2].filter(5)"), HasSubstr("parameter 1 has an invalid type 'integer'"));
+}
+
 }  // namespace
 }  // namespace Tavimora::SquirrelBind::Testing

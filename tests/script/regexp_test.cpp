@@ -2,6 +2,7 @@
 // as the library's matcher (both are asked the same questions on a table of patterns and on generated ones), and a
 // match that would run for ever ends with a script error instead.
 
+#include "hang_guard.h"
 #include "script/binding/script_regexp.h"
 #include "script_vm.h"
 
@@ -9,6 +10,7 @@
 #include <sqstdstring.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +24,8 @@ namespace {
 
 using ::testing::ExitedWithCode;
 using ::testing::HasSubstr;
+using tavimora_test::HangGuard;
+using tavimora_test::kHangSeconds;
 
 // What a pattern does with a text from a start: compiled or the error, whether the whole text matches, where the
 // search finds it, what each group captured, and the number of groups. The same words from both matchers.
@@ -227,10 +231,11 @@ TEST_F(RegexpTest, AMatchThatWouldRunForEverEndsWithAScriptError)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // In a child that the alarm ends, should the match run on.
+        // In a child that the alarm ends, should the match run on: well past the budget, and soon enough that a
+        // match that is not stopped fails in seconds.
         EXPECT_EXIT(
             {
-                alarm(60);
+                alarm(kHangSeconds);
                 const std::time_t start = std::time(nullptr);
                 const std::string error = Try(c.statement);
                 std::fprintf(stderr, "%s after %lld s\n", error.c_str(), static_cast<long long>(std::time(nullptr) - start));
@@ -278,22 +283,29 @@ TEST(ScriptRegexpTest, AStopEndsTheMatchAtItsNextQuestion)
 }
 
 // Opening characters after the text's last closing one are not read on from: a search over them takes steps in
-// proportion to the text, not to its square.
+// proportion to the text, not to its square. A matcher that reads on fails at once: the search is stopped once it
+// has taken more steps than that, and should it not count them, the guard ends the test program within seconds.
 TEST(ScriptRegexpTest, ABalancedPairReadsNoFurtherThanTheLastClosingCharacter)
 {
-    struct NeverStop final : ScriptRegexp::StopQuestion {
-        bool ShouldStop() override { return false; }
-    } stop;
     constexpr std::size_t kLength = 100000;
+    constexpr std::uint64_t kLinear = 8 * kLength;
+    struct StepLimit final : ScriptRegexp::StopQuestion {
+        // Asked every kStepsPerCheck steps.
+        bool ShouldStop() override { return ++asked * ScriptRegexp::kStepsPerCheck > kLinear; }
+        std::uint64_t asked = 0;
+    };
+    const HangGuard guard("ABalancedPairReadsNoFurtherThanTheLastClosingCharacter", kHangSeconds);
     std::string error;
     for (const char* pattern : {"\\mab", "x*\\mab", "(\\mab)+"}) {
         SCOPED_TRACE(pattern);
         std::unique_ptr<ScriptRegexp> regexp = ScriptRegexp::Compile(pattern, std::strlen(pattern), error);
         ASSERT_NE(regexp, nullptr) << error;
         for (const std::string& text : {std::string(kLength, 'a'), "b" + std::string(kLength, 'a')}) {
+            StepLimit stop;
             std::size_t begin = 0, end = 0;
-            EXPECT_EQ(regexp->Search(text.data(), text.size(), 0, begin, end, stop), ScriptRegexp::Outcome::kNoMatch);
-            EXPECT_LT(regexp->Steps(), 8 * kLength);
+            EXPECT_EQ(regexp->Search(text.data(), text.size(), 0, begin, end, stop), ScriptRegexp::Outcome::kNoMatch)
+                << "stopped after " << regexp->Steps() << " steps";
+            EXPECT_LT(regexp->Steps(), kLinear);
         }
     }
 }

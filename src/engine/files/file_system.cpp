@@ -63,9 +63,8 @@ int FileSystem::AddArchive(const char* path) {
         return -1;
     }
     const std::string native = ToNativePath(given);
-    const bool isArchiveName = EndsWithArchiveSuffix(given);
-    // A name this system gave (an extension pack its folder lists) may be no Shift-JIS name of the game's: when its
-    // reading as one is not there, it is looked for as its bytes.
+    // A name this system gave may be no Shift-JIS name of the game's: when its reading as one is not there, it is
+    // looked for as its bytes.
     const std::string bytes = ToNativePathAsBytes(given);
     auto find = [&](const std::string& path, const std::string& asBytes, EntryKind kind) {
         std::string found = FindOnDisk(path, kind, false);
@@ -73,34 +72,62 @@ int FileSystem::AddArchive(const char* path) {
         return found;
     };
 
+    const std::string zipFile = find(native, bytes, EntryKind::kFile);
+    if (!zipFile.empty()) return MountSource(given, zipFile, false);
+    auto withoutSuffix = [](const std::string& path) {
+        return EndsWithArchiveSuffix(path) ? path.substr(0, path.size() - kArchiveSuffix.size()) : path;
+    };
+    const std::string folderName = withoutSuffix(native);
+    const std::string folder = find(folderName, withoutSuffix(bytes), EntryKind::kFolder);
+    if (folder.empty()) {
+        std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n",
+                     Os::ConsoleText(path).c_str(), Os::ConsoleText(folderName).c_str());
+        return -1;
+    }
+    return MountSource(given, folder, true);
+}
+
+int FileSystem::AddListedArchive(const char* folder, const char* name) {
+    if (!folder || !name || !*name) {
+        std::fprintf(stderr, "files: AddListedArchive without a folder or a name\n");
+        return -1;
+    }
+    const std::string given = std::string(folder) + name;
+    if (ShouldFail("AddArchive", given)) {
+        std::fprintf(stderr, "files: AddArchive \"%s\" failed (injected)\n", Os::ConsoleText(given).c_str());
+        return -1;
+    }
+    // The folder is the game's path, converted as the listing converted it; the name is the listing's bytes,
+    // joined to it as they are. Read as a game path, a 0x5C trail byte would split the name and a Shift-JIS name
+    // would become the UTF-8 name of another file.
+    std::string file = ToNativePath(folder);
+    if (!file.empty() && file.back() != '/') file += '/';
+    file += name;
+    if (FindOnDisk(file, EntryKind::kFile, true).empty()) {
+        std::fprintf(stderr, "files: the archive \"%s\" that its folder listed is gone\n",
+                     Os::ConsoleText(given).c_str());
+        return -1;
+    }
+    return MountSource(given, file, false);
+}
+
+int FileSystem::MountSource(const std::string& given, const std::string& source, bool folder) {
     Mount mount;
     mount.names.push_back(MountName(given));
-    if (isArchiveName) mount.names.push_back(MountName(given.substr(0, given.size() - kArchiveSuffix.size())));
-
-    const std::string zipFile = find(native, bytes, EntryKind::kFile);
-    if (!zipFile.empty()) {
+    if (EndsWithArchiveSuffix(given))
+        mount.names.push_back(MountName(given.substr(0, given.size() - kArchiveSuffix.size())));
+    if (folder) {
+        mount.archive = OpenFolderArchive(source);
+    } else {
         std::string error;
-        mount.archive = OpenZipArchive(zipFile, &error);
+        mount.archive = OpenZipArchive(source, &error);
         if (!mount.archive) {
-            std::fprintf(stderr, "files: cannot open archive \"%s\": %s\n", Os::ConsoleText(zipFile).c_str(),
+            std::fprintf(stderr, "files: cannot open archive \"%s\": %s\n", Os::ConsoleText(source).c_str(),
                          error.c_str());
             return -2;
         }
-        mount.source = zipFile;
-    } else {
-        auto withoutSuffix = [](const std::string& path) {
-            return EndsWithArchiveSuffix(path) ? path.substr(0, path.size() - kArchiveSuffix.size()) : path;
-        };
-        const std::string folderName = withoutSuffix(native);
-        const std::string folder = find(folderName, withoutSuffix(bytes), EntryKind::kFolder);
-        if (folder.empty()) {
-            std::fprintf(stderr, "files: archive \"%s\" not found (nor the folder \"%s\")\n",
-                         Os::ConsoleText(path).c_str(), Os::ConsoleText(folderName).c_str());
-            return -1;
-        }
-        mount.archive = OpenFolderArchive(folder);
-        mount.source = folder;
     }
+    mount.source = source;
     for (const std::string& name : mount.names) mount.foldedNames.push_back(FoldCase(name));
     mounts_.push_back(std::move(mount));
     return 0;

@@ -19,6 +19,7 @@ public:
 
     void SetArchiveKey(const std::uint8_t* key256) override;
     int AddArchive(const char* path) override;
+    int AddListedArchive(const char* folder, const char* name) override;
     int CreateDirectory(const char* path) override;
 
     enum class Lookup { kFound, kNotFound, kFailed, kRefused };
@@ -35,6 +36,9 @@ private:
         std::unique_ptr<Archive> archive;
     };
 
+    // Mounts the zip archive (or, with `folder`, the folder) `source`, found on disk, under the names of the game
+    // path `given`: 0, or -2 when the archive cannot be read.
+    int MountSource(const std::string& given, const std::string& source, bool folder);
     // Tries one source: exact name first, then a name differing only in case.
     static Lookup ReadFrom(const Mount& mount, const std::string& key, std::vector<char>* bytes, std::size_t limit);
 

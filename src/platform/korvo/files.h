@@ -36,6 +36,11 @@ public:
     // Mounts a ".qar" archive (a zip file); when it is missing, the folder of the same name without
     // ".qar" is mounted instead. Negative when neither exists.
     virtual int AddArchive(const char* path) = 0;
+    // Mounts the archive `name` that a listing of `folder` gave (Os::FindFiles on a pattern in that folder), as
+    // AddArchive(folder + name) would, save that the file is found by the listing's own bytes: the name is neither
+    // read as Shift-JIS nor split at a "\" (a Shift-JIS trail byte or a byte of the name). Negative when the file
+    // is gone (-1) or is no readable zip (-2).
+    virtual int AddListedArchive(const char* folder, const char* name) = 0;
     // Creates a folder with its missing parents; an existing folder counts as success. Negative on failure.
     virtual int CreateDirectory(const char* path) = 0;
 };

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +61,49 @@ void CheckSize(const char* function, SQInteger size, SQInteger already, std::siz
     }
 }
 
+// A blob as the script library keeps it, after its stream's table of virtual functions: its length, the bytes its
+// buffer holds, where it reads and writes, and the buffer. Only ever read, and only trusted where the length and the
+// buffer read there as the library's own functions give them.
+struct LibraryBlobLayout {
+    void* streamFunctions;
+    SQInteger size;
+    SQInteger allocated;
+    SQInteger position;
+    unsigned char* buffer;
+};
+
+// What growing a blob costs: its length, what its buffer holds (the library grows it only past that), and where the
+// next write goes.
+struct BlobState {
+    SQInteger size = 0;
+    SQInteger capacity = 0;
+    SQInteger position = 0;
+};
+
+SQInteger StreamPosition(HSQUIRRELVM vm, SQInteger stream);
+
+// The blob at `index`; false when it is no blob. Where its layout cannot be trusted, its buffer is taken to hold
+// its length only (so that any growth counts in full) and its position is asked of it.
+bool ReadBlob(HSQUIRRELVM vm, SQInteger index, BlobState& blob)
+{
+    const SQInteger size = sqstd_getblobsize(vm, index);
+    SQUserPointer buffer = nullptr, instance = nullptr;
+    if (size < 0 || SQ_FAILED(sqstd_getblob(vm, index, &buffer)) ||
+        SQ_FAILED(sq_getinstanceup(vm, index, &instance, nullptr)) || instance == nullptr)
+        return false;
+    const auto* kept = static_cast<const LibraryBlobLayout*>(instance);
+    blob.size = size;
+    if (kept->size == size && kept->buffer == buffer && kept->allocated >= size && kept->position >= 0 &&
+        kept->position <= size) {
+        blob.capacity = kept->allocated;
+        blob.position = kept->position;
+    } else {
+        blob.capacity = size;
+        blob.position = std::clamp<SQInteger>(StreamPosition(vm, index), 0, size);
+    }
+    return true;
+}
+
 void CheckArray(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
 {
     SQInteger size = 0;
@@ -83,15 +127,22 @@ void CheckBlobResize(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
 {
     SQInteger size = 0;
     if (!SizeAt(vm, 2, arguments, size)) return;
-    const SQInteger held = sqstd_getblobsize(vm, 1);
-    CheckSize("resize()", size, held > 0 ? held : 0, 1, "bytes", why);
+    // The library makes a new buffer of the size asked beside the old one, unless that is the buffer's size. A blob
+    // made smaller ends holding less, and is never refused.
+    BlobState blob;
+    const SQInteger capacity = ReadBlob(vm, 1, blob) ? blob.capacity : 0;
+    if (size < 0 || size > capacity) CheckSize("resize()", size, 0, 1, "bytes", why);
 }
 
 void CheckReadBlob(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
 {
     SQInteger size = 0;
+    if (!SizeAt(vm, 2, arguments, size)) return;
+    // The library reads no more than a blob holds.
+    const SQInteger held = sqstd_getblobsize(vm, 1);
+    if (held >= 0 && size > held) size = held;
     // The bytes are read into the VM's scratch area first, then copied into the new blob.
-    if (SizeAt(vm, 2, arguments, size)) CheckSize("readblob()", size, 0, 2, "bytes", why);
+    CheckSize("readblob()", size, 0, 2, "bytes", why);
 }
 
 void CheckNewThread(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
@@ -262,15 +313,68 @@ void CheckStringCopy(HSQUIRRELVM vm, SQInteger, std::string& why)
     RefuseUnlessItFits("a text", bytes, BuildingCost(vm, bytes), why);
 }
 
-// map() makes an array as long as the one it reads; filter() at most as long, grown by doubling.
+// map() makes an array as long as the one it reads.
 void CheckMap(HSQUIRRELVM vm, SQInteger, std::string& why)
 {
     if (sq_gettype(vm, 1) == OT_ARRAY) CheckSize("map()", sq_getsize(vm, 1), 0, kArrayElementBytes, "elements", why);
 }
 
-void CheckFilter(HSQUIRRELVM vm, SQInteger, std::string& why)
+// What filter() has kept so far, and how many elements its result has room for: the library appends each element
+// kept to an array that has room for none at first, then for 4, and doubles its room whenever it is full.
+struct FilterResult {
+    std::size_t kept = 0;
+    std::size_t room = 0;
+};
+
+// The function filter() calls in place of the script's own (its first free variable, the result so far the second):
+// the script's function says whether to keep the element, and an element kept that would grow the result first
+// has the larger array held against what the budget still holds. A filter that keeps little costs little,
+// however long the array it reads.
+SQInteger FilterWithinBudget(HSQUIRRELVM vm)
 {
-    if (sq_gettype(vm, 1) == OT_ARRAY) CheckSize("filter()", sq_getsize(vm, 1), 0, 2 * kArrayElementBytes, "elements", why);
+    const SQInteger top = sq_gettop(vm);
+    const SQInteger function = top - 1;
+    const SQInteger arguments = top - 2;  // this, the index and the element
+    sq_push(vm, function);
+    for (SQInteger i = 1; i <= arguments; ++i) sq_push(vm, i);
+    if (SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse))) return SQ_ERROR;
+    SQBool keep = SQFalse;
+    sq_tobool(vm, -1, &keep);
+    SQUserPointer data = nullptr;
+    if (keep == SQFalse || SQ_FAILED(sq_getuserdata(vm, top, &data, nullptr)) || data == nullptr) return 1;
+    FilterResult& result = *static_cast<FilterResult*>(data);
+    if (result.kept == result.room) {
+        const std::size_t room = result.room == 0 ? 4 : 2 * result.room;
+        if (room > ScriptMemory::Budget() / kArrayElementBytes || !ScriptMemory::Fits(room * kArrayElementBytes))
+            return sq_throwerror(vm, ("filter(): " + std::to_string(result.kept + 1) +
+                                      " elements kept do not fit the script memory budget (" +
+                                      MiB(ScriptMemory::Budget()) + ")")
+                                         .c_str());
+        result.room = room;
+    }
+    ++result.kept;
+    return 1;
+}
+
+// array.filter(function): the library's own, handed FilterWithinBudget in place of the script's function (any other
+// argument is the library's to refuse). The original is the checked closure's free variable, on top of the stack.
+SQInteger CheckedFilter(HSQUIRRELVM vm)
+{
+    const SQInteger top = sq_gettop(vm);
+    const SQInteger arguments = top - 1;
+    sq_push(vm, top);
+    sq_push(vm, 1);
+    const SQObjectType given = arguments >= 2 ? sq_gettype(vm, 2) : OT_NULL;
+    SQInteger next = 2;
+    if (sq_gettype(vm, 1) == OT_ARRAY && (given == OT_CLOSURE || given == OT_NATIVECLOSURE)) {
+        // The closure takes its free variables from the top of the stack down: the function is pushed last.
+        *static_cast<FilterResult*>(sq_newuserdata(vm, sizeof(FilterResult))) = FilterResult{};
+        sq_push(vm, 2);
+        sq_newclosure(vm, &FilterWithinBudget, 2);
+        next = 3;
+    }
+    for (SQInteger i = next; i <= arguments; ++i) sq_push(vm, i);
+    return SQ_FAILED(sq_call(vm, arguments, SQTrue, SQFalse)) ? SQ_ERROR : 1;
 }
 
 // The checked closure: the original function is its one free variable, on top of the stack.
@@ -307,10 +411,74 @@ SQInteger StreamPosition(HSQUIRRELVM vm, SQInteger stream)
     return position;
 }
 
+// A sum that does not wrap round: past the budget is past it, however far.
+std::size_t Plus(std::size_t a, std::size_t b) { return a > SIZE_MAX - b ? SIZE_MAX : a + b; }
+
+// The library's resize of the blob at `index` (through the checked one): its buffer made `bytes` long.
+bool ResizeBlob(HSQUIRRELVM vm, SQInteger index, std::size_t bytes)
+{
+    const SQInteger top = sq_gettop(vm);
+    bool resized = false;
+    sq_pushregistrytable(vm);
+    sq_pushstring(vm, "std_blob", -1);
+    if (SQ_SUCCEEDED(sq_rawget(vm, -2)) && sq_gettype(vm, -1) == OT_CLASS) {
+        sq_pushstring(vm, "resize", -1);
+        if (SQ_SUCCEEDED(sq_rawget(vm, -2)) && sq_gettype(vm, -1) == OT_NATIVECLOSURE) {
+            sq_push(vm, index);
+            sq_pushinteger(vm, static_cast<SQInteger>(bytes));
+            resized = SQ_SUCCEEDED(sq_call(vm, 2, SQFalse, SQFalse));
+        }
+    }
+    sq_settop(vm, top);
+    return resized;
+}
+
+// Every write that grows a blob comes here first: room for `end` bytes in the blob at `index`, with `beside` bytes
+// that the call makes besides. The library grows a buffer too small for a write to twice the blob's length (to
+// `end` when that is more), making the new buffer beside the old one. When that would pass what the budget still
+// holds but a buffer of just `end` bytes would not, the blob is grown to that here, and the library's write finds
+// the room it needs. False when not even that fits.
+bool MakeRoom(HSQUIRRELVM vm, SQInteger index, const BlobState& blob, std::size_t end, std::size_t beside)
+{
+    const auto size = static_cast<std::size_t>(blob.size);
+    if (end <= static_cast<std::size_t>(blob.capacity)) return beside == 0 || ScriptMemory::Fits(beside);
+    if (ScriptMemory::Fits(Plus(std::max(end, Plus(size, size)), beside))) return true;
+    return ScriptMemory::Fits(Plus(end, beside)) && ResizeBlob(vm, index, end);
+}
+
+std::string GrowthRefusal(const char* function, std::size_t bytes)
+{
+    return std::string(function) + ": " + std::to_string(bytes) + " bytes more do not fit the script memory budget (" +
+           MiB(ScriptMemory::Budget()) + ")";
+}
+
+// The bytes writen(value, format) writes, by its format as the library reads it; none for a format it refuses.
+std::size_t WrittenBytes(SQInteger format)
+{
+    switch (format) {
+        case 'l': return sizeof(SQInteger);
+        case 'd': return sizeof(double);
+        case 'i': case 'f': return 4;
+        case 's': case 'w': return 2;
+        case 'c': case 'b': return 1;
+        default: return 0;
+    }
+}
+
+// stream.writen(value, format) on a blob: room is made for the bytes as for any write.
+void CheckWriteN(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    SQInteger format = 0;
+    BlobState blob;
+    if (!SizeAt(vm, 3, arguments, format) || !ReadBlob(vm, 1, blob)) return;
+    const std::size_t bytes = WrittenBytes(format);
+    if (!MakeRoom(vm, 1, blob, Plus(static_cast<std::size_t>(blob.position), bytes), 0))
+        why = GrowthRefusal("writen()", bytes);
+}
+
 // stream.writeblob(source): the library writes the source's bytes from where they lie, after growing the stream; a
 // blob written into itself would be read from the buffer it has just left. The source is copied first when it is
-// the stream itself, and a blob that would grow past what the budget still holds (its new buffer beside the old
-// one, and the copy) is refused.
+// the stream itself, and room is made for the write (with the copy beside it) as for any write.
 SQInteger CheckedWriteBlob(HSQUIRRELVM vm)
 {
     const SQInteger top = sq_gettop(vm);
@@ -326,25 +494,17 @@ SQInteger CheckedWriteBlob(HSQUIRRELVM vm)
     SQUserPointer self = nullptr, other = nullptr;
     const bool itself = SQ_SUCCEEDED(sq_getinstanceup(vm, 1, &self, nullptr)) &&
                         SQ_SUCCEEDED(sq_getinstanceup(vm, 2, &other, nullptr)) && self == other;
-    const SQInteger held = sqstd_getblobsize(vm, 1);
-    if (held >= 0) {
-        const auto size = static_cast<std::size_t>(held);
-        const auto more = static_cast<std::size_t>(bytes);
-        const std::size_t end = static_cast<std::size_t>(std::max<SQInteger>(StreamPosition(vm, 1), 0)) + more;
-        // The library grows a blob to what the write needs, or to twice its size when that is more.
-        const std::size_t grown = end > size ? std::max(end, 2 * size) : 0;
-        const std::size_t cost = grown + (itself ? more : 0);
-        if (more > ScriptMemory::Budget() || size > ScriptMemory::Budget() || !ScriptMemory::Fits(cost))
-            return sq_throwerror(vm, ("writeblob(): " + std::to_string(bytes) + " bytes more do not fit the script memory budget (" +
-                                      MiB(ScriptMemory::Budget()) + ")")
-                                         .c_str());
-    }
+    const auto more = static_cast<std::size_t>(bytes);
+    BlobState blob;
+    if (ReadBlob(vm, 1, blob) &&
+        !MakeRoom(vm, 1, blob, Plus(static_cast<std::size_t>(blob.position), more), itself ? more : 0))
+        return sq_throwerror(vm, GrowthRefusal("writeblob()", more).c_str());
     sq_push(vm, top);
     sq_push(vm, 1);
     if (itself) {
         SQUserPointer copy = sqstd_createblob(vm, bytes);
         if (copy == nullptr) return SQ_ERROR;
-        // The source may have moved while the copy was made.
+        // The source may have moved while room was made and the copy was made.
         if (SQ_FAILED(sqstd_getblob(vm, 2, &source))) return sq_throwerror(vm, "writeblob(): the blob is gone");
         if (bytes > 0) std::memcpy(copy, source, static_cast<std::size_t>(bytes));
     } else {
@@ -390,18 +550,20 @@ bool PushRootClass(HSQUIRRELVM vm, const SQChar* name)
     return true;
 }
 
-// readblob and writeblob of a stream class and, with `base`, of its base class: the stream class that blobs and
-// files share, which a script reaches with getbase().
+// readblob, writeblob and writen of a stream class and, with `base`, of its base class: the stream class that blobs
+// and files share, which a script reaches with getbase(). Each reads or writes a blob whatever class it is taken
+// from.
 void ReplaceStreamMethods(HSQUIRRELVM vm, const SQChar* className, bool base)
 {
-    const SQInteger top = sq_gettop(vm);
-    if (!PushRootClass(vm, className)) return;
-    Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
-    Replace(vm, -1, "writeblob", &CheckedWriteBlob);
-    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS) {
+    auto replace = [vm] {
         Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
         Replace(vm, -1, "writeblob", &CheckedWriteBlob);
-    }
+        Replace(vm, -1, "writen", &CheckedCall<CheckWriteN>);
+    };
+    const SQInteger top = sq_gettop(vm);
+    if (!PushRootClass(vm, className)) return;
+    replace();
+    if (base && SQ_SUCCEEDED(sq_getbase(vm, -1)) && sq_gettype(vm, -1) == OT_CLASS) replace();
     sq_settop(vm, top);
 }
 
@@ -449,7 +611,7 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
         Replace(vm, -1, "resize", &CheckedCall<CheckArrayResize>);
         Replace(vm, -1, "slice", &CheckedCall<CheckArraySlice>);
         Replace(vm, -1, "map", &CheckedCall<CheckMap>);
-        Replace(vm, -1, "filter", &CheckedCall<CheckFilter>);
+        Replace(vm, -1, "filter", &CheckedFilter);
     }
     sq_settop(vm, top);
     if (SQ_SUCCEEDED(sq_getdefaultdelegate(vm, OT_STRING))) {

@@ -7,11 +7,17 @@
 // kept as the checked closure's free variable where no script can reach it:
 //
 //   array(n [, fill]), array.resize(n [, fill])   n from 0 up to what the memory budget still holds
-//   blob(n), blob.resize(n)                       the same, in bytes
-//   blob.readblob(n), file.readblob(n)            likewise (the library reads into a scratch copy too)
-//   blob.writeblob(b), file.writeblob(b)          a blob that would grow past what the budget still holds is
-//                                                 refused; a blob written into itself is copied first (the
-//                                                 library would read it from the buffer it has just left)
+//   blob(n), blob.resize(n)                       the same, in bytes (a blob made smaller is never refused)
+//   blob.readblob(n), file.readblob(n)            likewise, no more than a blob holds (the library reads into
+//                                                 a scratch copy too)
+//   blob.writeblob(b), blob.writen(v, format)     every write that grows a blob, through any stream class:
+//                                                 refused only when not even a buffer of just the bytes it
+//                                                 needs fits what the budget still holds (the blob is grown
+//                                                 to that first when the library's doubling would not fit);
+//                                                 a blob written into itself is copied first (the library
+//                                                 would read it from the buffer it has just left)
+//   array.filter(f)                               each element kept that would grow the result has the larger
+//                                                 array fit what the budget still holds
 //   newthread(f)                                  f must be a script function: the library reads a
 //                                                 native one as if it were a script function
 //   thread.call(...)                              only a thread that is idle: calling a suspended or
