@@ -131,6 +131,37 @@ std::vector<std::string> DefinedFunctions(const std::string& text) {
     return names;
 }
 
+// The end of the string or comment starting at `at`, or `at` when none starts there.
+size_t SkipStringOrComment(const std::string& text, size_t at) {
+    const size_t n = text.size();
+    const char c = text[at];
+    const char next = at + 1 < n ? text[at + 1] : '\0';
+    if ((c == '/' && next == '/') || c == '#') {
+        const size_t end = text.find('\n', at);
+        return end == std::string::npos ? n : end;
+    }
+    if (c == '/' && next == '*') {
+        const size_t end = text.find("*/", at + 2);
+        return end == std::string::npos ? n : end + 2;
+    }
+    if (c == '@' && next == '"') {
+        for (size_t p = at + 2; p < n; ++p) {
+            if (text[p] != '"') continue;
+            if (p + 1 < n && text[p + 1] == '"') ++p;
+            else return p + 1;
+        }
+        return n;
+    }
+    if (c == '"' || c == '\'') {
+        for (size_t p = at + 1; p < n; ++p) {
+            if (text[p] == '\\') ++p;
+            else if (text[p] == c) return p + 1;
+        }
+        return n;
+    }
+    return at;
+}
+
 // What a script's text declares or assigns, the names a constant of the same name would stand for wherever the
 // game's scripts use them (`x <- 1`, `x = 1`, `x += 1`, `x++`, `::x <- 1`, `this.x <- 1`, `function x`,
 // `class x`, `enum x`, `const x`; a table's or a class's member written `x = 1` counts too), and the script files it
@@ -182,29 +213,14 @@ void ScanScriptNames(const std::string& text, ScriptNames& out) {
         const char next = at + 1 < n ? text[at + 1] : '\0';
         if (std::isspace(static_cast<unsigned char>(c))) {
             ++at;
-        } else if ((c == '/' && next == '/') || c == '#') {
-            at = std::min(n, text.find('\n', at));
-        } else if (c == '/' && next == '*') {
-            const size_t end = text.find("*/", at + 2);
-            at = end == std::string::npos ? n : end + 2;
-        } else if (c == '"' || c == '\'' || (c == '@' && next == '"')) {
-            // A string: "..." and '...' with escapes, @"..." with doubled quotes.
-            const bool verbatim = c == '@';
-            const char quote = verbatim ? '"' : c;
-            std::string value;
-            size_t p = at + (verbatim ? 2 : 1);
-            for (; p < n; ++p) {
-                if (!verbatim && text[p] == '\\' && p + 1 < n) {
-                    value += text[++p];
-                } else if (text[p] == quote) {
-                    if (!verbatim || p + 1 >= n || text[p + 1] != '"') break;
-                    value += text[++p];
-                } else {
-                    value += text[p];
-                }
+        } else if (const size_t end = SkipStringOrComment(text, at); end != at) {
+            // A string is kept as written between its quotes (a script's name has no escapes).
+            if (c != '/' && c != '#') {
+                const size_t open = c == '@' ? 2 : 1;
+                const size_t close = end - at > open && text[end - 1] == (c == '@' ? '"' : c) ? 1 : 0;
+                take(Kind::kString, text.substr(at + open, end - at - open - close));
             }
-            take(Kind::kString, std::move(value));
-            at = std::min(n, p + 1);
+            at = end;
         } else if (std::isdigit(static_cast<unsigned char>(c))) {
             while (at < n && (isName(text[at]) || text[at] == '.')) ++at;
             take(Kind::kOther, "0");
@@ -475,38 +491,9 @@ std::string RunPackText(HSQUIRRELVM vm, SQInteger function, std::int64_t share) 
 std::vector<size_t> LoopBodyStarts(const std::string& text) {
     const size_t n = text.size();
     auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    // The end of the string or comment starting at `at`, or `at` when none starts there.
-    auto skip = [&](size_t at) {
-        const char c = text[at];
-        const char next = at + 1 < n ? text[at + 1] : '\0';
-        if ((c == '/' && next == '/') || c == '#') {
-            const size_t end = text.find('\n', at);
-            return end == std::string::npos ? n : end;
-        }
-        if (c == '/' && next == '*') {
-            const size_t end = text.find("*/", at + 2);
-            return end == std::string::npos ? n : end + 2;
-        }
-        if (c == '@' && next == '"') {
-            for (size_t p = at + 2; p < n; ++p) {
-                if (text[p] != '"') continue;
-                if (p + 1 < n && text[p + 1] == '"') ++p;
-                else return p + 1;
-            }
-            return n;
-        }
-        if (c == '"' || c == '\'') {
-            for (size_t p = at + 1; p < n; ++p) {
-                if (text[p] == '\\') ++p;
-                else if (text[p] == c) return p + 1;
-            }
-            return n;
-        }
-        return at;
-    };
     std::vector<size_t> starts;
     for (size_t at = 0; at < n;) {
-        if (const size_t end = skip(at); end != at) {
+        if (const size_t end = SkipStringOrComment(text, at); end != at) {
             at = end;
             continue;
         }
@@ -528,7 +515,7 @@ std::vector<size_t> LoopBodyStarts(const std::string& text) {
         if (p >= n || text[p] != '(') continue;
         int depth = 0;
         while (p < n) {
-            if (const size_t past = skip(p); past != p) {
+            if (const size_t past = SkipStringOrComment(text, p); past != p) {
                 p = past;
                 continue;
             }
