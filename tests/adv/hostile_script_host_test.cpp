@@ -398,6 +398,30 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
     }
 }
 
+// A pack's text that calls the script's function holding the marker does not run the packs' texts again inside its
+// own (without end, each on a thread of its own): that call stops at an error, which leaves the pack out, and the
+// next pack runs. In a child that an alarm ends, should it hang.
+TEST_F(HostileHostTest, APackThatCallsItsMarkersFunctionIsLeftOut) {
+    WriteScript("main.nut", "function Costumes() {\n//!extra_coordinate!//\n}\n::hook <- Costumes;\nCostumes();\nmainRan <- 1;\n");
+    WritePack("a_first.qar", "script/init_coordinate.nut", "firstRuns <- (\"firstRuns\" in getroottable() ? firstRuns : 0) + 1;\n::hook();\n");
+    WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
+    auto child = [&] {
+        alarm(30);
+        ::testing::internal::CaptureStdout();
+        const int started = Start();
+        const int adv = app_->PushTask("ADV");
+        const int frames = Frame();
+        std::fprintf(stderr, "start %d %d frames %d first %d other %d main %d\n", started >= 0, adv, frames, Int("firstRuns"),
+                     Int("otherRan"), Int("mainRan"));
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(child(), ExitedWithCode(0),
+                ::testing::AllOf(HasSubstr("the extension pack ./media/extension/a_first.qar is left out: its "
+                                           "script/init_coordinate.nut stopped at an error (an extension pack's script cannot "
+                                           "run the packs' scripts); main.nut goes on without it"),
+                                 Not(HasSubstr("b_other")), HasSubstr("start 1 0 frames 1 first 1 other 1 main 1")));
+}
+
 // A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
 // name the story's scripts declare or assign (in the script it is put into, or in a script named there), or that the
 // game defines, is named and left out before it runs, and the story compiles and runs on; a script found only later
