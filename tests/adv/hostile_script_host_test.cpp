@@ -63,6 +63,15 @@ protected:
         WritePack(pack, {{entry, text}});
     }
 
+    // Starts the game, pushes "ADV" and plays up to `frames` frames: how many were played (none when it did not start).
+    // Nothing here stops the test, so that what it captures is always given back.
+    int StartAndPlay(int frames) {
+        if (Start() < 0 || app_->PushTask("ADV") != 0) return -1;
+        int played = 0;
+        while (played < frames && Frame() == 1) ++played;
+        return played;
+    }
+
     static std::string Repeat(const std::string& piece, int times) {
         std::string text;
         for (int i = 0; i < times; ++i) text += piece;
@@ -453,11 +462,10 @@ TEST_F(HostileHostTest, APacksConstantThatWouldStandForAStoryNameLeavesItOut) {
         WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
         ::testing::internal::CaptureStderr();
         ::testing::internal::CaptureStdout();
-        ASSERT_GE(Start(), 0);
-        ASSERT_EQ(app_->PushTask("ADV"), 0);
-        Frames(6);
+        const int frames = StartAndPlay(6);
         ::testing::internal::GetCapturedStdout();
         const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(frames, 6) << err;
         const std::string report = c.packRan == 1 ? c.report
                                                   : "its script/init_coordinate.nut declares the constant or enum " +
                                                         c.report + ", which would stand for a name the game's scripts use";
@@ -483,10 +491,9 @@ TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
     WritePack("p_const.qar", "script/init_coordinate.nut", "const kPackLevel = 3;\nenum kPackGrade { low, high }\n");
     WritePack("q_uses.qar", "script/init_coordinate.nut", "nextLevel <- kPackLevel;\n");
     ::testing::internal::CaptureStderr();
-    ASSERT_GE(Start(), 0);
-    ASSERT_EQ(app_->PushTask("ADV"), 0);
-    Frames(4);
+    const int frames = StartAndPlay(4);
     const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, 4) << err;
     EXPECT_EQ(Int("mainLevel"), 4);
     EXPECT_EQ(Int("nextLevel"), 3);
     EXPECT_EQ(Int("titleLevel"), 3);
@@ -506,11 +513,10 @@ TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
     WritePack("z_good.qar", "script/init_coordinate.nut", "goodRan <- 1;\n");
     ::testing::internal::CaptureStderr();
     const std::clock_t start = std::clock();
-    ASSERT_GE(Start(), 0);
-    ASSERT_EQ(app_->PushTask("ADV"), 0);
-    Frame();
+    const int frames = StartAndPlay(1);
     const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
     const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, 1) << err;
     EXPECT_EQ(Int("afterPacks"), 1);
     EXPECT_EQ(Int("goodRan"), 1);
     int stopped = 0;
