@@ -53,8 +53,9 @@ public:
     // compile (an include's error is said on stderr with the include's name and its own line). An extension pack
     // whose text does not compile, on its own or where it is put, or whose constants would stand for a name the
     // game's scripts use, is left out (said on stderr) and the rest compiled without it; each pack's text runs in a
-    // function of its own, where an error ends only that pack's scripts (Preprocess). A text nested deeper than the compiler's stack allows counts as a
-    // compile error where it gets too deep (source_nesting.h); a text holding a zero byte is refused.
+    // function of its own, where an error ends only that pack's scripts (Preprocess). A text nested deeper than the
+    // compiler's stack allows counts as a compile error where it gets too deep (source_nesting.h); a text holding a
+    // zero byte is refused.
     // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
     // resume is stopped like a script error once the VM holds more than its memory budget (script_memory.h).
     int LoadScript(const std::string& text, const std::string& name);
@@ -154,7 +155,7 @@ private:
     std::map<std::string, std::string> definedIn_;  // function name -> the script whose text defines it
     std::string failed_;
     // By the pack's place in the application state's list: kept for the whole run, as the packs are. Looked up
-    // by index each time: a script that runs may add to it.
+    // by index each time, never held across a script's run (a compile may grow it).
     enum PackState { kPackUnchecked, kPackIn, kPackOut };
     struct PackCheck {
         PackState state = kPackUnchecked;
