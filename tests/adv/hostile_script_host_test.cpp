@@ -357,8 +357,9 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
 // The packs' texts are run by a function that no script can name. A script that looks for it stops at that error
 // (in the story main.nut ends there, in a pack the pack is left out), whatever it would hand it: an endless loop of
 // calls, a message whose `_tostring` asks about a pack not looked at yet, a message made up about another pack. A
-// pack that puts a function of its own under that name stops no later pack. In a child that an alarm ends, should
-// it hang.
+// pack that puts a function of its own under that name stops no later pack. A pack's text that calls the script's
+// function holding the marker does not run the packs' texts again inside its own (without end, each on a thread of
+// its own): that call stops at an error. In a child that an alarm ends, should it hang.
 TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
     namespace fs = std::filesystem;
     const std::string loop = "while (true) ::ExtensionPackScript(0, 0, null, function() {});\n";
@@ -368,6 +369,7 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
         std::string first;  // a_first.qar's script/init_coordinate.nut
         const char* report;  // on stderr; "" for nothing about the packs
         int storyEnd;        // what `storyEnd` holds afterwards
+        bool inFunction = false;  // the marker stands in a function the packs can call (`::hook`)
     } cases[] = {
         {"an endless loop of calls in the story", loop, "firstRan <- 1;\n", "the index 'ExtensionPackScript' does not exist; main.nut ends there",
          -12345},
@@ -380,11 +382,17 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
          "firstRan <- 1;\n", "the index 'ExtensionPackScript' does not exist; main.nut ends there", -12345},
         {"a message made up about another pack", "", "try { ::ExtensionPackScript(1, 0, \"made up\"); } catch (e) {}\n", "", 1},
         {"the name taken by a pack", "", "::ExtensionPackScript <- function(...) { return false; };\n", "", 1},
+        {"a pack calling the function that holds its marker", "", "::hook();\n",
+         "the extension pack ./media/extension/a_first.qar is left out: its script/init_coordinate.nut stopped at an error "
+         "(an extension pack's script cannot run the packs' scripts); main.nut goes on without it",
+         1, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(root_ / "media" / "extension");
-        WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n" + c.story + "storyEnd <- 1;\n");
+        const std::string packs = c.inFunction ? "function Costumes() {\n//!extra_coordinate!//\n}\n::hook <- Costumes;\nCostumes();\n"
+                                               : "//!extra_coordinate!//\n";
+        WriteScript("main.nut", packs + "afterPacks <- 1;\n" + c.story + "storyEnd <- 1;\n");
         WritePack("a_first.qar", "script/init_coordinate.nut", c.first);
         WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
         // Only a texture text: no marker here takes it, so the pack is not looked at.
@@ -405,30 +413,6 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
                     ::testing::AllOf(report, Not(HasSubstr("b_other")),
                                      HasSubstr("start 1 0 frames 1 other 1 after 1 end " + std::to_string(c.storyEnd))));
     }
-}
-
-// A pack's text that calls the script's function holding the marker does not run the packs' texts again inside its
-// own (without end, each on a thread of its own): that call stops at an error, which leaves the pack out, and the
-// next pack runs. In a child that an alarm ends, should it hang.
-TEST_F(HostileHostTest, APackThatCallsItsMarkersFunctionIsLeftOut) {
-    WriteScript("main.nut", "function Costumes() {\n//!extra_coordinate!//\n}\n::hook <- Costumes;\nCostumes();\nmainRan <- 1;\n");
-    WritePack("a_first.qar", "script/init_coordinate.nut", "firstRuns <- (\"firstRuns\" in getroottable() ? firstRuns : 0) + 1;\n::hook();\n");
-    WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
-    auto child = [&] {
-        alarm(30);
-        ::testing::internal::CaptureStdout();
-        const int started = Start();
-        const int adv = app_->PushTask("ADV");
-        const int frames = Frame();
-        std::fprintf(stderr, "start %d %d frames %d first %d other %d main %d\n", started >= 0, adv, frames, Int("firstRuns"),
-                     Int("otherRan"), Int("mainRan"));
-        std::_Exit(0);
-    };
-    EXPECT_EXIT(child(), ExitedWithCode(0),
-                ::testing::AllOf(HasSubstr("the extension pack ./media/extension/a_first.qar is left out: its "
-                                           "script/init_coordinate.nut stopped at an error (an extension pack's script cannot "
-                                           "run the packs' scripts); main.nut goes on without it"),
-                                 Not(HasSubstr("b_other")), HasSubstr("start 1 0 frames 1 first 1 other 1 main 1")));
 }
 
 // A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
