@@ -191,7 +191,11 @@ void CApp::RegisterArchives() {
                 continue;
             }
             scriptBytes += packBytes;
-            if (packBytes > 0) appState_->AddExtensionPack(std::move(pack));
+            if (packBytes == 0) continue;
+            appState_->AppendExtensionCoordinateScript(pack.texts[ExtensionPack::kCoordinate]);
+            appState_->AppendExtensionTextureScript(pack.texts[ExtensionPack::kTexture]);
+            appState_->AppendExtensionExtraCoordinateScript(pack.texts[ExtensionPack::kExtraCoordinate]);
+            appState_->AddExtensionPack(std::move(pack));
         }
         if (packs.size() > kExtensionPackLimit + kNamedLeftOut)
             std::fprintf(stderr, "tavimora: and %zu more extension packs of %s are left out\n",

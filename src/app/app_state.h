@@ -175,7 +175,14 @@ public:
     void CopySaveIndex(SaveIndex& out) const { out = saveIndex_; }
     void SetSaveIndex(int slot, const SaveIndexRecord& record);
 
-    // Extension packs: their scripts as start-up took them, in the order of the packs.
+    // Extension packs: the three texts, each the packs' scripts of its kind joined in the order of the packs (what
+    // start-up appends); and each pack's scripts on their own, which the script host runs and leaves out pack by pack.
+    const std::string& GetExtensionCoordinateScript() const { return extensionCoordinate_; }
+    const std::string& GetExtensionTextureScript() const { return extensionTexture_; }
+    const std::string& GetExtensionExtraCoordinateScript() const { return extensionExtraCoordinate_; }
+    void AppendExtensionCoordinateScript(const std::string& text) { extensionCoordinate_ += text; }
+    void AppendExtensionTextureScript(const std::string& text) { extensionTexture_ += text; }
+    void AppendExtensionExtraCoordinateScript(const std::string& text) { extensionExtraCoordinate_ += text; }
     struct ExtensionPack {
         // The kinds of a pack's scripts, and the entry of each in the pack.
         enum Kind { kCoordinate, kTexture, kExtraCoordinate, kKinds };
@@ -306,6 +313,7 @@ private:
     std::map<int, ClientRecord> clients_;
     std::vector<AchievedClientRecord> achievedClients_;
     PoseTable poses_;
+    std::string extensionCoordinate_, extensionTexture_, extensionExtraCoordinate_;
     std::vector<ExtensionPack> extensionPacks_;
 };
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -38,10 +39,13 @@ constexpr const char* kIncludeDisabled = "//ofile\n";
 // The markers where the extension packs' texts go, by the kind of text (CAppState::ExtensionPack::Kind).
 constexpr const char* kPackMarkers[CAppState::ExtensionPack::kKinds] = {"//!extra_coordinate!//", "//!extra_texture!//",
                                                                        "//!coordinate_rule!//"};
-// The native through which a pack's text, run in a function of its own, asks whether its pack is still in and
-// says that it stopped at an error; and the local that holds that function while it runs.
-constexpr const char* kPackScriptNative = "ExtensionPackScript";
-constexpr const char* kPackScriptLocal = "extension_pack_script";
+// The names under which the packs' runners stand in the VM's constant table while a script compiles: this, a
+// random tag drawn for the compile, and the pack and kind. No script names them (it cannot know the tag), and
+// they are gone before any script runs.
+constexpr const char* kPackRunnerPrefix = "extension_pack_runner_";
+// The story's scripts read for the names they declare, at most so many files and bytes.
+constexpr std::size_t kStoryScriptLimit = 256;
+constexpr std::size_t kStoryBytesLimit = std::size_t(16) << 20;
 // Every include of a text, nested or not, counts against this; a text that includes itself twice per
 // level would otherwise grow past any depth limit's protection.
 constexpr int kIncludeCountLimit = 1024;
@@ -127,6 +131,115 @@ std::vector<std::string> DefinedFunctions(const std::string& text) {
     return names;
 }
 
+// The end of the string or comment starting at `at`, or `at` when none starts there.
+size_t SkipStringOrComment(const std::string& text, size_t at) {
+    const size_t n = text.size();
+    const char c = text[at];
+    const char next = at + 1 < n ? text[at + 1] : '\0';
+    if ((c == '/' && next == '/') || c == '#') {
+        const size_t end = text.find('\n', at);
+        return end == std::string::npos ? n : end;
+    }
+    if (c == '/' && next == '*') {
+        const size_t end = text.find("*/", at + 2);
+        return end == std::string::npos ? n : end + 2;
+    }
+    if (c == '@' && next == '"') {
+        for (size_t p = at + 2; p < n; ++p) {
+            if (text[p] != '"') continue;
+            if (p + 1 < n && text[p + 1] == '"') ++p;
+            else return p + 1;
+        }
+        return n;
+    }
+    if (c == '"' || c == '\'') {
+        for (size_t p = at + 1; p < n; ++p) {
+            if (text[p] == '\\') ++p;
+            else if (text[p] == c) return p + 1;
+        }
+        return n;
+    }
+    return at;
+}
+
+// What a script's text declares or assigns, the names a constant of the same name would stand for wherever the
+// game's scripts use them (`x <- 1`, `x = 1`, `x += 1`, `x++`, `::x <- 1`, `this.x <- 1`, `function x`,
+// `class x`, `enum x`, `const x`; a table's or a class's member written `x = 1` counts too), and the script files it
+// names ("title.nut"), which the game may compile later. A name declared `local` is the script's own: a constant
+// does not stand for it.
+struct ScriptNames {
+    std::set<std::string> declared;
+    std::vector<std::string> scripts;
+};
+
+void ScanScriptNames(const std::string& text, ScriptNames& out) {
+    enum class Kind { kNone, kName, kString, kOther };
+    struct Token {
+        Kind kind = Kind::kNone;
+        std::string text;
+        bool is(const char* what) const { return kind != Kind::kString && kind != Kind::kNone && text == what; }
+    };
+    // The tokens are looked at as they come, with the two before each.
+    Token before, last;
+    bool lastCounts = false;  // `last` is a name that is neither a member nor a local
+    auto take = [&](Kind kind, std::string value) {
+        static constexpr const char* kAssignments[] = {"<-", "=", "+=", "-=", "*=", "/=", "%=", "++", "--"};
+        static constexpr const char* kDeclarations[] = {"function", "class", "enum", "const"};
+        Token token{kind, std::move(value)};
+        bool counts = false;
+        if (kind == Kind::kName) {
+            // `a.x` and `A::x` name a member, `this.x` and a leading `::x` a global; `local x` is the script's own.
+            const bool member = (last.is(".") && !before.is("this")) ||
+                                (last.is("::") && (before.kind == Kind::kName || before.is(")") || before.is("]")));
+            const bool local = last.is("local") || (last.is("function") && before.is("local"));
+            counts = !member && !local;
+            bool declared = last.is("++") || last.is("--");
+            for (const char* keyword : kDeclarations) declared = declared || last.is(keyword);
+            if (counts && declared) out.declared.insert(token.text);
+        } else if (kind == Kind::kOther && lastCounts) {
+            for (const char* assignment : kAssignments)
+                if (token.text == assignment) out.declared.insert(last.text);
+        } else if (kind == Kind::kString && token.text.size() > 4 && token.text.compare(token.text.size() - 4, 4, ".nut") == 0) {
+            out.scripts.push_back(token.text);
+        }
+        before = std::move(last);
+        last = std::move(token);
+        lastCounts = counts;
+    };
+    const size_t n = text.size();
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (size_t at = 0; at < n;) {
+        const char c = text[at];
+        const char next = at + 1 < n ? text[at + 1] : '\0';
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++at;
+        } else if (const size_t end = SkipStringOrComment(text, at); end != at) {
+            // A string is kept as written between its quotes (a script's name has no escapes).
+            if (c != '/' && c != '#') {
+                const size_t open = c == '@' ? 2 : 1;
+                const size_t close = end - at > open && text[end - 1] == (c == '@' ? '"' : c) ? 1 : 0;
+                take(Kind::kString, text.substr(at + open, end - at - open - close));
+            }
+            at = end;
+        } else if (std::isdigit(static_cast<unsigned char>(c))) {
+            while (at < n && (isName(text[at]) || text[at] == '.')) ++at;
+            take(Kind::kOther, "0");
+        } else if (isName(c)) {
+            size_t end = at;
+            while (end < n && isName(text[end])) ++end;
+            take(Kind::kName, text.substr(at, end - at));
+            at = end;
+        } else {
+            static constexpr const char* kPairs[] = {"<-", "::", "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=", "%=", "++", "--"};
+            std::string op(1, c);
+            for (const char* pair : kPairs)
+                if (c == pair[0] && next == pair[1]) op = pair;
+            at += op.size();
+            take(Kind::kOther, std::move(op));
+        }
+    }
+}
+
 // The line of the last compile error (1-based; 0 when none was reported). The report itself is the standard
 // handler's, on the VM's error output.
 SQInteger g_compileErrorLine = 0;
@@ -176,6 +289,7 @@ constexpr unsigned kClockCheckLines = 64;
 constexpr int kNestedBudgets = 2;
 
 constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
+constexpr std::int64_t kPackTextsBudgetNs = std::int64_t(CSquirrel::kPackTextsBudgetMs) * 1000000;
 
 // The watch over the resume in progress; the hook is installed on the script's thread only while it runs.
 struct ResumeWatch {
@@ -189,6 +303,14 @@ struct ResumeWatch {
     std::uintptr_t outermost = 0;
     // Set when the VM was left with such frames behind: it cannot be closed cleanly any more.
     bool tainted = false;
+    // The processor time the code watched may take: the resume's budget, or a pack text's share.
+    std::int64_t limit = kBudgetNs;
+    // The packs' texts of the resume: how many the script holds, how many have been come to, the time they took;
+    // and whether one is running.
+    int packTexts = 0;
+    int packTextsReached = 0;
+    std::int64_t packSpent = 0;
+    bool inPackText = false;
 };
 ResumeWatch g_watch;
 
@@ -197,7 +319,7 @@ ResumeWatch g_watch;
 std::int64_t NoteTimeOrQuit() {
     const std::int64_t spent = ScriptWatch::ThreadCpuNs() - g_watch.start;
     if (g_watch.pending == StopReason::kNone) {
-        if (spent > kBudgetNs) g_watch.pending = StopReason::kTime;
+        if (spent > g_watch.limit) g_watch.pending = StopReason::kTime;
         else if (g_watch.core && g_watch.core->IsQuitRequested()) g_watch.pending = StopReason::kQuit;
     }
     return spent;
@@ -243,7 +365,7 @@ void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const 
     }
     if (++g_watch.lines % kClockCheckLines == 0) {
         const std::int64_t spent = NoteTimeOrQuit();
-        if (g_watch.pending != StopReason::kNone && nested && spent > kNestedBudgets * kBudgetNs) {
+        if (g_watch.pending != StopReason::kNone && nested && spent > kNestedBudgets * g_watch.limit) {
             g_watch.tainted = true;
             throw ResumeStopped{g_watch.pending};
         }
@@ -265,8 +387,9 @@ bool WatchLongWork(std::string& why) {
 std::string StopText(StopReason reason) {
     switch (reason) {
         case StopReason::kTime:
-            return "it ran for more than " + std::to_string(CSquirrel::kResumeBudgetMs) +
-                   " ms without waiting for the next frame (an endless loop?)";
+            return "it ran for more than " + std::to_string(g_watch.limit / 1000000) +
+                   (g_watch.limit < kBudgetNs ? " ms (its share of the extension packs' time)" : " ms") +
+                   " without waiting for the next frame (an endless loop?)";
         case StopReason::kDepth:
             return "its calls nested deeper than " + std::to_string(CSquirrel::kCallDepthLimit) +
                    " levels (an endless recursion?)";
@@ -280,6 +403,87 @@ std::string StopText(StopReason reason) {
     }
 }
 
+// The value at `at` on the VM's stack as words for a message, without running any script: a string as it is, a
+// number, a bool or null as written, anything else by its kind (an instance's `_tostring` would be a pack's code,
+// run outside its share of the time).
+std::string ErrorText(HSQUIRRELVM vm, SQInteger at) {
+    const SQChar* text = nullptr;
+    switch (sq_gettype(vm, at)) {
+        case OT_STRING:
+            return SQ_SUCCEEDED(sq_getstring(vm, at, &text)) && text ? std::string(text, size_t(sq_getsize(vm, at))) : "";
+        case OT_INTEGER:
+        case OT_FLOAT:
+        case OT_BOOL:
+        case OT_NULL:
+            if (SQ_SUCCEEDED(sq_tostring(vm, at)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text) {
+                std::string written(text);
+                sq_poptop(vm);
+                return written;
+            }
+            return "unknown";
+        case OT_INSTANCE:
+            return "an instance";
+        case OT_TABLE:
+            return "a table";
+        case OT_ARRAY:
+            return "an array";
+        default:
+            return "a value that is no text";
+    }
+}
+
+// Runs the closure at `function` on vm's stack, a pack's text, on a thread of its own watched with the processor
+// time `share`: when it runs past that or the memory budget (or nests its calls too deeply), only that thread is
+// left, where the hook stopped it. The code around it is not charged for the time: its clock stands still
+// meanwhile. A quit request stops that code too. Returns why the text stopped, or "" when it ran to its end.
+std::string RunPackText(HSQUIRRELVM vm, SQInteger function, std::int64_t share) {
+    HSQOBJECT closure;
+    sq_getstackobj(vm, function, &closure);
+    HSQUIRRELVM thread = sq_newthread(vm, 1024);
+    if (!thread) return "there was no thread to run it on";
+    const ResumeWatch outer = g_watch;
+    if (!g_watch.core) {
+        CApp* app = GetApp();
+        g_watch.core = app ? app->GetCore() : nullptr;
+    }
+    g_watch.armed = true;
+    g_watch.start = ScriptWatch::ThreadCpuNs();
+    g_watch.lines = 0;
+    g_watch.outermost = 0;
+    g_watch.limit = share;
+    g_watch.inPackText = true;
+    sq_setnativedebughook(thread, &ResumeHook);
+    SQRESULT result = SQ_ERROR;
+    StopReason stopped = StopReason::kNone;
+    try {
+        sq_pushobject(thread, closure);
+        sq_pushroottable(thread);
+        result = sq_call(thread, 1, SQFalse, SQFalse);
+    } catch (const ResumeStopped& stop) {
+        stopped = stop.reason;
+    }
+    std::string error;
+    if (stopped != StopReason::kNone) {
+        error = StopText(stopped);
+    } else if (SQ_FAILED(result)) {
+        sq_getlasterror(thread);
+        error = ErrorText(thread, -1);
+    } else if (sq_getvmstate(thread) == SQ_VMSTATE_SUSPENDED) {
+        error = "it waits for a frame, which a pack's script may not";
+    }
+    const std::int64_t spent = ScriptWatch::ThreadCpuNs() - g_watch.start;
+    const bool quitting = g_watch.pending == StopReason::kQuit;
+    const bool tainted = g_watch.tainted;
+    g_watch = outer;
+    g_watch.tainted = tainted;
+    if (quitting) g_watch.pending = StopReason::kQuit;
+    g_watch.start += spent;
+    g_watch.packSpent += spent;
+    // The thread is dropped, where it stopped if it did.
+    sq_pop(vm, 1);
+    return error;
+}
+
 // Where a loop's body starts: after the parenthesis closing the head of `while`, `for` and `foreach`, and
 // after `do`. A line break of ours there starts the body on a line of its own, so that every pass through
 // the loop reaches a line of it, where the resume budget is looked at: a loop written on one line would
@@ -287,38 +491,9 @@ std::string StopText(StopReason reason) {
 std::vector<size_t> LoopBodyStarts(const std::string& text) {
     const size_t n = text.size();
     auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    // The end of the string or comment starting at `at`, or `at` when none starts there.
-    auto skip = [&](size_t at) {
-        const char c = text[at];
-        const char next = at + 1 < n ? text[at + 1] : '\0';
-        if ((c == '/' && next == '/') || c == '#') {
-            const size_t end = text.find('\n', at);
-            return end == std::string::npos ? n : end;
-        }
-        if (c == '/' && next == '*') {
-            const size_t end = text.find("*/", at + 2);
-            return end == std::string::npos ? n : end + 2;
-        }
-        if (c == '@' && next == '"') {
-            for (size_t p = at + 2; p < n; ++p) {
-                if (text[p] != '"') continue;
-                if (p + 1 < n && text[p + 1] == '"') ++p;
-                else return p + 1;
-            }
-            return n;
-        }
-        if (c == '"' || c == '\'') {
-            for (size_t p = at + 1; p < n; ++p) {
-                if (text[p] == '\\') ++p;
-                else if (text[p] == c) return p + 1;
-            }
-            return n;
-        }
-        return at;
-    };
     std::vector<size_t> starts;
     for (size_t at = 0; at < n;) {
-        if (const size_t end = skip(at); end != at) {
+        if (const size_t end = SkipStringOrComment(text, at); end != at) {
             at = end;
             continue;
         }
@@ -340,7 +515,7 @@ std::vector<size_t> LoopBodyStarts(const std::string& text) {
         if (p >= n || text[p] != '(') continue;
         int depth = 0;
         while (p < n) {
-            if (const size_t past = skip(p); past != p) {
+            if (const size_t past = SkipStringOrComment(text, p); past != p) {
                 p = past;
                 continue;
             }
@@ -427,9 +602,6 @@ int CSquirrel::Init() {
     sq_pushstring(vm, "CallScript", -1);
     sq_newclosure(vm, &CallScriptNative, 0);
     sq_newslot(vm, -3, SQFalse);
-    sq_pushstring(vm, kPackScriptNative, -1);
-    sq_newclosure(vm, &CSquirrel::PackScriptNative, 0);
-    sq_newslot(vm, -3, SQFalse);
     sq_poptop(vm);
     try {
         return ScriptApi::RegisterScriptApi(GetApp());
@@ -452,6 +624,7 @@ void CSquirrel::TermVm() {
     sources_.clear();
     definedIn_.clear();
     failed_.clear();
+    packRunners_.clear();
     if (!vm) return;
     CollectGarbage(vm);
     SquirrelContext::Release();
@@ -561,14 +734,23 @@ void CSquirrel::ExpandIncludes(std::string& text, std::vector<IncludeSpan>& span
 
 void CSquirrel::Preprocess(std::string& text) {
     std::vector<IncludeSpan> spans;
-    Preprocess(text, {}, spans);
+    Preprocess(text, "", {}, spans);
+    // Nothing is compiled from this text here.
+    DropPackRunners();
 }
 
-void CSquirrel::Preprocess(std::string& text, const std::set<int>& leftOut, std::vector<IncludeSpan>& spans) {
+void CSquirrel::Preprocess(std::string& text, const std::string& name, const std::set<int>& leftOut,
+                           std::vector<IncludeSpan>& spans) {
     ExpandIncludes(text, spans);
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
     using Pack = CAppState::ExtensionPack;
+    const std::vector<Pack> none;
+    const std::vector<Pack>& packs = state ? state->GetExtensionPacks() : none;
+    if (!packs.empty()) WithdrawClashingConstants(text, name);
+    // The text as its includes left it: what the packs' constants are looked at against.
+    const std::string story = packs.empty() ? std::string() : text;
+    bool storyScanned = false;
     // Where each marker first stands in the text as the includes left it: the packs' texts put in at one marker are
     // not searched for the others. The last place is filled first, so that the places before it stay where they are.
     std::vector<std::pair<size_t, int>> places;
@@ -576,28 +758,27 @@ void CSquirrel::Preprocess(std::string& text, const std::set<int>& leftOut, std:
         if (const size_t at = text.find(kPackMarkers[kind]); at != std::string::npos) places.emplace_back(at, kind);
     std::sort(places.rbegin(), places.rend());
     for (const auto& [at, kind] : places) {
-        // Each pack's text in a function of its own, on the marker's line: the script's locals before the marker
-        // (`costumes`) are seen in it, its own locals stay its own, and an error it raises is caught, names the pack
-        // and leaves it out; the script goes on after it. Only the line breaks around the text are ours.
+        // Each pack's text in a function of its own, handed to the pack's runner, on lines of their own (a comment
+        // before the marker on its line leaves them be): the script's locals before the marker (`costumes`) are seen
+        // in it, its own locals stay its own, and an error it raises names the pack and leaves it out; the script
+        // goes on after it. Only the line breaks around the text are ours.
         std::string replacement;
         std::vector<IncludeSpan> inserted;
-        const std::vector<Pack> none;
-        const std::vector<Pack>& packs = state ? state->GetExtensionPacks() : none;
-        for (size_t pack = 0; pack < packs.size(); ++pack) {
-            const std::string& packText = packs[pack].texts[kind];
-            if (packText.empty() || leftOut.count(int(pack)) || !PackCompiles(int(pack))) continue;
-            const std::string call = std::string("::") + kPackScriptNative + "(" + std::to_string(pack) + ", " +
-                                     std::to_string(kind);
-            replacement += std::string("{ local ") + kPackScriptLocal + " = function() {";
+        auto lineBreak = [&] {
             inserted.push_back({replacement.size(), replacement.size() + 1, "", SpanKind::kBreak});
             replacement += '\n';
+        };
+        for (size_t pack = 0; pack < packs.size(); ++pack) {
+            const std::string& packText = packs[pack].texts[kind];
+            if (packText.empty() || leftOut.count(int(pack)) || !PackIsIn(int(pack), story, storyScanned)) continue;
+            lineBreak();
+            replacement += AddPackRunner(int(pack), kind) + "(function() {";
+            lineBreak();
             inserted.push_back({replacement.size(), replacement.size() + packText.size(),
                                 packs[pack].path + "/" + Pack::kEntries[kind], SpanKind::kPackText, int(pack)});
             replacement += packText;
-            inserted.push_back({replacement.size(), replacement.size() + 1, "", SpanKind::kBreak});
-            replacement += '\n';
-            replacement += "}; if (" + call + ")) try { " + call + ", null, " + kPackScriptLocal + "); } catch (error) { " +
-                           call + ", error); } }";
+            lineBreak();
+            replacement += "});";
         }
         const size_t markerSize = std::char_traits<char>::length(kPackMarkers[kind]);
         text.replace(at, markerSize, replacement);
@@ -613,123 +794,237 @@ void CSquirrel::Preprocess(std::string& text, const std::set<int>& leftOut, std:
     }
 }
 
-bool CSquirrel::PackCompiles(int pack) {
+const std::set<std::string>& CSquirrel::PackDeclared(int pack) {
+    PackCheck& check = packs_[size_t(pack)];
+    if (!check.scanned) {
+        ScriptNames names;
+        for (const std::string& text : GetApp()->GetAppState()->GetExtensionPacks()[size_t(pack)].texts)
+            ScanScriptNames(text, names);
+        check.declared = std::move(names.declared);
+        check.scanned = true;
+    }
+    return check.declared;
+}
+
+bool CSquirrel::PackIsIn(int pack, const std::string& story, bool& storyScanned) {
     CApp* app = GetApp();
     CAppState* state = app ? app->GetAppState() : nullptr;
     if (!state || pack < 0 || size_t(pack) >= state->GetExtensionPacks().size()) return false;
-    if (packStates_.size() <= size_t(pack)) packStates_.resize(size_t(pack) + 1, kPackUnchecked);
-    if (packStates_[size_t(pack)] != kPackUnchecked) return packStates_[size_t(pack)] == kPackIn;
+    if (packs_.size() < state->GetExtensionPacks().size()) packs_.resize(state->GetExtensionPacks().size());
+    if (packs_[size_t(pack)].state != kPackUnchecked) return packs_[size_t(pack)].state == kPackIn;
     // Each text compiled on its own, as the body of the function it runs in, in a VM of its own: what it declares
-    // at compile time (constants) stays out of the game's VM. A text that does not compile leaves its pack out.
+    // at compile time (constants, enums) is found there. A text that does not compile leaves its pack out.
     const CAppState::ExtensionPack& entry = state->GetExtensionPacks()[size_t(pack)];
-    packStates_[size_t(pack)] = kPackIn;
+    auto leaveOut = [&](const std::string& why) {
+        packs_[size_t(pack)].state = kPackOut;
+        std::fprintf(stderr, "tavimora: the extension pack %s is left out: %s\n", Os::ConsoleText(entry.path).c_str(),
+                     Os::ConsoleText(why).c_str());
+        return false;
+    };
+    std::map<std::string, int> constants;
     for (int kind = 0; kind < CAppState::ExtensionPack::kKinds; ++kind) {
         std::string text = entry.texts[kind];
         if (text.empty()) continue;
         BlankDottedPrefixes(text);
-        std::string why;
+        const std::string its = std::string("its ") + CAppState::ExtensionPack::kEntries[kind] + " ";
         const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(text.data(), text.size());
-        if (nesting.depth > SquirrelBind::kSourceNestingLimit) {
-            why = "nests deeper than " + std::to_string(SquirrelBind::kSourceNestingLimit) + " levels at its line " +
-                  std::to_string(nesting.line);
-        } else {
-            const SQInteger line = OnScriptStack([&]() -> SQInteger {
-                HSQUIRRELVM check = sq_open(64);
-                if (!check) return 0;
-                sq_setprintfunc(check, &SquirrelContext::Print, &SquirrelContext::Print);
-                sq_setcompilererrorhandler(check, &CompileErrorHandler);
-                g_compileErrorLine = 0;
-                const bool compiled =
-                    SQ_SUCCEEDED(sq_compilebuffer(check, text.data(), SQInteger(text.size()), kSourceName, SQTrue));
-                sq_close(check);
-                return compiled ? 0 : std::max<SQInteger>(g_compileErrorLine, 1);
-            });
-            if (line > 0) why = "does not compile at its line " + std::to_string(line) + " (the error is on standard output)";
-        }
-        if (why.empty()) continue;
-        packStates_[size_t(pack)] = kPackOut;
-        std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s %s\n", Os::ConsoleText(entry.path).c_str(),
-                     CAppState::ExtensionPack::kEntries[kind], why.c_str());
-        return false;
+        if (nesting.depth > SquirrelBind::kSourceNestingLimit)
+            return leaveOut(its + "nests deeper than " + std::to_string(SquirrelBind::kSourceNestingLimit) +
+                            " levels at its line " + std::to_string(nesting.line));
+        const SQInteger line = OnScriptStack([&]() -> SQInteger {
+            HSQUIRRELVM check = sq_open(64);
+            if (!check) return 0;
+            sq_setprintfunc(check, &SquirrelContext::Print, &SquirrelContext::Print);
+            sq_setcompilererrorhandler(check, &CompileErrorHandler);
+            g_compileErrorLine = 0;
+            const bool compiled =
+                SQ_SUCCEEDED(sq_compilebuffer(check, text.data(), SQInteger(text.size()), kSourceName, SQTrue));
+            if (compiled) {
+                // What the text declared at compile time: its constants and enums.
+                sq_pushconsttable(check);
+                sq_pushnull(check);
+                while (SQ_SUCCEEDED(sq_next(check, -2))) {
+                    const SQChar* key = nullptr;
+                    if (sq_gettype(check, -2) == OT_STRING && SQ_SUCCEEDED(sq_getstring(check, -2, &key)) && key)
+                        constants.emplace(std::string(key, size_t(sq_getsize(check, -2))), kind);
+                    sq_pop(check, 2);
+                }
+                sq_pop(check, 3);
+            }
+            sq_close(check);
+            return compiled ? 0 : std::max<SQInteger>(g_compileErrorLine, 1);
+        });
+        if (line > 0)
+            return leaveOut(its + "does not compile at its line " + std::to_string(line) + " (the error is on standard output)");
     }
+    // A constant stands for its name in every text compiled after it: one that is a name the game's scripts declare
+    // or assign (setup.nut's `scene <- 0`), a name the game defines (`LockMenu`), or another pack's, would stop
+    // them compiling or change what they do.
+    for (const auto& [constant, kind] : constants) {
+        bool clash = VmHasName(constant);
+        for (size_t other = 0; other < packs_.size() && !clash; ++other)
+            clash = other != size_t(pack) && packs_[other].state != kPackOut &&
+                    (PackDeclared(int(other)).count(constant) > 0 || packs_[other].constants.count(constant) > 0);
+        if (!clash) {
+            if (!storyScanned) StoryNames(story);
+            storyScanned = true;
+            clash = storyNames_.count(constant) > 0;
+        }
+        if (clash)
+            return leaveOut(std::string("its ") + CAppState::ExtensionPack::kEntries[kind] + " declares the constant or enum " +
+                            constant + ", which would stand for a name the game's scripts use");
+    }
+    packs_[size_t(pack)].state = kPackIn;
+    packs_[size_t(pack)].constants = std::move(constants);
     return true;
 }
 
-SQInteger CSquirrel::PackScriptNative(HSQUIRRELVM vm) {
-    // (pack, kind): whether the pack's scripts still run. (pack, kind, error): its text of that kind stopped at the
-    // error, which it did not catch; the pack is left out from here on.
+bool CSquirrel::VmHasName(const std::string& name) const {
+    HSQUIRRELVM vm = GetVM();
+    if (!vm) return false;
+    const SQInteger top = sq_gettop(vm);
+    bool found = false;
+    for (int table = 0; table < 2 && !found; ++table) {
+        if (table == 0) sq_pushroottable(vm);
+        else sq_pushconsttable(vm);
+        sq_pushstring(vm, name.c_str(), SQInteger(name.size()));
+        found = SQ_SUCCEEDED(sq_rawget(vm, -2));
+        sq_settop(vm, top);
+    }
+    return found;
+}
+
+void CSquirrel::StoryNames(const std::string& story) {
+    ScriptNames names;
+    ScanScriptNames(story, names);
+    storyNames_.insert(names.declared.begin(), names.declared.end());
+    // The scripts named, and those they name, read as the game reads them: a bare name from the script folder, a
+    // path as written.
+    CApp* app = GetApp();
+    Korvo::ICore* core = app ? app->GetCore() : nullptr;
+    Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
+    std::vector<std::string> queue = std::move(names.scripts);
+    while (loader && !queue.empty() && storyScripts_.size() < kStoryScriptLimit && storyBytes_ < kStoryBytesLimit) {
+        std::string path = queue.back();
+        queue.pop_back();
+        if (path.find_first_of("/\\") == std::string::npos) path = "media/script/" + path;
+        if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+        if (!storyScripts_.insert(path).second) continue;
+        Korvo::IFileData* data = loader->Open(path.c_str(), 0);
+        if (!data) continue;
+        const int size = data->Prepare();
+        const std::string text(data->GetData(), size_t(std::max(size, 0)));
+        data->Release();
+        storyBytes_ += text.size();
+        ScriptNames more;
+        ScanScriptNames(text, more);
+        storyNames_.insert(more.declared.begin(), more.declared.end());
+        queue.insert(queue.end(), more.scripts.begin(), more.scripts.end());
+    }
+}
+
+void CSquirrel::WithdrawClashingConstants(const std::string& story, const std::string& name) {
+    // Packs let in before this script was known: a constant of theirs that it declares or assigns would stop it
+    // compiling. Such a pack is left out from here on and its constants taken back.
+    bool any = false;
+    for (const PackCheck& check : packs_) any = any || (check.state == kPackIn && !check.constants.empty());
+    if (!any) return;
+    ScriptNames names;
+    ScanScriptNames(story, names);
+    HSQUIRRELVM vm = GetVM();
+    for (size_t pack = 0; pack < packs_.size(); ++pack) {
+        PackCheck& check = packs_[pack];
+        if (check.state != kPackIn) continue;
+        const auto clash = std::find_if(check.constants.begin(), check.constants.end(),
+                                        [&](const auto& constant) { return names.declared.count(constant.first) > 0; });
+        if (clash == check.constants.end()) continue;
+        check.state = kPackOut;
+        std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s declares the constant or enum %s, a name "
+                             "%s declares; %s is compiled without it\n",
+                     Os::ConsoleText(GetApp()->GetAppState()->GetExtensionPacks()[pack].path).c_str(),
+                     CAppState::ExtensionPack::kEntries[clash->second], Os::ConsoleText(clash->first).c_str(),
+                     Os::ConsoleText(name).c_str(), Os::ConsoleText(name).c_str());
+        if (!vm) continue;
+        sq_pushconsttable(vm);
+        for (const auto& constant : check.constants) {
+            sq_pushstring(vm, constant.first.c_str(), SQInteger(constant.first.size()));
+            sq_deleteslot(vm, -2, SQFalse);
+        }
+        sq_poptop(vm);
+    }
+}
+
+std::string CSquirrel::AddPackRunner(int pack, int kind) {
+    if (packRunnerTag_.empty()) {
+        std::random_device random;
+        char tag[40];
+        std::snprintf(tag, sizeof tag, "%08x%08x%08x%08x", random(), random(), random(), random());
+        packRunnerTag_ = tag;
+    }
+    const std::string runner = kPackRunnerPrefix + packRunnerTag_ + "_" + std::to_string(pack) + "_" + std::to_string(kind);
+    if (HSQUIRRELVM vm = GetVM()) {
+        // A constant is put into the compiled code as the value it stands for: the code holds the runner itself.
+        sq_pushconsttable(vm);
+        sq_pushstring(vm, runner.c_str(), -1);
+        // The values are bound from the top of the stack down, and come after the arguments in that order.
+        sq_pushinteger(vm, kind);
+        sq_pushinteger(vm, pack);
+        sq_newclosure(vm, &CSquirrel::PackRunnerNative, 2);
+        sq_newslot(vm, -3, SQFalse);
+        sq_poptop(vm);
+        packRunners_.push_back(runner);
+    }
+    return runner;
+}
+
+void CSquirrel::DropPackRunners() {
+    if (HSQUIRRELVM vm = GetVM(); vm && !packRunners_.empty()) {
+        sq_pushconsttable(vm);
+        for (const std::string& runner : packRunners_) {
+            sq_pushstring(vm, runner.c_str(), -1);
+            sq_deleteslot(vm, -2, SQFalse);
+        }
+        sq_poptop(vm);
+    }
+    packRunners_.clear();
+    // The next compile draws a tag of its own.
+    packRunnerTag_.clear();
+}
+
+SQInteger CSquirrel::PackRunnerNative(HSQUIRRELVM vm) {
+    // Bound to one pack's text of one kind (its two values, after the arguments): runs the function it is given, that
+    // text, within the text's share of the packs' time, and leaves the pack out when the text stops at an error. What
+    // a pack's own text does is all that decides its fate.
     CApp* app = Tavimora::GetApp();
     CSquirrel* host = app ? app->GetSquirrel() : nullptr;
     CAppState* state = app ? app->GetAppState() : nullptr;
-    SQInteger pack = -1, kind = -1;
+    using Pack = CAppState::ExtensionPack;
     const SQInteger top = sq_gettop(vm);
-    if (top < 3 || SQ_FAILED(sq_getinteger(vm, 2, &pack)) || SQ_FAILED(sq_getinteger(vm, 3, &kind)) || !host || !state ||
-        pack < 0 || size_t(pack) >= state->GetExtensionPacks().size() || kind < 0 ||
-        kind >= CAppState::ExtensionPack::kKinds)
-        return sq_throwerror(vm, "ExtensionPackScript(): no such extension pack script");
-    if (host->packStates_.size() <= size_t(pack)) host->packStates_.resize(size_t(pack) + 1, kPackUnchecked);
-    int& packState = host->packStates_[size_t(pack)];
-    if (top < 4) {
-        sq_pushbool(vm, packState == kPackOut ? SQFalse : SQTrue);
-        return 1;
+    SQInteger pack = -1, kind = -1;
+    if (top < 4 || sq_gettype(vm, 2) != OT_CLOSURE || SQ_FAILED(sq_getinteger(vm, top - 1, &pack)) ||
+        SQ_FAILED(sq_getinteger(vm, top, &kind)) || !host || !state || pack < 0 ||
+        size_t(pack) >= std::min(state->GetExtensionPacks().size(), host->packs_.size()) || kind < 0 || kind >= Pack::kKinds)
+        return sq_throwerror(vm, "an extension pack's script cannot be run from here");
+    // A pack's text that calls the script's function holding a marker: the texts there do not run inside it.
+    if (g_watch.inPackText) return sq_throwerror(vm, "an extension pack's script cannot run the packs' scripts");
+    const int textsLeft = std::max(1, g_watch.packTexts - g_watch.packTextsReached);
+    ++g_watch.packTextsReached;
+    if (host->packs_[size_t(pack)].state == kPackOut) return 0;
+    const std::int64_t share = std::min(kBudgetNs, (kPackTextsBudgetNs - g_watch.packSpent) / textsLeft);
+    std::string why;
+    if (share > 0) {
+        const std::string error = RunPackText(vm, 2, share);
+        if (error.empty()) return 0;
+        why = "stopped at an error (" + error + ")";
+    } else {
+        why = "did not run, the extension packs' scripts having taken their " + std::to_string(kPackTextsBudgetMs) +
+              " ms together";
     }
-    if (top >= 5 && sq_gettype(vm, 5) == OT_CLOSURE) return RunPackText(vm, 5);
-    std::string error = "unknown";
-    const SQChar* text = nullptr;
-    if (SQ_SUCCEEDED(sq_tostring(vm, 4)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text)
-        error.assign(text, size_t(sq_getsize(vm, -1)));
-    packState = kPackOut;
-    const std::string script = app->GetCurrentScriptName();
-    std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s stopped at an error (%s); %s goes on without it\n",
-                 Os::ConsoleText(state->GetExtensionPacks()[size_t(pack)].path).c_str(),
-                 CAppState::ExtensionPack::kEntries[kind], Os::ConsoleText(error).c_str(), Os::ConsoleText(script).c_str());
+    host->packs_[size_t(pack)].state = kPackOut;
+    std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s %s; %s goes on without it\n",
+                 Os::ConsoleText(state->GetExtensionPacks()[size_t(pack)].path).c_str(), Pack::kEntries[kind],
+                 Os::ConsoleText(why).c_str(), Os::ConsoleText(app->GetCurrentScriptName()).c_str());
     return 0;
-}
-
-SQInteger CSquirrel::RunPackText(HSQUIRRELVM vm, SQInteger function) {
-    // The pack's text runs on a thread of its own, watched with a budget of its own: when it runs past the time or
-    // memory budget (or nests too deeply), only that thread is left, where the hook stopped it, and the script
-    // around it sees a script error, which names the pack and leaves it out. A quit request stops the script too.
-    HSQOBJECT closure;
-    sq_getstackobj(vm, function, &closure);
-    HSQUIRRELVM thread = sq_newthread(vm, 1024);
-    if (!thread) return sq_throwerror(vm, "ExtensionPackScript(): no thread to run the pack's script on");
-    const ResumeWatch outer = g_watch;
-    g_watch.start = ScriptWatch::ThreadCpuNs();
-    g_watch.lines = 0;
-    g_watch.outermost = 0;
-    sq_setnativedebughook(thread, &ResumeHook);
-    SQRESULT result = SQ_ERROR;
-    StopReason stopped = StopReason::kNone;
-    try {
-        sq_pushobject(thread, closure);
-        sq_pushroottable(thread);
-        result = sq_call(thread, 1, SQFalse, SQFalse);
-    } catch (const ResumeStopped& stop) {
-        stopped = stop.reason;
-    }
-    const bool quitting = g_watch.pending == StopReason::kQuit;
-    const bool tainted = g_watch.tainted;
-    g_watch = outer;
-    g_watch.tainted = tainted;
-    if (quitting) g_watch.pending = StopReason::kQuit;
-    // The script around the pack's text goes on with a budget of its own.
-    g_watch.start = ScriptWatch::ThreadCpuNs();
-    std::string error;
-    if (stopped != StopReason::kNone) {
-        error = StopText(stopped);
-    } else if (SQ_FAILED(result)) {
-        sq_getlasterror(thread);
-        const SQChar* text = nullptr;
-        error = SQ_SUCCEEDED(sq_tostring(thread, -1)) && SQ_SUCCEEDED(sq_getstring(thread, -1, &text)) && text
-                    ? std::string(text, size_t(sq_getsize(thread, -1)))
-                    : "unknown";
-    } else if (sq_getvmstate(thread) == SQ_VMSTATE_SUSPENDED) {
-        error = "it waits for a frame, which a pack's script may not";
-    }
-    // The thread is dropped, where it stopped if it did.
-    sq_pop(vm, 1);
-    return error.empty() ? 0 : sq_throwerror(vm, error.c_str());
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
@@ -755,12 +1050,33 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
     std::vector<IncludeSpan> spans;
     for (;;) {
         source = text;
-        Preprocess(source, leftOut, spans);
+        Preprocess(source, name, leftOut, spans);
         BlankDottedPrefixes(source);
         BreakLoopBodies(source, spans);
         g_compileErrorLine = 0;
         const char* report = "the error is on standard output";
         const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(source.data(), source.size());
+        // The packs' runners go with the compile, whatever its end; the constants a text that does not compile
+        // declared before its error go too.
+        struct CompileEnd {
+            CSquirrel* host;
+            HSQUIRRELVM vm;
+            HSQOBJECT constants;
+            bool compiled = false;
+            ~CompileEnd() {
+                if (!compiled) {
+                    sq_pushobject(vm, constants);
+                    sq_setconsttable(vm);
+                }
+                sq_release(vm, &constants);
+                host->DropPackRunners();
+            }
+        } end{this, vm, {}};
+        sq_pushconsttable(vm);
+        sq_clone(vm, -1);
+        sq_getstackobj(vm, -1, &end.constants);
+        sq_addref(vm, &end.constants);
+        sq_pop(vm, 2);
         if (nesting.depth > SquirrelBind::kSourceNestingLimit) {
             // The compiler would run off the stack: the text is refused as if it held a compile error there.
             g_compileErrorLine = nesting.line;
@@ -771,6 +1087,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         } else {
             try {
                 entry.closure = SquirrelContext::CompileText(source.c_str(), kSourceName);
+                end.compiled = true;
                 break;
             } catch (const SquirrelError&) {
                 // The compiler's handler has written the place and the text of the error on standard output.
@@ -791,12 +1108,13 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         // A pack's text that compiles on its own but not where it is put (it nests too deeply there): the pack is
         // left out, and the script compiled again without it.
         if (!leftOut.insert(culprit->pack).second) return -1;
-        if (culprit->pack >= 0 && size_t(culprit->pack) < packStates_.size()) packStates_[size_t(culprit->pack)] = kPackOut;
+        if (culprit->pack >= 0 && size_t(culprit->pack) < packs_.size()) packs_[size_t(culprit->pack)].state = kPackOut;
         std::fprintf(stderr, "tavimora: %s does not compile at its line %ld where %s puts it (%s); its extension pack is "
                              "left out and %s goes on without it\n",
                      Os::ConsoleText(culprit->name).c_str(), line, Os::ConsoleText(name).c_str(), report,
                      Os::ConsoleText(name).c_str());
     }
+    entry.packTexts = int(std::count_if(spans.begin(), spans.end(), [](const IncludeSpan& span) { return span.kind == SpanKind::kPackText; }));
     scripts_.emplace(name, std::move(entry));
     states_[name] = kNotStarted;
     MapSource(name, source, spans);
@@ -854,7 +1172,13 @@ int CSquirrel::Run(const std::string& name) {
 
 int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
     CApp* app = GetApp();
-    g_watch = ResumeWatch{true, app ? app->GetCore() : nullptr, ScriptWatch::ThreadCpuNs(), 0, StopReason::kNone, 0, g_watch.tainted};
+    ResumeWatch watch;
+    watch.armed = true;
+    watch.core = app ? app->GetCore() : nullptr;
+    watch.start = ScriptWatch::ThreadCpuNs();
+    watch.tainted = g_watch.tainted;
+    watch.packTexts = scripts_[name].packTexts;
+    g_watch = watch;
     sq_setnativedebughook(thread, &ResumeHook);
     SQRESULT result = SQ_ERROR;
     try {

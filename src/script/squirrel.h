@@ -34,6 +34,11 @@ public:
     // processor time in the sanitizer build; most take under a millisecond.
     static constexpr int kResumeBudgetMs = 2000;
     static constexpr int kCallDepthLimit = 1000;
+    // The extension packs' texts that run in one resume share this much processor time, which is not the resume's
+    // own: each text may take what is left of it divided by the texts still to come (at most kResumeBudgetMs), so
+    // that however many packs loop, the story goes on within seconds, and a pack that loops takes no other pack's
+    // share. Real packs' texts take some milliseconds.
+    static constexpr int kPackTextsBudgetMs = 2000;
 
     explicit CSquirrel(CApp* app);
     ~CSquirrel() override;
@@ -46,10 +51,11 @@ public:
 
     // 0 when compiled (or already loaded under the name), -1 when the text, or a text it includes, does not
     // compile (an include's error is said on stderr with the include's name and its own line). An extension pack
-    // whose text does not compile, on its own or where it is put, is left out (said on stderr) and the rest compiled
-    // without it; each pack's text runs in a function of its own, where an error ends only that pack's scripts
-    // (Preprocess). A text nested deeper than the compiler's stack allows counts as a
-    // compile error where it gets too deep (source_nesting.h); a text holding a zero byte is refused.
+    // whose text does not compile, on its own or where it is put, or whose constants would stand for a name the
+    // game's scripts use, is left out (said on stderr) and the rest compiled without it; each pack's text runs in a
+    // function of its own, where an error ends only that pack's scripts (Preprocess). A text nested deeper than the
+    // compiler's stack allows counts as a compile error where it gets too deep (source_nesting.h); a text holding a
+    // zero byte is refused.
     // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
     // resume is stopped like a script error once the VM holds more than its memory budget (script_memory.h).
     int LoadScript(const std::string& text, const std::string& name);
@@ -81,6 +87,8 @@ private:
         // The script runs on a thread of its own, made for its first run and dropped when it ends: a script
         // stopped past its budget leaves the thread's frames behind, never the VM's.
         SquirrelBind::SquirrelObject thread;
+        // How many packs' texts were put into it: they share the packs' time of each resume.
+        int packTexts = 0;
     };
 
     // Where an include's text stands in the preprocessed source; also where the pack texts stand and where
@@ -100,15 +108,30 @@ private:
     };
     // Expands the includes; `spans` receives where each one landed.
     void ExpandIncludes(std::string& text, std::vector<IncludeSpan>& spans);
-    // The packs `leftOut` (by their place in the application state's list) are not put in at the markers.
-    void Preprocess(std::string& text, const std::set<int>& leftOut, std::vector<IncludeSpan>& spans);
-    // Whether the pack's texts are put into scripts: each compiled on its own when first asked; a pack whose text
-    // does not compile (or that stopped at an error since) is left out, named on stderr once.
-    bool PackCompiles(int pack);
-    // The root-table native the packs' texts are run through (see Preprocess).
-    static SQInteger PackScriptNative(HSQUIRRELVM vm);
-    // Runs the pack's text, the closure at `function` on vm's stack.
-    static SQInteger RunPackText(HSQUIRRELVM vm, SQInteger function);
+    // The packs `leftOut` (by their place in the application state's list) are not put in at the markers. `name`
+    // is the script's, for messages.
+    void Preprocess(std::string& text, const std::string& name, const std::set<int>& leftOut,
+                    std::vector<IncludeSpan>& spans);
+    // Whether the pack's texts are put into scripts: each compiled on its own when first asked, and its constants
+    // and enums looked at against `story` (the script being compiled, as its includes left it), the scripts it
+    // names and the names the game defines; a pack whose text does not compile, whose constants would stand for
+    // a name the game's scripts use, or that stopped at an error since, is left out, named on stderr once.
+    bool PackIsIn(int pack, const std::string& story, bool& storyScanned);
+    // What the pack's texts declare or assign, read once.
+    const std::set<std::string>& PackDeclared(int pack);
+    // Whether the VM's root table or its constant table holds the name.
+    bool VmHasName(const std::string& name) const;
+    // Leaves out every pack whose constants would stand for a name that `story` declares or assigns, before the
+    // script `name` is compiled; the constants they put into the VM are taken back.
+    void WithdrawClashingConstants(const std::string& story, const std::string& name);
+    // Adds to storyNames_ the names the story's scripts declare or assign: `story`'s, and those of every script it
+    // names and of those that they name (each file read once for the host's life).
+    void StoryNames(const std::string& story);
+    // The function a pack's text of one kind is run through, bound into the compiled script under a name
+    // nobody else knows, from where it is put in until the compile ends (Preprocess, DropPackRunners).
+    std::string AddPackRunner(int pack, int kind);
+    void DropPackRunners();
+    static SQInteger PackRunnerNative(HSQUIRRELVM vm);
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.
     void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
@@ -131,9 +154,23 @@ private:
     std::map<std::string, SourceMap> sources_;
     std::map<std::string, std::string> definedIn_;  // function name -> the script whose text defines it
     std::string failed_;
-    // By the pack's place in the application state's list: kept for the whole run, as the packs are.
+    // By the pack's place in the application state's list: kept for the whole run, as the packs are. Looked up
+    // by index each time, never held across a script's run (a compile may grow it).
     enum PackState { kPackUnchecked, kPackIn, kPackOut };
-    std::vector<int> packStates_;
+    struct PackCheck {
+        PackState state = kPackUnchecked;
+        std::map<std::string, int> constants;  // its constants and enums, and the kind of text that declares each
+        std::set<std::string> declared;   // what its texts declare or assign, once scanned
+        bool scanned = false;
+    };
+    std::vector<PackCheck> packs_;
+    // The packs' runners in the VM's constant table while a script compiles.
+    std::vector<std::string> packRunners_;
+    std::string packRunnerTag_;
+    // The story's scripts read for the names they declare, and those names.
+    std::set<std::string> storyScripts_;
+    std::set<std::string> storyNames_;
+    std::size_t storyBytes_ = 0;
 };
 
 }  // namespace Tavimora

@@ -7,9 +7,10 @@
 #include <unistd.h>
 #include <zip.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -60,6 +61,15 @@ protected:
     }
     void WritePack(const std::string& pack, const std::string& entry, const std::string& text) {
         WritePack(pack, {{entry, text}});
+    }
+
+    // Starts the game, pushes "ADV" and plays up to `frames` frames: how many were played (none when it did not start).
+    // Nothing here stops the test, so that what it captures is always given back.
+    int StartAndPlay(int frames) {
+        if (Start() < 0 || app_->PushTask("ADV") != 0) return -1;
+        int played = 0;
+        while (played < frames && Frame() == 1) ++played;
+        return played;
     }
 
     static std::string Repeat(const std::string& piece, int times) {
@@ -310,6 +320,9 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
          "does not compile at its line 2 (the error is on standard output)", -12345},
         {"braces closed that were never opened", "faultyStart <- 1;\n}}}\n{\nfaultyEnd <- 1;\n",
          "does not compile at its line 2 (the error is on standard output)", -12345},
+        // The error is named by its kind: its `_tostring`, the pack's own code, does not run outside the pack's time.
+        {"an error whose _tostring never ends", "faultyStart <- 1;\nclass E { function _tostring() { while (true) {} } }\nthrow E();\n",
+         "stopped at an error (an instance); main.nut goes on without it", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,6 +352,183 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
         EXPECT_THAT(err, Not(HasSubstr("script error")));
         Stop();
     }
+}
+
+// The packs' texts are run by a function that no script can name. A script that looks for it stops at that error
+// (in the story main.nut ends there, in a pack the pack is left out), whatever it would hand it: an endless loop of
+// calls, a message whose `_tostring` asks about a pack not looked at yet, a message made up about another pack. A
+// pack that puts a function of its own under that name stops no later pack. A pack's text that calls the script's
+// function holding the marker does not run the packs' texts again inside its own (without end, each on a thread of
+// its own): that call stops at an error. In a child that an alarm ends, should it hang.
+TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
+    namespace fs = std::filesystem;
+    const std::string loop = "while (true) ::ExtensionPackScript(0, 0, null, function() {});\n";
+    const struct {
+        const char* what;
+        std::string story;  // main.nut after the packs' texts
+        std::string first;  // a_first.qar's script/init_coordinate.nut
+        const char* report;  // on stderr; "" for nothing about the packs
+        int storyEnd;        // what `storyEnd` holds afterwards
+        bool inFunction = false;  // the marker stands in a function the packs can call (`::hook`)
+    } cases[] = {
+        {"an endless loop of calls in the story", loop, "firstRan <- 1;\n", "the index 'ExtensionPackScript' does not exist; main.nut ends there",
+         -12345},
+        {"an endless loop of calls in a pack", "", loop,
+         "the extension pack ./media/extension/a_first.qar is left out: its script/init_coordinate.nut stopped at an error "
+         "(the index 'ExtensionPackScript' does not exist); main.nut goes on without it",
+         1},
+        {"a message whose _tostring asks about a pack not looked at yet",
+         "class E { function _tostring() { ::ExtensionPackScript(2, 0); return \"e\"; } }\n::ExtensionPackScript(0, 0, E());\n",
+         "firstRan <- 1;\n", "the index 'ExtensionPackScript' does not exist; main.nut ends there", -12345},
+        {"a message made up about another pack", "", "try { ::ExtensionPackScript(1, 0, \"made up\"); } catch (e) {}\n", "", 1},
+        {"the name taken by a pack", "", "::ExtensionPackScript <- function(...) { return false; };\n", "", 1},
+        {"a pack calling the function that holds its marker", "", "::hook();\n",
+         "the extension pack ./media/extension/a_first.qar is left out: its script/init_coordinate.nut stopped at an error "
+         "(an extension pack's script cannot run the packs' scripts); main.nut goes on without it",
+         1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "media" / "extension");
+        const std::string packs = c.inFunction ? "function Costumes() {\n//!extra_coordinate!//\n}\n::hook <- Costumes;\nCostumes();\n"
+                                               : "//!extra_coordinate!//\n";
+        WriteScript("main.nut", packs + "afterPacks <- 1;\n" + c.story + "storyEnd <- 1;\n");
+        WritePack("a_first.qar", "script/init_coordinate.nut", c.first);
+        WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
+        // Only a texture text: no marker here takes it, so the pack is not looked at.
+        WritePack("c_texture.qar", "script/init_texture.nut", "textureRan <- 1;\n");
+        auto child = [&] {
+            alarm(30);
+            ::testing::internal::CaptureStdout();
+            const int started = Start();
+            const int adv = app_->PushTask("ADV");
+            const int frames = Frame();
+            std::fprintf(stderr, "start %d %d frames %d other %d after %d end %d\n", started >= 0, adv, frames,
+                         Int("otherRan"), Int("afterPacks"), Int("storyEnd"));
+            std::_Exit(0);
+        };
+        const ::testing::Matcher<const std::string&> report =
+            *c.report ? ::testing::Matcher<const std::string&>(HasSubstr(c.report)) : Not(HasSubstr("left out"));
+        EXPECT_EXIT(child(), ExitedWithCode(0),
+                    ::testing::AllOf(report, Not(HasSubstr("b_other")),
+                                     HasSubstr("start 1 0 frames 1 other 1 after 1 end " + std::to_string(c.storyEnd))));
+    }
+}
+
+// A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
+// name the story's scripts declare or assign (in the script it is put into, or in a script named there), or that the
+// game defines, is named and left out before it runs, and the story compiles and runs on; a script found only later
+// (its name made at run time) takes the constant back before it compiles, and the pack runs no more.
+TEST_F(HostileHostTest, APacksConstantThatWouldStandForAStoryNameLeavesItOut) {
+    namespace fs = std::filesystem;
+    WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");\n//!extra_coordinate!//\nscene <- 0;\nchoice <- 0;\n"
+                            "sys.SetNextScript(\"title.nut\");\nmainRan <- 1;\n");
+    WriteScript("title.nut", "LockMenu(true);\nlater <- 2;\nsys.SetNextScript(\"ti\" + \"tle2.nut\");\ntitleRan <- 1;\n");
+    WriteScript("title2.nut", "built <- 3;\ntitle2Ran <- 1;\n");
+    const std::string late = "its script/init_coordinate.nut declares the constant or enum built, a name title2.nut declares; "
+                             "title2.nut is compiled without it";
+    const struct {
+        const char* what;
+        const char* text;  // after the pack's first line
+        std::string report;
+        int packRan;
+    } cases[] = {
+        {"a name the story assigns", "const scene = 1;", "scene", -12345},
+        {"an enum the story assigns", "enum choice { x }", "choice", -12345},
+        {"a name the game defines", "const LockMenu = 0;", "LockMenu", -12345},
+        {"a name a script named in the story assigns", "const later = 1;", "later", -12345},
+        {"a name a script named at run time assigns", "const built = 1;", late, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "media" / "extension");
+        WritePack("p_const.qar", "script/init_coordinate.nut", std::string("packRan <- 1;\n") + c.text + "\n");
+        WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int frames = StartAndPlay(6);
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(frames, 6) << err;
+        const std::string report = c.packRan == 1 ? c.report
+                                                  : "its script/init_coordinate.nut declares the constant or enum " +
+                                                        c.report + ", which would stand for a name the game's scripts use";
+        EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/p_const.qar is left out: " + report + "\n"));
+        EXPECT_THAT(err, Not(HasSubstr("script error")));
+        EXPECT_THAT(err, Not(HasSubstr("q_next")));
+        EXPECT_EQ(Int("packRan"), c.packRan);
+        EXPECT_EQ(Int("nextRan"), 1);
+        EXPECT_EQ(Int("scene"), 0);
+        EXPECT_EQ(Int("later"), 2);
+        EXPECT_EQ(Int("built"), 3);
+        EXPECT_EQ(Int("mainRan") + Int("titleRan") + Int("title2Ran"), 3);
+        Stop();
+    }
+}
+
+// A constant or enum of a pack that stands for no other name works in the rest of the text it is put into, in the
+// later packs' texts and in the scripts compiled later, and nothing is said of it.
+TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
+    WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");\n//!extra_coordinate!//\nmainLevel <- kPackLevel + kPackGrade.high;\n"
+                            "sys.SetNextScript(\"title.nut\");\n");
+    WriteScript("title.nut", "titleLevel <- kPackLevel;\n");
+    WritePack("p_const.qar", "script/init_coordinate.nut", "const kPackLevel = 3;\nenum kPackGrade { low, high }\n");
+    WritePack("q_uses.qar", "script/init_coordinate.nut", "nextLevel <- kPackLevel;\n");
+    ::testing::internal::CaptureStderr();
+    const int frames = StartAndPlay(4);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, 4) << err;
+    EXPECT_EQ(Int("mainLevel"), 4);
+    EXPECT_EQ(Int("nextLevel"), 3);
+    EXPECT_EQ(Int("titleLevel"), 3);
+    EXPECT_THAT(err, Not(HasSubstr("extension pack")));
+}
+
+// However many packs loop, their texts share the packs' time of the resume, which is not the story's: the story goes
+// on within seconds, every looping pack is named and left out, and a pack after them still runs its text.
+TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
+    constexpr int kLooping = 20;
+    WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
+    for (int i = 0; i < kLooping; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "loop%02d.qar", i);
+        WritePack(name, "script/init_coordinate.nut", "while (true) {}\n");
+    }
+    WritePack("z_good.qar", "script/init_coordinate.nut", "goodRan <- 1;\n");
+    ::testing::internal::CaptureStderr();
+    const std::clock_t start = std::clock();
+    const int frames = StartAndPlay(1);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(frames, 1) << err;
+    EXPECT_EQ(Int("afterPacks"), 1);
+    EXPECT_EQ(Int("goodRan"), 1);
+    int stopped = 0;
+    const std::string report = "is left out: its script/init_coordinate.nut stopped at an error (it ran for more than ";
+    for (size_t at = err.find(report); at != std::string::npos; at = err.find(report, at + 1)) ++stopped;
+    EXPECT_EQ(stopped, kLooping) << err;
+    EXPECT_THAT(err, Not(HasSubstr("z_good")));
+    // The packs' time, and the start of a game around it.
+    EXPECT_LT(seconds, CSquirrel::kPackTextsBudgetMs / 1000.0 + 4.0);
+}
+
+// Besides each pack's own texts, the state keeps the packs' texts of each kind joined in the packs' order; a pack
+// whose name holds "3d" gives none.
+TEST_F(HostileHostTest, TheStateJoinsThePacksTextsInTheirOrder) {
+    const std::string coordinate = "script/init_coordinate.nut", texture = "script/init_texture.nut",
+                      rule = "script/init_extracoordinate.nut";
+    WriteScript("main.nut", "");
+    WritePack("b_second.qar", {{coordinate, "b1;\n"}, {rule, "bRule;\n"}});
+    WritePack("a_first.qar", {{coordinate, "a1;\n"}, {texture, "aTexture;\n"}});
+    WritePack("ex_3d_stage.qar", {{coordinate, "skipped;\n"}, {texture, "skipped;\n"}});
+    ASSERT_GE(Start(), 0);
+    const CAppState* state = app_->GetAppState();
+    EXPECT_EQ(state->GetExtensionCoordinateScript(), "a1;\nb1;\n");
+    EXPECT_EQ(state->GetExtensionTextureScript(), "aTexture;\n");
+    EXPECT_EQ(state->GetExtensionExtraCoordinateScript(), "bRule;\n");
+    ASSERT_EQ(state->GetExtensionPacks().size(), 2u);
+    EXPECT_EQ(state->GetExtensionPacks()[0].path, "./media/extension/a_first.qar");
+    EXPECT_EQ(state->GetExtensionPacks()[1].path, "./media/extension/b_second.qar");
 }
 
 // Every pack its folder lists is taken once, by the very bytes the listing gave, and its scripts run: a name that is

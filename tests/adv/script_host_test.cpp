@@ -124,6 +124,27 @@ TEST_F(ScriptHostTest, PackTextsRunInThePacksOrderAndKeepTheirLocals) {
     EXPECT_EQ(text, "b");
 }
 
+// A marker after a comment or after code on its line takes the packs' texts as a marker on a line of its own does:
+// they are put in on lines of their own.
+TEST_F(ScriptHostTest, AMarkerAfterACommentOrCodeOnItsLineTakesThePacksTexts) {
+    app_->GetAppState()->AddExtensionPack(
+        {"./media/extension/a.qar", {"packRuns <- (\"packRuns\" in getroottable() ? packRuns : 0) + 1;\n", "", ""}});
+    const struct {
+        const char* what;
+        const char* script;
+    } cases[] = {
+        {"after a comment", "// the packs' costumes: //!extra_coordinate!//\nafter1 <- 1;\n"},
+        {"after code", "before2 <- 1; //!extra_coordinate!//\nafter2 <- 2;\n"},
+    };
+    int runs = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(LoadAndRun(c.script, c.what), 0);
+        EXPECT_EQ(Int("packRuns"), ++runs);
+    }
+    EXPECT_EQ(Int("after1") + Int("before2") + Int("after2"), 4);
+}
+
 // A pack text put in at a marker before a broken include moves the include's place in the source: the error
 // is still found in the include, at the include's own line, and the script is not compiled.
 TEST_F(ScriptHostTest, ABrokenIncludeAfterAPackTextIsNamedAtItsOwnLine) {

@@ -228,6 +228,9 @@ TEST_F(HostileRunTest, AFaultyExtensionPackIsLeftOutAndTheStoryStarts) {
         {"a block left open", "if (true) {\n", "does not compile at its line 2"},
         {"a syntax error", "local broken = ;\n", "does not compile at its line 1"},
         {"braces closed that were never opened", "}}}\n{\n", "does not compile at its line 1"},
+        // setup.nut assigns `scene` after the packs' texts.
+        {"a constant the story assigns", "const scene = 1;\n",
+         "declares the constant or enum scene, which would stand for a name the game's scripts use"},
     };
     Materialise("media/extension");
     const std::string rule = "script/init_extracoordinate.nut";

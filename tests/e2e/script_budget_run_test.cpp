@@ -156,7 +156,7 @@ TEST_F(ScriptBudgetRunTest, AScriptStoppedInsideALibraryCallStillQuitsCleanly) {
     const HostileScript cases[] = {
         {"pack", "print(\"story goes on\");\n",
          "the extension pack ./media/extension/ex_sorting.qar is left out: its script/init_coordinate.nut stopped at an "
-         "error (it ran for more than 2000 ms"},
+         "error (it ran for more than "},
         {"map", "local a = [1, 2, 3];\na.map(function(v) { while (true) {} });\n",
          "script error in main.nut line 4, in unknown: it ran for more than 2000 ms"},
     };
