@@ -175,7 +175,7 @@ TEST_F(WindowedCoreTest, TheMouseSteersAHiddenPointerTheGameRecentres) {
             hand.MoveBy(step, 0);
             recentre();
         }
-        // The server may hand the last moves to the window a frame or two later.
+        // The last move is read in the next frame; the server may hand a move to the window a frame later still.
         for (int f = 0; f < 5; ++f) {
             ASSERT_EQ(core_->ProcessMessages(), 1);
             along += mouse->GetMoveX();

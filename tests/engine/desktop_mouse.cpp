@@ -1,5 +1,8 @@
 #include "engine/desktop_mouse.h"
 
+#include <chrono>
+#include <thread>
+
 #ifdef TAVIMORA_HAVE_XTEST
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -31,6 +34,9 @@ void DesktopMouse::MoveBy(int dx, int dy) {
     if (!display_) return;
     XTestFakeRelativeMotionEvent(X(display_), dx, dy, CurrentTime);
     XSync(X(display_), False);
+    // The server stamps events in milliseconds, and SDL takes a motion equal to the one before it in the same
+    // millisecond for a repeat of it: the next move comes a later millisecond.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
 void DesktopMouse::MoveTo(int x, int y) {

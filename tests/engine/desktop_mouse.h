@@ -14,7 +14,7 @@ public:
 
     bool Ready() const { return display_ != nullptr; }
     // The mouse moved by (dx, dy), or the pointer put at (x, y) of the desktop; each returns once the X server
-    // has carried it out, so its events are on their way to every client.
+    // has carried it out, so its events are on their way to every client (a move, a millisecond later still).
     void MoveBy(int dx, int dy);
     void MoveTo(int x, int y);
     // Where the desktop has its pointer.
