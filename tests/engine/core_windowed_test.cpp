@@ -1,5 +1,6 @@
 // The windowed core on a real display (Xvfb in CI): the window opens at the chosen size, the close button
-// only sends WM_CLOSE, SDL events become input states. Skipped when there is no display.
+// only sends WM_CLOSE, SDL events become input states, the desktop's mouse steers a hidden pointer the game
+// re-centres. Skipped when there is no display.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/desktop_mouse.h"
 #include "korvo/core.h"
 
 namespace {
@@ -121,6 +123,79 @@ TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
 
     mouse->Release();
     keyboard->Release();
+    input->Release();
+}
+
+// Mouse look on the desktop. With the cursor hidden the game re-centres the pointer as the shooting mode does
+// (each frame for 32 ms after a re-centring, then whenever it comes within 100 px of an edge) while the mouse
+// moves by a steady step a frame, made after the frame's events and before the game's warp, where a hand's
+// moves fall: the movement read is the mouse's, whole, and never against it, and a resting mouse reads none.
+// When the cursor shows again, the desktop's pointer is where the game had it.
+TEST_F(WindowedCoreTest, TheMouseSteersAHiddenPointerTheGameRecentres) {
+    Tavimora::Testing::DesktopMouse hand;
+    if (!hand.Ready()) GTEST_SKIP() << "the X server's test extension is not there";
+    core_->SetVirtualScreenSize(1024, 576);
+    core_->SetDisplayMode(1024, 576, 0, 1);
+    ASSERT_EQ(core_->Initialize(), 0);
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    SDL_SetWindowInputFocus(window);
+    int left = 0, top = 0;
+    SDL_GetWindowPosition(window, &left, &top);
+    hand.MoveTo(left + 300, top + 200);
+    for (int i = 0; i < 30 && (SDL_GetKeyboardFocus() != window || SDL_GetMouseFocus() != window); ++i)
+        ASSERT_EQ(core_->ProcessMessages(), 1);
+    ASSERT_EQ(SDL_GetKeyboardFocus(), window) << "the window has the focus";
+
+    Korvo::IInput* input = core_->GetInput();
+    Korvo::IMouse* mouse = input->GetMouse();
+    Korvo::IWindow* gameWindow = core_->GetWindowHandle();
+    gameWindow->ShowCursor(0);
+    unsigned recentredAt = core_->GetTime();
+    const auto recentre = [&] {
+        const unsigned now = core_->GetTime();
+        const int x = mouse->GetX(), y = mouse->GetY();
+        if (now - recentredAt >= 32) {
+            if (x > 100 && x < 1024 - 100 && y > 100 && y < 576 - 100) return;
+            recentredAt = now;
+        }
+        mouse->SetPosition({512, 288});
+    };
+    for (const int step : {0, 40}) {
+        SCOPED_TRACE(testing::Message() << step << " px a frame");
+        int along = 0, against = 0, across = 0;
+        for (int f = 0; f < 60; ++f) {
+            ASSERT_EQ(core_->ProcessMessages(), 1);
+            if (f > 0) {
+                along += mouse->GetMoveX();
+                across += std::abs(mouse->GetMoveY());
+                if (step == 0 ? mouse->GetMoveX() != 0 : mouse->GetMoveX() < 0) ++against;
+            }
+            hand.MoveBy(step, 0);
+            recentre();
+        }
+        // The last move is read in the next frame; the server may hand a move to the window a frame later still.
+        for (int f = 0; f < 5; ++f) {
+            ASSERT_EQ(core_->ProcessMessages(), 1);
+            along += mouse->GetMoveX();
+        }
+        EXPECT_EQ(along, 60 * step);
+        EXPECT_EQ(against, 0);
+        EXPECT_EQ(across, 0);
+    }
+    int x = 0, y = 0;
+    hand.Where(x, y);
+    EXPECT_TRUE(x >= left && x < left + 1024 && y >= top && y < top + 576) << x << "," << y << " left the window";
+
+    gameWindow->ShowCursor(1);
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    hand.Where(x, y);
+    EXPECT_EQ(x, mouse->GetScreenX());
+    EXPECT_EQ(y, mouse->GetScreenY());
+    EXPECT_EQ(mouse->GetMoveX(), 0) << "the pointer given back is no movement";
+    EXPECT_EQ(mouse->GetMoveY(), 0);
+    mouse->Release();
     input->Release();
 }
 

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/faults.h"
+#include "engine/pointer_standin.h"
 #include "input/input.h"
 #include "korvo/core.h"
 
@@ -193,8 +195,9 @@ TEST_F(InjectedInputTest, BadInjectionsAreReportedAndIgnored) {
 // The system's reports of its pointer, frame by frame, round a warp the game makes: the pointer rests at
 // (1000, 100) in a window of the virtual screen's size, the game warps it to the centre (512, 288) in frame 1,
 // and the system reports the warp at once, late, twice, never, or with the player's own moves before and after
-// it. The warp's jump is never movement: a still pointer moves nothing in any frame, and a moved one moves by
-// what the player did. Reports are "x,y", several in a frame separated by spaces.
+// it. Each report is "x,y" or "x,y,dx,dy", the mouse's motion the system measured with it (none when left
+// out), several in a frame separated by spaces. The warp's jump is never movement: a still pointer moves
+// nothing in any frame, a moved one moves by what the player did, and the pointer is where the system says.
 struct WarpReportCase {
     const char* name;
     std::vector<std::string> frames;  // from frame 1, whose update makes the warp after its reports
@@ -211,8 +214,9 @@ const WarpReportCase kWarpReportCases[] = {
     {"never reported (the system refused it)", {"1000,100", "1000,100", "1000,100", "1000,100", "1000,100"}, 0, 0, 1000,
      100},
     {"moved before the system saw the warp, and after it",
-     {"1000,100", "1003,100", "1005,102", "1005,102", "514,290", "517,290"}, 10, 4, 517, 290},
-    {"moved, then the warp reported again late", {"1000,100", "512,288", "516,288", "512,288", "518,288"}, 6, 0, 518, 288},
+     {"1000,100", "1003,100,3,0", "1005,102,2,2", "1005,102", "514,290,2,2", "517,290,3,0"}, 10, 4, 517, 290},
+    {"moved, then the warp reported again late", {"1000,100", "512,288", "516,288,4,0", "512,288", "518,288,2,0"}, 6, 0,
+     518, 288},
 };
 
 void PrintTo(const WarpReportCase& c, std::ostream* os) { *os << c.name; }
@@ -226,21 +230,24 @@ TEST_P(WarpReportTest, TheWarpsOwnJumpIsNoMovement) {
     input->SetWarp([&](int x, int y) { warps.emplace_back(x, y); });
     Korvo::IMouse* mouse = input->GetMouse();
     const bool still = c.moveX == 0 && c.moveY == 0;
+    // "x,y[,dx,dy]" to the input.
+    const auto report = [&](const std::string& text, bool withMotion) {
+        float v[4] = {0, 0, 0, 0};
+        std::istringstream fields(text);
+        std::string field;
+        for (int i = 0; i < 4 && std::getline(fields, field, ','); ++i) v[i] = std::stof(field);
+        input->OnPointer(v[0], v[1], withMotion ? v[2] : 0.0f, withMotion ? v[3] : 0.0f);
+    };
     int moveX = 0, moveY = 0;
     for (std::size_t f = 0; f < c.frames.size() + 40; ++f) {
         if (f < c.frames.size()) {
             std::istringstream reports(c.frames[f]);
-            std::string report;
-            while (reports >> report) {
-                const std::size_t comma = report.find(',');
-                input->OnPointer(std::stof(report.substr(0, comma)), std::stof(report.substr(comma + 1)));
-            }
+            std::string one;
+            while (reports >> one) report(one, true);
         } else if (!c.frames.empty()) {
             // Then the system goes on reporting where its pointer last was.
             const std::string& last = c.frames.back();
-            const std::string report = last.substr(last.rfind(' ') == std::string::npos ? 0 : last.rfind(' ') + 1);
-            const std::size_t comma = report.find(',');
-            input->OnPointer(std::stof(report.substr(0, comma)), std::stof(report.substr(comma + 1)));
+            report(last.substr(last.rfind(' ') == std::string::npos ? 0 : last.rfind(' ') + 1), false);
         }
         input->Latch();
         moveX += mouse->GetMoveX();
@@ -269,6 +276,92 @@ INSTANTIATE_TEST_SUITE_P(Deliveries, WarpReportTest, ::testing::ValuesIn(kWarpRe
                              for (const char* p = info.param.name; *p; ++p)
                                  if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                              return name;
+                         });
+
+// A steady hand through the shooting mode's re-centring: each frame for 32 ms after the pointer is put back at
+// the centre, and then whenever it comes within 100 px of an edge, the game warps it to (512, 288) while the
+// hand moves the mouse by the same step every frame for 120 frames. Whatever order the system reports its
+// pointer and the warps in, the movement read is the hand's (at least 97 % of it, no frame against it, nothing
+// across it), a still hand reads no movement in any frame, and once the hand rests and the game stops warping
+// the pointer is where the system has it.
+struct HandReading {
+    double along = 0, across = 0;  // the movement read along the hand's way and across it, in pixels
+    int framesAgainst = 0;         // frames whose movement went against the hand (for a still hand: any movement)
+    int warps = 0;
+    bool placedRight = false;
+};
+
+HandReading ReadSteadyHand(Tavimora::Testing::WarpDelivery delivery, int dx, int dy) {
+    constexpr int kFrames = 120;
+    HandReading r;
+    auto* input = new Korvo::Engine::Input(1024, 576);
+    Korvo::IMouse* mouse = input->GetMouse();
+    {
+        // A still hand rests near an edge, where the game keeps warping it.
+        Tavimora::Testing::PointerStandIn system(*input, delivery, dx || dy ? 300.0f : 1000.0f, 100.0f, 1024, 576);
+        const double length = std::hypot(double(dx), double(dy));
+        double recentredAt = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            system.Frame(float(dx), float(dy));
+            input->Latch();
+            const int mx = mouse->GetMoveX(), my = mouse->GetMoveY();
+            if (length == 0) {
+                if (mx != 0 || my != 0) ++r.framesAgainst;
+            } else {
+                const double along = (mx * dx + my * dy) / length;
+                r.along += along;
+                r.across += (mx * dy - my * dx) / length;
+                if (along < 0) ++r.framesAgainst;
+            }
+            // The shooting mode's re-centring, on a clock of 60 frames a second.
+            const double now = f * 1000.0 / 60.0;
+            const int x = mouse->GetX(), y = mouse->GetY();
+            if (now - recentredAt >= 32) {
+                if (x > 100 && x < 1024 - 100 && y > 100 && y < 576 - 100) continue;
+                recentredAt = now;
+            }
+            mouse->SetPosition({512, 288});
+        }
+        r.warps = system.Warps();
+        for (int f = 0; f < 3; ++f) {
+            system.Frame(0, 0);
+            input->Latch();
+        }
+        r.placedRight = mouse->GetX() == int(system.X()) && mouse->GetY() == int(system.Y());
+    }
+    mouse->Release();
+    input->Release();
+    return r;
+}
+
+class SteadyHandTest : public ::testing::TestWithParam<Tavimora::Testing::WarpDelivery> {};
+
+TEST_P(SteadyHandTest, IsReadWholeThroughTheRecentring) {
+    struct Hand {
+        const char* way;
+        int dx, dy;
+    };
+    std::vector<Hand> hands{{"still", 0, 0}};
+    for (const int speed : {10, 20, 60, 100, 150, 200}) {
+        hands.push_back({"horizontal", speed, 0});
+        hands.push_back({"vertical", 0, -speed});
+        hands.push_back({"diagonal", -speed * 3 / 5, speed * 4 / 5});
+    }
+    for (const Hand& hand : hands) {
+        SCOPED_TRACE(testing::Message() << hand.way << " " << hand.dx << "," << hand.dy << " px a frame");
+        const HandReading r = ReadSteadyHand(GetParam(), hand.dx, hand.dy);
+        EXPECT_GT(r.warps, 0);
+        EXPECT_EQ(r.framesAgainst, 0);
+        EXPECT_TRUE(r.placedRight);
+        const double moved = std::hypot(double(hand.dx), double(hand.dy)) * 120;
+        EXPECT_GE(r.along, 0.97 * moved) << "of " << moved << " px";
+        EXPECT_LE(std::fabs(r.across), 0.03 * moved);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Deliveries, SteadyHandTest, ::testing::ValuesIn(Tavimora::Testing::kWarpDeliveries),
+                         [](const ::testing::TestParamInfo<Tavimora::Testing::WarpDelivery>& info) {
+                             return std::string(Tavimora::Testing::WarpDeliveryName(info.param));
                          });
 
 }  // namespace

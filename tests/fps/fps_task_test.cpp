@@ -1,6 +1,7 @@
 // The shooting task on the real engine: a take from the opening to time-up, the grade of a click at a given
 // moment, meters and score, the group order, the hit effect's steps, the camera at its move limit, the retry
-// dialog, a start that fails at each creation step, and the pointer's re-centring under a window system.
+// dialog, a start that fails at each creation step, and mouse look through the pointer's re-centring under a
+// window system.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/dialog.h"
+#include "engine/pointer_standin.h"
 #include "fps/fps_model.h"
 #include "fps_fixture.h"
 #include "input/input.h"
@@ -321,78 +323,72 @@ TEST_F(FpsTaskTest, AStartThatFailsAtAStepLeavesNothingAndStoresNoTake) {
     }
 }
 
-// Play re-centres the pointer by warping it. Under a window system the warp comes back as reports of the
-// pointer, and a virtual X server may report it frames late, or report it and then the old place once more:
-// with the pointer left still, those reports turn the view nowhere. The window system here is a stand-in that
-// holds the pointer at (1000, 100) and carries out each warp `late` frames after the game asks for it.
-struct RecentreCase {
-    const char* name;
-    int late;    // frames between the warp and its report
-    bool twice;  // the warp reported, then the place before it, then the warp again
-};
+// The view turns with the hand. Play re-centres the pointer by warping it; under a window system the warps come
+// back among the system's reports of its pointer, in an order of the system's own (a stand-in system here,
+// engine/pointer_standin.h, whose hand moves the mouse). With a turning table in proportion to the move
+// (0.02 a pixel from 5 pixels a frame), the take's view stands still while the hand rests near an edge, turns
+// in every frame of a steady move, and turns in proportion to the hand at 10, 30 and 60 pixels a frame.
+class FpsMouseLookTest : public FpsTaskTest, public testing::WithParamInterface<WarpDelivery> {};
 
-void PrintTo(const RecentreCase& c, std::ostream* os) { *os << c.name; }
-
-class FpsRecentreTest : public FpsTaskTest, public testing::WithParamInterface<RecentreCase> {};
-
-TEST_P(FpsRecentreTest, AStillPointerTurnsTheViewNowhereHoweverTheWarpIsReported) {
-    const RecentreCase& c = GetParam();
+TEST_P(FpsMouseLookTest, TheViewTurnsInProportionToTheHandWhateverOrderTheWarpsAreReportedIn) {
+    task_->ClearMouseRotateSpeed();
+    task_->SetMouseRotateSpeed(2, 0.0f);
+    task_->SetMouseRotateSpeed(5, 0.2f);
+    task_->SetMouseRotateSpeed(20, 0.6f);
+    task_->SetMouseRotateSpeed(45, 1.2f);
+    task_->SetPlayTime(60000);
     Korvo::IInput* device = app_->GetCore()->GetInput();
     auto* input = dynamic_cast<Korvo::Engine::Input*>(device);
     device->Release();
     ASSERT_NE(input, nullptr);
-    struct Pending {
-        float x, y;
-        int due;
-    };
-    std::vector<Pending> pending;
-    std::vector<std::pair<float, float>> reports{{1000.0f, 100.0f}};  // what the system says next, in order
-    std::pair<float, float> at{1000.0f, 100.0f};
-    int frame = 0, warps = 0;
-    input->SetWarp([&](int x, int y) {
-        pending.push_back({float(x), float(y), frame + c.late});
-        ++warps;
-    });
-    // Each frame: the warps now due are carried out, and the system reports its pointer.
-    auto report = [&] {
-        for (auto it = pending.begin(); it != pending.end();) {
-            if (it->due > frame) {
-                ++it;
-                continue;
-            }
-            const std::pair<float, float> before = at;
-            at = {it->x, it->y};
-            reports.push_back(at);
-            if (c.twice) reports.insert(reports.end(), {before, at});
-            it = pending.erase(it);
-        }
-        if (reports.empty()) reports.push_back(at);
-        input->OnPointer(reports.front().first, reports.front().second);
-        reports.erase(reports.begin());
-        ++frame;
-    };
+    PointerStandIn system(*input, GetParam(), 1000.0f, 100.0f, 1024, 576);
     Quick();
-    report();
+    system.Frame(0, 0);
     Push();
-    while (task_->GetState() != CTaskFPS::kStatePlay && frame < 600) {
-        report();
+    for (int i = 0; i < 600 && task_->GetState() != CTaskFPS::kStatePlay; ++i) {
+        system.Frame(0, 0);
         ASSERT_GT(Frame(), 0);
     }
     ASSERT_EQ(task_->GetState(), CTaskFPS::kStatePlay);
-    for (int i = 0; i < 120; ++i) {
-        report();
+
+    // The hand at rest near the edge: play warps the pointer and the view stays.
+    for (int i = 0; i < 30; ++i) {
+        system.Frame(0, 0);
         ASSERT_GT(Frame(), 0);
-        ASSERT_EQ(task_->GetYaw(), 0.0f) << "frame " << i << " of play";
-        ASSERT_EQ(task_->GetPitch(), 0.0f) << "frame " << i << " of play";
+        ASSERT_EQ(task_->GetYaw(), 0.0f) << "frame " << i << " of the resting hand";
+        ASSERT_EQ(task_->GetPitch(), 0.0f) << "frame " << i << " of the resting hand";
     }
-    EXPECT_GT(warps, 0) << "play re-centred the pointer";
-    EXPECT_EQ(at, (std::pair<float, float>{512.0f, 288.0f})) << "the pointer ends at the centre";
-    input->SetWarp(nullptr);
+    EXPECT_GT(system.Warps(), 0) << "play re-centred the pointer";
+    if (GetParam() != WarpDelivery::kNever) {
+        EXPECT_EQ(system.X(), 512.0f) << "the pointer rests at the centre";
+        EXPECT_EQ(system.Y(), 288.0f);
+    }
+
+    // Each speed for 40 frames, then the hand at rest while the view slows to a stop.
+    std::vector<float> turns;
+    for (const int speed : {10, 30, 60}) {
+        const float before = task_->GetYaw();
+        for (int i = 0; i < 40; ++i) {
+            const float last = task_->GetYaw();
+            system.Frame(float(speed), 0);
+            ASSERT_GT(Frame(), 0);
+            ASSERT_GT(task_->GetYaw(), last) << speed << " px a frame: the view stood still in frame " << i;
+        }
+        for (int i = 0; i < 30; ++i) {
+            system.Frame(0, 0);
+            ASSERT_GT(Frame(), 0);
+        }
+        EXPECT_EQ(task_->GetPitch(), 0.0f) << "a level hand does not tilt the view";
+        turns.push_back(task_->GetYaw() - before);
+    }
+    EXPECT_NEAR(turns[1] / turns[0], 3.0f, 0.03f) << turns[0] << " and " << turns[1] << " degrees";
+    EXPECT_NEAR(turns[2] / turns[0], 6.0f, 0.06f) << turns[0] << " and " << turns[2] << " degrees";
 }
 
-INSTANTIATE_TEST_SUITE_P(Deliveries, FpsRecentreTest,
-                         testing::Values(RecentreCase{"at once", 0, false}, RecentreCase{"five frames late", 5, false},
-                                         RecentreCase{"twice", 0, true}, RecentreCase{"late and twice", 5, true}));
+INSTANTIATE_TEST_SUITE_P(Deliveries, FpsMouseLookTest, testing::ValuesIn(kWarpDeliveries),
+                         [](const testing::TestParamInfo<WarpDelivery>& info) {
+                             return std::string(WarpDeliveryName(info.param));
+                         });
 
 }  // namespace
 }  // namespace Tavimora::Testing

@@ -227,7 +227,9 @@ bool Core::OpenDevices() {
     }
     input_ = new Input(virtualWidth_, virtualHeight_);
     if (sdlWindow_) {
-        input_->SetWarp([window = sdlWindow_](int x, int y) { SDL_WarpMouseInWindow(window, x, y); });
+        // A run an input script drives leaves the desktop's pointer free.
+        const bool capture = options_.inputScript.empty();
+        input_->SetWarp([this, capture](int x, int y) { window_.WarpPointer(x, y, capture); });
         // Text input stays off until the game opens the input method.
         SDL_StopTextInput();
         Input* input = input_;

@@ -14,6 +14,7 @@ void OnWindowEvent(const SDL_WindowEvent& event, Window& window, Input& input) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             input.OnFocusLost();
+            window.ReleasePointer();
             window.PostMessage(WM_KILLFOCUS, 0, 0);
             break;
         default: break;
@@ -69,11 +70,14 @@ void PumpWindowEvents(Window& window, Input& input, bool systemPointer) {
     SDL_GetWindowSize(sdl, &viewport.width, &viewport.height);
     input.SetViewport(viewport);
     // The pointer from SDL's own state, in window pixels: event coordinates may already be rescaled by a
-    // renderer's logical size, the state never is.
+    // renderer's logical size, the state never is. The movement is SDL's sum of the motions since the last
+    // frame, read (and so cleared) every frame; while the window holds the pointer it is the mouse's own.
+    int moveX = 0, moveY = 0;
+    SDL_GetRelativeMouseState(&moveX, &moveY);
     if (systemPointer && SDL_GetMouseFocus() == sdl) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
-        input.OnPointer(float(x), float(y));
+        input.OnPointer(float(x), float(y), float(moveX), float(moveY));
     }
 }
 

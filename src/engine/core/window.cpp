@@ -5,6 +5,7 @@
 namespace Korvo::Engine {
 
 void Window::Detach() {
+    ReleasePointer();
     if (arrow_) SDL_FreeCursor(arrow_);
     if (hand_) SDL_FreeCursor(hand_);
     arrow_ = hand_ = nullptr;
@@ -21,8 +22,30 @@ LRESULT Window::DefWindowProc(unsigned, WPARAM, LPARAM) { return 0; }
 
 int Window::ShowCursor(int show) {
     cursorCount_ += show ? 1 : -1;
+    if (cursorCount_ >= 0) ReleasePointer();
     if (window_) SDL_ShowCursor(cursorCount_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
     return cursorCount_;
+}
+
+void Window::WarpPointer(int x, int y, bool capture) {
+    if (!window_) return;
+    if (capture && !pointerHeld_ && !holdRefused_ && cursorCount_ < 0 && SDL_GetKeyboardFocus() == window_) {
+        if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
+            pointerHeld_ = true;
+        } else {
+            holdRefused_ = true;
+            std::fprintf(stderr, "window: the pointer cannot be held in relative mode (%s); the mouse's movement "
+                                 "is read from the desktop's reports round the warps\n", SDL_GetError());
+        }
+    }
+    SDL_WarpMouseInWindow(window_, x, y);
+}
+
+void Window::ReleasePointer() {
+    if (!pointerHeld_) return;
+    pointerHeld_ = false;
+    // SDL puts the desktop's pointer where the held one was, the place the game knows.
+    SDL_SetRelativeMouseMode(SDL_FALSE);
 }
 
 void Window::SetCursor(int shape) {

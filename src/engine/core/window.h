@@ -39,6 +39,15 @@ public:
     // Headless, the window is the virtual screen at the desktop's origin.
     void SetScreenSize(int width, int height) { headlessRect_ = {0, 0, width, height}; }
     SDL_Window* Get() const { return window_; }
+    // Moves the system pointer to (x, y), window pixels. While the cursor is hidden and the window has the
+    // focus, the game steers by the mouse (the shooting mode keeps re-centring a hidden pointer): with `capture`
+    // the pointer is first held in SDL's relative mode, where every motion is measured from the mouse itself and
+    // a warp only places the hidden pointer, so no report of the system holds a warp's jump, whatever order the
+    // desktop would deliver it in. Without `capture` (a run an input script drives) it only warps.
+    void WarpPointer(int x, int y, bool capture);
+    // Gives a held pointer back to the desktop, at the place where the game had it; the cursor showing again and
+    // the lost focus do it too.
+    void ReleasePointer();
     // The queued messages in posting order; the queue is empty afterwards.
     std::vector<WindowMessage> TakeMessages();
     bool IsQuitPosted() const { return quitPosted_; }
@@ -49,6 +58,8 @@ private:
     std::vector<WindowMessage> queue_;
     bool quitPosted_ = false;
     int cursorCount_ = 0;
+    bool pointerHeld_ = false;
+    bool holdRefused_ = false;  // said once on stderr; later warps only warp
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
 };

@@ -11,11 +11,6 @@ namespace {
 
 int Floor(float v) { return static_cast<int>(std::floor(v)); }
 
-// Frames in which the system's reports may still come from before a warp: half a second at 60 frames a second.
-constexpr int kWarpSettleFrames = 30;
-// The places kept at most: the latest report's and those of the last warps.
-constexpr std::size_t kMostAnchors = 4;
-
 }  // namespace
 
 // --- the device ---------------------------------------------------------------------------------
@@ -44,33 +39,12 @@ void Input::SetViewport(const Viewport& viewport) {
     mapping_ = ScreenMapping(virtualWidth_, virtualHeight_, viewport);
 }
 
-void Input::OnPointer(float windowX, float windowY) {
-    if (anchors_.empty()) {
-        if (pointerSeen_) {
-            pendingMoveX_ += windowX - pointer_.windowX;
-            pendingMoveY_ += windowY - pointer_.windowY;
-        }
-        anchors_.push_back({windowX, windowY});
-        reportedAnchor_ = 0;
-        SetPointer({windowX, windowY, mapping_.ToVirtualX(windowX), mapping_.ToVirtualY(windowY)});
-        return;
+void Input::OnPointer(float windowX, float windowY, float moveX, float moveY) {
+    if (pointerSeen_) {
+        pendingMoveX_ += moveX;
+        pendingMoveY_ += moveY;
     }
-    std::size_t nearest = 0;
-    float best = 0;
-    for (std::size_t i = 0; i < anchors_.size(); ++i) {
-        const float d = std::hypot(windowX - anchors_[i].x, windowY - anchors_[i].y);
-        if (i == 0 || d < best) nearest = i, best = d;
-    }
-    const float dx = windowX - anchors_[nearest].x, dy = windowY - anchors_[nearest].y;
-    anchors_[nearest] = {windowX, windowY};
-    reportedAnchor_ = nearest;
-    pendingMoveX_ += dx;
-    pendingMoveY_ += dy;
-    // While a warp is recent the pointer is where the warp put it, moved by what the player did since; with one
-    // place left it is where the system says.
-    const float x = anchors_.size() == 1 ? windowX : pointer_.windowX + dx;
-    const float y = anchors_.size() == 1 ? windowY : pointer_.windowY + dy;
-    SetPointer({x, y, mapping_.ToVirtualX(x), mapping_.ToVirtualY(y)});
+    SetPointer({windowX, windowY, mapping_.ToVirtualX(windowX), mapping_.ToVirtualY(windowY)});
 }
 
 void Input::OnPointerVirtual(float x, float y) {
@@ -92,26 +66,7 @@ void Input::Warp(const Point2D<int>& p) {
     SetPointer({mapping_.ToWindowX(float(p.x)), mapping_.ToWindowY(float(p.y)), float(p.x), float(p.y)});
     x_ = p.x;
     y_ = p.y;
-    if (warp_) {
-        const int targetX = Floor(pointer_.windowX), targetY = Floor(pointer_.windowY);
-        // Before the system's first report the warp's target is where the pointer is.
-        const Anchor target{float(targetX), float(targetY)};
-        bool known = false;
-        for (const Anchor& a : anchors_) known = known || (a.x == target.x && a.y == target.y);
-        if (!known) anchors_.push_back(target);
-        // Of warps in quick succession the oldest targets are let go (never the place of the latest report).
-        for (std::size_t i = 0; anchors_.size() > kMostAnchors && i < anchors_.size();) {
-            if (i == reportedAnchor_ || i == anchors_.size() - 1) {
-                ++i;
-                continue;
-            }
-            anchors_.erase(anchors_.begin() + long(i));
-            if (reportedAnchor_ > i) --reportedAnchor_;
-        }
-        if (anchors_.size() == 1) reportedAnchor_ = 0;
-        warpFrames_ = kWarpSettleFrames;
-        warp_(targetX, targetY);
-    }
+    if (warp_) warp_(Floor(pointer_.windowX), Floor(pointer_.windowY));
 }
 
 InputFrame Input::Latch() {
@@ -122,13 +77,6 @@ InputFrame Input::Latch() {
     frame.closeRequested = pendingClose_;
     pendingClose_ = false;
 
-    if (warpFrames_ > 0 && --warpFrames_ == 0 && anchors_.size() > 1) {
-        // The warp is settled: the place of the latest report is where the system has the pointer.
-        const Anchor kept = anchors_[reportedAnchor_];
-        anchors_.assign(1, kept);
-        reportedAnchor_ = 0;
-        SetPointer({kept.x, kept.y, mapping_.ToVirtualX(kept.x), mapping_.ToVirtualY(kept.y)});
-    }
     x_ = Floor(pointer_.virtualX);
     y_ = Floor(pointer_.virtualY);
     moveX_ = static_cast<int>(std::lround(pendingMoveX_));

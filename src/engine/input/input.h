@@ -86,7 +86,12 @@ public:
     void SetWarp(std::function<void(int, int)> warp) { warp_ = std::move(warp); }
 
     // Events, effective at the next Latch. Pointer in window pixels; keys are DirectInput codes.
-    void OnPointer(float windowX, float windowY);
+    // A report of the system's pointer: where it is, and how far the mouse moved since the system's previous
+    // report as the system measured it, which never holds the jump of a warp. The movement is summed as it comes
+    // and the place is the pointer's, however late, often or seldom the system reports a warp.
+    void OnPointer(float windowX, float windowY, float moveX, float moveY);
+    // An injected place in virtual pixels (input scripts): the way from where the pointer is (a warp's target
+    // once the game has warped it) is the movement.
     void OnPointerVirtual(float x, float y);
     void OnControl(int control, bool down) { controls_.Queue(control, down); }
     void OnWheel(int state);
@@ -143,18 +148,6 @@ private:
     TextEditing pendingEditing_, editing_;
     InputMethod method_;
     bool pendingClose_ = false;
-    // Where the system may report the pointer from next, in window pixels. Without a recent warp there is one
-    // place, its last report. A warp adds its target: for a while the system may go on reporting positions
-    // from before the warp, report the warp late, or report it again after later moves, in any order. Each
-    // report is measured from the nearest of the places and moves that one, so the warp's own jump is never
-    // movement; once the warp is old, only the place of the latest report stays.
-    struct Anchor {
-        float x = 0, y = 0;
-    };
-    std::vector<Anchor> anchors_;
-    std::size_t reportedAnchor_ = 0;  // the place the latest report was measured from
-    int warpFrames_ = 0;              // frames until the places of a warp are settled
-
     int x_ = 0, y_ = 0, moveX_ = 0, moveY_ = 0;
     int wheel_ = kWheelNone;
     std::string text_;
