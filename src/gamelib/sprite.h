@@ -41,6 +41,8 @@ public:
     virtual Korvo::IMouse* GetMouse();
     virtual Korvo::IKeyboard* GetKeyboard();
     virtual Korvo::ITexture* GetTexture() { return texture_; }
+    // The rectangle of the texture the sprite shows.
+    const Rect<float>& Source() const { return source_; }
     virtual int CreateColor(const Color& colour);
     virtual int Create();
     virtual int Update();
@@ -95,7 +97,6 @@ public:
 
 protected:
     Korvo::ISprite* EngineSprite() const { return sprite_; }
-    const Rect<float>& Source() const { return source_; }
     const Color& GetColour() const { return colour_; }
     void SetAlphaByte(std::uint8_t a) { colour_.a = a; }
     void MarkDirty() { dirty_ = 1; }

@@ -1,7 +1,7 @@
 // The break and the bonus on the real engine: clicks too early or before the minimum, a full vital ending the
 // break, her two break lines by vital, the motion type kept after both phases, the bonus check at time-up, the
 // squash into level 4 with its music and colour (given back when the task ends), the bonus faces one a frame
-// along the music, and the bonus motion's end leading to the result.
+// along the music, the bonus motion's end leading to the result, and the drink in the break's picture.
 #include <gtest/gtest.h>
 
 #include "app/app_state.h"
@@ -35,10 +35,12 @@ protected:
     Gamelib::CModel* Heroine() { return app_->GetModel()->GetModel(); }
     using Pixels = std::vector<std::uint32_t>;
     // The pixels of the drink's orange juice, in its glass or not, which nothing else of the studio shows (the apple
-    // box's pine is paler, her skin pinker).
+    // box's pine is paler, her skin pinker), in the picture above the HUD's bar along the foot of the screen (from
+    // row 497), which would hide them.
     static int Juice(const Pixels& p) {
         int n = 0;
-        for (std::uint32_t argb : p) {
+        for (std::size_t i = 0; i < p.size() && i < std::size_t(1024) * 497; ++i) {
+            const std::uint32_t argb = p[i];
             const int r = int(argb >> 16 & 0xFF), g = int(argb >> 8 & 0xFF), b = int(argb & 0xFF);
             n += r > g + 45 && g > b + 50 && 2 * b < r ? 1 : 0;
         }
@@ -204,8 +206,10 @@ TEST_F(FpsBreakTest, TheEndOfHerBonusMotionOpensTheResult) {
     EXPECT_EQ(task_->GetResultPanel().final, 1);
 }
 
-// The ring's fourth slot asks for a drink: the break set (the drink on its table, a camera gliding past).
+// The ring's fourth slot asks for a drink: the break set (the drink on its table, a camera gliding past), seen
+// through the lens of the takes, through which every break of the story and of the demo's shoots is taken.
 TEST_F(FpsBreakTest, ADrinkFromTheRingOpensTheBreakSet) {
+    FillTakeCamera(task_);
     Play();
     task_->SetParameter_Vital_SubOfFrame(0.0f);
     const Pixels play = Shot("/tmp/tavimora-fps-break/play.bmp");

@@ -1,6 +1,6 @@
 // The shooting mode's sets drawn as the scene draws them (each in centimetres at the story's scale, seen through
 // the story task's camera): where the studio's side wall meets the paper's cove, the ceiling's panel lamps, the beach's sea
-// from the shore to the horizon, and the evening sun.
+// from the shore to the horizon, the evening sun, and the beach parasol's outline.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,6 +162,48 @@ TEST_F(ShootingSet, TheEveningSunIsRound) {
         for (int x = cx - int(radius * 1.5f); x < cx + int(radius * 1.5f); ++x) width += bright(At(x, cy + dy)) ? 1 : 0;
         const float expected = 2.0f * std::sqrt(radius * radius - float(dy * dy));
         EXPECT_NEAR(float(width), expected, 4.5f) << "row " << dy << " from the middle";
+    }
+}
+
+// The beach parasol from each of four sides, level with its middle: once a red and white ellipsoid on a pole, an
+// airship from the side (as wide as 40 % of its widest a few rows below its top). Its outline is a parasol's: a
+// wide low roof that rises to a narrow peak, over a slim pole that reaches down into the sand.
+TEST_F(ShootingSet, TheParasolReadsAsAnOpenParasolFromEverySide) {
+    Load({"beach_parasol.mdl"});
+    const Korvo::Vector3D middle{-130.0f, 110.0f, 150.0f};
+    for (const float side : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(testing::Message() << "seen from " << side << " degrees");
+        const float a = side * 3.14159265f / 180.0f;
+        Look(middle - Korvo::Vector3D(std::sin(a), 0.0f, std::cos(a)) * 1100.0f, side, 0.0f);
+        // Each row's extent: its leftmost and rightmost drawn pixels.
+        std::vector<int> width(576, 0);
+        int top = -1, bottom = -1;
+        for (int y = 0; y < 576; ++y) {
+            int left = -1, right = -1;
+            for (int x = 0; x < 1024; ++x)
+                if (!(At(x, y) == Rgb{0, 0, 0})) {
+                    if (left < 0) left = x;
+                    right = x;
+                }
+            if (left < 0) continue;
+            width[size_t(y)] = right - left + 1;
+            if (top < 0) top = y;
+            bottom = y;
+        }
+        ASSERT_GE(top, 0) << "nothing drawn";
+        const int w = *std::max_element(width.begin(), width.end());
+        int canopyBottom = top;  // the roof's last row at least 60 % as wide as its widest
+        for (int y = top; y <= bottom; ++y)
+            if (width[size_t(y)] * 10 >= w * 6) canopyBottom = y;
+        const int canopy = canopyBottom - top;
+        int sandX = 0, sandY = 0;
+        ASSERT_TRUE(Place({-147.0f, 0.0f, 150.0f}, sandX, sandY));
+        const int nearPeak = width[size_t(top + std::max(1, canopy / 20))];
+        const int pole = width[size_t((canopyBottom + sandY) / 2)];
+        EXPECT_LT(nearPeak * 3, w) << "narrow at the peak: " << nearPeak << " of " << w << " pixels";
+        EXPECT_LT(canopy * 2, w) << "a low roof: " << canopy << " rows high, " << w << " wide";
+        EXPECT_LT(pole * 10, w) << "a slim pole under it: " << pole << " pixels";
+        EXPECT_GE(bottom, sandY) << "the pole reaches the sand";
     }
 }
 

@@ -1,10 +1,16 @@
 // Script sprites on the stepped clock: fades and waits, tweens in and out of skip mode, colour names, a second
-// creation, masks (also after the mask's owner is gone), hidable sprites, and exact pixels of the drawn frame.
+// creation, masks (also after the mask's owner is gone), hidable sprites, exact pixels of the drawn frame, and
+// the story's clip: how it plays and what it shows.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "heroine/demo/demo_wardrobe.h"
 #include "scene_fixture.h"
 #include "sound/sound_manager.h"
 
@@ -291,6 +297,68 @@ TEST_F(SpriteObjectTest, AMovieHoldsTheScriptAndAClickSkipsItButNotOnASystemButt
     EXPECT_LT(Now() - start, 600u);
     EXPECT_EQ(clip->GetMovie()->IsPlaying(), 0);
     EXPECT_EQ(MixLoudness(core), 0.0f) << "silent once stopped";
+}
+
+// The story's clip shows her as the story dresses her where it plays (ep01.nut dresses her in the studio in the
+// first outfit of the demo wardrobe, which the clip is drawn in): in its first picture, where she stands whole in
+// the middle, her shirt and her shorts show the colours of their pictures (the old clip showed a white striped
+// top and a dark skirt).
+TEST_F(SpriteObjectTest, TheClipShowsHerInWhatSheWearsWhereItPlays) {
+    std::ifstream script(std::string(TAVIMORA_SOURCE_DIR) + "/demo/media/script/ep01.nut");
+    const std::string text((std::istreambuf_iterator<char>(script)), std::istreambuf_iterator<char>());
+    const std::size_t scene = text.find("function StudioScene");
+    ASSERT_NE(scene, std::string::npos);
+    const std::size_t list = text.find("foreach (key in [", scene), end = text.find(']', list);
+    ASSERT_NE(list, std::string::npos);
+    std::string worn;
+    for (const char* key : Demo::kFirstOutfit) worn += std::string(worn.empty() ? "" : ", ") + "\"" + key + "\"";
+    EXPECT_EQ(text.substr(list + 17, end - list - 17), worn) << "what the studio scene dresses her in";
+
+    Sprite* clip = Make<Sprite>("clip");
+    clip->CreateMovie(100, 100, "media/cg/movie/ep01_clip.ogv");
+    clip->PlayMovie(0, 1, 1);
+    clip->Fade(0, 1000, 0, 0);
+    Frames(2);
+    Grab();
+    // The colour a patch of the picture shows (its mean), and how near in hue it is to a colour picture's mean:
+    // the cosine of the angle between the two colours, 1 for the same hue whatever the light.
+    const auto patch = [this](int x, int y) {
+        double c[3] = {0, 0, 0};
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const Rgb p = At(100 + x + dx, 100 + y + dy);
+                c[0] += p.r, c[1] += p.g, c[2] += p.b;
+            }
+        return std::array<double, 3>{c[0] / 25, c[1] / 25, c[2] / 25};
+    };
+    const auto hueOf = [this](const std::string& key) {
+        const std::string file = std::string(Demo::kCoordinateFolder) + key + "/" + key + "_00a.png";
+        Korvo::ITexture* picture = app_->GetGraphics()->LoadTexture(file.c_str(), 1, 0);
+        std::array<double, 3> c{0, 0, 0};
+        if (!picture || picture->Lock(0, 0, 0) < 0) return c;
+        const Korvo::Point2D<int> size = picture->GetSize();
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const std::uint8_t* p = picture->GetBits() + std::size_t(y) * picture->GetPitch() + std::size_t(x) * 4;
+                c[0] += p[2], c[1] += p[1], c[2] += p[0];
+            }
+        picture->Unlock();
+        picture->Release();
+        return c;
+    };
+    const auto likeness = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        const double dot = a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+        return dot / std::sqrt((a[0] * a[0] + a[1] * a[1] + a[2] * a[2]) * (b[0] * b[0] + b[1] * b[1] + b[2] * b[2]));
+    };
+    const struct {
+        const char* key;
+        int x, y;  // in the clip's 256 x 144 picture
+    } garments[] = {{"in_tshirt", 128, 56}, {"bo_pantshot", 127, 75}};
+    for (const auto& g : garments) {
+        const std::array<double, 3> shown = patch(g.x, g.y);
+        EXPECT_GT(likeness(shown, hueOf(g.key)), 0.995)
+            << g.key << " at (" << g.x << ", " << g.y << "): " << shown[0] << " " << shown[1] << " " << shown[2];
+    }
 }
 
 // The Return (or keypad Enter) that turned the page before the movie is still down when it starts: held on, it

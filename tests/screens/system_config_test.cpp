@@ -1,12 +1,13 @@
 // The settings screen: pages by arrows and tabs, presets, the reset question, test sounds, the play-time
-// digits, the costume button, unsupported window sizes, whole percents kept across openings, and the value
-// icons' pictures.
+// digits, the costume button, unsupported window sizes, whole percents kept across openings, the value icons'
+// pictures, and the tab strip's pictures within the screen.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
 #include "app/dialog.h"
+#include "picture_cover.h"
 #include "screens/system/system_tasks.h"
 #include "screens/system_fixture.h"
 #include "ui/sprite_ex.h"
@@ -196,6 +197,38 @@ TEST_F(ConfigTest, PlayTimeDigitsClampAt9) {
     for (const Case& c : cases) {
         Screen()->ShowPlayTime(c.hours, c.minutes);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(ImageOf(Screen()->GetPlayTimeDigit(i)), c.digits[i]) << i;
+    }
+}
+
+// The tab strip at y 50: the "default" tab from x 0, five tabs 180 wide from x 62, the costume button from x 962,
+// closed while an ending is unseen and open after: every picture of the strip shows within the screen and none
+// covers another, so each tab shows whole and is the one clicked where it shows.
+TEST_F(ConfigTest, TheTabStripLiesWithinTheScreenWithNoTabOverAnother) {
+    State()->AddEnding(1, "end_a", "");
+    State()->SetMenuLock(0);
+    for (const bool costumeOpen : {false, true}) {
+        SCOPED_TRACE(costumeOpen ? "costume button open" : "costume button closed");
+        if (costumeOpen) State()->AddClearEnding("end_a");
+        OpenConfig();
+        std::vector<tavimora_test::Cover> strip;
+        for (CUiControl* child : Screen()->GetRoot()->GetChildren()) {
+            auto* button = dynamic_cast<CUiButton*>(child);
+            if (!button || button->GetScreenPosition().y != 50) continue;
+            CSpriteEx* picture = button->GetBaseSprite();
+            const Rect<int> source(picture->GetSourceRect());
+            const Point2D<float> at = button->GetScreenPosition();
+            strip.emplace_back(picture->GetTexture(), source.x, source.y, source.w, source.h, int(at.x), int(at.y));
+            const tavimora_test::Cover::Bounds b = strip.back().Extent();
+            ASSERT_LE(b.left, b.right) << ImageOf(button) << " shows nothing";
+            EXPECT_GE(b.left, 0) << ImageOf(button);
+            EXPECT_LE(b.right, 1023) << ImageOf(button);
+        }
+        ASSERT_EQ(strip.size(), 7u);
+        for (std::size_t i = 0; i < strip.size(); ++i)
+            for (std::size_t j = i + 1; j < strip.size(); ++j)
+                EXPECT_EQ(strip[i].Shared(strip[j]), 0) << "pieces " << i << " and " << j << " of the strip";
+        Screen()->Term();
+        app_->OnTaskEnd(Screen());
     }
 }
 

@@ -1,4 +1,5 @@
-// The position chart: where the pin and the marker stand, the pulse and its ripple, closing and the picture.
+// The position chart: where the pin and the marker stand, the close button clear of them, the pulse and its
+// ripple, closing and the picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,6 +7,7 @@
 #include "app/game_state.h"
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
+#include "picture_cover.h"
 #include "screens/system/system_tasks.h"
 #include "screens/system_fixture.h"
 
@@ -46,6 +48,22 @@ TEST_F(PositionTest, PinTipAndMarkerCentreStandAtTheComputedPointAndStayThere) {
     Korvo::ITexture* picture = Chart()->GetPicture()->GetTexture();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetSize().x, 200);
+}
+
+// The marker stands anywhere up to 151 pixels from the chart's centre and its ripple grows to 2.5 times its 35
+// pixels round it: the close button, drawn under the chart, keeps clear of all of that in every state, and the
+// chart leaves it uncovered.
+TEST_F(PositionTest, TheCloseButtonStandsClearOfTheMarkersReachAndShowsThroughTheChart) {
+    ASSERT_EQ(Open("POSITION"), 0);
+    Frames(1);
+    const double reach = 151.0 + 2.5 * 35.0 / 2.0;
+    const tavimora_test::Cover chart(Chart()->GetPin()->GetTexture(), 0, 0, 685, 414, 303, 80);
+    for (const int state : {Gamelib::kButtonOff, Gamelib::kButtonOver, Gamelib::kButtonOn}) {
+        const tavimora_test::Cover button = tavimora_test::CoverOf(Chart()->GetCloseButton()->GetStateSprite(state));
+        ASSERT_FALSE(button.Empty()) << "state " << state;
+        EXPECT_GT(button.NearestTo(343 + 167, 120 + 167), reach) << "state " << state;
+        EXPECT_EQ(button.Shared(chart), 0) << "state " << state << ": the chart hides part of the button";
+    }
 }
 
 TEST_F(PositionTest, TheMarkerPulsesTo075AndBackIn1750MsWithARippleAtEachPulse) {

@@ -9,8 +9,10 @@
 #include "gamelib/sprite.h"
 #include "gamelib/sprite_button.h"
 #include "gamelib/text.h"
+#include "picture_cover.h"
 #include "screens/system_fixture.h"
 #include "screens/title/clientlist_atlas.h"
+#include "screens/title/endinglist_atlas.h"
 #include "screens/title/title_tasks.h"
 
 namespace Tavimora::Testing {
@@ -51,6 +53,23 @@ TEST_F(ClientlistTest, PortraitsStandInTheirCellsAndTheNumbersReadLeftToRight) {
     EXPECT_EQ(first.comboDigits.size(), 1u);
     EXPECT_EQ(row.comment->GetText(), "海辺で一枚");
     EXPECT_EQ(State()->FindClient(41), nullptr) << "the list adds no client record";
+}
+
+// The 41 cells lie 75 or 76 pixels apart along a line and the lines 63 apart, every other line shifted by half
+// a cell: a portrait shows within its cell and leaves its neighbours' alone, also with every client served.
+TEST_F(ClientlistTest, EveryPortraitShowsWithinItsCellAndCoversNoNeighbour) {
+    for (int k = 1; k <= kClientCount; ++k) State()->AddAchievedCliant(k, 1, 1, 100, "A");
+    ASSERT_EQ(Open("CLIENTLIST"), 0);
+    const std::vector<Gamelib::CSprite*>& portraits = List()->GetPortraits();
+    ASSERT_EQ(portraits.size(), std::size_t(kClientCount));
+    std::vector<tavimora_test::Cover> covers;
+    for (Gamelib::CSprite* portrait : portraits) covers.push_back(tavimora_test::CoverOf(portrait));
+    for (int i = 0; i < kClientCount; ++i) {
+        ASSERT_FALSE(covers[std::size_t(i)].Empty()) << "client " << i + 1;
+        for (int j = i + 1; j < kClientCount; ++j)
+            EXPECT_EQ(covers[std::size_t(i)].Shared(covers[std::size_t(j)]), 0)
+                << "the portraits of clients " << i + 1 << " and " << j + 1;
+    }
 }
 
 TEST_F(ClientlistTest, GradeNumbersOutsideOneToFiveShowD) {
@@ -166,6 +185,29 @@ TEST_F(EndinglistTest, MoreThanEighteenEndingsKeepTheLastPlaceForTheThankYou) {
     EXPECT_EQ(*Gallery()->GetEntries()[18].icon->GetPosition(), Point2D<float>(893, 192));
 }
 
+// The board behind the places follows their lines: the second line reaches one place further right than the
+// first, and so does the board there; beyond the first line's last place the stage shows as it does above the
+// board, not an empty stretch of board.
+TEST_F(EndinglistTest, TheBoardFollowsItsLinesOfPlaces) {
+    Register(1, 1);
+    ASSERT_EQ(Open("ENDINGLIST"), 0);
+    Korvo::ITexture* back = Gallery()->GetBackground()->GetTexture();
+    const EndingPlace& first = kEndingPlaces[0];
+    const EndingPlace& last = kEndingPlaces[kEndingPlaceCount - 1];
+    ASSERT_GT(last.y, first.y) << "the last place is on the second line";
+    const int x = last.x + kEndingIconSize / 2;
+    const std::uint32_t stage = tavimora_test::TexelRgb(back, x, first.y - 30);
+    const std::uint32_t firstLine = tavimora_test::TexelRgb(back, x, first.y + kEndingIconSize / 2);
+    // The board between the two lines, below the first place, and beside the last place.
+    const std::uint32_t board = tavimora_test::TexelRgb(back, first.x + kEndingIconSize / 2, last.y - 2);
+    const std::uint32_t boardBesideLast = tavimora_test::TexelRgb(back, last.x + kEndingIconSize + 6, last.y + 20);
+    EXPECT_LE(tavimora_test::ChannelDistance(firstLine, stage), 24)
+        << std::hex << "beyond the first line: " << firstLine << ", above the board: " << stage;
+    EXPECT_LE(tavimora_test::ChannelDistance(boardBesideLast, board), 24)
+        << std::hex << "beside the last place: " << boardBesideLast << ", the board: " << board;
+    EXPECT_GE(tavimora_test::ChannelDistance(firstLine, board), 30) << "the board and the stage look alike";
+}
+
 TEST_F(EndinglistTest, TheBackgroundFollowsTheProgress) {
     const struct {
         std::vector<std::string> cleared;
@@ -258,6 +300,31 @@ TEST_F(HelpTest, PagesWrapBothWaysAndTheButtonsMoveBetweenPagesThreeAndFour) {
     Wheel(Korvo::kWheelUp);
     EXPECT_EQ(Book()->GetPage(), 3);
     EXPECT_EQ(ButtonAt("next"), Point2D<float>(512, 542));
+}
+
+// On every page the turning buttons lie on the book's paper, wherever the page puts them (at the foot on pages 1
+// to 3, at the right on the others): left and right of the pair, at its middle height, the page shows its paper
+// as it does at its left margin, not the scene behind the book.
+TEST_F(HelpTest, EveryPageHoldsItsTurningButtonsOnItsPaper) {
+    Point(100, 100);
+    for (int page = 1; page <= 23; ++page) {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        ASSERT_EQ(Book()->GetPage(), page);
+        Korvo::ITexture* picture = Book()->GetPageSprite()->GetTexture();
+        const Point2D<float> prev = ButtonAt("prev"), next = ButtonAt("next");
+        const int width = int(Book()->GetButton("next")->GetStateSprite(Gamelib::kButtonOff)->Source().w);
+        const int height = int(Book()->GetButton("next")->GetStateSprite(Gamelib::kButtonOff)->Source().h);
+        const int middle = int(prev.y) + height / 2;
+        const std::uint32_t paper = tavimora_test::TexelRgb(picture, 44, middle);
+        // The left margin at that height is paper too, a shade of the paper beside the text (it darkens downward).
+        EXPECT_LE(tavimora_test::ChannelDistance(paper, tavimora_test::TexelRgb(picture, 44, 300)), 24)
+            << std::hex << "the left margin at its middle height: " << paper;
+        for (const int x : {int(prev.x) - 16, int(next.x) + width + 16})
+            EXPECT_LE(tavimora_test::ChannelDistance(tavimora_test::TexelRgb(picture, x, middle), paper), 12)
+                << std::hex << "at (" << std::dec << x << ", " << middle << "): "
+                << tavimora_test::TexelRgb(picture, x, middle) << ", the paper " << paper;
+        Tap(kKeyReturn);
+    }
 }
 
 // Return held for a few frames, as a hand presses it: the button takes its click while the key is down.

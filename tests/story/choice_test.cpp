@@ -14,10 +14,11 @@ namespace {
 using SquirrelBind::AdvSys;
 using SquirrelBind::CAdvChoice;
 
-// Points on the demo sheet's choice bars: only button 1, only button 2, buttons 2 and 3 where their bars meet.
+// Points on the demo sheet's choice bars: only button 1, only button 2.
 constexpr Korvo::Point2D<int> kOnlyFirst{430, 213};
 constexpr Korvo::Point2D<int> kOnlySecond{400, 180};
-constexpr Korvo::Point2D<int> kSecondAndThird{300, 165};
+// A point inside all three buttons' whole cells (the demo's bars stand apart, whole cells overlap).
+constexpr Korvo::Point2D<int> kInEveryCell{300, 165};
 constexpr int kEntryFrames = 49;  // 800 ms and one frame
 
 class ChoiceTest : public StoryFixture {
@@ -64,10 +65,19 @@ TEST_F(ChoiceTest, NoInputDuringTheEntryThenThePointerAtRestHoversAtOnce) {
     EXPECT_FLOAT_EQ(choice->GetTextAlpha("1_OVER"), 1.0f);
 }
 
+// On a sheet whose cells are opaque all over, the three buttons' pictures overlap where the stack's cells do.
 TEST_F(ChoiceTest, OverlappingButtonsHoverTheHigherOneAndLeavingRestoresIt) {
-    CAdvChoice* choice = Open(3);
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    Korvo::ITexture* opaque = graphics->CreateTexture(325, 465);
+    ASSERT_NE(opaque, nullptr);
+    ASSERT_EQ(graphics->FillTexture(opaque, Color(255, 255, 255, 255)), 0);
+    CAdvChoice* choice = sys_->GetChoice();
+    choice->Init(3, opaque);
+    opaque->Release();
+    for (int b = 1; b <= 3; ++b) choice->Create("答え", b);
+    choice->Start();
     Frames(kEntryFrames);
-    MoveTo(kSecondAndThird);
+    MoveTo(kInEveryCell);
     EXPECT_EQ(choice->GetHoverKey(), "3_OVER");
     MoveTo({1000, 560});
     EXPECT_EQ(choice->GetHoverKey(), "");

@@ -1,6 +1,6 @@
 // Story pictures from the headless engine, compared at chosen pixels: a page half typed, a whole page with
-// its icon (and without it in skip mode), a read page in the read colour, the choice with one button hovered
-// and its labels each whole on its bar.
+// its icon (and without it in skip mode), a read page in the read colour, the choice with one button hovered,
+// its stacked answers apart and its labels each whole on its bar.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "gamelib/text_sprite.h"
 #include "script/objects/adv_choice.h"
 #include "script/objects/adv_text_icon.h"
+#include "picture_cover.h"
 #include "story_fixture.h"
 
 namespace Tavimora::Testing {
@@ -163,6 +164,26 @@ TEST_F(StoryPictureTest, TheChoiceWithOneButtonHovered) {
     EXPECT_TRUE(Near(At({400, 180}), {off.r * 800 / 1000, off.g * 800 / 1000, off.b * 800 / 1000})) << At({400, 180});
     EXPECT_EQ(At({60, 60}), kBlack) << "outside every bar";
     EXPECT_EQ(At({300, 120}), kBlack) << "above the top bar, inside its cell";
+}
+
+// The menu stacks its three answers 30 to 33 pixels apart, each cut whole (325 x 155) from the sheet: what each
+// state's picture shows, at its button's corner, covers nothing another button shows, in any state, so no
+// answer hides the edge of the one above it, lit or not.
+TEST_F(StoryPictureTest, TheStackedAnswersStandApartInEveryState) {
+    const Point2D<int> corners[3] = {{155, 142}, {127, 109}, {70, 79}};
+    const int stateTops[3] = {0, 155, 310};  // off, on, over
+    Korvo::ITexture* sheet = app_->FindTexture("advsys");
+    ASSERT_NE(sheet, nullptr);
+    for (int a = 0; a < 3; ++a)
+        for (int b = a + 1; b < 3; ++b)
+            for (const int sa : stateTops)
+                for (const int sb : stateTops) {
+                    const tavimora_test::Cover first(sheet, 0, sa, 325, 155, corners[a].x, corners[a].y);
+                    const tavimora_test::Cover second(sheet, 0, sb, 325, 155, corners[b].x, corners[b].y);
+                    ASSERT_FALSE(first.Empty());
+                    EXPECT_EQ(first.Shared(second), 0)
+                        << "buttons " << a + 1 << " and " << b + 1 << " (cells at rows " << sa << " and " << sb << ")";
+                }
 }
 
 TEST_F(StoryPictureTest, EveryAnswerLabelStandsOnItsBar) {

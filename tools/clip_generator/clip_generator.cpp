@@ -1,7 +1,7 @@
-// Writes the story's clip (media/cg/movie/ep01_clip.ogv): the heroine in the studio as the engine draws her,
-// rendered through the engine's own graphics device from the generated models and backdrop, while the camera
-// moves in on her and she waves, with a sound track of the demo's tones. Runs after the demo-media and model
-// generators, whose files it reads.
+// Writes the story's clip (media/cg/movie/ep01_clip.ogv): the heroine in the studio, in what she wears there, as
+// the engine draws her, rendered through the engine's own graphics device from the generated models and backdrop,
+// while the camera moves in on her and she waves, with a sound track of the demo's tones. Runs after the
+// demo-media and model generators, whose files it reads.
 //
 //   clip_generator MEDIA_DIR
 #include <SDL.h>
@@ -19,6 +19,7 @@
 #include "engine_parts.h"
 #include "graphics/triangle_raster.h"
 #include "heroine/demo/demo_units.h"
+#include "heroine/demo/demo_wardrobe.h"
 #include "korvo/korvo.h"
 #include "ogv_writer.h"
 #include "story_media.h"
@@ -38,11 +39,10 @@ constexpr int kFrames = StoryMedia::kClipFrames;
 constexpr int kClipMs = kFrames * 1000 / kFramesPerSecond;
 constexpr int kSampleRate = 44100;
 
-// The demo heroine in a shirt and skirt of her wardrobe, and two of her motions.
+// The demo heroine with the pieces of her body that garments may hide, dressed as the story meets her in the
+// studio (Tavimora::Demo::kFirstOutfit), and two of her motions.
 constexpr const char* kBody = "media/3d/st/lumira/lumira_base.mdl";
-constexpr const char* kParts[] = {"media/3d/st/lumira/coordinate/hair_front/hair_front.mdl",
-                                  "media/3d/st/lumira/coordinate/in_shirt/in_shirt.mdl",
-                                  "media/3d/st/lumira/coordinate/bo_skirt/bo_skirt.mdl"};
+constexpr const char* kLimbs = "media/3d/st/lumira/lumira_limbs.mdl";
 constexpr const char* kMotions[] = {"media/3d/motion/idle.anm", "media/3d/motion/wave.anm"};
 // She waves from here on (seconds), then stands at ease again.
 constexpr float kWaveAt = 1.2f;
@@ -110,6 +110,37 @@ Picture Shrink(const std::uint8_t* bits, int pitch) {
     return picture;
 }
 
+// Attaches a part file to the model; false when it cannot be loaded.
+bool Attach(Korvo::IGraphics* graphics, Korvo::IModel* model, const std::string& path) {
+    Korvo::IModel* part = graphics->LoadModel(path.c_str());
+    const bool attached = part && model->Attach(part) == 0;
+    if (part) part->Release();
+    return attached;
+}
+
+// Dresses her in a garment of the wardrobe in its first colour, as the game puts a part on her: the part's file,
+// and its colour picture on each of its materials but those of her skin, which keep her body's.
+bool Wear(Korvo::IGraphics* graphics, Korvo::IModel* model, const std::string& key) {
+    const std::string folder = std::string(Tavimora::Demo::kCoordinateFolder) + key + "/";
+    if (!Attach(graphics, model, folder + key + ".mdl")) return false;
+    Korvo::ITexture* colour = graphics->LoadTexture((folder + key + "_00a.png").c_str(), 1, 0);
+    if (!colour) return false;
+    const std::string file = key + ".mdl";
+    char mesh[128], material[128];
+    for (int i = 0; i < model->GetMeshCount(file.c_str()); ++i) {
+        model->GetMeshName(file.c_str(), i, mesh, sizeof mesh);
+        for (int j = 0; j < model->GetMaterialCount(file.c_str(), mesh); ++j) {
+            model->GetMaterialName(file.c_str(), mesh, j, material, sizeof material);
+            const std::string name = material;
+            const bool skin = name.find("body") != std::string::npos || name.find("leg_skin") != std::string::npos ||
+                              name.find("hip") != std::string::npos;
+            if (!skin) model->SetTexture(file.c_str(), mesh, material, colour);
+        }
+    }
+    colour->Release();
+    return true;
+}
+
 // Draws the clip's pictures through the engine; empty when the models or the backdrop cannot be loaded.
 std::vector<Picture> RenderPictures(Korvo::IGraphics* graphics, std::uint32_t& now) {
     std::vector<Picture> pictures;
@@ -119,12 +150,8 @@ std::vector<Picture> RenderPictures(Korvo::IGraphics* graphics, std::uint32_t& n
     Korvo::ISprite* sprite = backdrop ? graphics->CreateSprite(backdrop, 0, 0, 0, 0, 0) : nullptr;
     Korvo::IScene* scene = graphics->GetScene();
     Korvo::ICamera* camera = scene ? scene->CreateCamera() : nullptr;
-    bool ready = model && sprite && frame && camera;
-    for (const char* part : kParts) {
-        Korvo::IModel* other = ready ? graphics->LoadModel(part) : nullptr;
-        ready = ready && other && model->Attach(other) == 0;
-        if (other) other->Release();
-    }
+    bool ready = model && sprite && frame && camera && Attach(graphics, model, kLimbs);
+    for (const char* key : Tavimora::Demo::kFirstOutfit) ready = ready && Wear(graphics, model, key);
     for (const char* motion : kMotions) ready = ready && model->LoadAnimation(motion) == 0;
     Korvo::ISceneModel* heroine = ready ? scene->CreateSceneModel(model) : nullptr;
     if (heroine) {

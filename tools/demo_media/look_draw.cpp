@@ -458,7 +458,7 @@ void Ellipse(Surface& s, float cx, float cy, float rx, float ry, Rgb c, int a, f
 
 }  // namespace
 
-void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
+void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed, bool round) {
     static constexpr Rgb kHair[] = {{58, 44, 40}, {112, 72, 44}, {196, 150, 90}, {40, 40, 56}, {150, 62, 54}, {92, 88, 96}};
     static constexpr Rgb kSkin[] = {{255, 226, 204}, {246, 210, 180}, {226, 180, 146}};
     static constexpr Rgb kClothes[] = {{84, 112, 176}, {200, 92, 112}, {90, 150, 120}, {230, 180, 80},
@@ -474,7 +474,10 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
     // Whatever is drawn stays inside the plate: a surface over the cell alone.
     std::vector<std::uint8_t> cell(std::size_t(w) * std::size_t(h) * 4);
     Surface c(cell, w, h);
-    Plate(c, 0, 0, w, h, {tint, Shade(tint, 84), Shade(tint, 55), kInk}, RadiusFor(w, h));
+    const int inset = round ? 3 : 0;
+    const float rimRadius = float(std::min(w, h) - 2 * inset) / 2.0f;
+    Plate(c, inset, inset, w - 2 * inset, h - 2 * inset, {tint, Shade(tint, 84), Shade(tint, 55), kInk},
+          round ? int(rimRadius) : RadiusFor(w, h));
     std::vector<std::uint8_t> plate(std::size_t(w) * std::size_t(h));
     for (std::size_t i = 0; i < plate.size(); ++i) plate[i] = cell[i * 4 + 3];
     const float u = float(std::min(w, h)) / 76.0f;
@@ -507,9 +510,14 @@ void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed) {
     for (int yy = 0; yy < h; ++yy)
         for (int xx = 0; xx < w; ++xx) {
             const std::uint8_t* p = &cell[(std::size_t(yy) * std::size_t(w) + std::size_t(xx)) * 4];
-            const bool corner = (xx < radius || xx >= w - radius) && (yy < radius || yy >= h - radius);
-            const bool edge = xx == 0 || yy == 0 || xx == w - 1 || yy == h - 1;
-            const Rgb colour = edge && !corner ? Shade(tint, 55) : Rgb{p[0], p[1], p[2]};
+            bool edge;
+            if (round) {
+                edge = std::hypot(float(xx) + 0.5f - float(w) / 2.0f, float(yy) + 0.5f - float(h) / 2.0f) > rimRadius - 1.5f;
+            } else {
+                const bool corner = (xx < radius || xx >= w - radius) && (yy < radius || yy >= h - radius);
+                edge = (xx == 0 || yy == 0 || xx == w - 1 || yy == h - 1) && !corner;
+            }
+            const Rgb colour = edge ? Shade(tint, 55) : Rgb{p[0], p[1], p[2]};
             s.Set(x + xx, y + yy, colour, std::min<int>(p[3], plate[std::size_t(yy) * std::size_t(w) + std::size_t(xx)]));
         }
 }
@@ -723,8 +731,10 @@ void ClientListBoard(Surface& s, const std::vector<Cell>& cells, int side) {
             if (((x + y) / 24) % 2 == 0) s.Blend(x, y, kWhite, 26);
     Text(s, 24, 2, 300, 26, "依頼人リスト", kInk, 19.0f, false);
     Plate(s, 40, 26, s.w - 80, 282, {{250, 248, 254}, {232, 230, 244}, {150, 146, 176}, kInk}, 10, 235);
+    // Round empty slots where the round portraits go: the cells of a line lie closer than a cell's width
+    // to the next line's, so only discs keep clear of each other.
     const Style slot{{222, 220, 236}, {206, 204, 224}, {172, 168, 196}, kInk};
-    for (const Cell& c : cells) Plate(s, c.x + 5, c.y + 5, side - 10, side - 10, slot, 18);
+    for (const Cell& c : cells) Plate(s, c.x + 5, c.y + 5, side - 10, side - 10, slot, (side - 10) / 2);
     // The details of the client pointed at: the request, the three bests, the grade and the client's words.
     Plate(s, 4, 312, s.w - 8, 226, kPaper, 10, 240);
     struct Caption {
@@ -846,6 +856,13 @@ void VerticalText(Surface& s, float cx, float cy, const std::string& text, Rgb c
     }
 }
 
+// The round buttons the chart's hole shows: the position chart's close button (its 105 x 105 place at (315, 299)
+// of the chart) and, in the dress-up screen's planning, the preview and request buttons (theirs at (334, 308) of
+// the chart): each draws its disc where the hole falls in its own place.
+constexpr float kPositionCloseMiddle[2] = {62.0f, 70.0f};
+constexpr float kPositionCloseRadius = 28.0f;
+constexpr float kPlanningButtonShift[2] = {334.0f - 315.0f, 308.0f - 299.0f};
+
 }  // namespace
 
 bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w, int h) {
@@ -884,8 +901,11 @@ bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w
         Text(s, x + 400, y + 102, 270, 28, "撮影の結果で動きます。", label, 16.0f, false);
         Text(s, x + 416, y + 210, 210, 28, "いまの彼女", label, 17.0f, false);
         Plate(s, x + 414, y + 237, 212, 162, {kWhite, kWhite, kPaper.outline, kInk}, 8);
-        // The round close button is drawn before the chart, through a hole left for it at (315, 299), 105 x 105.
-        const float hx = float(x) + 367.5f, hy = float(y) + 351.5f, hr = 46.0f;
+        // The round close button is drawn before the chart and shows through a hole left for it in the button's
+        // place (315, 299, 105 x 105): at the foot of the panel between the disc and the picture of her, clear of
+        // the disc by more than the marker's ripple reaches past its edge.
+        const float hx = float(x) + 315.0f + kPositionCloseMiddle[0], hy = float(y) + 299.0f + kPositionCloseMiddle[1];
+        const float hr = kPositionCloseRadius + 1.5f;
         for (int py = int(hy - hr) - 1; py <= int(hy + hr) + 1; ++py)
             for (int px = int(hx - hr) - 1; px <= int(hx + hr) + 1; ++px) {
                 if (px < 0 || py < 0 || px >= s.w || py >= s.h) continue;
@@ -911,14 +931,26 @@ bool PositionChartPiece(Surface& s, const std::string& name, int x, int y, int w
         return true;
     }
     std::string stem;
-    if (StateOf(name, &stem) != State::kNone && stem == "bt_閉じる") {
+    static const struct {
+        const char* stem;
+        const char* mark;
+        const char* word;
+        bool planning;
+    } kRoundButtons[] = {{"bt_閉じる", "×", "閉じる", false},
+                         {"bt_プレビュー", "▶", "プレビュー", true},
+                         {"bt_リクエスト", "≡", "依頼", true}};
+    const State state = StateOf(name, &stem);
+    for (const auto& b : kRoundButtons) {
+        if (state == State::kNone || stem != b.stem) continue;
         const Style style = StyleOf(name);
-        const float cx = float(x) + float(w) / 2.0f, cy = float(y) + float(h) / 2.0f, r = float(std::min(w, h)) * 0.42f;
+        const float cx = float(x) + kPositionCloseMiddle[0] - (b.planning ? kPlanningButtonShift[0] : 0.0f);
+        const float cy = float(y) + kPositionCloseMiddle[1] - (b.planning ? kPlanningButtonShift[1] : 0.0f);
+        const float r = kPositionCloseRadius;
         Disc(s, cx, cy, r, style.outline);
         Disc(s, cx, cy, r - 2.0f, style.top);
-        Disc(s, cx, cy + 3.0f, r - 6.0f, style.bottom, 150);
-        Text(s, x, int(cy) - 30, w, 44, "×", style.text, 40.0f);
-        Text(s, x, int(cy) + 10, w, 20, "閉じる", style.text, 15.0f);
+        Disc(s, cx, cy + 2.0f, r - 5.0f, style.bottom, 150);
+        Text(s, int(cx - r), int(cy) - 24, int(2.0f * r), 30, b.mark, style.text, 24.0f);
+        Text(s, int(cx - r) + 2, int(cy) + 4, int(2.0f * r) - 4, 18, b.word, style.text, 12.0f);
         return true;
     }
     return false;

@@ -51,8 +51,9 @@ void VerticalText(Surface& s, int x, int y, int w, int h, const std::string& tex
 void LabelledPlate(Surface& s, int x, int y, int w, int h, const std::string& name, const std::string& label);
 
 // A head-and-shoulders portrait on a tinted plate: hair, skin, eyes and clothes picked from the seed, so that
-// each seed gives a person of their own and the same seed always the same one.
-void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed);
+// each seed gives a person of their own and the same seed always the same one. Round, it is a medallion: a
+// disc three pixels inside the rectangle's shorter side, clear round it.
+void Portrait(Surface& s, int x, int y, int w, int h, std::uint32_t seed, bool round = false);
 
 // The heroine, head and shoulders, as the heroine model shows her (her hair, eyes and the T-shirt she starts
 // in), on a soft studio ground filling the rectangle.

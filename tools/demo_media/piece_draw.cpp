@@ -27,10 +27,11 @@ std::set<std::pair<std::string, std::string>>& StandIns() {
 }
 
 // The opaque bar of a choice cell (325 x 155): left, top, right, bottom, inclusive. The story stacks its
-// answers 30 to 33 pixels apart with every label in the middle of its cell (its 28-row line from row 57 to 84),
-// so each bar holds its own label whole, with a row or two to spare above and below, and leaves the labels of
-// the cells below it clear (docs/formats.md, "Demo story timeline").
-constexpr int kChoicePlate[4] = {12, 55, 312, 86};
+// answers 30 to 33 pixels apart with every label in the middle of its cell (its 28-row line from row 57 to 84):
+// each bar is that line with its outline row above and below, 30 rows, so it holds its own label whole on its
+// face and no bar covers another: the upper pair meet edge to edge, the lower pair stand three rows apart
+// (docs/formats.md, "Demo story timeline").
+constexpr int kChoicePlate[4] = {12, 56, 312, 85};
 
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
@@ -69,7 +70,8 @@ void DrawPiece(DemoLook::Surface& s, const Tavimora::AtlasRow& r) {
             !std::all_of(name.begin() + std::ptrdiff_t(n), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
         const auto client = std::uint32_t(std::stoul(name.substr(n)));
-        if (n == 6) Portrait(s, r.x, r.y, r.w, r.h, client);
+        // The client list's cells interlock line with line: its portraits are round.
+        if (n == 6) Portrait(s, r.x, r.y, r.w, r.h, client, true);
         else RequestCard(s, r.x, r.y, r.w, r.h, client);
         return;
     }

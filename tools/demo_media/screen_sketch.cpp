@@ -211,14 +211,14 @@ void Hud(View& v) {
 
 void Book(View& v) {
     v.Scene(DemoLook::Scene::kStudio, TimeOfDay::kDay);
-    v.Box(36, 24, 952, 506, DemoLook::kPaper, 16.0f, 245);
+    v.Box(36, 24, 952, 576, DemoLook::kPaper, 16.0f, 245);
     v.Box(36, 24, 952, 64, DemoLook::kOff, 16.0f);
     v.Words(64, 24, 300, 64, "はじめに", DemoLook::kWhite, 34.0f, false);
     v.Writing(64, 120, 560, 48, 4, DemoLook::kInk);
     v.Box(640, 104, 328, 188, kWhitePlate, 8.0f);
     for (int mark = 0; mark < 23; ++mark)
-        v.Dot(72.0f + 18.0f * float(mark), 504, 6, mark == 0 ? DemoLook::kOff.top : DemoLook::kPaper.outline);
-    v.Box(405, 536, 206, 40, kDark, 10.0f);
+        v.Dot(72.0f + 14.0f * float(mark), 557, 5, mark == 0 ? DemoLook::kOff.top : DemoLook::kPaper.outline);
+    v.Box(405, 536, 206, 56, kDark, 10.0f);
     v.Button(413, 542, 95, 30, "前へ", DemoLook::kOff, 16.0f);
     v.Button(512, 542, 95, 30, "次へ", DemoLook::kOver, 16.0f);
     v.Tag(700, 380, "クリックで次のページ", 560, 556);
@@ -418,8 +418,9 @@ void HudView(View& v) {
     Hud(v);
     v.Tag(170, 20, "テンション", 118, 37);
     v.Tag(170, 120, "体力", 140, 110);
-    v.Tag(740, 120, "残り時間", 880, 70);
-    v.Tag(560, 430, "得点", 930, 545);
+    // The tags that name a piece with words or digits on it point at its edge, never into them.
+    v.Tag(740, 120, "残り時間", 880, 87);
+    v.Tag(560, 430, "得点", 872, 546);
     v.Tag(760, 380, "コンボ", 922, 280);
     v.Tag(190, 470, "メーター", 150, 470);
 }
@@ -500,11 +501,11 @@ void Lists(View& v) {
         for (int col = 0; col < 11; ++col) {
             const float x = 64.0f + 76.0f * float(col) + (row % 2 ? 38.0f : 0.0f), y = 40.0f + 84.0f * float(row);
             if (x > 900) continue;
-            v.Box(x, y, 66, 66, {{214, 212, 230}, {200, 198, 220}, {170, 168, 190}, DemoLook::kInk}, 10.0f);
+            v.Box(x, y, 66, 66, {{214, 212, 230}, {200, 198, 220}, {170, 168, 190}, DemoLook::kInk}, 33.0f);
         }
     DemoLook::Surface& s = v.S();
-    DemoLook::Portrait(s, v.P(826), v.P(40), std::max(4, v.P(66)), std::max(4, v.P(66)), 11);
-    DemoLook::Portrait(s, v.P(902), v.P(40), std::max(4, v.P(66)), std::max(4, v.P(66)), 12);
+    DemoLook::Portrait(s, v.P(826), v.P(40), std::max(4, v.P(66)), std::max(4, v.P(66)), 11, true);
+    DemoLook::Portrait(s, v.P(902), v.P(40), std::max(4, v.P(66)), std::max(4, v.P(66)), 12, true);
     v.Box(40, 320, 944, 230, DemoLook::kPaper, 8.0f);
     for (int card = 0; card < 2; ++card) {
         const int x = v.P(80.0f + 150.0f * float(card)), y = v.P(350), side = std::max(8, v.P(120));

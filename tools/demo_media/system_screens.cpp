@@ -47,6 +47,8 @@ void Arrow(Surface& s, int x, int y, int w, int h, int direction, Rgb colour) {
 
 // The height of an item's card on a page's base, from the top of the item's button.
 constexpr int kConfigCardH = 82;
+// The width of the tab strip's two narrow ends: the "default" tab (from x 0) and the costume button (from x 962).
+constexpr int kConfigNarrowTabW = 62;
 
 // What the settings' tabs, arrows and buttons say, by row name without its state.
 struct ConfigWord {
@@ -246,12 +248,25 @@ bool DrawConfigPiece(Surface& s, const AtlasRow& r) {
         return true;
     }
     if (const char* word = WordOf(kConfigWords, std::size(kConfigWords), stem)) {
-        // The "default" tab and the costume button show only the first 62 pixels of their pictures.
+        // The "default" tab and the costume button stand 62 pixels wide at the two ends of the tab strip (the
+        // screen's left edge and its right): their pictures show a tab of that width at their left, clear beyond
+        // it, however wide the piece is cut (the default tab's next neighbour lies over the rest of its piece,
+        // and the costume button's piece would run past the screen's edge).
         const bool narrow = stem == "bt_default" || stem == "bt_cos";
-        Plate(s, r.x, r.y, r.w, r.h, style, RadiusFor(r.w, r.h));
+        const int w = narrow ? std::min(r.w, kConfigNarrowTabW) : r.w;
+        Plate(s, r.x, r.y, w, r.h, style, RadiusFor(w, r.h));
+        if (state == State::kDisabled) {
+            // Not yet open: a small padlock before the word, as the title shows a closed item.
+            const float lx = float(r.x) + 13.0f, ly = float(r.y) + float(r.h) / 2.0f;
+            Disc(s, lx, ly - 4.0f, 5.0f, style.text);
+            Disc(s, lx, ly - 4.0f, 2.8f, FaceAt(style, int(ly) - 4 - r.y, r.h));
+            Plate(s, int(lx) - 7, int(ly) - 2, 14, 11, {style.text, style.text, style.text, style.text}, 2);
+            Text(s, r.x + 22, r.y, w - 24, r.h, word, style.text, 15.0f);
+            return true;
+        }
         // The close button is a thin bar: its word fills its height.
-        const float px = stem == "bt_close" ? float(r.h) - 2.0f : std::clamp(float(r.h) * 0.6f, 8.0f, 22.0f);
-        Text(s, r.x + 2, r.y, (narrow ? 62 : r.w) - 4, r.h, word, style.text, px);
+        const float px = stem == "bt_close" ? float(r.h) - 2.0f : narrow ? 16.0f : std::clamp(float(r.h) * 0.6f, 8.0f, 22.0f);
+        Text(s, r.x + 2, r.y, w - 4, r.h, word, style.text, px);
         return true;
     }
     return false;

@@ -1,12 +1,14 @@
 #include "title_screens.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "demo_clients.h"
 #include "app/web_pages.h"
@@ -124,6 +126,12 @@ bool DrawClientPiece(Surface& s, const AtlasRow& r) {
         constexpr int kClearOfCard =
             Tavimora::kClientRequestAt.x + kRequestCardW - Tavimora::kClientOrderStripAt.x + 8;
         Text(s, r.x + kClearOfCard, r.y, r.w - kClearOfCard, r.h, line, kInk, 17.0f, false);
+        return true;
+    }
+    if (name.rfind("アイコン選択_", 0) == 0) {
+        // The ring round the round portrait pointed at: the portrait covers its middle.
+        const Style ring = name == "アイコン選択_on" ? kOn : kOver;
+        Highlight(s, r.x, r.y, r.w, r.h, ring, r.w / 2, 4, 0);
         return true;
     }
     if (name == "list_name") {
@@ -298,22 +306,65 @@ bool DrawEndingPiece(Surface& s, const AtlasRow& r) {
 }
 
 // The gallery's stage (the later backgrounds, for more endings seen, at evening and at night): its name, a
-// board hung before the curtains that holds a quiet empty frame at each place an ending's card can take (the
-// second row reaches one place further right than the first), and the paper the title line and description
-// of the card pointed at are written on.
+// board hung before the curtains that holds a quiet empty frame at each place an ending's card can take and
+// follows its lines (the second reaches one place further right than the first, and so does the board there),
+// and the paper the title line and description of the card pointed at are written on.
 bool DrawEndingBase(Surface& s, int background) {
     using namespace DemoLook;
     const TimeOfDay time = background == 1 ? TimeOfDay::kDay : background == 2 ? TimeOfDay::kEvening
                                                                                 : TimeOfDay::kNight;
     DrawScene(s, Scene::kStage, time);
     ShadowedText(s, 0, 54, s.w, 44, "エンディングリスト", kWhite, 30.0f);
-    int left = s.w, top = s.h, right = 0, bottom = 0;
+    // The board round each line of places as far as that line reaches (the second line one place further right
+    // than the first), the two lines one board: a rounded outline round both, filled once.
+    struct Line {
+        int left, top, right, bottom;
+    };
+    std::vector<Line> lines;
     for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces) {
-        left = std::min(left, p.x), top = std::min(top, p.y);
-        right = std::max(right, p.x + Tavimora::kEndingIconSize), bottom = std::max(bottom, p.y + Tavimora::kEndingIconSize);
+        auto line = std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.top == p.y; });
+        if (line == lines.end()) line = lines.insert(lines.end(), {p.x, p.y, p.x, p.y});
+        line->left = std::min(line->left, p.x), line->right = std::max(line->right, p.x + Tavimora::kEndingIconSize);
+        line->bottom = std::max(line->bottom, p.y + Tavimora::kEndingIconSize);
     }
+    for (Line& l : lines) l.left -= 14, l.right += 14, l.top -= 10, l.bottom += 10;
+    // A line's part of the board reaches down over every line below it that is as wide, so that where they meet
+    // the outline runs straight down the sides and turns only at the step.
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        for (std::size_t j = i + 1; j < lines.size(); ++j)
+            if (lines[j].left <= lines[i].left && lines[j].right >= lines[i].right)
+                lines[i].bottom = std::max(lines[i].bottom, lines[j].bottom);
     const Style board{{58, 44, 74}, {42, 30, 56}, {196, 170, 120}, kWhite};
-    Plate(s, left - 14, top - 10, right - left + 28, bottom - top + 20, board, 12, 235);
+    constexpr float kRadius = 12.0f, kRim = 2.0f;
+    // Whether a point lies within the lines' rounded rectangles grown by `grow` (negative: shrunk).
+    const auto inside = [&](float x, float y, float grow) {
+        for (const Line& l : lines) {
+            const float r = std::max(0.0f, kRadius + grow);
+            const float x0 = float(l.left) - grow, x1 = float(l.right) + grow;
+            const float y0 = float(l.top) - grow, y1 = float(l.bottom) + grow;
+            if (x < x0 || x > x1 || y < y0 || y > y1) continue;
+            const float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+            if (std::hypot(x - cx, y - cy) <= r) return true;
+        }
+        return false;
+    };
+    const int boardTop = lines.front().top, boardBottom = lines.back().bottom;
+    for (int py = boardTop; py < boardBottom; ++py)
+        for (int px = 0; px < s.w; ++px) {
+            int cover = 0, body = 0;
+            for (int k = 0; k < 4; ++k) {
+                const float x = float(px) + 0.25f + 0.5f * float(k % 2), y = float(py) + 0.25f + 0.5f * float(k / 2);
+                cover += inside(x, y, 0.0f);
+                body += inside(x, y, -kRim);
+            }
+            if (cover == 0) continue;
+            const Rgb face = FaceAt(board, py - boardTop, boardBottom - boardTop);
+            const auto mix = [&](std::uint8_t rim, std::uint8_t inner) {
+                return std::uint8_t((rim * (cover - body) + inner * body) / cover);
+            };
+            s.Blend(px, py, {mix(board.outline.r, face.r), mix(board.outline.g, face.g), mix(board.outline.b, face.b)},
+                    235 * cover / 4);
+        }
     for (const Tavimora::EndingPlace& p : Tavimora::kEndingPlaces)
         Plate(s, p.x, p.y, Tavimora::kEndingIconSize, Tavimora::kEndingIconSize,
               {kWhite, kWhite, {220, 214, 236}, kInk}, 8, 40);
@@ -322,7 +373,9 @@ bool DrawEndingBase(Surface& s, int background) {
 }
 
 // The tutorial book's pages: what each screen of the game is and how it is played, in the order a player
-// meets them, each beside a small picture of the screen it explains.
+// meets them, each beside a small picture of the screen it explains. The paper: left, top, width (it runs on
+// below the screen's foot).
+constexpr int kTutorialPaper[3] = {36, 24, 952};
 struct TutorialPage {
     const char* title;
     ScreenSketch::Screen screen;
@@ -400,7 +453,8 @@ const TutorialPage kTutorialPages[] = {
 static_assert(std::size(kTutorialPages) == 23, "the book has 23 pages");
 
 // The place the turning buttons lie in, at their positions for the page: a dark rounded tray a little larger
-// than the pair, with a caption above it where it lies on the paper.
+// than the pair, with a caption above it. At the foot of the page (pages 1 to 3) it stands on the paper's lower
+// edge and runs on below the screen's, like the paper.
 void TurnButtonTray(Surface& s, int page) {
     using namespace DemoLook;
     const bool low = page <= Tavimora::kHelpLastLowPage;
@@ -409,21 +463,21 @@ void TurnButtonTray(Surface& s, int page) {
         const int x = low ? b.lowX : b.highX, y = low ? b.lowY : b.highY;
         left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + Tavimora::kHelpButtonW);
     }
-    if (!low) Text(s, left - 8, top - 34, right - left + 16, 24, "ページをめくる", Shade(kInk, 150), 16.0f);
+    Text(s, left - 8, top - 34, right - left + 16, 24, "ページをめくる", Shade(kInk, 150), 16.0f);
     const Style tray{{88, 82, 112}, {62, 58, 86}, {40, 36, 60}, kWhite};
-    Plate(s, left - 8, top - 6, right - left + 16, Tavimora::kHelpButtonH + 12, tray, 10, 230);
+    const int height = low ? s.h - (top - 6) + 16 : Tavimora::kHelpButtonH + 12;
+    Plate(s, left - 8, top - 6, right - left + 16, height, tray, 10, 230);
 }
 
-// A page of the book: a soft scene, a paper page with its heading and number, the explanation on the left, a
-// picture of the screen it explains on the right, and a row of 23 marks at the foot, the page's own mark
-// filled. The turning buttons lie in a tray under the paper on pages 1 to 3 and in a tray on the paper on the
-// others, below the picture.
+// A page of the book: a soft scene, a paper page rising from the screen's foot with its heading and number,
+// the explanation on the left, a picture of the screen it explains on the right, a row of 23 marks at the foot
+// on the left, the page's own mark filled, and the turning buttons' tray on the paper where the buttons stand
+// for the page: at the foot in the middle on pages 1 to 3, under the picture on the others.
 bool DrawTutorialPage(Surface& s, int page) {
     using namespace DemoLook;
     const TutorialPage& p = kTutorialPages[page - 1];
     DrawScene(s, Scene::kStudio, TimeOfDay::kDay);
-    const int bottom = page <= Tavimora::kHelpLastLowPage ? 530 : 556;
-    Plate(s, 36, 24, 952, bottom - 24, kPaper, 16, 245);
+    Plate(s, kTutorialPaper[0], kTutorialPaper[1], kTutorialPaper[2], s.h - kTutorialPaper[1] + 24, kPaper, 16, 245);
     Plate(s, 36, 24, 952, 64, {kOff.top, kOff.bottom, kOff.outline, kWhite}, 16);
     Text(s, 64, 24, 640, 64, p.title, kWhite, 34.0f, false);
     Text(s, 760, 24, 200, 64, Numbered("操作説明 %d / 23", page), kWhite, 20.0f);
@@ -435,9 +489,9 @@ bool DrawTutorialPage(Surface& s, int page) {
     Plate(s, 640, 106, 328, 188, {kWhite, kWhite, kPaper.outline, kInk}, 8);
     ScreenSketch::Draw(s, 644, 110, 320, 180, p.screen, 12.0f);
     for (int mark = 1; mark <= 23; ++mark) {
-        const float cx = 72.0f + float(mark - 1) * 18.0f, cy = float(bottom) - 26.0f;
-        Disc(s, cx, cy, 6.0f, kPaper.outline);
-        Disc(s, cx, cy, 4.5f, mark == page ? kOff.top : kPaper.top);
+        const float cx = 72.0f + float(mark - 1) * 14.0f, cy = 557.0f;
+        Disc(s, cx, cy, 5.5f, kPaper.outline);
+        Disc(s, cx, cy, 4.0f, mark == page ? kOff.top : kPaper.top);
     }
     TurnButtonTray(s, page);
     return true;

@@ -238,11 +238,6 @@ bool SkyPicture(const fs::path& file, Rgb sky, Rgb glow, SkyShows shows, float h
     });
 }
 
-// A parasol's canopy: eight red and white gores (u runs round it).
-bool ParasolPicture(const fs::path& file, Rgb colour) {
-    return Picture(file, 64, 16, [&](int x, int) { return (x / 8) % 2 ? colour : Rgb{0.97f, 0.96f, 0.93f}; });
-}
-
 // --- Stage geometry --------------------------------------------------------------------------------------
 
 // The normal a sheet's vertex gets from its position. The scene lights a vertex by how squarely its normal
@@ -618,13 +613,80 @@ ModelDesc StudioFloor(const std::string& planks, const std::string& wall, const 
                   std::move(lamps)});
 }
 
-// A beach parasol: a pole and a wide, flat, striped canopy, in centimetres.
-ModelDesc Parasol(const std::string& texture) {
-    PrimitiveDesc stick = Part(0), cover = Part(1);
-    stick.mesh.Tube({-150, 0, 150}, {-150, 200, 150}, 2.5f, 2.5f, 0);
-    cover.mesh.Ellipsoid({-150, 195, 150}, {75, 16, 75}, 0);
-    return Piece("beach_parasol", {Material("pole", "", {0.95f, 0.95f, 0.92f}), Material("canopy", texture)},
-                 {std::move(stick), std::move(cover)});
+// A beach parasol, open, in centimetres: a white pole driven into the sand and leaning 8 degrees toward where
+// she stands; on its top a shallow roof of eight panels, red and white in turn, stretched between eight ribs
+// from a knob at the top down to the rim, where a short scalloped hem hangs from each panel; under the roof the
+// ribs and the stretchers that hold them to the pole. Seen from any side it is a wide low gable over a slim
+// pole; from below, its ribs fan out from the pole.
+ModelDesc Parasol() {
+    constexpr Vec3 kFoot{-150, -15, 150};
+    constexpr float kLean = 8.0f * 3.14159265f / 180.0f, kPole = 232.0f;
+    constexpr float kRadius = 112.0f, kDepth = 36.0f, kHem = 12.0f, kScallop = 7.0f;
+    constexpr int kPanels = 8, kRings = 4, kHemSteps = 6;
+    const Vec3 up{std::sin(kLean), std::cos(kLean), 0};  // along the pole, toward its top
+    const Vec3 across = Normalised(Cross(up, {0, 0, 1})), along = Cross(across, up);
+    const Vec3 top = kFoot + up * kPole;  // the roof's peak, where the knob sits
+    PrimitiveDesc pole = Part(0), red = Part(1), white = Part(2), ribs = Part(3);
+    pole.mesh.Tube(kFoot, top, 2.4f, 2.0f, 0, 10);
+    pole.mesh.Ellipsoid(top + up * 2.0f, {3.5f, 4.0f, 3.5f}, 0, Mapping::kWrap, 10, 6);
+    // A point of the roof: the rib at angle a (radians round the pole), r from the pole; the roof sags a little
+    // toward the rim, as cloth pulled over ribs does.
+    const auto roof = [&](float a, float r) {
+        const float t = r / kRadius;
+        return top - up * (kDepth * std::pow(t, 1.25f)) + (across * std::cos(a) + along * std::sin(a)) * r;
+    };
+    // A panel's normal leans well outward: the scene lights a face by how squarely it faces the camera, which
+    // sees the roof from beside and below it.
+    const auto panelNormal = [&](float a) {
+        const Vec3 out = across * std::cos(a) + along * std::sin(a);
+        return Normalised(up * 1.2f + out);
+    };
+    for (int k = 0; k < kPanels; ++k) {
+        MeshBuilder& m = (k % 2 ? white : red).mesh;
+        const float a0 = float(k) * 6.2831853f / kPanels, a1 = float(k + 1) * 6.2831853f / kPanels;
+        const float am = (a0 + a1) * 0.5f;
+        const Vec3 n = panelNormal(am);
+        // The panel from the peak to the rim, in rings: flat between its two ribs.
+        for (int r = 0; r < kRings; ++r) {
+            const float r0 = kRadius * float(r) / kRings, r1 = kRadius * float(r + 1) / kRings;
+            const std::uint32_t p0 = m.Vertex(roof(a0, r0), n, 0, 0), p1 = m.Vertex(roof(a1, r0), n, 1, 0);
+            const std::uint32_t q0 = m.Vertex(roof(a0, r1), n, 0, 1), q1 = m.Vertex(roof(a1, r1), n, 1, 1);
+            m.Triangle(p0, q0, q1);
+            if (r > 0) m.Triangle(p0, q1, p1);
+        }
+        // The hem under the panel's rim: straight across between the ribs' ends, scalloped below.
+        const Vec3 outward = across * std::cos(am) + along * std::sin(am);
+        for (int h = 0; h < kHemSteps; ++h) {
+            const float t0 = float(h) / kHemSteps, t1 = float(h + 1) / kHemSteps;
+            const Vec3 e0 = roof(a0, kRadius) + (roof(a1, kRadius) - roof(a0, kRadius)) * t0;
+            const Vec3 e1 = roof(a0, kRadius) + (roof(a1, kRadius) - roof(a0, kRadius)) * t1;
+            const float d0 = kHem - kScallop + kScallop * std::sin(3.14159265f * t0);
+            const float d1 = kHem - kScallop + kScallop * std::sin(3.14159265f * t1);
+            const std::uint32_t u0 = m.Vertex(e0, outward, t0, 0), u1 = m.Vertex(e1, outward, t1, 0);
+            const std::uint32_t b0 = m.Vertex(e0 - up * d0, outward, t0, 1), b1 = m.Vertex(e1 - up * d1, outward, t1, 1);
+            m.Triangle(u0, b0, b1);
+            m.Triangle(u0, b1, u1);
+        }
+    }
+    // Under the roof: each rib just below the cloth from the peak to the rim, and a stretcher from a runner on
+    // the pole to the rib's middle.
+    const Vec3 runner = top - up * 58.0f;
+    ribs.mesh.Tube(runner - up * 5.0f, runner + up * 5.0f, 3.2f, 3.2f, 0, 10);
+    for (int k = 0; k < kPanels; ++k) {
+        const float a = float(k) * 6.2831853f / kPanels;
+        const Vec3 below = up * -1.2f;
+        for (int r = 0; r < kRings; ++r)
+            ribs.mesh.Tube(roof(a, kRadius * float(r) / kRings) + below, roof(a, kRadius * float(r + 1) / kRings) + below,
+                           0.7f, 0.7f, 0, 5);
+        ribs.mesh.Tube(runner, roof(a, kRadius * 0.5f) + below, 0.6f, 0.6f, 0, 5);
+    }
+    MaterialDesc redCloth = Material("canopy_red", "", {0.88f, 0.22f, 0.27f});
+    MaterialDesc whiteCloth = Material("canopy_white", "", {0.97f, 0.96f, 0.93f});
+    redCloth.doubleSided = whiteCloth.doubleSided = true;
+    return Piece("beach_parasol",
+                 {Material("pole", "", {0.95f, 0.95f, 0.92f}), redCloth, whiteCloth,
+                  Material("ribs", "", {0.55f, 0.55f, 0.58f})},
+                 {std::move(pole), std::move(red), std::move(white), std::move(ribs)});
 }
 
 // The beach, in centimetres like the studio: dry sand round her, 20 m across, with wet sand and the foam's
@@ -814,6 +876,10 @@ bool WriteBeach(const fs::path& stage, const std::string& pictures) {
     return ok;
 }
 
+// The break's camera flight, in metres of the set: the eye from her right front to her left front, and the point
+// it looks at, between her and the drink's table.
+constexpr Vec3 kBreakEyeFrom{-1.4f, 0.75f, -4.4f}, kBreakEyeTo{1.4f, 0.75f, -4.4f}, kBreakLookAt{0.2f, 0.4f, 0};
+
 // The break's drink, in centimetres (the task draws it at 0.01): a glass of orange juice with a striped straw and
 // a slice of lemon on its rim, on a little low round table. The task turns the break set 20 degrees and moves it
 // 50 cm back; the table stands where that puts it at her left, in front of her, as she sits on the floor.
@@ -935,18 +1001,19 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
                      (stage / "heroine_keepout.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
-    ok &= ParasolPicture(stage / "beach_parasol.png", {0.88f, 0.25f, 0.3f});
-    ok &= WriteModel(Parasol(pictures + "beach_parasol.png"), (stage / "beach_parasol.mdl").string());
+    ok &= WriteModel(Parasol(), (stage / "beach_parasol.mdl").string());
     // The beach's seat: a driftwood log lying across under her hips, its top at kSeatTop.
     PrimitiveDesc log = Part(0);
     log.mesh.Tube({-48, kSeatTop * 0.5f, 4}, {48, kSeatTop * 0.5f, 4}, kSeatTop * 0.5f, kSeatTop * 0.5f, 0, 16, 4);
     ok &= WriteModel(Piece("beach_log", {Material("driftwood", "", {0.62f, 0.52f, 0.42f})}, {std::move(log)}),
                      (stage / "beach_log.mdl").string());
 
-    // The break set: a drink on a side table (drawn at 0.01), her sip on a stool, the camera gliding past.
+    // The break set: a drink on a low side table (drawn at 0.01), her sip sitting on the floor, the camera gliding
+    // past. Every break is taken through the take's 17-degree lens: the flight keeps 4.4 m from her, low, looking
+    // between her and the table, so that the picture holds her from her head to the floor and the table with
+    // its glass beside her (from 2.2 m the lens showed her head and shoulders, the drink far below the picture).
     ok &= WriteModel(BreakDrink(), (fps / "stage" / "break_drink.mdl").string());
-    ok &= Flight(fps / "camera" / "break_flight.mdl", {-1.2f, 1.1f, -2.2f}, {1.2f, 1.1f, -2.2f}, {0, 0.8f, 0}, 3.0f,
-                 false);
+    ok &= Flight(fps / "camera" / "break_flight.mdl", kBreakEyeFrom, kBreakEyeTo, kBreakLookAt, 3.0f, false);
 
     // The live stage of level 4: a pick on the floor (the part hidden when her performance ends), two finite
     // motions, and the guitar she wears only there (bound to her spine).

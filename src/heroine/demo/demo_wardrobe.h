@@ -182,6 +182,11 @@ inline const DemoRemoval kDemoRemovals[] = {
 
 inline const char* const kCoordinateFolder = "media/3d/st/lumira/coordinate/";
 
+// What she wears when the story first meets her (the T-shirt, the hot pants and her hair down), in the story's
+// clip of that meeting too, and when the demo screen index dresses her for the dress-up screen: part keys, each
+// in its first colour (the key's folder, key + "_00a").
+inline const char* const kFirstOutfit[] = {"in_tshirt", "bo_pantshot", "hair_normal"};
+
 // The demo's extension pack: one set costume with one design and one colour in "media/extension/ex_stage.qar",
 // whose "script/init_coordinate.nut" (demo/extension/ex_stage/) adds it to the database. Its part model is a
 // copy of the shape's; the generators write its files into the pack's folder below the build folder

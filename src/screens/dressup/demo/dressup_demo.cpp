@@ -39,7 +39,7 @@ int PrepareHeroine(CApp* app) {
         model->Release();
     }
     heroine->RemoveCoordinate(kPartPants);
-    for (const char* key : {"in_tshirt", "bo_pantshot", "hair_normal"}) heroine->AttachCoordinate(PartOf(key), ColourOf(key));
+    for (const char* key : Demo::kFirstOutfit) heroine->AttachCoordinate(PartOf(key), ColourOf(key));
     heroine->AttachSkinColor("skin_normal_00");
     heroine->Remake();
     return 0;
