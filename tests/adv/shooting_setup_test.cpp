@@ -529,6 +529,39 @@ TEST_F(ShootingSetupTest, TheStoryShootIsTheDemoShoot) {
         EXPECT_EQ(fps_->Cell(level, 2).bgFiles, std::vector<std::string>{"fps/stage/studio_seat.mdl"}) << level;
 }
 
+// The story's takes as a first-time player meets them: the studio take lasts a minute and each beach take 40 s;
+// in that time the vital meter does not run out by itself (only shots too early or too late, unmended by a break,
+// empty it), the command meter fills for many talks, and the studio's bird always turns up about halfway through
+// (once the player has found the targets, well before time-up). The beach takes have no bird.
+TEST_F(ShootingSetupTest, TheStorysTakesAreLongEnoughToLearn) {
+    std::ifstream in(std::filesystem::path(TAVIMORA_MEDIA_ROOT) / "media" / "script" / "shoot_studio.nut",
+                     std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(text.empty());
+    const struct {
+        const char* call;
+        int playMs;
+        bool bird;
+    } kTakes[] = {{"StoryStudioTake(1);", 60000, true}, {"SummerShoot(1);", 40000, false}};
+    for (const auto& take : kTakes) {
+        SCOPED_TRACE(take.call);
+        ASSERT_EQ(RunScript(text + "\n" + take.call), 0);
+        FpsParameterBlock b(*fps_);
+        EXPECT_EQ(b.t.GetPlayTime(), take.playMs);
+        const float playFrames = float(take.playMs) * 60.0f / 1000.0f;  // 60 frames a second
+        EXPECT_LT(b.VitalDrain() * playFrames, 1000.0f) << "the vital runs out before time-up with no shot at all";
+        ASSERT_GT(b.CommFrame(), 0.0f);
+        EXPECT_GE(playFrames * b.CommFrame() / 1000.0f, 10.0f) << "the command meter fills too seldom for the ring";
+        const SubTarget* bird = fps_->FindSubTarget("studio_bird");
+        ASSERT_NE(bird, nullptr);
+        EXPECT_EQ(fps_->GetSubTargetGroup(1, 1).empty(), !take.bird);
+        if (!take.bird) continue;
+        EXPECT_GE(bird->windowStart, take.playMs / 2 - 10000) << "the bird comes late in the take";
+        EXPECT_LE(bird->windowStart, take.playMs / 2 + 10000) << "the bird comes before the player found the targets";
+        EXPECT_FLOAT_EQ(bird->odds, 1.0f) << "the bird of the first shoot always comes";
+    }
+}
+
 // The beach set of the summer shoot, by day and in the evening: every model it names is one the demo media
 // have, each drawn at the studio's scale, the parasol at level 1 standing, and the studio's own set is gone.
 TEST_F(ShootingSetupTest, TheBeachSetNamesModelsTheMediaHave) {

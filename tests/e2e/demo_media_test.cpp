@@ -1,6 +1,7 @@
 // The demo media as the build generates them: every picture the game loads is designed, none drawn as a
 // labelled stand-in that shows its own name or key; every file the scenario names is made; the pages the game
-// opens in the browser are there, each a page of its own; the README calls the title's buttons by their words.
+// opens in the browser are there, each a page of its own; the README calls the title's buttons by their words, and
+// it, the manual and the preview pad name every control where a player looks for them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../../tools/demo_media/preview_pad_words.h"
 #include "../../tools/demo_media/title_labels.h"
 #include "app/web_pages.h"
 
@@ -107,6 +109,49 @@ TEST(DemoMediaTest, TheReadmeCallsTheTitlesButtonsByTheirLabels) {
         }
     }
     EXPECT_GT(checked, 0) << "the README names no button of the title";
+}
+
+// The line of `text` that starts with `marker` (a table row), empty when there is none.
+std::string RowOf(const std::string& text, const std::string& marker) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(at, marker.size(), marker) == 0) return text.substr(at, end - at);
+        at = end + 1;
+    }
+    return "";
+}
+
+// Every key the shoot's camera and the dress-up preview read is named where a player looks for the controls:
+// the README's table, the manual's table and the preview pad's own words. Space crouches and Shift turns to
+// her in every shoot, V jumps in the free one; Home and End are told apart (Home the whole of her, End the
+// close view turned to the front), as they do different things.
+TEST(DemoMediaTest, EveryControlIsNamedWhereThePlayerReadsIt) {
+    const std::string readme = ReadAll(fs::path(TAVIMORA_SOURCE_DIR) / "README.md");
+    const std::string manual = ReadAll(fs::path(TAVIMORA_MEDIA_ROOT) / Tavimora::kManualIndexPage);
+    std::string pad;
+    for (const char* line : DemoMedia::kPreviewPadLines) pad += std::string(line) + "\n";
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(manual.empty());
+    const struct {
+        const char* where;
+        const std::string& text;
+        const char* row;  // the start of its line
+        std::vector<const char*> words;
+    } kRows[] = {
+        {"README", readme, "| shoot |", {"Space", "Shift"}},
+        {"README", readme, "| free shoot |", {"V jumps"}},
+        {"README", readme, "| dress-up preview |", {"Home", "whole", "End", "front"}},
+        {"manual", manual, "<tr><td>撮影</td>", {"Space", "Shift"}},
+        {"manual", manual, "<tr><td>フリー撮影</td>", {"V でジャンプ"}},
+        {"manual", manual, "<tr><td>着せ替えのプレビュー</td>", {"Home", "全身", "End", "正面"}},
+        {"preview pad", pad, "", {"Home", "全身", "End", "正面"}},
+    };
+    for (const auto& r : kRows) {
+        const std::string row = r.row[0] ? RowOf(r.text, r.row) : r.text;
+        ASSERT_FALSE(row.empty()) << r.where << " has no row " << r.row;
+        for (const char* word : r.words) EXPECT_NE(row.find(word), std::string::npos) << r.where << ", " << r.row << ": " << word;
+    }
 }
 
 }  // namespace

@@ -47,6 +47,19 @@ bool ShowsDuplicateBar(const tavimora_e2e::Screenshot& frame, int x, int y) {
            frame.At(x + 221, y + 13) == DemoLook::FaceAt(DemoLook::kTag, 9, 16).Packed();
 }
 
+// The colour of a demo media picture's pixel, 0xRRGGBB (its alpha left out).
+std::uint32_t Texel(const std::string& file, int x, int y) {
+    const fs::path path = fs::path(TAVIMORA_MEDIA_ROOT) / file;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    Korvo::Engine::DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(Korvo::Engine::DecodeImage(bytes.data(), bytes.size(), image, error)) << path << ": " << error;
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFFu;
+    const std::uint8_t* p = &image.bgra[(std::size_t(y) * std::size_t(image.width) + std::size_t(x)) * 4];
+    return (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[1]) << 8) | p[0];
+}
+
 class DressupRunTest : public tavimora_e2e::DemoIndexRunTest {
 protected:
     static std::string ClickAt(int frame, int x, int y) {
@@ -203,35 +216,59 @@ TEST_F(DressupRunTest, TheLocationAndPositionPanelsOpenFromTheTakePanel) {
     EXPECT_EQ(location.At(380, 300), FaceOf("ベース_LOCATION", 300 - 69, 442));
     EXPECT_EQ(location.At(348, 169), FaceOf("bt_school_off", 169 - 115, 58)) << "the school";
     EXPECT_EQ(location.At(244, 234), FaceOf("bt_park_no", 234 - 180, 58)) << "the park, closed this turn";
-    // The view of the place pointed at, at (50, 319): the picture of the beach by day at its own size, 4 pixels
-    // into its frame, the place itself and no plate with a word: its sky above the sea, the sea, the sand below.
-    Korvo::Engine::DecodedImage beach;
-    {
-        const fs::path file = fs::path(TAVIMORA_MEDIA_ROOT) / "media/cg/sys/cos/backtext/txt_beach.png";
-        std::ifstream in(file, std::ios::binary);
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error;
-        ASSERT_TRUE(Korvo::Engine::DecodeImage(bytes.data(), bytes.size(), beach, error)) << file << ": " << error;
-    }
+    // The view of the place pointed at, at (50, 319): the picture of the beach at its own size, the place itself
+    // in its frame and no plate with a word; in its first third, above the day's button, by day: its sky above
+    // the sea, the sea, the sand below.
     const struct {
         const char* what;
         int x, y;  // in the picture
         bool (*is)(int r, int g, int b);
     } places[] = {
-        {"sky", 300, 24, [](int r, int, int b) { return b > r + 40; }},
-        {"sea", 300, 79, [](int r, int, int b) { return b > r + 40; }},
-        {"sand", 300, 104, [](int r, int, int b) { return r > b + 40; }},
+        {"sky", 60, 24, [](int r, int, int b) { return b > r + 40; }},
+        {"sea", 60, 79, [](int r, int, int b) { return b > r + 40; }},
+        {"sand", 90, 104, [](int r, int, int b) { return r > b + 40; }},
     };
     for (const auto& p : places) {
         int r = 0, g = 0, b = 0;
         location.At(50 + p.x, 319 + p.y, r, g, b);
-        const std::uint8_t* texel = &beach.bgra[(std::size_t(p.y) * std::size_t(beach.width) + std::size_t(p.x)) * 4];
-        EXPECT_EQ(location.At(50 + p.x, 319 + p.y), (std::uint32_t(texel[2]) << 16) | (std::uint32_t(texel[1]) << 8) | texel[0])
-            << p.what;
+        EXPECT_EQ(location.At(50 + p.x, 319 + p.y), Texel("media/cg/sys/cos/backtext/txt_beach.png", p.x, p.y)) << p.what;
         EXPECT_TRUE(p.is(r, g, b)) << p.what << ": " << r << ", " << g << ", " << b;
     }
     // The chart at (49, 80), 685 x 414: a paper plate.
     EXPECT_EQ(position.At(60, 470), DemoLook::FaceAt(DemoLook::kPaper, 470 - 80, 414).Packed());
+}
+
+// An evening take is previewed as evening: with the beach chosen and then the evening button (156, 455), 108 x
+// 40, the screen behind the panel is the beach at evening; pointed at again, the beach's view shows the evening
+// in its middle third, right above the lit evening button, as the day in the third above the day's button.
+TEST_F(DressupRunTest, TheEveningChosenIsPreviewedAsEvening) {
+    const int row = tavimora_e2e::DemoIndexRowOf("COORDINATE") + 1;
+    int f = 0;
+    std::string script = tavimora_e2e::OpenDemoRowScript(row, &f);
+    f += 2;
+    script += ClickAt(f + 30, 170, 164) + ClickAt(f + 80, 200, 140) + ClickAt(f + 110, 210, 475) +
+              std::to_string(f + 140) + " move 200 140\n";
+    const Frame evening = RunTo("evening", script, f + 180);
+    ASSERT_FALSE(evening.bgr.empty());
+    // Behind the panel, left of her: the evening beach's background (media/cg/sys/cos/back/back_beach_b.png), its
+    // warm sky under the screen's shading.
+    {
+        int r = 0, g = 0, b = 0;
+        evening.At(470, 300, r, g, b);
+        EXPECT_GT(r, b + 40) << "the sky behind the panel: " << r << ", " << g << ", " << b;
+    }
+    // The view at (50, 319): its sky in the middle third warm with the low sun, in the first third blue.
+    const struct {
+        const char* what;
+        int x;  // in the picture, 24 rows down
+        bool warm;
+    } thirds[] = {{"the day's third", 60, false}, {"the evening's third", 160, true}};
+    for (const auto& t : thirds) {
+        int r = 0, g = 0, b = 0;
+        evening.At(50 + t.x, 319 + 24, r, g, b);
+        EXPECT_EQ(evening.At(50 + t.x, 343), Texel("media/cg/sys/cos/backtext/txt_beach.png", t.x, 24)) << t.what;
+        EXPECT_EQ(r > b, t.warm) << t.what << ": " << r << ", " << g << ", " << b;
+    }
 }
 
 TEST_F(DressupRunTest, TheOrderSheetPlaysInAndShowsItsTitle) {

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
-constexpr int kFreeAfterFrames = 9220;
+constexpr int kFreeAfterFrames = 15940;
 
 std::string ReadScript(const fs::path& path) {
     std::ifstream in(path);

@@ -21,8 +21,8 @@ namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
 // The beach run: the playthrough's input before this frame, then data/look_round_beach.input, whose last
-// step is kept at frame 6155.
-constexpr int kBeachFrom = 5875, kBeachFrames = 6165;
+// step is kept at frame 9035.
+constexpr int kBeachFrom = 8755, kBeachFrames = 9045;
 
 // The steps of the circle: the picture before the first turn, then one after each of nine turns of 40 degrees
 // (the input scripts' "screenshot lookN.bmp" lines).

@@ -41,7 +41,7 @@ using tavimora_e2e::Screenshot;
 const fs::path kInput = tavimora_e2e::kInputData / "playthrough.input";
 const fs::path kAfterEnding = tavimora_e2e::kInputData / "playthrough_after_ending.input";
 // The last frame of the playthrough: the title again after the ending.
-constexpr int kPlayFrames = 8450;
+constexpr int kPlayFrames = 15170;
 // The last frame of the third run: the studio scene of the loaded game.
 constexpr int kAfterEndingFrames = 2060;
 // Run 1's data folder (run 3 plays on it too), named in characters Shift-JIS has; run 2's is named in
@@ -70,6 +70,8 @@ struct ScreenCheck {
 const ScreenCheck kScreens[] = {
     {"play", "title", true, 430, 258, 0x435FA9, "the title's \"game\" button, below its label"},
     {"play", "title", true, 510, 230, 0x73737D, "\"free\", closed before the story is cleared: its padlock"},
+    {"play", "title", true, 944, 538, 0xAC9971,
+     "the sand at the lower right: the edition (体験版) is words beside the game's name, not a plate like a button"},
     {"play", "naming", true, 700, 300, 0xF1EBE0, "the naming panel, right of its typing hint"},
     {"play", "naming", true, 304, 300, 0x332F44, "the top of ロ, the first letter of the typing hint (ローマ字で入力…)"},
     {"play", "naming", true, 322, 257, 0x2E2A40, "the label 姓 before the family name's field"},
@@ -174,8 +176,12 @@ const ScreenCheck kScreens[] = {
     {"after", "mycoordinate_saved", false, 450, 156, 0xEAEAEF,
      "slot 1 saved, pointed at with no slot chosen: the tops row shows the T-shirt's name picture"},
     {"after", "mycoordinate_saved", false, 450, 133, 0xF0EEF4, "the outer-wear row: none (\"なし\") in that slot"},
+    {"after", "freestart", false, 980, 300, 0x484855,
+     "the studio behind the free shoot's start question, dimmed by the screen's veil: no other place swapped in"},
     {"after", "freeshoot", true, 60, 70, 0x5978C0, "the camera on the free shooting mode's badge"},
     {"after", "freeshoot", true, 800, 540, 0xC2CFDE, "its pose caption"},
+    {"after", "freeshot", false, 540, 185, 0x779AC7,
+     "a picture taken: its copy turning and shrinking away over the viewfinder, her shorts on their side over the wall"},
     {"after", "last", false, 512, 150, 0xC8CEDC,
      "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},
 };

@@ -426,6 +426,34 @@ TEST_F(FreeModeTest, ScreenshotsAreNumberedWithinTheSecondAndShowAPreview) {
     EXPECT_TRUE(restarted);
 }
 
+// A picture taken is heard: the button's frame starts the shutter chosen in the settings (the demo's own, the
+// first of the list, by default), and the engine's mixer plays it, its level up, while the preview spins away.
+TEST_F(FreeModeTest, AShotSoundsTheShutterThroughTheMixer) {
+    Start();
+    Frames(60);
+    Gamelib::CSound* shutter = task_->FindSE("shutter");
+    ASSERT_NE(shutter, nullptr);
+    EXPECT_EQ(app_->GetAppState()->GetShutterSoundNum(), 1);
+    EXPECT_TRUE(fs::is_regular_file(fs::path(TAVIMORA_MEDIA_ROOT) / "media/sound/se/se_camera_shutter01c.ogg"));
+    Korvo::ISoundManager* sound = app_->GetCore()->GetSoundManager();
+    ASSERT_NE(sound, nullptr);
+    const int id = shutter->GetSoundId();
+    EXPECT_FALSE(sound->IsPlaying(id, -1));
+    Injector()->SetMouseButton(0, true);
+    Frame();
+    Injector()->SetMouseButton(0, false);
+    EXPECT_TRUE(sound->IsPlaying(id, -1)) << "the shutter with the button";
+    int loudest = 0;
+    for (int i = 0; i < 6; ++i) {
+        Frame();
+        loudest = std::max(loudest, sound->GetLevel(id, -1));
+    }
+    EXPECT_GT(loudest, 0) << "the mixer plays the shutter";
+    ASSERT_NE(task_->GetPreviewSprite(), nullptr);
+    EXPECT_TRUE(task_->GetPreviewSprite()->IsFading());
+    sound->Release();
+}
+
 // A picture folder chosen on this system is used byte for byte: a Latin-1 "é" (not UTF-8, and a Shift-JIS lead
 // byte) and a "\" in its names take the picture into that very folder, with its preview.
 TEST_F(FreeModeTest, APictureGoesIntoTheChosenFolderWhateverItsBytes) {

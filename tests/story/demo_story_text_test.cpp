@@ -141,7 +141,8 @@ TEST(DemoStoryTextTest, TheLessonPagesNameEveryControlOfTheShoot) {
         {"マウス", "the pointer turns the camera"}, {"左クリック", "the shutter"},
         {"右クリック", "the command ring"},        {"Return", "the bomb's key"},
         {"ボム", "the bomb"},                      {"Y", "the retry of the take"},
-        {"U", "the way back to the dress-up"},
+        {"U", "the way back to the dress-up"},     {"WASD", "the keys that walk"},
+        {"Space", "the key that crouches"},
     };
     for (const auto& c : kControls) EXPECT_TRUE(Holds(both, c.words)) << c.control;
 }

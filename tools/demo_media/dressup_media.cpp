@@ -727,15 +727,38 @@ const struct {
     DemoLook::TimeOfDay time;
 } kTimesOfDay[] = {{"", DemoLook::TimeOfDay::kDay}, {"_b", DemoLook::TimeOfDay::kEvening}, {"_c", DemoLook::TimeOfDay::kNight}};
 
-// The location panel's view of a place (330 x 120): the place by day in a rounded frame, its name on a paper
-// tab in the lower left corner.
+// The location panel's view of a place (330 x 120), the one picture it shows whatever time of day is chosen: the
+// place in a rounded frame, its name on a paper tab in the lower left corner. A place shot at a time of day is
+// seen at each of them, day, evening and night from left to right, each third above the time's button below the
+// view (107 pixels a button, the view 5 pixels right of them), so that the time chosen is seen in its own third
+// and the screen behind shows the place at that time; the studio, the same at every hour, is seen once.
 bool WritePlaceView(const fs::path& file, const Place& place) {
     using namespace DemoLook;
     Canvas canvas(330, 120);
     Surface s = canvas.Surface();
     Plate(s, 0, 0, 330, 120, kPaper, 8);
     Surface view = s.Sub(4, 4, 322, 112);
-    DrawScene(view, SceneOf(place.key), TimeOfDay::kDay);
+    const Scene scene = SceneOf(place.key);
+    if (scene == Scene::kStudio) {
+        DrawScene(view, scene, TimeOfDay::kDay);
+    } else {
+        constexpr int kThird = 107;
+        int left = 0;
+        for (const auto& time : kTimesOfDay) {
+            Canvas whole(322, 112);
+            Surface all = whole.Surface();
+            DrawScene(all, scene, time.time);
+            const int width = std::min(kThird, view.w - left);
+            for (int y = 0; y < view.h; ++y)
+                for (int x = left; x < left + width; ++x) {
+                    const std::uint8_t* p = &all.rgba[(std::size_t(y) * std::size_t(all.stride) + std::size_t(x)) * 4];
+                    view.Set(x, y, {p[0], p[1], p[2]}, p[3]);
+                }
+            for (int y = 0; left > 0 && y < view.h; ++y)  // a thin paper line between two times
+                for (int x = left - 1; x <= left; ++x) view.Set(x, y, kPaper.top, 255);
+            left += kThird;
+        }
+    }
     const int tab = std::min(300, TextWidth(place.name, 20.0f) + 24);
     Plate(s, 10, 84, tab, 28, kPaper, 8, 235);
     Text(s, 10, 84, tab, 28, place.name, kInk, 20.0f);
@@ -799,7 +822,11 @@ int WriteDressupPictures(const fs::path& media) {
     failures += !WriteSheet(media / "cg" / "sys" / "posi" / Tavimora::kPositionSheet, Tavimora::kDressupSheetSize,
                             Tavimora::kPositionAtlas, Tavimora::kPositionAtlasCount, Tavimora::kPositionSheet);
 
-    failures += !WriteScene(cos / "back" / "back_base.png", DemoLook::Scene::kRoom, DemoLook::TimeOfDay::kDay);
+    // The background base, faded in behind the start confirmation: a veil that dims the place chosen behind her,
+    // so that the question stands out over the set it asks about.
+    Canvas veil(1024, 576);
+    veil.Fill(0, 0, 1024, 576, {24, 20, 44, 120}, false);
+    failures += !veil.Write(cos / "back" / "back_base.png");
     failures += !WritePicture(cos / "解説_スケジュール_ベース.png", 483, 22, {250, 245, 230, 255}, "");
     for (const HelpLine& line : kHelpLines)
         failures += !WriteStyled(cos / "answer" / (std::string(line.key) + ".png"), 483, 22, DemoLook::kPaper, line.text, 17.0f);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "demo_clients.h"
+#include "preview_pad_words.h"
 
 namespace DemoLook {
 
@@ -699,9 +700,9 @@ void TimeMark(Surface& s, int x, int y, int w, int h, TimeOfDay time) {
 void ControlPad(Surface& s, int x, int y, int w, int h, bool explained) {
     if (explained) {
         Plate(s, x, y, w, h, kPaper, RadiusFor(w, h), 240);
-        static const char* const kLines[] = {"ドラッグ：回転", "ホイール：拡大・縮小", "テンキー：移動", "Home：元に戻す"};
-        const int line = (h - 6) / 4;
-        for (int i = 0; i < 4; ++i) Text(s, x + 8, y + 3 + i * line, w - 14, line, kLines[i], kInk, float(line) * 0.8f, false);
+        const int lines = int(std::size(DemoMedia::kPreviewPadLines)), line = (h - 6) / lines;
+        for (int i = 0; i < lines; ++i)
+            Text(s, x + 8, y + 3 + i * line, w - 14, line, DemoMedia::kPreviewPadLines[i], kInk, float(line) * 0.8f, false);
         return;
     }
     const Style pad{{72, 68, 96}, {46, 42, 64}, {24, 22, 34}, kWhite};

@@ -212,16 +212,16 @@ bool DrawTitlePiece(Surface& s, const AtlasRow& r) {
     return DrawNamingPiece(s, r);
 }
 
-// The scene behind the title menu: the sea at evening, the game's name above the menu and a soft panel the
+// The scene behind the title menu: the sea at evening, the game's name above the menu with the edition after it
+// (words on the scene like the name, no plate that a player would take for a button), and a soft panel the
 // buttons stand on.
 bool DrawTitleScene(Surface& s, const AtlasRow&) {
     using namespace DemoLook;
     DrawScene(s, Scene::kBeach, TimeOfDay::kEvening);
     Plate(s, 378, 178, 268, 186, {kPaper.top, kPaper.bottom, kPaper.outline, kInk}, 16, 120);
     ShadowedText(s, 0, 26, s.w, 96, "タビモラ", kWhite, 84.0f);
+    ShadowedText(s, 690, 76, 120, 36, "体験版", kWhite, 24.0f, false);
     ShadowedText(s, 0, 118, s.w, 34, "～ ファインダーの向こうの彼女 ～", kWhite, 24.0f);
-    Plate(s, 884, 520, 120, 36, {kOn.top, kOn.bottom, kOn.outline, kWhite}, 10);
-    Text(s, 884, 520, 120, 36, "体験版", kWhite, 22.0f);
     return true;
 }
 
@@ -425,8 +425,9 @@ const TutorialPage kTutorialPages[] = {
     {"コーディネートの保存", Screen::kOutfits,
      {"いまの衣装をスロットに保存して、", "あとで呼び出せます。"}},
     {"撮影", Screen::kShoot,
-     {"マウスで見回し、W A S D か矢印キーで歩き、", "ホイールでズームします。",
-      "的の外の輪が縮んで的の円と重なった瞬間", "に左クリック。早すぎても遅すぎても減点。"}},
+     {"マウスで見回し、W A S D か矢印キーで歩き、", "ホイールでズーム、Space でしゃがみます。",
+      "Shift で彼女のほうへ向き直ります。", "的の外の輪が縮んで的の円と重なった瞬間",
+      "に左クリック。早すぎても遅すぎても減点。"}},
     {"画面の表示", Screen::kHud,
      {"左上の丸いゲージは彼女の顔と体力、", "右上は残り時間、右はコンボの数。",
       "下のバーに最大コンボと得点が出ます。", "体力がなくなると、撮影はそこまで。"}},
@@ -448,7 +449,7 @@ const TutorialPage kTutorialPages[] = {
       "アイコンを指すと、その説明が出ます。"}},
     {"フリーモード", Screen::kFreeShoot,
      {"エンディングを見ると「フリー」が開きます。", "自由に着せ替えてスタジオで撮影でき、",
-      "左クリックで写真がフォルダに保存されます。"}},
+      "左クリックで写真がフォルダに保存されます。", "V でジャンプ、X と C でカメラを傾けます。"}},
 };
 static_assert(std::size(kTutorialPages) == 23, "the book has 23 pages");
 
@@ -610,10 +611,10 @@ B・↑・ホイール上: バックログ / P: ポジション確認 / C: 環�
 <tr><td>ふれあい</td><td>言葉のカードをクリックして話しかける / 彼女の体をクリックしてふれる</td></tr>
 <tr><td>タイトル・リスト・依頼書・セーブとロード</td><td>ポインタと左クリック（矢印キーとホイールでも移れます）。右クリックで戻る</td></tr>
 <tr><td>名前の入力</td><td>ローマ字で打ち、Enter で確定、Space でカタカナ。Backspace と Esc で直す</td></tr>
-<tr><td>着せ替えのプレビュー</td><td>パッドをドラッグで回す / ホイールか ↑↓ で寄る・引く / テンキーで動かす / Home か End で元に戻す</td></tr>
-<tr><td>撮影</td><td>マウスで見回す / W A S D か矢印キーで歩く / ホイールでズーム / 左クリックでシャッター<br>
+<tr><td>着せ替えのプレビュー</td><td>パッドをドラッグで回す / ホイールか ↑↓ で寄る・引く / テンキーで動かす / Home: 全身を見る / End: 正面の寄りに戻す</td></tr>
+<tr><td>撮影</td><td>マウスで見回す / W A S D か矢印キーで歩く / Space でしゃがむ（押すたびに低く、3 回目で立つ）/ Shift で彼女のほうへ向き直る / ホイールでズーム / 左クリックでシャッター<br>
 右クリック: コマンドリング（メーターが満ちたとき）/ Enter: ボム / Y: テイクの撮り直し / U: テイクをやめる</td></tr>
-<tr><td>フリー撮影</td><td>撮影と同じ。X と C でカメラを傾ける / 左クリックで写真を保存 / 右クリックで操作パネル / F4 で表示を隠す</td></tr>
+<tr><td>フリー撮影</td><td>撮影と同じ。V でジャンプ（もう一度で下りる）/ X と C でカメラを傾ける / 左クリックで写真を保存 / 右クリックで操作パネル / F4 で表示を隠す</td></tr>
 </table>
 
 <h2 id="screens">画面</h2>

@@ -121,7 +121,7 @@ function ShootLesson() {
     lesson.SetPriority(50);
     lesson.SetHidable(1);
     lesson.Fade(300, 1000, 0, 0);
-    Page(150, "マウスでカメラを回し、的を画面の中央に。\n縮む輪が的の円と重なった瞬間に左クリック。\n" +
+    Page(150, "マウスで的を画面の中央に。WASDで歩く。\n縮む輪が的の円と重なった瞬間に左クリック。\n" +
                  "Returnはボム。出ている的をまとめて撮る。");
     ::lesson = null;
     ::lesson <- Sprite("lesson");
@@ -130,7 +130,7 @@ function ShootLesson() {
     lesson.SetHidable(1);
     lesson.Fade(0, 1000, 0, 0);
     Page(151, "メーターが満ちたら右クリックで話しかけよう。\n話すとテンションが上がり、レベルアップ。\n" +
-                 "Yで撮り直し、Uで衣装選びに戻る。");
+                 "Spaceでしゃがむ。Y撮り直し、U着替え。");
     lesson.Fade(300, 0, 0, 0);
     if (HasGlobal("bg") && bg != null) {
         bg.Fade(500, 0, 0, 1);

@@ -240,12 +240,14 @@ function StudioVoices() {
 }
 
 // The story's pace, after StudioShoot: the command meter fills in 100 frames of play and a talk fills the
-// tension, so two talks reach the highest level and the bonus follows the last take; the bird turns up
-// between 11 and 6 s left.
+// tension, so two talks reach the highest level and the bonus follows the last take; the vital drains 0.25 a
+// frame, so that a full meter outlasts a minute of play and only shots too early or too late (and no break)
+// wear it out; the bird turns up once 35 s of play are left, halfway through the first studio take.
 function StoryPace() {
     sys.SetParameter_Communication_AddOfFrame(10.0);
     sys.SetParameter_Tension_AddOfTalk(1000.0);
-    sys.SetFpsSubTargetTiming("studio_bird", 11000, 6000, 1.0);
+    sys.SetParameter_Vital_SubOfFrame(0.25);
+    sys.SetFpsSubTargetTiming("studio_bird", 35000, 25000, 1.0);
 }
 
 // The camera of a take, after StudioShoot: the ready phase starts it 6 units (63 cm) nearer her and draws it back
@@ -309,9 +311,10 @@ function FreePoses() {
     }
 }
 
-// The story's studio take: the studio shoot of 12 s at the story's pace.
+// The story's studio take: the studio shoot of a minute at the story's pace, long enough for a first shoot to
+// find the targets, talk on the command ring and reach the bonus.
 function StoryStudioTake(take) {
-    StudioShoot(take, 12000);
+    StudioShoot(take, 60000);
     StoryPace();
     TakeCamera();
 }
@@ -353,11 +356,11 @@ function ShootTake(take, setUp) {
     return ended;
 }
 
-// The travel agency's summer shoot: `take` of two, 8 s of play each, a short opening flight (1 s) and a short
+// The travel agency's summer shoot: `take` of two, 40 s of play each, a short opening flight (1 s) and a short
 // ready phase; no bonus and no bird. Its captions name its own episode and the place planned for the take; at
 // the beach (by day or in the evening) it plays on the beach set, else in the studio.
 function SummerShoot(take) {
-    StudioShoot(take, 8000);
+    StudioShoot(take, 40000);
     StoryPace();
     TakeCamera();
     local caption = "media/cg/sys/fps/caption/";
