@@ -1,0 +1,408 @@
+// Her skin measured on the geometry the engine poses for drawing: the skin pieces she shows in an outfit weld
+// into one closed shell whose coincident vertices move alike, no two neighbouring faces of it fold onto each other
+// in any frame of the motions she plays.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <numeric>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "heroine/app_model_fixture.h"
+#include "model/scene_model.h"
+
+namespace Tavimora::Testing {
+namespace heroine_surface {
+
+using Korvo::Vector3D;
+using Korvo::Engine::Object;
+using Korvo::Engine::PosedPrimitive;
+using Korvo::Engine::Primitive;
+
+constexpr float kUnitsPerCm = Demo::kModelUnitsPerCentimetre;
+// Vertices of her skin pieces this close in the bind pose are one vertex of her surface.
+constexpr float kWeldDistance = 1e-3f;
+// Two faces that share an edge and whose normals stand further apart than this are folded onto each other: a
+// crease, a slit or a flap, never a rounded bend.
+constexpr float kFoldLimitDegrees = 150.0f;
+// How far a skin vertex may stand out through the cloth worn over it: 2 mm.
+constexpr float kThroughTolerance = 0.2f * kUnitsPerCm;
+
+// The outfits measured: each top with the hot pants, each skirt with the T-shirt (and the tank top over the
+// swinging skirt).
+struct Outfit {
+    const char* name;
+    std::vector<std::string> keys;
+};
+const std::vector<Outfit>& Outfits() {
+    static const std::vector<Outfit> outfits = {
+        {"tank top", {"in_tank", "bo_pantshot"}},     {"camisole", {"in_tops07", "bo_pantshot"}},
+        {"tube top", {"in_tops13", "bo_pantshot"}},   {"striped top", {"in_tops04", "bo_pantshot"}},
+        {"T-shirt", {"in_tshirt", "bo_pantshot"}},    {"skirt", {"in_tshirt", "bo_skirt"}},
+        {"flared skirt", {"in_tank", "bo_flare"}},
+    };
+    return outfits;
+}
+
+// Her skin's materials: the base body's, the limbs' pieces (hip, hands, leg sections leg1..leg4), the bare legs,
+// and the skin-coloured pieces garments carry ("*_body", "*_hip").
+bool IsSkinMaterial(const std::string& m) {
+    if (m == "body_skin" || m == "body_hip" || m == "hand" || m == "leg_skin") return true;
+    if (m.size() == 4 && m.rfind("leg", 0) == 0 && m[3] >= '0' && m[3] <= '9') return true;
+    auto endsWith = [&m](const std::string& end) {
+        return m.size() > end.size() && m.compare(m.size() - end.size(), end.size(), end) == 0;
+    };
+    return endsWith("_body") || endsWith("_hip");
+}
+// The face's skin: the neck may run on into it. Her ears, eyes, mouth and the lines on her face are closed
+// solids of their own laid on the head and are left out.
+bool IsFaceSkin(const std::string& object, const std::string& material) {
+    return object == "head" && material == "head_normal";
+}
+
+std::string Cm(const Vector3D& p) {
+    std::ostringstream s;
+    s.precision(1);
+    s << std::fixed << "(" << p.x / kUnitsPerCm << ", " << p.y / kUnitsPerCm << ", " << p.z / kUnitsPerCm << ") cm";
+    return s.str();
+}
+
+Vector3D FaceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c) { return (b - a).Cross(c - a); }
+
+float AngleDegrees(const Vector3D& u, const Vector3D& v) {
+    const float lu = u.Length(), lv = v.Length();
+    if (lu <= 0.0f || lv <= 0.0f) return 0.0f;
+    const float c = std::clamp(u.Dot(v) / (lu * lv), -1.0f, 1.0f);
+    return std::acos(c) * 180.0f / 3.14159265f;
+}
+
+// One vertex's skin weights as (model node, weight), strongest first, the weights summing to one.
+using Weights = std::vector<std::pair<int, float>>;
+Weights WeightsOf(const Object& object, const Primitive& p, std::size_t i) {
+    Weights w;
+    float total = 0.0f;
+    for (std::size_t k = 0; k < 4 && p.weights.size() == p.positions.size() * 4; ++k) {
+        const float weight = p.weights[i * 4 + k];
+        if (weight <= 0.0f) continue;
+        const int node = object.joints[p.joints[i * 4 + k]];
+        auto it = std::find_if(w.begin(), w.end(), [node](const auto& e) { return e.first == node; });
+        if (it == w.end()) w.emplace_back(node, weight);
+        else it->second += weight;
+        total += weight;
+    }
+    if (w.empty() && object.node >= 0) w.emplace_back(object.node, 1.0f);
+    for (auto& e : w) e.second /= total > 0.0f ? total : 1.0f;
+    std::sort(w.begin(), w.end(), [](const auto& a, const auto& b) {
+        return a.second != b.second ? a.second > b.second : a.first < b.first;
+    });
+    return w;
+}
+bool SameWeights(Weights a, Weights b) {
+    auto byNode = [](const auto& x, const auto& y) { return x.first < y.first; };
+    std::sort(a.begin(), a.end(), byNode);
+    std::sort(b.begin(), b.end(), byNode);
+    std::erase_if(a, [](const auto& e) { return e.second < 1e-3f; });
+    std::erase_if(b, [](const auto& e) { return e.second < 1e-3f; });
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].first != b[i].first || std::fabs(a[i].second - b[i].second) > 2e-3f) return false;
+    return true;
+}
+
+// A set of posed primitives (picked from the engine's list by index) welded by their bind positions: the vertices
+// of all of them numbered one after another, the welded vertex of each, the faces, and the faces on each welded edge.
+struct Surface {
+    std::vector<std::size_t> picked;      // indices into the posed list
+    std::vector<std::size_t> first;       // the first vertex number of each picked primitive
+    std::vector<int> weld;                // vertex number -> welded vertex
+    std::vector<std::array<int, 3>> faces;  // vertex numbers
+    std::vector<char> fromFace;           // the face belongs to the face's own skin
+    std::map<std::pair<int, int>, std::vector<int>> edges;  // welded edge (low, high) -> faces
+    int vertexCount = 0;
+
+    // The picked primitive and the vertex index within it of a vertex number.
+    std::pair<std::size_t, std::size_t> Locate(int v) const {
+        const auto it = std::upper_bound(first.begin(), first.end(), std::size_t(v));
+        const std::size_t k = std::size_t(it - first.begin()) - 1;
+        return {k, std::size_t(v) - first[k]};
+    }
+};
+
+int Find(std::vector<int>& parent, int v) {
+    while (parent[std::size_t(v)] != v) v = parent[std::size_t(v)] = parent[std::size_t(parent[std::size_t(v)])];
+    return v;
+}
+
+Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::size_t>& picked,
+             const std::vector<char>& faceSkin = {}) {
+    Surface s;
+    s.picked = picked;
+    std::vector<Vector3D> bind;
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+        const Primitive& p = *posed[picked[k]].primitive;
+        s.first.push_back(bind.size());
+        bind.insert(bind.end(), p.positions.begin(), p.positions.end());
+    }
+    s.vertexCount = int(bind.size());
+    std::vector<int> parent(bind.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    const float cell = 4.0f * kWeldDistance;
+    auto key = [cell](int x, int y, int z) {
+        return (std::int64_t(x) * 73856093) ^ (std::int64_t(y) * 19349663) ^ (std::int64_t(z) * 83492791);
+    };
+    std::unordered_map<std::int64_t, std::vector<int>> grid;
+    for (int v = 0; v < s.vertexCount; ++v) {
+        const Vector3D& p = bind[std::size_t(v)];
+        const int cx = int(std::floor(p.x / cell)), cy = int(std::floor(p.y / cell)), cz = int(std::floor(p.z / cell));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dz = -1; dz <= 1; ++dz) {
+                    const auto it = grid.find(key(cx + dx, cy + dy, cz + dz));
+                    if (it == grid.end()) continue;
+                    for (int u : it->second)
+                        if ((bind[std::size_t(u)] - p).Length() <= kWeldDistance)
+                            parent[std::size_t(Find(parent, v))] = Find(parent, u);
+                }
+        grid[key(cx, cy, cz)].push_back(v);
+    }
+    s.weld.resize(bind.size());
+    for (int v = 0; v < s.vertexCount; ++v) s.weld[std::size_t(v)] = Find(parent, v);
+    for (std::size_t k = 0; k < picked.size(); ++k) {
+        const Primitive& p = *posed[picked[k]].primitive;
+        const int base = int(s.first[k]);
+        for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            const std::array<int, 3> f = {base + int(p.indices[t]), base + int(p.indices[t + 1]),
+                                          base + int(p.indices[t + 2])};
+            const int a = s.weld[std::size_t(f[0])], b = s.weld[std::size_t(f[1])], c = s.weld[std::size_t(f[2])];
+            if (a == b || b == c || a == c) continue;  // collapsed by the weld: no face of the surface
+            const int face = int(s.faces.size());
+            s.faces.push_back(f);
+            s.fromFace.push_back(faceSkin.empty() ? 0 : faceSkin[k]);
+            for (auto [u, v] : {std::pair{a, b}, std::pair{b, c}, std::pair{c, a}})
+                s.edges[{std::min(u, v), std::max(u, v)}].push_back(face);
+        }
+    }
+    return s;
+}
+
+// Where a vertex is, for a message: the bind position and the bone that carries it most.
+struct Namer {
+    const Korvo::Engine::ModelResource* model;
+    std::string operator()(const std::vector<PosedPrimitive>& posed, const Surface& s, int v) const {
+        const auto [k, i] = s.Locate(v);
+        const PosedPrimitive& p = posed[s.picked[k]];
+        const Weights w = WeightsOf(*p.object, *p.primitive, i);
+        const std::string bone = w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
+        return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + bone;
+    }
+};
+
+// A motion she plays: its name and its length in frames.
+struct PlayedMotion {
+    std::string name;
+    float length = 0.0f;
+};
+
+class HeroineSurface : public HeroineFixture {
+protected:
+    void SetUp() override {
+        HeroineFixture::SetUp();
+        if (HasFatalFailure()) return;
+        // Every motion the demo plays on her: the story's (the talk, the nod, the result screen's wave) and the
+        // shooting mode's (the takes' and the free mode's poses, the ready, level-up, finish, down and break).
+        std::vector<std::string> files;
+        for (const char* folder : {"media/3d/motion", "media/3d/fps/motion"})
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                if (entry.path().extension() == ".anm") files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        for (const std::string& file : files) ASSERT_EQ(model_->LoadMotion(file), 0) << file;
+        for (const auto& motion : Resource()->Motions()) {
+            if (!motion) continue;
+            // The seat's own motion moves no bone of hers.
+            const bool hers = std::any_of(motion->channels.begin(), motion->channels.end(), [this](const auto& c) {
+                return Resource()->FindNode(c.node) >= 0;
+            });
+            if (hers) motions_.push_back({motion->name, motion->length});
+        }
+        ASSERT_GE(motions_.size(), 18u);
+    }
+
+    void Dress(const Outfit& outfit) {
+        for (const Outfit& other : Outfits())
+            for (const std::string& key : other.keys) TakeOff(key);
+        for (const std::string& key : outfit.keys) Put(key);
+        heroine_->Remake();
+        Rest();
+    }
+    // What she shows, posed as she was last (the pieces shown and their bind geometry are what count here).
+    std::vector<PosedPrimitive> Rest() {
+        Instance()->Animate(1);
+        return Instance()->Pose(false);
+    }
+    // The motion at a frame.
+    std::vector<PosedPrimitive> At(const PlayedMotion& motion, float frame) {
+        Korvo::Engine::SceneModel* scene = Instance();
+        const int handle = scene->FindMotion(motion.name.c_str());
+        scene->SetMotionBlend(0.0f);
+        scene->PlayMotion(handle);
+        scene->SetMotionOffset(frame);
+        scene->Animate(1);
+        return scene->Pose(false);
+    }
+
+    // The skin she shows in the posed list, with which of it is the face's.
+    static std::vector<std::size_t> SkinOf(const std::vector<PosedPrimitive>& posed, std::vector<char>& face) {
+        std::vector<std::size_t> picked;
+        face.clear();
+        for (std::size_t k = 0; k < posed.size(); ++k) {
+            const PosedPrimitive& p = posed[k];
+            if (!p.material || p.primitive->indices.empty()) continue;
+            const bool faceSkin = IsFaceSkin(p.object->name, p.material->name);
+            if (!faceSkin && !IsSkinMaterial(p.material->name)) continue;
+            picked.push_back(k);
+            face.push_back(faceSkin ? 1 : 0);
+        }
+        return picked;
+    }
+
+    std::vector<PlayedMotion> motions_;
+};
+
+TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
+    // Every edge of the welded skin lies between two faces (no border left open, no third face on it), her
+    // body is one shell (the face's skin may be a closed shell of its own), and vertices that weld carry the same
+    // joints and weights, or the seam opens when she moves.
+    const Namer name{Resource()};
+    for (const Outfit& outfit : Outfits()) {
+        SCOPED_TRACE(outfit.name);
+        Dress(outfit);
+        const std::vector<PosedPrimitive> posed = Rest();
+        std::vector<char> face;
+        const Surface s = Weld(posed, SkinOf(posed, face), face);
+        ASSERT_FALSE(s.faces.empty());
+
+        int open = 0, crowded = 0;
+        std::string firstOpen, firstCrowded;
+        for (const auto& [edge, faces] : s.edges) {
+            if (faces.size() == 2) continue;
+            int& count = faces.size() == 1 ? open : crowded;
+            std::string& where = faces.size() == 1 ? firstOpen : firstCrowded;
+            if (count++ < 3) where += "\n    " + name(posed, s, edge.first);
+        }
+        EXPECT_EQ(open, 0) << "edges on one face only (an open border), first at:" << firstOpen;
+        EXPECT_EQ(crowded, 0) << "edges on three faces or more, first at:" << firstCrowded;
+
+        // Shells: faces joined through shared welded edges.
+        std::vector<int> parent(s.faces.size());
+        std::iota(parent.begin(), parent.end(), 0);
+        for (const auto& [edge, faces] : s.edges)
+            for (std::size_t i = 1; i < faces.size(); ++i)
+                parent[std::size_t(Find(parent, faces[i]))] = Find(parent, faces[0]);
+        std::map<int, std::pair<int, bool>> shells;  // root -> (first face, has body skin)
+        for (int f = 0; f < int(s.faces.size()); ++f) {
+            auto [it, fresh] = shells.try_emplace(Find(parent, f), f, false);
+            it->second.second |= !s.fromFace[std::size_t(f)];
+        }
+        int bodyShells = 0;
+        std::string where;
+        for (const auto& [root, shell] : shells) {
+            if (!shell.second) continue;
+            if (bodyShells++ < 4) where += "\n    " + name(posed, s, s.faces[std::size_t(shell.first)][0]);
+        }
+        EXPECT_EQ(bodyShells, 1) << "her body's skin is in separate shells, among them those at:" << where;
+
+        int differ = 0;
+        std::string firstDiffer;
+        std::map<int, int> firstOfWeld;
+        for (int v = 0; v < s.vertexCount; ++v) {
+            auto [it, fresh] = firstOfWeld.try_emplace(s.weld[std::size_t(v)], v);
+            if (fresh) continue;
+            const auto [ka, ia] = s.Locate(it->second);
+            const auto [kb, ib] = s.Locate(v);
+            const PosedPrimitive& a = posed[s.picked[ka]];
+            const PosedPrimitive& b = posed[s.picked[kb]];
+            if (SameWeights(WeightsOf(*a.object, *a.primitive, ia), WeightsOf(*b.object, *b.primitive, ib))) continue;
+            if (differ++ < 3) firstDiffer += "\n    " + name(posed, s, it->second) + " / " + b.material->name;
+        }
+        EXPECT_EQ(differ, 0) << "welded vertices with other joints or weights, first at:" << firstDiffer;
+    }
+}
+
+
+// The vertices of a surface at a pose: the posed positions, or the bind positions for her rest pose.
+std::vector<Vector3D> Positions(const std::vector<PosedPrimitive>& posed, const Surface& s, bool bind) {
+    std::vector<Vector3D> out;
+    out.reserve(std::size_t(s.vertexCount));
+    for (std::size_t k : s.picked) {
+        const auto& from = bind ? posed[k].primitive->positions : posed[k].positions;
+        out.insert(out.end(), from.begin(), from.end());
+    }
+    return out;
+}
+
+TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
+    // In her rest pose and in every frame of every motion: where two faces of her skin share an edge, their
+    // normals stand at most kFoldLimitDegrees apart. A slit behind a bent knee, a shelf at the shoulder or a flap
+    // that juts out folds a face back onto its neighbour.
+    const Namer name{Resource()};
+    const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
+    for (const Outfit& outfit : Outfits()) {
+        SCOPED_TRACE(outfit.name);
+        Dress(outfit);
+        std::vector<PosedPrimitive> posed = Rest();
+        std::vector<char> face;
+        const Surface s = Weld(posed, SkinOf(posed, face), face);
+        std::vector<std::pair<std::array<int, 2>, int>> pairs;  // the two faces, a vertex of their edge
+        for (const auto& [edge, faces] : s.edges)
+            if (faces.size() == 2) pairs.push_back({{faces[0], faces[1]}, edge.first});
+
+        int folds = 0;
+        float worst = 0.0f;
+        std::string worstWhere;
+        std::map<std::string, int> framesByMotion;
+        auto measure = [&](const std::vector<Vector3D>& at, const std::string& when) {
+            std::vector<Vector3D> normals(s.faces.size());
+            for (std::size_t f = 0; f < s.faces.size(); ++f) {
+                const auto& v = s.faces[f];
+                const Vector3D n = FaceNormal(at[std::size_t(v[0])], at[std::size_t(v[1])], at[std::size_t(v[2])]);
+                const float l = n.Length();
+                normals[f] = l > 1e-12f ? n / l : Vector3D();
+            }
+            int here = 0;
+            for (const auto& [two, vertex] : pairs) {
+                const Vector3D& a = normals[std::size_t(two[0])];
+                const Vector3D& b = normals[std::size_t(two[1])];
+                if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
+                ++here;
+                const float angle = AngleDegrees(a, b);
+                if (angle > worst) {
+                    worst = angle;
+                    worstWhere = when + " at " + name(posed, s, vertex);
+                }
+            }
+            folds += here;
+            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+        };
+        measure(Positions(posed, s, true), "rest");
+        for (const PlayedMotion& motion : motions_) {
+            for (int frame = 0; float(frame) <= motion.length; ++frame) {
+                posed = At(motion, float(frame));
+                measure(Positions(posed, s, false), motion.name + " frame " + std::to_string(frame));
+            }
+        }
+        std::string frames;
+        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
+        EXPECT_EQ(folds, 0) << "faces folded past " << kFoldLimitDegrees << " degrees, worst " << worst << " in "
+                            << worstWhere << "; frames with folds:" << frames;
+    }
+}
+
+}  // namespace heroine_surface
+}  // namespace Tavimora::Testing
