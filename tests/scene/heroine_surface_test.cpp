@@ -1,6 +1,6 @@
 // Her skin measured on the geometry the engine poses for drawing: the skin pieces she shows in an outfit weld
 // into one closed shell whose coincident vertices move alike, no two neighbouring faces of it fold onto each other
-// in any frame of the motions she plays.
+// in any frame of the motions she plays, and no skin vertex stands out through a garment worn over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "heroine/app_model_fixture.h"
+#include "heroine/demo/demo_units.h"
 #include "model/scene_model.h"
 
 namespace Tavimora::Testing {
@@ -401,6 +402,257 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
         for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
         EXPECT_EQ(folds, 0) << "faces folded past " << kFoldLimitDegrees << " degrees, worst " << worst << " in "
                             << worstWhere << "; frames with folds:" << frames;
+    }
+}
+
+// A garment's cloth at a pose, in cells of a grid for the crossings of short segments.
+class Cloth {
+public:
+    Cloth(const Surface& surface, const std::vector<Vector3D>& at) : surface_(surface), at_(at) {
+        for (int f = 0; f < int(surface.faces.size()); ++f) {
+            const auto& v = surface.faces[std::size_t(f)];
+            Vector3D lo = at[std::size_t(v[0])], hi = lo;
+            for (int c : v) {
+                const Vector3D& p = at[std::size_t(c)];
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            ForCells(lo, hi, [&](std::int64_t cell) { cells_[cell].push_back(f); });
+        }
+        seen_.assign(surface.faces.size(), 0);
+        if (!at.empty()) lo_ = hi_ = at.front();
+        for (const Vector3D& p : at) {
+            lo_ = {std::min(lo_.x, p.x), std::min(lo_.y, p.y), std::min(lo_.z, p.z)};
+            hi_ = {std::max(hi_.x, p.x), std::max(hi_.y, p.y), std::max(hi_.z, p.z)};
+        }
+    }
+
+    // The last crossing of the cloth on the way from `from` to `to`: how far `to` stands out of the cloth's
+    // surface there when the way leaves the cloth at that crossing (from its back to its front), else 0.
+    float OutsideBy(const Vector3D& from, const Vector3D& to) {
+        const Vector3D lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
+        const Vector3D hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+        if (hi.x < lo_.x || hi.y < lo_.y || hi.z < lo_.z || lo.x > hi_.x || lo.y > hi_.y || lo.z > hi_.z) return 0.0f;
+        ++stamp_;
+        float last = -1.0f;
+        float out = 0.0f;
+        const Vector3D d = to - from;
+        ForCells(lo, hi, [&](std::int64_t cell) {
+            const auto it = cells_.find(cell);
+            if (it == cells_.end()) return;
+            for (int f : it->second) {
+                if (seen_[std::size_t(f)] == stamp_) continue;
+                seen_[std::size_t(f)] = stamp_;
+                const auto& v = surface_.faces[std::size_t(f)];
+                const Vector3D& a = at_[std::size_t(v[0])];
+                const Vector3D e1 = at_[std::size_t(v[1])] - a, e2 = at_[std::size_t(v[2])] - a;
+                // Moeller-Trumbore, the segment's share t in [0, 1].
+                const Vector3D p = d.Cross(e2);
+                const float det = e1.Dot(p);
+                if (std::fabs(det) < 1e-12f) continue;
+                const Vector3D q = from - a;
+                const float u = q.Dot(p) / det;
+                if (u < 0.0f || u > 1.0f) continue;
+                const Vector3D r = q.Cross(e1);
+                const float w = d.Dot(r) / det;
+                if (w < 0.0f || u + w > 1.0f) continue;
+                const float t = e2.Dot(r) / det;
+                if (t < 0.0f || t > 1.0f || t < last) continue;
+                last = t;
+                const Vector3D n = e1.Cross(e2);
+                const float leaving = d.Dot(n);
+                out = leaving > 0.0f ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
+            }
+        });
+        return out;
+    }
+
+private:
+    static constexpr float kCell = 8.0f * kUnitsPerCm;
+    template <typename Visit>
+    static void ForCells(const Vector3D& lo, const Vector3D& hi, Visit visit) {
+        const int x0 = int(std::floor(lo.x / kCell)), x1 = int(std::floor(hi.x / kCell));
+        const int y0 = int(std::floor(lo.y / kCell)), y1 = int(std::floor(hi.y / kCell));
+        const int z0 = int(std::floor(lo.z / kCell)), z1 = int(std::floor(hi.z / kCell));
+        for (int x = x0; x <= x1; ++x)
+            for (int y = y0; y <= y1; ++y)
+                for (int z = z0; z <= z1; ++z)
+                    visit((std::int64_t(x) << 42) ^ (std::int64_t(y & 0x1fffff) << 21) ^ std::int64_t(z & 0x1fffff));
+    }
+
+    const Surface& surface_;
+    const std::vector<Vector3D>& at_;
+    std::unordered_map<std::int64_t, std::vector<int>> cells_;
+    std::vector<int> seen_;
+    int stamp_ = 0;
+    Vector3D lo_, hi_;  // the cloth's bounds
+};
+
+// The point nearest to `p` on the segment from a to b.
+Vector3D NearestOnSegment(const Vector3D& p, const Vector3D& a, const Vector3D& b) {
+    const Vector3D ab = b - a;
+    const float l = ab.Dot(ab);
+    const float t = l > 0.0f ? std::clamp((p - a).Dot(ab) / l, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
+    // From inside her (the nearest point of the bone that carries a skin vertex most, on its way to the next
+    // bone) to the vertex: where the way last crosses a garment's cloth leaving it, the vertex lies outside the
+    // cloth, and by more than kThroughTolerance is skin showing through it. Skin the cloth leaves bare (the neck
+    // above a collar, the arms out of the sleeves, the legs below a hem) is never crossed on its way out.
+    const Namer name{Resource()};
+    const std::vector<Korvo::Engine::Node>& nodes = Resource()->Nodes();
+    std::vector<std::vector<int>> children(nodes.size());
+    for (std::size_t n = 0; n < nodes.size(); ++n)
+        if (nodes[n].parent >= 0) children[std::size_t(nodes[n].parent)].push_back(int(n));
+    for (const Outfit& outfit : Outfits()) {
+        SCOPED_TRACE(outfit.name);
+        Dress(outfit);
+        std::vector<PosedPrimitive> posed = Rest();
+        std::vector<char> face;
+        const Surface skin = Weld(posed, SkinOf(posed, face), face);
+        // Her bones: the nodes her skin is weighted to; each vertex's way starts on the strongest one's.
+        std::vector<char> bone(nodes.size(), 0);
+        std::vector<int> carrier(std::size_t(skin.vertexCount));
+        for (int v = 0; v < skin.vertexCount; ++v) {
+            const auto [k, i] = skin.Locate(v);
+            const Weights w = WeightsOf(*posed[skin.picked[k]].object, *posed[skin.picked[k]].primitive, i);
+            carrier[std::size_t(v)] = w.empty() ? 0 : w.front().first;
+            for (const auto& e : w) bone[std::size_t(e.first)] = 1;
+        }
+        // The bones' places in the bind pose, from the skin's own bind matrices.
+        std::vector<Vector3D> bindJoint(nodes.size());
+        for (std::size_t k : skin.picked) {
+            const Object& object = *posed[k].object;
+            for (std::size_t j = 0; j < object.joints.size(); ++j) {
+                const Korvo::Matrix4x4 m = object.inverseBind[j].Inverse();
+                bindJoint[std::size_t(object.joints[j])] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+            }
+        }
+        // Each garment's cloth: what it shows that is not skin (its inner side, "*_back", faces the other way).
+        std::vector<std::pair<std::string, Surface>> garments;
+        for (const std::string& key : outfit.keys) {
+            std::vector<std::size_t> cloth;
+            for (std::size_t k = 0; k < posed.size(); ++k) {
+                const PosedPrimitive& p = posed[k];
+                if (p.object->file.substr(0, p.object->file.find('.')) != key || !p.material || IsSkinMaterial(p.material->name)) continue;
+                if (p.material->name.find("back") != std::string::npos) continue;
+                cloth.push_back(k);
+            }
+            ASSERT_FALSE(cloth.empty()) << key;
+            garments.emplace_back(key, Weld(posed, cloth));
+        }
+
+        int through = 0;
+        float worst = 0.0f;
+        std::string worstWhere;
+        std::map<std::string, int> framesByMotion;
+        auto measure = [&](const std::vector<PosedPrimitive>& now, bool bind, const std::string& when) {
+            const std::vector<Vector3D> at = Positions(now, skin, bind);
+            std::vector<Vector3D> joint = bindJoint;
+            for (std::size_t n = 0; n < nodes.size() && !bind; ++n) {
+                const Korvo::Matrix4x4 m = Instance()->NodeMatrix(int(n));
+                joint[n] = {m.m[3][0], m.m[3][1], m.m[3][2]};
+            }
+            int here = 0;
+            for (const auto& [key, surface] : garments) {
+                const std::vector<Vector3D> clothAt = Positions(now, surface, bind);
+                Cloth cloth(surface, clothAt);
+                std::vector<char> done(std::size_t(skin.vertexCount), 0);
+                for (int v = 0; v < skin.vertexCount; ++v) {
+                    const int welded = skin.weld[std::size_t(v)];
+                    if (done[std::size_t(welded)]) continue;
+                    done[std::size_t(welded)] = 1;
+                    const Vector3D& p = at[std::size_t(v)];
+                    const int carried = carrier[std::size_t(v)];
+                    Vector3D inside = joint[std::size_t(carried)];
+                    float nearest = (p - inside).Length();
+                    for (int child : children[std::size_t(carried)]) {
+                        if (!bone[std::size_t(child)]) continue;
+                        const Vector3D q = NearestOnSegment(p, joint[std::size_t(carried)], joint[std::size_t(child)]);
+                        if ((p - q).Length() < nearest) nearest = (p - q).Length(), inside = q;
+                    }
+                    const float out = cloth.OutsideBy(inside, p);
+                    if (out <= kThroughTolerance) continue;
+                    ++here;
+                    if (out > worst) {
+                        worst = out;
+                        worstWhere = key + " in " + when + " at " + name(now, skin, v);
+                    }
+                }
+            }
+            through += here;
+            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+        };
+        measure(posed, true, "rest");
+        for (const PlayedMotion& motion : motions_) {
+            for (int frame = 0; float(frame) <= motion.length; ++frame) {
+                posed = At(motion, float(frame));
+                measure(posed, false, motion.name + " frame " + std::to_string(frame));
+            }
+        }
+        std::string frames;
+        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
+        EXPECT_EQ(through, 0) << "skin vertices more than " << kThroughTolerance / kUnitsPerCm * 10.0f
+                              << " mm out through the cloth, worst " << worst / kUnitsPerCm * 10.0f << " mm, "
+                              << worstWhere << "; frames:" << frames;
+    }
+}
+
+TEST_F(HeroineSurface, SkirtsStayAboveTheFloorAndOutOfTheSeat) {
+    // In every frame of every motion no vertex of a skirt lies below the floor (y = 0), and while she sits none
+    // lies inside the studio's seat, each by more than kThroughTolerance. Her legs through the skirt's cloth are
+    // measured with the rest of her skin above.
+    Korvo::IModel* seatModel = app_->GetGraphics()->LoadModel("media/3d/fps/stage/studio_seat.mdl");
+    ASSERT_NE(seatModel, nullptr);
+    Vector3D seatLo{1e9f, 1e9f, 1e9f}, seatHi{-1e9f, -1e9f, -1e9f};
+    for (const Korvo::Engine::File& file : Korvo::Engine::AsModelResource(seatModel)->Files())
+        for (const auto& object : file.objects)
+            for (const Primitive& p : object->primitives)
+                for (const Vector3D& v : p.positions) {
+                    seatLo = {std::min(seatLo.x, v.x), std::min(seatLo.y, v.y), std::min(seatLo.z, v.z)};
+                    seatHi = {std::max(seatHi.x, v.x), std::max(seatHi.y, v.y), std::max(seatHi.z, v.z)};
+                }
+    seatModel->Release();
+    ASSERT_LT(seatLo.y, seatHi.y);
+
+    for (const Outfit& outfit : Outfits()) {
+        const auto skirt = std::find_if(outfit.keys.begin(), outfit.keys.end(), [](const std::string& key) {
+            return key == "bo_skirt" || key == "bo_flare";
+        });
+        if (skirt == outfit.keys.end()) continue;
+        SCOPED_TRACE(outfit.name);
+        Dress(outfit);
+        int below = 0, inSeat = 0;
+        float lowest = 0.0f, deepest = 0.0f;
+        std::string lowestWhere, deepestWhere;
+        for (const PlayedMotion& motion : motions_) {
+            const bool seated = motion.name.find("_sit") != std::string::npos;
+            for (int frame = 0; float(frame) <= motion.length; ++frame) {
+                const std::vector<PosedPrimitive> posed = At(motion, float(frame));
+                const std::string when = motion.name + " frame " + std::to_string(frame);
+                for (const PosedPrimitive& p : posed) {
+                    if (p.object->file.substr(0, p.object->file.find('.')) != *skirt) continue;
+                    for (const Vector3D& v : p.positions) {
+                        if (v.y < -kThroughTolerance) {
+                            ++below;
+                            if (v.y < lowest) lowest = v.y, lowestWhere = when + " at " + Cm(v);
+                        }
+                        if (!seated) continue;
+                        const float depth = std::min({v.x - seatLo.x, seatHi.x - v.x, v.y - seatLo.y, seatHi.y - v.y,
+                                                      v.z - seatLo.z, seatHi.z - v.z});
+                        if (depth <= kThroughTolerance) continue;
+                        ++inSeat;
+                        if (depth > deepest) deepest = depth, deepestWhere = when + " at " + Cm(v);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(below, 0) << "skirt vertices below the floor, the lowest " << -lowest / kUnitsPerCm
+                            << " cm under it in " << lowestWhere;
+        EXPECT_EQ(inSeat, 0) << "skirt vertices inside the seat, the deepest " << deepest / kUnitsPerCm
+                             << " cm in it in " << deepestWhere;
     }
 }
 
