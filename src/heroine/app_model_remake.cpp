@@ -181,6 +181,9 @@ void CAppModel::ApplyObjectRules(Korvo::IModel* data, const DressFacts& facts) {
             }
         }
         if (Contains(n, "leg")) data->SetPartVisible(object, facts.exLeg && !Contains(n, "ex") ? 0 : 1);
+        // Sections of the bare legs that pants hid at an earlier rebuild show again; the covering rules below
+        // hide those that the pants worn now cover.
+        if (Contains(n, "leg") && !Contains(n, "leg_")) data->SetMaterialVisible(object, nullptr, 1);
         if (n == "hand") data->SetPartVisible(object, facts.exHand || facts.noHand ? 0 : 1);
         if (Contains(n, "headphone")) data->SetPartVisible(object, facts.exHeadphone && !Contains(n, "ex") ? 0 : 1);
         if (Contains(n, "leg_") && IsShown(data, n)) {

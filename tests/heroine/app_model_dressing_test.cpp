@@ -153,6 +153,14 @@ TEST_F(AppModelDressingTest, PantLegsHideLegSectionsAndBootsHidePantLegs) {
     EXPECT_TRUE(MaterialShown("bo_pantslong", "bo_pantslong1"));
     EXPECT_TRUE(MaterialShown("bo_pantslong", "bo_pantslong2"));
     EXPECT_FALSE(MaterialShown("bo_pantslong", "bo_pantslong3"));
+    // Taken off again, the long pants leave hidden no section that the hot pants still on leave bare.
+    TakeOff("foot_longboots");
+    TakeOff("bo_pantslong");
+    heroine_->Remake();
+    ASSERT_TRUE(Shown("bo_pantshot"));
+    EXPECT_FALSE(MaterialShown("body_leg", "leg1"));
+    for (const char* section : {"leg2", "leg3", "leg4"})
+        EXPECT_TRUE(MaterialShown("body_leg", section)) << "after the long pants, " << section;
 }
 
 TEST_F(AppModelDressingTest, HighHeelsShowTheHighHeelLeggings) {

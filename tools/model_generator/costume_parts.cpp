@@ -3,6 +3,7 @@
 // "physx", "back", "hand", "leg", section digits of pant legs, "skinlimit"-style extra costumes).
 #include "costume_parts.h"
 #include "bust_chains.h"
+#include "skin.h"
 #include "skirt_chains.h"
 
 #include <stb_image_write.h>
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 
@@ -21,9 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kLumira = "media/3d/st/lumira/";
-
-// How far the hip piece reaches below the legs' tops (86) between the thighs.
-constexpr float kCrotchDrop = 4.5f;
 
 struct Colour {
     int r, g, b, a = 255;
@@ -88,8 +87,8 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
+        Skin(m, SkinPiece::kFoot, joint);
         for (int side = -1; side <= 1; side += 2) {
-            Foot(m, side, joint);
             if (boot) {
                 Foot(m, side, joint, 0.6f);
                 const float x = 8.5f * float(side);
@@ -109,27 +108,23 @@ Shape Hands(float grow) {
     };
 }
 
-// The hip piece of the limbs, and of the tights over it: round above the legs' tops, and below them flatter,
-// so that the crotch between the thighs lies well above the hem of short pants, which close over it there.
-// Both halves share the ring at the legs' tops.
-void HipPiece(MeshBuilder& m, const std::function<int(const char*)>& joint) {
-    const int pelvis = joint("Bip01Pelvis");
-    const auto above = [](Vec3 c) { return c.y > 86; };
-    const auto below = [](Vec3 c) { return c.y < 86; };
-    m.Ellipsoid({0, 86, 0.4f}, {11.5f, 8.3f, 8.6f}, pelvis, Mapping::kWrap, 16, 12, above);
-    m.Ellipsoid({0, 86, 0.4f}, {11.5f, kCrotchDrop, 8.6f}, pelvis, Mapping::kWrap, 16, 12, below);
+// Pieces of her skin, as a garment's shape.
+Shape SkinOf(std::initializer_list<SkinPiece> list) {
+    const std::vector<SkinPiece> pieces(list);
+    return [=](MeshBuilder& m, const auto& joint) {
+        for (SkinPiece piece : pieces) Skin(m, piece, joint);
+    };
 }
 
-// Tights from the hips to the toes, skin-tight: the hip piece, the bare legs and the bare feet again, face for
-// face on the same bones. A face of them has the same depth as the bare face under it and is made after it, so
-// it is drawn over it; no cloth off the skin could be clear of the bare legs' long faces and still inside the
-// boots' shafts and the pant legs, which stand a fifth to a third clear of the bare legs.
+// Tights from the hips to the toes, skin-tight: the hip piece, the legs and the bare feet again, face for face on
+// the same bones. A face of them has the same depth as the bare face under it and is made after it, so it is
+// drawn over it; no cloth off the skin could be clear of the bare legs and still inside the boots' shafts and the
+// pant legs.
 Shape Tights() {
     return [](MeshBuilder& m, const auto& joint) {
-        HipPiece(m, joint);
-        for (int s = 0; s < 4; ++s)
-            Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(m, joint);
-        for (int side = -1; side <= 1; side += 2) Foot(m, side, joint);
+        for (SkinPiece piece :
+             {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4, SkinPiece::kFoot})
+            Skin(m, piece, joint);
     };
 }
 
@@ -435,7 +430,9 @@ const std::vector<PartRow>& Wardrobe() {
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
         // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
         {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", TankBack()}}},
-        // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. Both pants
+        // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. The pants hide
+        // the leg sections under them and carry that skin themselves ("_body"), so that it meets the hip piece
+        // and the legs below their hems ring to ring. Both pants
         // are cut the same from the waistband to the hem of the hot pants; below it the legs of long pants go
         // on in sections, each starting a little inside the one above it, so that no line of pixels opens
         // between them. The third section runs down to the ankle, so that long boots, which hide it, leave
@@ -449,16 +446,20 @@ const std::vector<PartRow>& Wardrobe() {
           {"bo_pantslong", "bo_pantslong2", Legs(67.8f, 49, 6.8f, 5.75f, true)},
           {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true)},
           {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
-          {"bo_pantslong", "bo_pantslong_waist", PantsSheet(100.5f, 86)}}},
+          {"bo_pantslong", "bo_pantslong_waist", PantsSheet(100.5f, 86)},
+          {"bo_pantslong", "bo_pantslong_body",
+           SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})}}},
         {"bo_pantshot",
          {90, 140, 200},
          {20, 20, 20},
-         {{"bo_pantshot", "bo_pantshot", PantsSheet(86, 77)}, {"bo_pantshot", "bo_pantshot_waist", PantsSheet(100.5f, 86)}}},
+         {{"bo_pantshot", "bo_pantshot", PantsSheet(86, 77)},
+          {"bo_pantshot", "bo_pantshot_waist", PantsSheet(100.5f, 86)},
+          {"bo_pantshot", "bo_pantshot_body", SkinOf({SkinPiece::kLeg1})}}},
         // Leggings: the plain cut and the one for high heels (the same shape: the dressing rules show one of them).
         {"leg_tights", {30, 25, 35}, {200, 190, 180}, {{"leg_tights", "leg_tights", Tights()}, {"leg_tights_highheel", "leg_tights_highheel", Tights()}}},
         // Bare legs, the first entry of the leg wear and the shoes: a skin over the calves that takes the body's
         // picture (its material is named for it) and lies on the limb as its own faces do.
-        {"leg_skin", {250, 218, 196}, {250, 218, 196}, {{"leg_skin", "leg_skin", Legs(48, 5, 4.4f, 2.8f, true, false)}}},
+        {"leg_skin", {250, 218, 196}, {250, 218, 196}, {{"leg_skin", "leg_skin", SkinOf({SkinPiece::kLeg3, SkinPiece::kLeg4})}}},
         // Shoes: pumps with high heels, long boots over the calves up to the knees, where the knee's section of
         // long pants ends over their tops (the dressing rules hide the calf's).
         {"foot_pumps", {180, 20, 40}, {240, 240, 240}, {{"foot_pumps_highheel", "foot_pumps", Feet(0)}}},
@@ -467,7 +468,8 @@ const std::vector<PartRow>& Wardrobe() {
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
+         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
+          {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
         // Accessories, one per kind; the gloves replace the hands.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
         {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Glasses()}}},
@@ -525,19 +527,20 @@ ModelDesc Limbs(const std::vector<Bone>& skeleton, const std::function<int(const
         desc.materials.push_back(m);
     }
     PrimitiveDesc hip, hands;
-    HipPiece(hip.mesh, joint);
+    Skin(hip.mesh, SkinPiece::kHip, joint);
     hip.material = 0;
-    Hands(0.0f)(hands.mesh, joint);
+    Skin(hands.mesh, SkinPiece::kHand, joint);
     hands.material = 1;
     desc.objects.push_back({"body_hip", {}});
     desc.objects.back().primitives.push_back(std::move(hip));
     desc.objects.push_back({"hand", {}});
     desc.objects.back().primitives.push_back(std::move(hands));
     desc.objects.push_back({"body_leg", {}});
-    // The same legs as the base body's own, face for face (see lumira_base.mdl).
+    // The legs' sections, each cut from the base body's skin along a ring it shares with the next.
+    const SkinPiece sections[4] = {SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4};
     for (int s = 0; s < 4; ++s) {
         PrimitiveDesc leg;
-        Legs(kBareLegs[s][0], kBareLegs[s + 1][0], kBareLegs[s][1], kBareLegs[s + 1][1], false, false)(leg.mesh, joint);
+        Skin(leg.mesh, sections[s], joint);
         leg.material = 2 + s;
         desc.objects.back().primitives.push_back(std::move(leg));
     }

@@ -23,6 +23,7 @@
 #include "glb_writer.h"
 #include "heroine/demo/demo_units.h"
 #include "heroine_motions.h"
+#include "skin.h"
 #include "skirt_chains.h"
 
 namespace model_generator {
@@ -232,72 +233,15 @@ ModelDesc BaseBody() {
                       Material("head_mauth", "mouth_00.png", {255, 255, 255}, {{"tere", "head_tere.png"}}),
                       Material("eye_ncl1_2", "eye_00.png", {255, 255, 255}, {{"tere", "eye_tere.png"}})};
 
-    // The trunk is always under a top and a bottom (neither may be left empty), or under the set costume
-    // that replaces both. The hips are left out: the hip piece of the limbs (shown under skirts), the bottoms
-    // and the set costume always cover them, and a face that is never seen can still be drawn over the cloth
-    // in front of it when triangles are ordered by depth alone. The waist shows between a top and a skirt
-    // that starts lower; the chest and shoulders show above a tank top's neckline.
+    // Her skin from the waist up, one welded surface: the trunk, the round of the shoulders, the arms down to the
+    // wrists (the hands are the limbs' pieces, which the dressing rules hide under gloves) and the neck, which
+    // ends inside the head. Below the waist the hip piece of the limbs goes on from its lowest ring, and the
+    // legs' sections from there, down to the ankles, where the feet go on from their rings.
     PrimitiveDesc body;
     MeshBuilder& b = body.mesh;
-    // The waist in elliptic sections, up into the chest, inside its faces at the top.
-    b.Loft({{{0, 92, -0.3f}, {10.2f, 0, 0}, {0, 0, 7.6f}},
-            {{0, 98, -0.3f}, {9.9f, 0, 0}, {0, 0, 7.3f}},
-            {{0, 104, -0.3f}, {9.4f, 0, 0}, {0, 0, 6.8f}},
-            {{0, 110, -0.3f}, {8.8f, 0, 0}, {0, 0, 6.4f}},
-            {{0, 114.5f, -0.3f}, {8.3f, 0, 0}, {0, 0, 6.2f}},
-            {{0, 118, -0.3f}, {7.6f, 0, 0}, {0, 0, 5.9f}}},
-           Joint("Bip01Spine"), 12);
-    const size_t chest = b.positions.size();
-    // The chest and the shoulders stand a fifth of their size and more inside the tops' cloth (see the legs
-    // below), deepest front to back, where she sways; the chest is cut in the faces of the tops' chests, each
-    // of its faces behind one of theirs. Above its fourth ring of faces (below a tank top's neckline) the
-    // shoulders take over along that ring.
-    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{9.3f, 10.8f, 7.3f};
-    constexpr int kChestRings = 14, kShoulderRing = 4;
-    const MeshBuilder::Ring chestTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kShoulderRing);
-    b.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings,
-                [&](Vec3 c) { return c.y < chestTop.centre.y; });
-    HangOnBust(b, chest);
-    // The shoulders in level sections from that ring up to the neck: out to the arms, where each shoulder
-    // rounds over into the round of the arm's top and ends inside it, and from there sloping up to the neck,
-    // which rises out of the last sections. So the shoulders run from the neck into the arms in one surface,
-    // with no edge across the chest and no step where an arm joins. Everything stays inside the sleeves and
-    // shoulders of the tops. Toward the arms they hang more and more on them, at the ends as much as the arm's
-    // round does.
-    const size_t yoke = b.positions.size();
-    {
-        const struct {
-            float y, across, depth, z, power;  // the section's height, half width and half depth, its middle's
-                                               // depth, and how square it is (2 an ellipse)
-        } kShoulders[] = {{131.3f, 11.0f, 5.6f, -0.45f, 2.2f}, {131.9f, 14.0f, 5.3f, -0.4f, 2.4f},
-                          {132.6f, 16.3f, 4.8f, -0.38f, 2.5f}, {133.2f, 17.3f, 4.3f, -0.36f, 2.5f},
-                          {133.6f, 16.9f, 4.3f, -0.34f, 2.5f}, {134.0f, 15.6f, 4.4f, -0.32f, 2.4f},
-                          {134.5f, 14.1f, 4.5f, -0.3f, 2.3f},  {135.2f, 12.3f, 4.5f, -0.3f, 2.2f},
-                          {136.0f, 10.1f, 4.5f, -0.28f, 2.2f}, {136.8f, 7.9f, 4.5f, -0.25f, 2.1f},
-                          {137.4f, 6.0f, 4.4f, -0.2f, 2.0f},   {137.9f, 4.3f, 4.1f, -0.2f, 2.0f},
-                          {138.3f, 2.5f, 2.5f, -0.2f, 2.0f}};
-        std::vector<MeshBuilder::Ring> rings = {chestTop};
-        for (const auto& r : kShoulders) rings.push_back({{0, r.y, r.z}, {r.across, 0, 0}, {0, 0, r.depth}, r.power});
-        b.Loft(rings, Joint("Bip01Spine1"), 16, true);
-    }
-    FollowArms(b, yoke, [](const char* name) { return Joint(name); }, 9.0f, 16.0f, 0.7f);
-    b.Tube({0, 134, 0}, {0, 146, 0}, 3.6f, 3.6f, Joint("Bip01Neck"));
-    for (int side = -1; side <= 1; side += 2) {
-        const float s = float(side);
-        const char* thigh = side > 0 ? "Bip01LThigh" : "Bip01RThigh";
-        const char* calf = side > 0 ? "Bip01LCalf" : "Bip01RCalf";
-        // The arm from the round of the shoulder to the wrist, closed there: the hand is the limbs' piece (the
-        // dressing rules hide it under gloves and the set costume's hands).
-        Arm(b, side, [](const char* name) { return Joint(name); });
-        // The legs are the limbs' legs (lumira_limbs.mdl) face for face: where pants hide a section of the
-        // limbs' legs, it stays hidden once they are taken off, and the body's leg shows there as the limb
-        // did. The calf runs on into the top of the foot, so that no gap opens at the ankle.
-        for (int k = 0; k < 4; ++k)
-            b.Tube({8.5f * s, kBareLegs[k][0], 0}, {8.5f * s, kBareLegs[k + 1][0], 0}, kBareLegs[k][1],
-                   kBareLegs[k + 1][1], Joint(k < 2 ? thigh : calf));
-        Foot(b, side, [](const char* name) { return Joint(name); });
-    }
-    BendAtWaist(b, 0, [](const char* name) { return Joint(name); });
+    const JointOf joint = [](const char* name) { return Joint(name); };
+    Skin(b, SkinPiece::kBody, joint);
+    Skin(b, SkinPiece::kFoot, joint);
     body.material = 0;
     desc.objects.push_back({"body", {}});
     desc.objects.back().primitives.push_back(std::move(body));
