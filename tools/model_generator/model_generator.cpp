@@ -398,7 +398,7 @@ ModelDesc Shirt() {
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
     // The chest down to its ninth ring of faces, where the waist below takes over along the same vertices.
-    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{11.8f, 12.8f, 9.8f};
+    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{12.8f, 12.8f, 9.8f};
     constexpr int kChestRings = 14, kWaistRing = 9;
     const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
     const auto neckHole = [&](Vec3 c) {
