@@ -117,18 +117,26 @@ bool SameWeights(Weights a, Weights b) {
     return true;
 }
 
-// A set of posed primitives (picked from the engine's list by index) welded by their bind positions: the vertices
-// of all of them numbered one after another, the welded vertex of each, the faces, and the faces on each welded edge.
+// A primitive of her model with its object and material.
+struct Piece {
+    const Object* object = nullptr;
+    const Primitive* primitive = nullptr;
+    const Korvo::Engine::Material* material = nullptr;
+    bool operator==(const Piece&) const = default;
+};
+
+// Primitives welded by their bind positions: the vertices of all of them numbered one after another, the welded
+// vertex of each, the faces, and the faces on each welded edge.
 struct Surface {
-    std::vector<std::size_t> picked;      // indices into the posed list
-    std::vector<std::size_t> first;       // the first vertex number of each picked primitive
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> first;       // the first vertex number of each piece
     std::vector<int> weld;                // vertex number -> welded vertex
     std::vector<std::array<int, 3>> faces;  // vertex numbers
     std::vector<char> fromFace;           // the face belongs to the face's own skin
     std::map<std::pair<int, int>, std::vector<int>> edges;  // welded edge (low, high) -> faces
     int vertexCount = 0;
 
-    // The picked primitive and the vertex index within it of a vertex number.
+    // The piece and the vertex index within it of a vertex number.
     std::pair<std::size_t, std::size_t> Locate(int v) const {
         const auto it = std::upper_bound(first.begin(), first.end(), std::size_t(v));
         const std::size_t k = std::size_t(it - first.begin()) - 1;
@@ -141,13 +149,12 @@ int Find(std::vector<int>& parent, int v) {
     return v;
 }
 
-Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::size_t>& picked,
-             const std::vector<char>& faceSkin = {}) {
+Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& faceSkin = {}) {
     Surface s;
-    s.picked = picked;
+    s.pieces = pieces;
     std::vector<Vector3D> bind;
-    for (std::size_t k = 0; k < picked.size(); ++k) {
-        const Primitive& p = *posed[picked[k]].primitive;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Primitive& p = *pieces[k].primitive;
         s.first.push_back(bind.size());
         bind.insert(bind.end(), p.positions.begin(), p.positions.end());
     }
@@ -175,8 +182,8 @@ Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::si
     }
     s.weld.resize(bind.size());
     for (int v = 0; v < s.vertexCount; ++v) s.weld[std::size_t(v)] = Find(parent, v);
-    for (std::size_t k = 0; k < picked.size(); ++k) {
-        const Primitive& p = *posed[picked[k]].primitive;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Primitive& p = *pieces[k].primitive;
         const int base = int(s.first[k]);
         for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
             const std::array<int, 3> f = {base + int(p.indices[t]), base + int(p.indices[t + 1]),
@@ -196,14 +203,27 @@ Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::si
 // Where a vertex is, for a message: the bind position and the bone that carries it most.
 struct Namer {
     const Korvo::Engine::ModelResource* model;
-    std::string operator()(const std::vector<PosedPrimitive>& posed, const Surface& s, int v) const {
+    std::string operator()(const Surface& s, int v) const {
         const auto [k, i] = s.Locate(v);
-        const PosedPrimitive& p = posed[s.picked[k]];
+        const Piece& p = s.pieces[k];
         const Weights w = WeightsOf(*p.object, *p.primitive, i);
         const std::string bone = w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
         return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + bone;
     }
 };
+
+// Faults counted by motion: the frames with any, the worst value.
+void ByMotion(std::map<std::string, std::pair<int, float>>& byMotion, const std::string& when, float worst) {
+    auto& [frames, most] = byMotion[when.substr(0, when.find(' '))];
+    ++frames;
+    most = std::max(most, worst);
+}
+std::string Summary(const std::map<std::string, std::pair<int, float>>& byMotion) {
+    std::ostringstream s;
+    s.precision(0);
+    for (const auto& [motion, counted] : byMotion) s << std::fixed << " " << motion << " " << counted.first << " (" << counted.second << ")";
+    return s.str();
+}
 
 // A motion she plays: its name and its length in frames.
 struct PlayedMotion {
@@ -233,6 +253,8 @@ protected:
             if (hers) motions_.push_back({motion->name, motion->length});
         }
         ASSERT_GE(motions_.size(), 18u);
+        // The motions the game's script library plays with the swinging skirts still.
+        app_->AddPhysxOffMotion("break_sip");
     }
 
     void Dress(const Outfit& outfit) {
@@ -247,30 +269,44 @@ protected:
         Instance()->Animate(1);
         return Instance()->Pose(false);
     }
-    // The motion at a frame.
+    // The motion at a frame, the swinging chains (the skirts', the bust's) settled in that pose as the game
+    // settles them when a pose begins.
     std::vector<PosedPrimitive> At(const PlayedMotion& motion, float frame) {
         Korvo::Engine::SceneModel* scene = Instance();
+        const int still = app_->IsPhysxOffMotion(motion.name);
+        heroine_->SetBottomsPhysics(still);
         const int handle = scene->FindMotion(motion.name.c_str());
         scene->SetMotionBlend(0.0f);
         scene->PlayMotion(handle);
         scene->SetMotionOffset(frame);
         scene->Animate(1);
+        if (!still) model_->SettlePhysics(1);
         return scene->Pose(false);
     }
 
     // The skin she shows in the posed list, with which of it is the face's.
-    static std::vector<std::size_t> SkinOf(const std::vector<PosedPrimitive>& posed, std::vector<char>& face) {
-        std::vector<std::size_t> picked;
+    static std::vector<Piece> SkinOf(const std::vector<PosedPrimitive>& posed, std::vector<char>& face) {
+        std::vector<Piece> pieces;
         face.clear();
-        for (std::size_t k = 0; k < posed.size(); ++k) {
-            const PosedPrimitive& p = posed[k];
+        for (const PosedPrimitive& p : posed) {
             if (!p.material || p.primitive->indices.empty()) continue;
             const bool faceSkin = IsFaceSkin(p.object->name, p.material->name);
             if (!faceSkin && !IsSkinMaterial(p.material->name)) continue;
-            picked.push_back(k);
+            pieces.push_back({p.object, p.primitive, p.material});
             face.push_back(faceSkin ? 1 : 0);
         }
-        return picked;
+        return pieces;
+    }
+    // The cloth of a garment she shows in the posed list: what of the costume's file is not skin (its inner
+    // side, "*_back", faces the other way).
+    static std::vector<Piece> ClothOf(const std::vector<PosedPrimitive>& posed, const std::string& key) {
+        std::vector<Piece> pieces;
+        for (const PosedPrimitive& p : posed) {
+            if (!p.material || p.object->file.substr(0, p.object->file.find('.')) != key) continue;
+            if (IsSkinMaterial(p.material->name) || p.material->name.find("back") != std::string::npos) continue;
+            pieces.push_back({p.object, p.primitive, p.material});
+        }
+        return pieces;
     }
 
     std::vector<PlayedMotion> motions_;
@@ -286,7 +322,7 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
         Dress(outfit);
         const std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface s = Weld(posed, SkinOf(posed, face), face);
+        const Surface s = Weld(SkinOf(posed, face), face);
         ASSERT_FALSE(s.faces.empty());
 
         int open = 0, crowded = 0;
@@ -295,7 +331,7 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
             if (faces.size() == 2) continue;
             int& count = faces.size() == 1 ? open : crowded;
             std::string& where = faces.size() == 1 ? firstOpen : firstCrowded;
-            if (count++ < 3) where += "\n    " + name(posed, s, edge.first);
+            if (count++ < 3) where += "\n    " + name(s, edge.first);
         }
         EXPECT_EQ(open, 0) << "edges on one face only (an open border), first at:" << firstOpen;
         EXPECT_EQ(crowded, 0) << "edges on three faces or more, first at:" << firstCrowded;
@@ -315,7 +351,7 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
         std::string where;
         for (const auto& [root, shell] : shells) {
             if (!shell.second) continue;
-            if (bodyShells++ < 4) where += "\n    " + name(posed, s, s.faces[std::size_t(shell.first)][0]);
+            if (bodyShells++ < 4) where += "\n    " + name(s, s.faces[std::size_t(shell.first)][0]);
         }
         EXPECT_EQ(bodyShells, 1) << "her body's skin is in separate shells, among them those at:" << where;
 
@@ -327,10 +363,10 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
             if (fresh) continue;
             const auto [ka, ia] = s.Locate(it->second);
             const auto [kb, ib] = s.Locate(v);
-            const PosedPrimitive& a = posed[s.picked[ka]];
-            const PosedPrimitive& b = posed[s.picked[kb]];
+            const Piece& a = s.pieces[ka];
+            const Piece& b = s.pieces[kb];
             if (SameWeights(WeightsOf(*a.object, *a.primitive, ia), WeightsOf(*b.object, *b.primitive, ib))) continue;
-            if (differ++ < 3) firstDiffer += "\n    " + name(posed, s, it->second) + " / " + b.material->name;
+            if (differ++ < 3) firstDiffer += "\n    " + name(s, it->second) + " / " + b.material->name;
         }
         EXPECT_EQ(differ, 0) << "welded vertices with other joints or weights, first at:" << firstDiffer;
     }
@@ -339,10 +375,13 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
 
 // The vertices of a surface at a pose: the posed positions, or the bind positions for her rest pose.
 std::vector<Vector3D> Positions(const std::vector<PosedPrimitive>& posed, const Surface& s, bool bind) {
+    std::map<const Primitive*, const PosedPrimitive*> shown;
+    for (const PosedPrimitive& p : posed) shown[p.primitive] = &p;
     std::vector<Vector3D> out;
     out.reserve(std::size_t(s.vertexCount));
-    for (std::size_t k : s.picked) {
-        const auto& from = bind ? posed[k].primitive->positions : posed[k].positions;
+    for (const Piece& piece : s.pieces) {
+        const auto it = shown.find(piece.primitive);
+        const auto& from = bind || it == shown.end() ? piece.primitive->positions : it->second->positions;
         out.insert(out.end(), from.begin(), from.end());
     }
     return out;
@@ -359,7 +398,7 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
         Dress(outfit);
         std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface s = Weld(posed, SkinOf(posed, face), face);
+        const Surface s = Weld(SkinOf(posed, face), face);
         std::vector<std::pair<std::array<int, 2>, int>> pairs;  // the two faces, a vertex of their edge
         for (const auto& [edge, faces] : s.edges)
             if (faces.size() == 2) pairs.push_back({{faces[0], faces[1]}, edge.first});
@@ -367,7 +406,7 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
         int folds = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, int> framesByMotion;
+        std::map<std::string, std::pair<int, float>> byMotion;  // frames with faults, the worst
         auto measure = [&](const std::vector<Vector3D>& at, const std::string& when) {
             std::vector<Vector3D> normals(s.faces.size());
             for (std::size_t f = 0; f < s.faces.size(); ++f) {
@@ -377,19 +416,21 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
                 normals[f] = l > 1e-12f ? n / l : Vector3D();
             }
             int here = 0;
+            float worstHere = 0.0f;
             for (const auto& [two, vertex] : pairs) {
                 const Vector3D& a = normals[std::size_t(two[0])];
                 const Vector3D& b = normals[std::size_t(two[1])];
                 if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
                 ++here;
                 const float angle = AngleDegrees(a, b);
+                worstHere = std::max(worstHere, angle);
                 if (angle > worst) {
                     worst = angle;
-                    worstWhere = when + " at " + name(posed, s, vertex);
+                    worstWhere = when + " at " + name(s, vertex);
                 }
             }
             folds += here;
-            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+            if (here) ByMotion(byMotion, when, worstHere);
         };
         measure(Positions(posed, s, true), "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -398,10 +439,8 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
                 measure(Positions(posed, s, false), motion.name + " frame " + std::to_string(frame));
             }
         }
-        std::string frames;
-        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
-        EXPECT_EQ(folds, 0) << "faces folded past " << kFoldLimitDegrees << " degrees, worst " << worst << " in "
-                            << worstWhere << "; frames with folds:" << frames;
+        EXPECT_EQ(folds, 0) << folds << " folds past " << kFoldLimitDegrees << " degrees, the worst " << worst
+                            << " in " << worstWhere << "\n  frames with folds, worst degrees:" << Summary(byMotion);
     }
 }
 
@@ -511,43 +550,36 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
         Dress(outfit);
         std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface skin = Weld(posed, SkinOf(posed, face), face);
+        const Surface skin = Weld(SkinOf(posed, face), face);
         // Her bones: the nodes her skin is weighted to; each vertex's way starts on the strongest one's.
         std::vector<char> bone(nodes.size(), 0);
         std::vector<int> carrier(std::size_t(skin.vertexCount));
         for (int v = 0; v < skin.vertexCount; ++v) {
             const auto [k, i] = skin.Locate(v);
-            const Weights w = WeightsOf(*posed[skin.picked[k]].object, *posed[skin.picked[k]].primitive, i);
+            const Weights w = WeightsOf(*skin.pieces[k].object, *skin.pieces[k].primitive, i);
             carrier[std::size_t(v)] = w.empty() ? 0 : w.front().first;
             for (const auto& e : w) bone[std::size_t(e.first)] = 1;
         }
         // The bones' places in the bind pose, from the skin's own bind matrices.
         std::vector<Vector3D> bindJoint(nodes.size());
-        for (std::size_t k : skin.picked) {
-            const Object& object = *posed[k].object;
+        for (const Piece& piece : skin.pieces) {
+            const Object& object = *piece.object;
             for (std::size_t j = 0; j < object.joints.size(); ++j) {
                 const Korvo::Matrix4x4 m = object.inverseBind[j].Inverse();
                 bindJoint[std::size_t(object.joints[j])] = {m.m[3][0], m.m[3][1], m.m[3][2]};
             }
         }
-        // Each garment's cloth: what it shows that is not skin (its inner side, "*_back", faces the other way).
+        // Each garment's cloth, welded again when the pieces shown change (a swinging skirt's still twin).
         std::vector<std::pair<std::string, Surface>> garments;
         for (const std::string& key : outfit.keys) {
-            std::vector<std::size_t> cloth;
-            for (std::size_t k = 0; k < posed.size(); ++k) {
-                const PosedPrimitive& p = posed[k];
-                if (p.object->file.substr(0, p.object->file.find('.')) != key || !p.material || IsSkinMaterial(p.material->name)) continue;
-                if (p.material->name.find("back") != std::string::npos) continue;
-                cloth.push_back(k);
-            }
-            ASSERT_FALSE(cloth.empty()) << key;
-            garments.emplace_back(key, Weld(posed, cloth));
+            garments.emplace_back(key, Weld(ClothOf(posed, key)));
+            ASSERT_FALSE(garments.back().second.faces.empty()) << key;
         }
 
         int through = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, int> framesByMotion;
+        std::map<std::string, std::pair<int, float>> byMotion;  // frames with faults, the worst
         auto measure = [&](const std::vector<PosedPrimitive>& now, bool bind, const std::string& when) {
             const std::vector<Vector3D> at = Positions(now, skin, bind);
             std::vector<Vector3D> joint = bindJoint;
@@ -556,7 +588,9 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 joint[n] = {m.m[3][0], m.m[3][1], m.m[3][2]};
             }
             int here = 0;
-            for (const auto& [key, surface] : garments) {
+            float worstHere = 0.0f;
+            for (auto& [key, surface] : garments) {
+                if (std::vector<Piece> shown = ClothOf(now, key); shown != surface.pieces) surface = Weld(shown);
                 const std::vector<Vector3D> clothAt = Positions(now, surface, bind);
                 Cloth cloth(surface, clothAt);
                 std::vector<char> done(std::size_t(skin.vertexCount), 0);
@@ -576,14 +610,15 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                     const float out = cloth.OutsideBy(inside, p);
                     if (out <= kThroughTolerance) continue;
                     ++here;
+                    worstHere = std::max(worstHere, out);
                     if (out > worst) {
                         worst = out;
-                        worstWhere = key + " in " + when + " at " + name(now, skin, v);
+                        worstWhere = key + " in " + when + " at " + name(skin, v);
                     }
                 }
             }
             through += here;
-            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+            if (here) ByMotion(byMotion, when, worstHere / kUnitsPerCm * 10.0f);
         };
         measure(posed, true, "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -592,11 +627,9 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 measure(posed, false, motion.name + " frame " + std::to_string(frame));
             }
         }
-        std::string frames;
-        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
-        EXPECT_EQ(through, 0) << "skin vertices more than " << kThroughTolerance / kUnitsPerCm * 10.0f
-                              << " mm out through the cloth, worst " << worst / kUnitsPerCm * 10.0f << " mm, "
-                              << worstWhere << "; frames:" << frames;
+        EXPECT_EQ(through, 0) << through << " skin vertices more than " << kThroughTolerance / kUnitsPerCm * 10.0f
+                              << " mm out through the cloth, the worst " << worst / kUnitsPerCm * 10.0f << " mm out of "
+                              << worstWhere << "\n  frames with skin through, worst mm:" << Summary(byMotion);
     }
 }
 
