@@ -393,12 +393,16 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
     // that juts out folds a face back onto its neighbour.
     const Namer name{Resource()};
     const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
+    std::vector<std::vector<Piece>> measured;
     for (const Outfit& outfit : Outfits()) {
         SCOPED_TRACE(outfit.name);
         Dress(outfit);
         std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
         const Surface s = Weld(SkinOf(posed, face), face);
+        // Her skin moves by her bones alone: an outfit that shows the same pieces of it folds as that one did.
+        if (std::find(measured.begin(), measured.end(), s.pieces) != measured.end()) continue;
+        measured.push_back(s.pieces);
         std::vector<std::pair<std::array<int, 2>, int>> pairs;  // the two faces, a vertex of their edge
         for (const auto& [edge, faces] : s.edges)
             if (faces.size() == 2) pairs.push_back({{faces[0], faces[1]}, edge.first});
@@ -560,6 +564,11 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
             carrier[std::size_t(v)] = w.empty() ? 0 : w.front().first;
             for (const auto& e : w) bone[std::size_t(e.first)] = 1;
         }
+        // One vertex of each welded place.
+        std::vector<int> distinct;
+        std::vector<char> seen(std::size_t(skin.vertexCount), 0);
+        for (int v = 0; v < skin.vertexCount; ++v)
+            if (!seen[std::size_t(skin.weld[std::size_t(v)])]++) distinct.push_back(v);
         // The bones' places in the bind pose, from the skin's own bind matrices.
         std::vector<Vector3D> bindJoint(nodes.size());
         for (const Piece& piece : skin.pieces) {
@@ -587,27 +596,28 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 const Korvo::Matrix4x4 m = Instance()->NodeMatrix(int(n));
                 joint[n] = {m.m[3][0], m.m[3][1], m.m[3][2]};
             }
+            std::vector<Vector3D> inside(std::size_t(skin.vertexCount));
+            for (int v : distinct) {
+                const Vector3D& p = at[std::size_t(v)];
+                const int carried = carrier[std::size_t(v)];
+                Vector3D& from = inside[std::size_t(v)];
+                from = joint[std::size_t(carried)];
+                float nearest = (p - from).Length();
+                for (int child : children[std::size_t(carried)]) {
+                    if (!bone[std::size_t(child)]) continue;
+                    const Vector3D q = NearestOnSegment(p, joint[std::size_t(carried)], joint[std::size_t(child)]);
+                    if ((p - q).Length() < nearest) nearest = (p - q).Length(), from = q;
+                }
+            }
             int here = 0;
             float worstHere = 0.0f;
             for (auto& [key, surface] : garments) {
                 if (std::vector<Piece> shown = ClothOf(now, key); shown != surface.pieces) surface = Weld(shown);
                 const std::vector<Vector3D> clothAt = Positions(now, surface, bind);
                 Cloth cloth(surface, clothAt);
-                std::vector<char> done(std::size_t(skin.vertexCount), 0);
-                for (int v = 0; v < skin.vertexCount; ++v) {
-                    const int welded = skin.weld[std::size_t(v)];
-                    if (done[std::size_t(welded)]) continue;
-                    done[std::size_t(welded)] = 1;
+                for (int v : distinct) {
                     const Vector3D& p = at[std::size_t(v)];
-                    const int carried = carrier[std::size_t(v)];
-                    Vector3D inside = joint[std::size_t(carried)];
-                    float nearest = (p - inside).Length();
-                    for (int child : children[std::size_t(carried)]) {
-                        if (!bone[std::size_t(child)]) continue;
-                        const Vector3D q = NearestOnSegment(p, joint[std::size_t(carried)], joint[std::size_t(child)]);
-                        if ((p - q).Length() < nearest) nearest = (p - q).Length(), inside = q;
-                    }
-                    const float out = cloth.OutsideBy(inside, p);
+                    const float out = cloth.OutsideBy(inside[std::size_t(v)], p);
                     if (out <= kThroughTolerance) continue;
                     ++here;
                     worstHere = std::max(worstHere, out);
