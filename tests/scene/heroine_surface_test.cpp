@@ -206,23 +206,41 @@ struct Namer {
     std::string operator()(const Surface& s, int v) const {
         const auto [k, i] = s.Locate(v);
         const Piece& p = s.pieces[k];
-        const Weights w = WeightsOf(*p.object, *p.primitive, i);
-        const std::string bone = w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
-        return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + bone;
+        return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + Bone(s, v);
+    }
+    // The bone that carries the vertex most.
+    std::string Bone(const Surface& s, int v) const {
+        const auto [k, i] = s.Locate(v);
+        const Weights w = WeightsOf(*s.pieces[k].object, *s.pieces[k].primitive, i);
+        return w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
     }
 };
 
-// Faults counted by motion: the frames with any, the worst value.
-void ByMotion(std::map<std::string, std::pair<int, float>>& byMotion, const std::string& when, float worst) {
-    auto& [frames, most] = byMotion[when.substr(0, when.find(' '))];
-    ++frames;
-    most = std::max(most, worst);
-}
-std::string Summary(const std::map<std::string, std::pair<int, float>>& byMotion) {
+std::string Fixed(float value, int digits) {
     std::ostringstream s;
-    s.precision(0);
-    for (const auto& [motion, counted] : byMotion) s << std::fixed << " " << motion << " " << counted.first << " (" << counted.second << ")";
+    s.precision(digits);
+    s << std::fixed << value;
     return s.str();
+}
+
+// Faults by motion: the frames with any, the worst of them and the bone it was on.
+struct MotionFaults {
+    int frames = 0;
+    float worst = 0.0f;
+    std::string bone;
+};
+void ByMotion(std::map<std::string, MotionFaults>& byMotion, const std::string& when, float worst,
+              const std::string& bone) {
+    MotionFaults& faults = byMotion[when.substr(0, when.find(' '))];
+    ++faults.frames;
+    if (worst > faults.worst) faults.worst = worst, faults.bone = bone;
+}
+std::string Summary(const std::map<std::string, MotionFaults>& byMotion) {
+    std::string s;
+    for (const auto& [motion, faults] : byMotion)
+        s += "\n    " + motion + ": " + std::to_string(faults.frames) + " frames, worst " + Fixed(faults.worst, 0) + " on " +
+             faults.bone;
+    return s;
 }
 
 // A motion she plays: its name and its length in frames.
@@ -331,7 +349,9 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
             if (faces.size() == 2) continue;
             int& count = faces.size() == 1 ? open : crowded;
             std::string& where = faces.size() == 1 ? firstOpen : firstCrowded;
-            if (count++ < 3) where += "\n    " + name(s, edge.first);
+            const std::string place = "\n    " + name(s, edge.first);
+            if (count++ < 8 && where.find(place) == std::string::npos && std::count(where.begin(), where.end(), '\n') < 3)
+                where += place;
         }
         EXPECT_EQ(open, 0) << "edges on one face only (an open border), first at:" << firstOpen;
         EXPECT_EQ(crowded, 0) << "edges on three faces or more, first at:" << firstCrowded;
@@ -410,7 +430,7 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
         int folds = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, std::pair<int, float>> byMotion;  // frames with faults, the worst
+        std::map<std::string, MotionFaults> byMotion;
         auto measure = [&](const std::vector<Vector3D>& at, const std::string& when) {
             std::vector<Vector3D> normals(s.faces.size());
             for (std::size_t f = 0; f < s.faces.size(); ++f) {
@@ -421,20 +441,21 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
             }
             int here = 0;
             float worstHere = 0.0f;
+            int worstVertex = 0;
             for (const auto& [two, vertex] : pairs) {
                 const Vector3D& a = normals[std::size_t(two[0])];
                 const Vector3D& b = normals[std::size_t(two[1])];
                 if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
                 ++here;
                 const float angle = AngleDegrees(a, b);
-                worstHere = std::max(worstHere, angle);
+                if (angle > worstHere) worstHere = angle, worstVertex = vertex;
                 if (angle > worst) {
                     worst = angle;
                     worstWhere = when + " at " + name(s, vertex);
                 }
             }
             folds += here;
-            if (here) ByMotion(byMotion, when, worstHere);
+            if (here) ByMotion(byMotion, when, worstHere, name.Bone(s, worstVertex));
         };
         measure(Positions(posed, s, true), "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -443,8 +464,8 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
                 measure(Positions(posed, s, false), motion.name + " frame " + std::to_string(frame));
             }
         }
-        EXPECT_EQ(folds, 0) << folds << " folds past " << kFoldLimitDegrees << " degrees, the worst " << worst
-                            << " in " << worstWhere << "\n  frames with folds, worst degrees:" << Summary(byMotion);
+        EXPECT_EQ(folds, 0) << folds << " folds past " << kFoldLimitDegrees << " degrees, the worst "
+                            << Fixed(worst, 1) << " in " << worstWhere << "; by motion (degrees):" << Summary(byMotion);
     }
 }
 
@@ -470,14 +491,17 @@ public:
         }
     }
 
-    // The last crossing of the cloth on the way from `from` to `to`: how far `to` stands out of the cloth's
-    // surface there when the way leaves the cloth at that crossing (from its back to its front), else 0.
+    // The crossings of the cloth on the way from `from` (inside her) to `to`: when the first of them leaves the
+    // cloth (from its back to its front: `from` lies within what the cloth covers) and so does the last, how far
+    // `to` stands out of the cloth's surface at the last; else 0 (the way never leaves the cloth, or runs
+    // into it from outside: skin of a limb beside or across the garment, not under it).
     float OutsideBy(const Vector3D& from, const Vector3D& to) {
         const Vector3D lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
         const Vector3D hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
         if (hi.x < lo_.x || hi.y < lo_.y || hi.z < lo_.z || lo.x > hi_.x || lo.y > hi_.y || lo.z > hi_.z) return 0.0f;
         ++stamp_;
-        float last = -1.0f;
+        float first = 2.0f, last = -1.0f;
+        bool firstLeaves = false;
         float out = 0.0f;
         const Vector3D d = to - from;
         ForCells(lo, hi, [&](std::int64_t cell) {
@@ -500,14 +524,16 @@ public:
                 const float w = d.Dot(r) / det;
                 if (w < 0.0f || u + w > 1.0f) continue;
                 const float t = e2.Dot(r) / det;
-                if (t < 0.0f || t > 1.0f || t < last) continue;
-                last = t;
+                if (t < 0.0f || t > 1.0f) continue;
                 const Vector3D n = e1.Cross(e2);
-                const float leaving = d.Dot(n);
-                out = leaving > 0.0f ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
+                const bool leaves = d.Dot(n) > 0.0f;
+                if (t < first) first = t, firstLeaves = leaves;
+                if (t < last) continue;
+                last = t;
+                out = leaves ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
             }
         });
-        return out;
+        return firstLeaves ? out : 0.0f;
     }
 
 private:
@@ -588,7 +614,7 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
         int through = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, std::pair<int, float>> byMotion;  // frames with faults, the worst
+        std::map<std::string, MotionFaults> byMotion;
         auto measure = [&](const std::vector<PosedPrimitive>& now, bool bind, const std::string& when) {
             const std::vector<Vector3D> at = Positions(now, skin, bind);
             std::vector<Vector3D> joint = bindJoint;
@@ -611,6 +637,7 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
             }
             int here = 0;
             float worstHere = 0.0f;
+            int worstVertex = 0;
             for (auto& [key, surface] : garments) {
                 if (std::vector<Piece> shown = ClothOf(now, key); shown != surface.pieces) surface = Weld(shown);
                 const std::vector<Vector3D> clothAt = Positions(now, surface, bind);
@@ -620,7 +647,7 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                     const float out = cloth.OutsideBy(inside[std::size_t(v)], p);
                     if (out <= kThroughTolerance) continue;
                     ++here;
-                    worstHere = std::max(worstHere, out);
+                    if (out > worstHere) worstHere = out, worstVertex = v;
                     if (out > worst) {
                         worst = out;
                         worstWhere = key + " in " + when + " at " + name(skin, v);
@@ -628,7 +655,7 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 }
             }
             through += here;
-            if (here) ByMotion(byMotion, when, worstHere / kUnitsPerCm * 10.0f);
+            if (here) ByMotion(byMotion, when, worstHere / kUnitsPerCm * 10.0f, name.Bone(skin, worstVertex));
         };
         measure(posed, true, "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -637,9 +664,9 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 measure(posed, false, motion.name + " frame " + std::to_string(frame));
             }
         }
-        EXPECT_EQ(through, 0) << through << " skin vertices more than " << kThroughTolerance / kUnitsPerCm * 10.0f
-                              << " mm out through the cloth, the worst " << worst / kUnitsPerCm * 10.0f << " mm out of "
-                              << worstWhere << "\n  frames with skin through, worst mm:" << Summary(byMotion);
+        EXPECT_EQ(through, 0) << through << " skin vertices more than " << Fixed(kThroughTolerance / kUnitsPerCm * 10.0f, 0)
+                              << " mm out through the cloth, the worst " << Fixed(worst / kUnitsPerCm * 10.0f, 1)
+                              << " mm out of " << worstWhere << "; by motion (mm):" << Summary(byMotion);
     }
 }
 
@@ -692,10 +719,10 @@ TEST_F(HeroineSurface, SkirtsStayAboveTheFloorAndOutOfTheSeat) {
                 }
             }
         }
-        EXPECT_EQ(below, 0) << "skirt vertices below the floor, the lowest " << -lowest / kUnitsPerCm
+        EXPECT_EQ(below, 0) << below << " skirt vertices below the floor, the lowest " << Fixed(-lowest / kUnitsPerCm, 1)
                             << " cm under it in " << lowestWhere;
-        EXPECT_EQ(inSeat, 0) << "skirt vertices inside the seat, the deepest " << deepest / kUnitsPerCm
-                             << " cm in it in " << deepestWhere;
+        EXPECT_EQ(inSeat, 0) << inSeat << " skirt vertices inside the seat, the deepest "
+                             << Fixed(deepest / kUnitsPerCm, 1) << " cm in it in " << deepestWhere;
     }
 }
 
