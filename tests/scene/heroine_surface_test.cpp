@@ -200,6 +200,30 @@ Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& faceSkin
     return s;
 }
 
+// How a surface closes: a vertex of each edge on one face only (an open border) and of each on three faces or
+// more, and its shells (faces joined through shared edges): the first face of each, and whether any of its faces
+// is of her body's skin rather than her face's.
+struct Closure {
+    std::vector<int> open, crowded;
+    std::vector<std::pair<int, bool>> shells;
+};
+Closure ClosureOf(const Surface& s) {
+    Closure c;
+    for (const auto& [edge, faces] : s.edges)
+        if (faces.size() != 2) (faces.size() == 1 ? c.open : c.crowded).push_back(edge.first);
+    std::vector<int> parent(s.faces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const auto& [edge, faces] : s.edges)
+        for (std::size_t i = 1; i < faces.size(); ++i) parent[std::size_t(Find(parent, faces[i]))] = Find(parent, faces[0]);
+    std::map<int, std::size_t> shellOf;
+    for (int f = 0; f < int(s.faces.size()); ++f) {
+        const auto [it, fresh] = shellOf.try_emplace(Find(parent, f), c.shells.size());
+        if (fresh) c.shells.emplace_back(f, false);
+        c.shells[it->second].second |= !s.fromFace[std::size_t(f)];
+    }
+    return c;
+}
+
 // Where a vertex is, for a message: the bind position and the bone that carries it most.
 struct Namer {
     const Korvo::Engine::ModelResource* model;
@@ -343,37 +367,22 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
         const Surface s = Weld(SkinOf(posed, face), face);
         ASSERT_FALSE(s.faces.empty());
 
-        int open = 0, crowded = 0;
-        std::string firstOpen, firstCrowded;
-        for (const auto& [edge, faces] : s.edges) {
-            if (faces.size() == 2) continue;
-            int& count = faces.size() == 1 ? open : crowded;
-            std::string& where = faces.size() == 1 ? firstOpen : firstCrowded;
-            const std::string place = "\n    " + name(s, edge.first);
-            if (count++ < 8 && where.find(place) == std::string::npos && std::count(where.begin(), where.end(), '\n') < 3)
-                where += place;
-        }
-        EXPECT_EQ(open, 0) << "edges on one face only (an open border), first at:" << firstOpen;
-        EXPECT_EQ(crowded, 0) << "edges on three faces or more, first at:" << firstCrowded;
-
-        // Shells: faces joined through shared welded edges.
-        std::vector<int> parent(s.faces.size());
-        std::iota(parent.begin(), parent.end(), 0);
-        for (const auto& [edge, faces] : s.edges)
-            for (std::size_t i = 1; i < faces.size(); ++i)
-                parent[std::size_t(Find(parent, faces[i]))] = Find(parent, faces[0]);
-        std::map<int, std::pair<int, bool>> shells;  // root -> (first face, has body skin)
-        for (int f = 0; f < int(s.faces.size()); ++f) {
-            auto [it, fresh] = shells.try_emplace(Find(parent, f), f, false);
-            it->second.second |= !s.fromFace[std::size_t(f)];
-        }
-        int bodyShells = 0;
-        std::string where;
-        for (const auto& [root, shell] : shells) {
-            if (!shell.second) continue;
-            if (bodyShells++ < 4) where += "\n    " + name(s, s.faces[std::size_t(shell.first)][0]);
-        }
-        EXPECT_EQ(bodyShells, 1) << "her body's skin is in separate shells, among them those at:" << where;
+        const Closure closure = ClosureOf(s);
+        auto places = [&](const std::vector<int>& vertices) {
+            std::string where;
+            for (int v : vertices) {
+                const std::string place = "\n    " + name(s, v);
+                if (where.find(place) == std::string::npos) where += place;
+                if (std::count(where.begin(), where.end(), '\n') == 3) break;
+            }
+            return where;
+        };
+        EXPECT_EQ(closure.open.size(), 0u) << "edges on one face only (an open border), first at:" << places(closure.open);
+        EXPECT_EQ(closure.crowded.size(), 0u) << "edges on three faces or more, first at:" << places(closure.crowded);
+        std::vector<int> body;
+        for (const auto& [first, bodySkin] : closure.shells)
+            if (bodySkin) body.push_back(s.faces[std::size_t(first)][0]);
+        EXPECT_EQ(body.size(), 1u) << "her body's skin is in separate shells, among them those at:" << places(body);
 
         int differ = 0;
         std::string firstDiffer;
@@ -723,6 +732,74 @@ TEST_F(HeroineSurface, SkirtsStayAboveTheFloorAndOutOfTheSeat) {
                             << " cm under it in " << lowestWhere;
         EXPECT_EQ(inSeat, 0) << inSeat << " skirt vertices inside the seat, the deepest "
                              << Fixed(deepest / kUnitsPerCm, 1) << " cm in it in " << deepestWhere;
+    }
+}
+
+// The measures on shapes whose answers are known: boxes whose faces turn outward as her skin's and her cloth's do.
+Primitive Box(const Vector3D& lo, const Vector3D& hi, bool top = true) {
+    Primitive p;
+    p.positions = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                   {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    p.indices = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    if (top) p.indices.insert(p.indices.end(), {3, 7, 6, 3, 6, 2});
+    return p;
+}
+// The box cut into two pieces, each with vertices of its own, the second moved by `gap`.
+std::array<Primitive, 2> CutBox(float gap) {
+    std::array<Primitive, 2> halves = {Box({0, 0, 0}, {10, 10, 10}), Box({0, 0, 0}, {10, 10, 10})};
+    halves[0].indices.resize(18);
+    halves[1].indices.erase(halves[1].indices.begin(), halves[1].indices.begin() + 18);
+    for (Vector3D& v : halves[1].positions) v.x += gap;
+    return halves;
+}
+
+TEST(HeroineSurfaceMeasures, WeldingFindsOpenBordersCrowdedEdgesAndShells) {
+    const Primitive closed = Box({0, 0, 0}, {10, 10, 10}), lidless = Box({0, 0, 0}, {10, 10, 10}, false);
+    const Primitive apart = Box({20, 0, 0}, {30, 10, 10}), onTop = Box({0, 10, 0}, {10, 20, 10});
+    const std::array<Primitive, 2> cut = CutBox(0.0f), parted = CutBox(10 * kWeldDistance);
+    const struct {
+        const char* shape;
+        std::vector<const Primitive*> pieces;
+        std::size_t open, crowded, shells;
+    } cases[] = {
+        {"a closed box", {&closed}, 0, 0, 1},
+        {"a box without its top", {&lidless}, 4, 0, 1},
+        {"two boxes apart", {&closed, &apart}, 0, 0, 2},
+        {"a box on another: the square between on both, its rim and diagonal", {&closed, &onTop}, 0, 5, 1},
+        {"a box in two pieces that meet vertex to vertex", {&cut[0], &cut[1]}, 0, 0, 1},
+        {"a box in two pieces that part by more than the weld", {&parted[0], &parted[1]}, 16, 0, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<Piece> pieces;
+        for (const Primitive* p : c.pieces) pieces.push_back({nullptr, p, nullptr});
+        const Closure closure = ClosureOf(Weld(pieces));
+        EXPECT_EQ(closure.open.size(), c.open) << c.shape;
+        EXPECT_EQ(closure.crowded.size(), c.crowded) << c.shape;
+        EXPECT_EQ(closure.shells.size(), c.shells) << c.shape;
+    }
+}
+
+TEST(HeroineSurfaceMeasures, TheWayOutFromInsideFindsSkinThroughTheCloth) {
+    // A box of cloth 100 units wide, closed or open at the top; each way starts at or beside its middle.
+    const Primitive closed = Box({0, 0, 0}, {100, 100, 100}), open = Box({0, 0, 0}, {100, 100, 100}, false);
+    const struct {
+        const char* way;
+        const Primitive* cloth;
+        Vector3D from, to;
+        float out;
+    } cases[] = {
+        {"to skin under the cloth", &closed, {50, 50, 50}, {50, 50, 90}, 0.0f},
+        {"to skin 19 units out through a side", &closed, {50, 50, 50}, {50, 50, 119}, 19.0f},
+        {"to skin out at a slant: measured square to the side", &closed, {50, 50, 50}, {80, 50, 130}, 30.0f},
+        {"to skin out of the open top", &open, {50, 50, 50}, {50, 150, 50}, 0.0f},
+        {"to skin out through a side beside the open top", &open, {50, 90, 50}, {150, 90, 50}, 50.0f},
+        {"from outside into the cloth (a limb across it)", &closed, {50, 50, 150}, {50, 50, 90}, 0.0f},
+        {"from outside through it and out", &closed, {50, 50, -50}, {50, 50, 150}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const Surface surface = Weld({{nullptr, c.cloth, nullptr}});
+        Cloth cloth(surface, c.cloth->positions);
+        EXPECT_NEAR(cloth.OutsideBy(c.from, c.to), c.out, 1e-3f) << c.way;
     }
 }
 
