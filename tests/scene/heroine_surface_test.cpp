@@ -75,15 +75,6 @@ std::string Cm(const Vector3D& p) {
     return s.str();
 }
 
-Vector3D FaceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c) { return (b - a).Cross(c - a); }
-
-float AngleDegrees(const Vector3D& u, const Vector3D& v) {
-    const float lu = u.Length(), lv = v.Length();
-    if (lu <= 0.0f || lv <= 0.0f) return 0.0f;
-    const float c = std::clamp(u.Dot(v) / (lu * lv), -1.0f, 1.0f);
-    return std::acos(c) * 180.0f / 3.14159265f;
-}
-
 // One vertex's skin weights as (model node, weight), strongest first, the weights summing to one.
 using Weights = std::vector<std::pair<int, float>>;
 Weights WeightsOf(const Object& object, const Primitive& p, std::size_t i) {
@@ -135,6 +126,8 @@ struct Surface {
     std::vector<char> fromFace;           // the face belongs to the face's own skin
     std::map<std::pair<int, int>, std::vector<int>> edges;  // welded edge (low, high) -> faces
     int vertexCount = 0;
+    // The two faces of each edge that has two, and a vertex of the edge: the neighbours that may fold.
+    std::vector<std::pair<std::array<int, 2>, int>> neighbours;
 
     // The piece and the vertex index within it of a vertex number.
     std::pair<std::size_t, std::size_t> Locate(int v) const {
@@ -197,7 +190,39 @@ Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& faceSkin
                 s.edges[{std::min(u, v), std::max(u, v)}].push_back(face);
         }
     }
+    for (const auto& [edge, faces] : s.edges)
+        if (faces.size() == 2) s.neighbours.push_back({{faces[0], faces[1]}, edge.first});
     return s;
+}
+
+Vector3D FaceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c) { return (b - a).Cross(c - a); }
+
+float AngleDegrees(const Vector3D& u, const Vector3D& v) {
+    const float lu = u.Length(), lv = v.Length();
+    if (lu <= 0.0f || lv <= 0.0f) return 0.0f;
+    const float c = std::clamp(u.Dot(v) / (lu * lv), -1.0f, 1.0f);
+    return std::acos(c) * 180.0f / 3.14159265f;
+}
+
+// The neighbouring faces of a surface, its vertices at `at`, whose normals stand more than kFoldLimitDegrees
+// apart: a vertex of their edge and the angle. Faces without an area have no normal and are passed over.
+std::vector<std::pair<int, float>> Folds(const Surface& s, const std::vector<Vector3D>& at) {
+    static const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
+    std::vector<Vector3D> normals(s.faces.size());
+    for (std::size_t f = 0; f < s.faces.size(); ++f) {
+        const auto& v = s.faces[f];
+        const Vector3D n = FaceNormal(at[std::size_t(v[0])], at[std::size_t(v[1])], at[std::size_t(v[2])]);
+        const float l = n.Length();
+        normals[f] = l > 1e-12f ? n / l : Vector3D();
+    }
+    std::vector<std::pair<int, float>> folds;
+    for (const auto& [two, vertex] : s.neighbours) {
+        const Vector3D& a = normals[std::size_t(two[0])];
+        const Vector3D& b = normals[std::size_t(two[1])];
+        if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
+        folds.emplace_back(vertex, AngleDegrees(a, b));
+    }
+    return folds;
 }
 
 // How a surface closes: a vertex of each edge on one face only (an open border) and of each on three faces or
@@ -421,7 +446,6 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
     // normals stand at most kFoldLimitDegrees apart. A slit behind a bent knee, a shelf at the shoulder or a flap
     // that juts out folds a face back onto its neighbour.
     const Namer name{Resource()};
-    const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
     std::vector<std::vector<Piece>> measured;
     for (const Outfit& outfit : Outfits()) {
         SCOPED_TRACE(outfit.name);
@@ -432,39 +456,19 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
         // Her skin moves by her bones alone: an outfit that shows the same pieces of it folds as that one did.
         if (std::find(measured.begin(), measured.end(), s.pieces) != measured.end()) continue;
         measured.push_back(s.pieces);
-        std::vector<std::pair<std::array<int, 2>, int>> pairs;  // the two faces, a vertex of their edge
-        for (const auto& [edge, faces] : s.edges)
-            if (faces.size() == 2) pairs.push_back({{faces[0], faces[1]}, edge.first});
 
         int folds = 0;
         float worst = 0.0f;
         std::string worstWhere;
         std::map<std::string, MotionFaults> byMotion;
         auto measure = [&](const std::vector<Vector3D>& at, const std::string& when) {
-            std::vector<Vector3D> normals(s.faces.size());
-            for (std::size_t f = 0; f < s.faces.size(); ++f) {
-                const auto& v = s.faces[f];
-                const Vector3D n = FaceNormal(at[std::size_t(v[0])], at[std::size_t(v[1])], at[std::size_t(v[2])]);
-                const float l = n.Length();
-                normals[f] = l > 1e-12f ? n / l : Vector3D();
-            }
-            int here = 0;
-            float worstHere = 0.0f;
-            int worstVertex = 0;
-            for (const auto& [two, vertex] : pairs) {
-                const Vector3D& a = normals[std::size_t(two[0])];
-                const Vector3D& b = normals[std::size_t(two[1])];
-                if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
-                ++here;
-                const float angle = AngleDegrees(a, b);
-                if (angle > worstHere) worstHere = angle, worstVertex = vertex;
-                if (angle > worst) {
-                    worst = angle;
-                    worstWhere = when + " at " + name(s, vertex);
-                }
-            }
-            folds += here;
-            if (here) ByMotion(byMotion, when, worstHere, name.Bone(s, worstVertex));
+            const std::vector<std::pair<int, float>> here = Folds(s, at);
+            if (here.empty()) return;
+            const auto most = *std::max_element(here.begin(), here.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most.second > worst) worst = most.second, worstWhere = when + " at " + name(s, most.first);
+            folds += int(here.size());
+            ByMotion(byMotion, when, most.second, name.Bone(s, most.first));
         };
         measure(Positions(posed, s, true), "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -800,6 +804,23 @@ TEST(HeroineSurfaceMeasures, TheWayOutFromInsideFindsSkinThroughTheCloth) {
         const Surface surface = Weld({{nullptr, c.cloth, nullptr}});
         Cloth cloth(surface, c.cloth->positions);
         EXPECT_NEAR(cloth.OutsideBy(c.from, c.to), c.out, 1e-3f) << c.way;
+    }
+}
+
+TEST(HeroineSurfaceMeasures, TwoFacesFoldOnlyPastTheLimit) {
+    // Two triangles on the edge from (10, 0, 0) to (0, 10, 0), the second turned about it from lying flat beside
+    // the first by the angle its normal then stands from the first's.
+    const float half = std::sqrt(50.0f);
+    for (const float degrees : {0.0f, 90.0f, 149.0f, 151.0f, 179.0f}) {
+        const float turn = degrees * 3.14159265f / 180.0f;
+        Primitive p;
+        p.positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0},
+                       Vector3D(5, 5, 0) + Vector3D(std::cos(turn) / std::sqrt(2.0f), std::cos(turn) / std::sqrt(2.0f),
+                                                    std::sin(turn)) * half};
+        p.indices = {0, 1, 2, 1, 3, 2};
+        const std::vector<std::pair<int, float>> folds = Folds(Weld({{nullptr, &p, nullptr}}), p.positions);
+        EXPECT_EQ(folds.size(), degrees > kFoldLimitDegrees ? 1u : 0u) << degrees;
+        for (const auto& [vertex, angle] : folds) EXPECT_NEAR(angle, degrees, 0.1f);
     }
 }
 
