@@ -75,15 +75,6 @@ std::string Cm(const Vector3D& p) {
     return s.str();
 }
 
-Vector3D FaceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c) { return (b - a).Cross(c - a); }
-
-float AngleDegrees(const Vector3D& u, const Vector3D& v) {
-    const float lu = u.Length(), lv = v.Length();
-    if (lu <= 0.0f || lv <= 0.0f) return 0.0f;
-    const float c = std::clamp(u.Dot(v) / (lu * lv), -1.0f, 1.0f);
-    return std::acos(c) * 180.0f / 3.14159265f;
-}
-
 // One vertex's skin weights as (model node, weight), strongest first, the weights summing to one.
 using Weights = std::vector<std::pair<int, float>>;
 Weights WeightsOf(const Object& object, const Primitive& p, std::size_t i) {
@@ -117,18 +108,28 @@ bool SameWeights(Weights a, Weights b) {
     return true;
 }
 
-// A set of posed primitives (picked from the engine's list by index) welded by their bind positions: the vertices
-// of all of them numbered one after another, the welded vertex of each, the faces, and the faces on each welded edge.
+// A primitive of her model with its object and material.
+struct Piece {
+    const Object* object = nullptr;
+    const Primitive* primitive = nullptr;
+    const Korvo::Engine::Material* material = nullptr;
+    bool operator==(const Piece&) const = default;
+};
+
+// Primitives welded by their bind positions: the vertices of all of them numbered one after another, the welded
+// vertex of each, the faces, and the faces on each welded edge.
 struct Surface {
-    std::vector<std::size_t> picked;      // indices into the posed list
-    std::vector<std::size_t> first;       // the first vertex number of each picked primitive
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> first;       // the first vertex number of each piece
     std::vector<int> weld;                // vertex number -> welded vertex
     std::vector<std::array<int, 3>> faces;  // vertex numbers
     std::vector<char> fromFace;           // the face belongs to the face's own skin
     std::map<std::pair<int, int>, std::vector<int>> edges;  // welded edge (low, high) -> faces
     int vertexCount = 0;
+    // The two faces of each edge that has two, and a vertex of the edge: the neighbours that may fold.
+    std::vector<std::pair<std::array<int, 2>, int>> neighbours;
 
-    // The picked primitive and the vertex index within it of a vertex number.
+    // The piece and the vertex index within it of a vertex number.
     std::pair<std::size_t, std::size_t> Locate(int v) const {
         const auto it = std::upper_bound(first.begin(), first.end(), std::size_t(v));
         const std::size_t k = std::size_t(it - first.begin()) - 1;
@@ -141,13 +142,12 @@ int Find(std::vector<int>& parent, int v) {
     return v;
 }
 
-Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::size_t>& picked,
-             const std::vector<char>& faceSkin = {}) {
+Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& faceSkin = {}) {
     Surface s;
-    s.picked = picked;
+    s.pieces = pieces;
     std::vector<Vector3D> bind;
-    for (std::size_t k = 0; k < picked.size(); ++k) {
-        const Primitive& p = *posed[picked[k]].primitive;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Primitive& p = *pieces[k].primitive;
         s.first.push_back(bind.size());
         bind.insert(bind.end(), p.positions.begin(), p.positions.end());
     }
@@ -175,8 +175,8 @@ Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::si
     }
     s.weld.resize(bind.size());
     for (int v = 0; v < s.vertexCount; ++v) s.weld[std::size_t(v)] = Find(parent, v);
-    for (std::size_t k = 0; k < picked.size(); ++k) {
-        const Primitive& p = *posed[picked[k]].primitive;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const Primitive& p = *pieces[k].primitive;
         const int base = int(s.first[k]);
         for (std::size_t t = 0; t + 2 < p.indices.size(); t += 3) {
             const std::array<int, 3> f = {base + int(p.indices[t]), base + int(p.indices[t + 1]),
@@ -190,20 +190,107 @@ Surface Weld(const std::vector<PosedPrimitive>& posed, const std::vector<std::si
                 s.edges[{std::min(u, v), std::max(u, v)}].push_back(face);
         }
     }
+    for (const auto& [edge, faces] : s.edges)
+        if (faces.size() == 2) s.neighbours.push_back({{faces[0], faces[1]}, edge.first});
     return s;
+}
+
+Vector3D FaceNormal(const Vector3D& a, const Vector3D& b, const Vector3D& c) { return (b - a).Cross(c - a); }
+
+float AngleDegrees(const Vector3D& u, const Vector3D& v) {
+    const float lu = u.Length(), lv = v.Length();
+    if (lu <= 0.0f || lv <= 0.0f) return 0.0f;
+    const float c = std::clamp(u.Dot(v) / (lu * lv), -1.0f, 1.0f);
+    return std::acos(c) * 180.0f / 3.14159265f;
+}
+
+// The neighbouring faces of a surface, its vertices at `at`, whose normals stand more than kFoldLimitDegrees
+// apart: a vertex of their edge and the angle. Faces without an area have no normal and are passed over.
+std::vector<std::pair<int, float>> Folds(const Surface& s, const std::vector<Vector3D>& at) {
+    static const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
+    std::vector<Vector3D> normals(s.faces.size());
+    for (std::size_t f = 0; f < s.faces.size(); ++f) {
+        const auto& v = s.faces[f];
+        const Vector3D n = FaceNormal(at[std::size_t(v[0])], at[std::size_t(v[1])], at[std::size_t(v[2])]);
+        const float l = n.Length();
+        normals[f] = l > 1e-12f ? n / l : Vector3D();
+    }
+    std::vector<std::pair<int, float>> folds;
+    for (const auto& [two, vertex] : s.neighbours) {
+        const Vector3D& a = normals[std::size_t(two[0])];
+        const Vector3D& b = normals[std::size_t(two[1])];
+        if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
+        folds.emplace_back(vertex, AngleDegrees(a, b));
+    }
+    return folds;
+}
+
+// How a surface closes: a vertex of each edge on one face only (an open border) and of each on three faces or
+// more, and its shells (faces joined through shared edges): the first face of each, and whether any of its faces
+// is of her body's skin rather than her face's.
+struct Closure {
+    std::vector<int> open, crowded;
+    std::vector<std::pair<int, bool>> shells;
+};
+Closure ClosureOf(const Surface& s) {
+    Closure c;
+    for (const auto& [edge, faces] : s.edges)
+        if (faces.size() != 2) (faces.size() == 1 ? c.open : c.crowded).push_back(edge.first);
+    std::vector<int> parent(s.faces.size());
+    std::iota(parent.begin(), parent.end(), 0);
+    for (const auto& [edge, faces] : s.edges)
+        for (std::size_t i = 1; i < faces.size(); ++i) parent[std::size_t(Find(parent, faces[i]))] = Find(parent, faces[0]);
+    std::map<int, std::size_t> shellOf;
+    for (int f = 0; f < int(s.faces.size()); ++f) {
+        const auto [it, fresh] = shellOf.try_emplace(Find(parent, f), c.shells.size());
+        if (fresh) c.shells.emplace_back(f, false);
+        c.shells[it->second].second |= !s.fromFace[std::size_t(f)];
+    }
+    return c;
 }
 
 // Where a vertex is, for a message: the bind position and the bone that carries it most.
 struct Namer {
     const Korvo::Engine::ModelResource* model;
-    std::string operator()(const std::vector<PosedPrimitive>& posed, const Surface& s, int v) const {
+    std::string operator()(const Surface& s, int v) const {
         const auto [k, i] = s.Locate(v);
-        const PosedPrimitive& p = posed[s.picked[k]];
-        const Weights w = WeightsOf(*p.object, *p.primitive, i);
-        const std::string bone = w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
-        return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + bone;
+        const Piece& p = s.pieces[k];
+        return p.material->name + " " + Cm(p.primitive->positions[i]) + " on " + Bone(s, v);
+    }
+    // The bone that carries the vertex most.
+    std::string Bone(const Surface& s, int v) const {
+        const auto [k, i] = s.Locate(v);
+        const Weights w = WeightsOf(*s.pieces[k].object, *s.pieces[k].primitive, i);
+        return w.empty() ? "?" : model->Nodes()[std::size_t(w.front().first)].name;
     }
 };
+
+std::string Fixed(float value, int digits) {
+    std::ostringstream s;
+    s.precision(digits);
+    s << std::fixed << value;
+    return s.str();
+}
+
+// Faults by motion: the frames with any, the worst of them and the bone it was on.
+struct MotionFaults {
+    int frames = 0;
+    float worst = 0.0f;
+    std::string bone;
+};
+void ByMotion(std::map<std::string, MotionFaults>& byMotion, const std::string& when, float worst,
+              const std::string& bone) {
+    MotionFaults& faults = byMotion[when.substr(0, when.find(' '))];
+    ++faults.frames;
+    if (worst > faults.worst) faults.worst = worst, faults.bone = bone;
+}
+std::string Summary(const std::map<std::string, MotionFaults>& byMotion) {
+    std::string s;
+    for (const auto& [motion, faults] : byMotion)
+        s += "\n    " + motion + ": " + std::to_string(faults.frames) + " frames, worst " + Fixed(faults.worst, 0) + " on " +
+             faults.bone;
+    return s;
+}
 
 // A motion she plays: its name and its length in frames.
 struct PlayedMotion {
@@ -233,6 +320,8 @@ protected:
             if (hers) motions_.push_back({motion->name, motion->length});
         }
         ASSERT_GE(motions_.size(), 18u);
+        // The motions the game's script library plays with the swinging skirts still.
+        app_->AddPhysxOffMotion("break_sip");
     }
 
     void Dress(const Outfit& outfit) {
@@ -247,30 +336,44 @@ protected:
         Instance()->Animate(1);
         return Instance()->Pose(false);
     }
-    // The motion at a frame.
+    // The motion at a frame, the swinging chains (the skirts', the bust's) settled in that pose as the game
+    // settles them when a pose begins.
     std::vector<PosedPrimitive> At(const PlayedMotion& motion, float frame) {
         Korvo::Engine::SceneModel* scene = Instance();
+        const int still = app_->IsPhysxOffMotion(motion.name);
+        heroine_->SetBottomsPhysics(still);
         const int handle = scene->FindMotion(motion.name.c_str());
         scene->SetMotionBlend(0.0f);
         scene->PlayMotion(handle);
         scene->SetMotionOffset(frame);
         scene->Animate(1);
+        if (!still) model_->SettlePhysics(1);
         return scene->Pose(false);
     }
 
     // The skin she shows in the posed list, with which of it is the face's.
-    static std::vector<std::size_t> SkinOf(const std::vector<PosedPrimitive>& posed, std::vector<char>& face) {
-        std::vector<std::size_t> picked;
+    static std::vector<Piece> SkinOf(const std::vector<PosedPrimitive>& posed, std::vector<char>& face) {
+        std::vector<Piece> pieces;
         face.clear();
-        for (std::size_t k = 0; k < posed.size(); ++k) {
-            const PosedPrimitive& p = posed[k];
+        for (const PosedPrimitive& p : posed) {
             if (!p.material || p.primitive->indices.empty()) continue;
             const bool faceSkin = IsFaceSkin(p.object->name, p.material->name);
             if (!faceSkin && !IsSkinMaterial(p.material->name)) continue;
-            picked.push_back(k);
+            pieces.push_back({p.object, p.primitive, p.material});
             face.push_back(faceSkin ? 1 : 0);
         }
-        return picked;
+        return pieces;
+    }
+    // The cloth of a garment she shows in the posed list: what of the costume's file is not skin (its inner
+    // side, "*_back", faces the other way).
+    static std::vector<Piece> ClothOf(const std::vector<PosedPrimitive>& posed, const std::string& key) {
+        std::vector<Piece> pieces;
+        for (const PosedPrimitive& p : posed) {
+            if (!p.material || p.object->file.substr(0, p.object->file.find('.')) != key) continue;
+            if (IsSkinMaterial(p.material->name) || p.material->name.find("back") != std::string::npos) continue;
+            pieces.push_back({p.object, p.primitive, p.material});
+        }
+        return pieces;
     }
 
     std::vector<PlayedMotion> motions_;
@@ -286,38 +389,25 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
         Dress(outfit);
         const std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface s = Weld(posed, SkinOf(posed, face), face);
+        const Surface s = Weld(SkinOf(posed, face), face);
         ASSERT_FALSE(s.faces.empty());
 
-        int open = 0, crowded = 0;
-        std::string firstOpen, firstCrowded;
-        for (const auto& [edge, faces] : s.edges) {
-            if (faces.size() == 2) continue;
-            int& count = faces.size() == 1 ? open : crowded;
-            std::string& where = faces.size() == 1 ? firstOpen : firstCrowded;
-            if (count++ < 3) where += "\n    " + name(posed, s, edge.first);
-        }
-        EXPECT_EQ(open, 0) << "edges on one face only (an open border), first at:" << firstOpen;
-        EXPECT_EQ(crowded, 0) << "edges on three faces or more, first at:" << firstCrowded;
-
-        // Shells: faces joined through shared welded edges.
-        std::vector<int> parent(s.faces.size());
-        std::iota(parent.begin(), parent.end(), 0);
-        for (const auto& [edge, faces] : s.edges)
-            for (std::size_t i = 1; i < faces.size(); ++i)
-                parent[std::size_t(Find(parent, faces[i]))] = Find(parent, faces[0]);
-        std::map<int, std::pair<int, bool>> shells;  // root -> (first face, has body skin)
-        for (int f = 0; f < int(s.faces.size()); ++f) {
-            auto [it, fresh] = shells.try_emplace(Find(parent, f), f, false);
-            it->second.second |= !s.fromFace[std::size_t(f)];
-        }
-        int bodyShells = 0;
-        std::string where;
-        for (const auto& [root, shell] : shells) {
-            if (!shell.second) continue;
-            if (bodyShells++ < 4) where += "\n    " + name(posed, s, s.faces[std::size_t(shell.first)][0]);
-        }
-        EXPECT_EQ(bodyShells, 1) << "her body's skin is in separate shells, among them those at:" << where;
+        const Closure closure = ClosureOf(s);
+        auto places = [&](const std::vector<int>& vertices) {
+            std::string where;
+            for (int v : vertices) {
+                const std::string place = "\n    " + name(s, v);
+                if (where.find(place) == std::string::npos) where += place;
+                if (std::count(where.begin(), where.end(), '\n') == 3) break;
+            }
+            return where;
+        };
+        EXPECT_EQ(closure.open.size(), 0u) << "edges on one face only (an open border), first at:" << places(closure.open);
+        EXPECT_EQ(closure.crowded.size(), 0u) << "edges on three faces or more, first at:" << places(closure.crowded);
+        std::vector<int> body;
+        for (const auto& [first, bodySkin] : closure.shells)
+            if (bodySkin) body.push_back(s.faces[std::size_t(first)][0]);
+        EXPECT_EQ(body.size(), 1u) << "her body's skin is in separate shells, among them those at:" << places(body);
 
         int differ = 0;
         std::string firstDiffer;
@@ -327,10 +417,10 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
             if (fresh) continue;
             const auto [ka, ia] = s.Locate(it->second);
             const auto [kb, ib] = s.Locate(v);
-            const PosedPrimitive& a = posed[s.picked[ka]];
-            const PosedPrimitive& b = posed[s.picked[kb]];
+            const Piece& a = s.pieces[ka];
+            const Piece& b = s.pieces[kb];
             if (SameWeights(WeightsOf(*a.object, *a.primitive, ia), WeightsOf(*b.object, *b.primitive, ib))) continue;
-            if (differ++ < 3) firstDiffer += "\n    " + name(posed, s, it->second) + " / " + b.material->name;
+            if (differ++ < 3) firstDiffer += "\n    " + name(s, it->second) + " / " + b.material->name;
         }
         EXPECT_EQ(differ, 0) << "welded vertices with other joints or weights, first at:" << firstDiffer;
     }
@@ -339,10 +429,13 @@ TEST_F(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
 
 // The vertices of a surface at a pose: the posed positions, or the bind positions for her rest pose.
 std::vector<Vector3D> Positions(const std::vector<PosedPrimitive>& posed, const Surface& s, bool bind) {
+    std::map<const Primitive*, const PosedPrimitive*> shown;
+    for (const PosedPrimitive& p : posed) shown[p.primitive] = &p;
     std::vector<Vector3D> out;
     out.reserve(std::size_t(s.vertexCount));
-    for (std::size_t k : s.picked) {
-        const auto& from = bind ? posed[k].primitive->positions : posed[k].positions;
+    for (const Piece& piece : s.pieces) {
+        const auto it = shown.find(piece.primitive);
+        const auto& from = bind || it == shown.end() ? piece.primitive->positions : it->second->positions;
         out.insert(out.end(), from.begin(), from.end());
     }
     return out;
@@ -353,43 +446,29 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
     // normals stand at most kFoldLimitDegrees apart. A slit behind a bent knee, a shelf at the shoulder or a flap
     // that juts out folds a face back onto its neighbour.
     const Namer name{Resource()};
-    const float limit = std::cos(kFoldLimitDegrees * 3.14159265f / 180.0f);
+    std::vector<std::vector<Piece>> measured;
     for (const Outfit& outfit : Outfits()) {
         SCOPED_TRACE(outfit.name);
         Dress(outfit);
         std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface s = Weld(posed, SkinOf(posed, face), face);
-        std::vector<std::pair<std::array<int, 2>, int>> pairs;  // the two faces, a vertex of their edge
-        for (const auto& [edge, faces] : s.edges)
-            if (faces.size() == 2) pairs.push_back({{faces[0], faces[1]}, edge.first});
+        const Surface s = Weld(SkinOf(posed, face), face);
+        // Her skin moves by her bones alone: an outfit that shows the same pieces of it folds as that one did.
+        if (std::find(measured.begin(), measured.end(), s.pieces) != measured.end()) continue;
+        measured.push_back(s.pieces);
 
         int folds = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, int> framesByMotion;
+        std::map<std::string, MotionFaults> byMotion;
         auto measure = [&](const std::vector<Vector3D>& at, const std::string& when) {
-            std::vector<Vector3D> normals(s.faces.size());
-            for (std::size_t f = 0; f < s.faces.size(); ++f) {
-                const auto& v = s.faces[f];
-                const Vector3D n = FaceNormal(at[std::size_t(v[0])], at[std::size_t(v[1])], at[std::size_t(v[2])]);
-                const float l = n.Length();
-                normals[f] = l > 1e-12f ? n / l : Vector3D();
-            }
-            int here = 0;
-            for (const auto& [two, vertex] : pairs) {
-                const Vector3D& a = normals[std::size_t(two[0])];
-                const Vector3D& b = normals[std::size_t(two[1])];
-                if (a == Vector3D() || b == Vector3D() || a.Dot(b) >= limit) continue;
-                ++here;
-                const float angle = AngleDegrees(a, b);
-                if (angle > worst) {
-                    worst = angle;
-                    worstWhere = when + " at " + name(posed, s, vertex);
-                }
-            }
-            folds += here;
-            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+            const std::vector<std::pair<int, float>> here = Folds(s, at);
+            if (here.empty()) return;
+            const auto most = *std::max_element(here.begin(), here.end(),
+                                                [](const auto& a, const auto& b) { return a.second < b.second; });
+            if (most.second > worst) worst = most.second, worstWhere = when + " at " + name(s, most.first);
+            folds += int(here.size());
+            ByMotion(byMotion, when, most.second, name.Bone(s, most.first));
         };
         measure(Positions(posed, s, true), "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -398,10 +477,8 @@ TEST_F(HeroineSurface, NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame) {
                 measure(Positions(posed, s, false), motion.name + " frame " + std::to_string(frame));
             }
         }
-        std::string frames;
-        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
-        EXPECT_EQ(folds, 0) << "faces folded past " << kFoldLimitDegrees << " degrees, worst " << worst << " in "
-                            << worstWhere << "; frames with folds:" << frames;
+        EXPECT_EQ(folds, 0) << folds << " folds past " << kFoldLimitDegrees << " degrees, the worst "
+                            << Fixed(worst, 1) << " in " << worstWhere << "; by motion (degrees):" << Summary(byMotion);
     }
 }
 
@@ -427,14 +504,17 @@ public:
         }
     }
 
-    // The last crossing of the cloth on the way from `from` to `to`: how far `to` stands out of the cloth's
-    // surface there when the way leaves the cloth at that crossing (from its back to its front), else 0.
+    // The crossings of the cloth on the way from `from` (inside her) to `to`: when the first of them leaves the
+    // cloth (from its back to its front: `from` lies within what the cloth covers) and so does the last, how far
+    // `to` stands out of the cloth's surface at the last; else 0 (the way never leaves the cloth, or runs
+    // into it from outside: skin of a limb beside or across the garment, not under it).
     float OutsideBy(const Vector3D& from, const Vector3D& to) {
         const Vector3D lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
         const Vector3D hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
         if (hi.x < lo_.x || hi.y < lo_.y || hi.z < lo_.z || lo.x > hi_.x || lo.y > hi_.y || lo.z > hi_.z) return 0.0f;
         ++stamp_;
-        float last = -1.0f;
+        float first = 2.0f, last = -1.0f;
+        bool firstLeaves = false;
         float out = 0.0f;
         const Vector3D d = to - from;
         ForCells(lo, hi, [&](std::int64_t cell) {
@@ -457,14 +537,16 @@ public:
                 const float w = d.Dot(r) / det;
                 if (w < 0.0f || u + w > 1.0f) continue;
                 const float t = e2.Dot(r) / det;
-                if (t < 0.0f || t > 1.0f || t < last) continue;
-                last = t;
+                if (t < 0.0f || t > 1.0f) continue;
                 const Vector3D n = e1.Cross(e2);
-                const float leaving = d.Dot(n);
-                out = leaving > 0.0f ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
+                const bool leaves = d.Dot(n) > 0.0f;
+                if (t < first) first = t, firstLeaves = leaves;
+                if (t < last) continue;
+                last = t;
+                out = leaves ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
             }
         });
-        return out;
+        return firstLeaves ? out : 0.0f;
     }
 
 private:
@@ -511,43 +593,41 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
         Dress(outfit);
         std::vector<PosedPrimitive> posed = Rest();
         std::vector<char> face;
-        const Surface skin = Weld(posed, SkinOf(posed, face), face);
+        const Surface skin = Weld(SkinOf(posed, face), face);
         // Her bones: the nodes her skin is weighted to; each vertex's way starts on the strongest one's.
         std::vector<char> bone(nodes.size(), 0);
         std::vector<int> carrier(std::size_t(skin.vertexCount));
         for (int v = 0; v < skin.vertexCount; ++v) {
             const auto [k, i] = skin.Locate(v);
-            const Weights w = WeightsOf(*posed[skin.picked[k]].object, *posed[skin.picked[k]].primitive, i);
+            const Weights w = WeightsOf(*skin.pieces[k].object, *skin.pieces[k].primitive, i);
             carrier[std::size_t(v)] = w.empty() ? 0 : w.front().first;
             for (const auto& e : w) bone[std::size_t(e.first)] = 1;
         }
+        // One vertex of each welded place.
+        std::vector<int> distinct;
+        std::vector<char> seen(std::size_t(skin.vertexCount), 0);
+        for (int v = 0; v < skin.vertexCount; ++v)
+            if (!seen[std::size_t(skin.weld[std::size_t(v)])]++) distinct.push_back(v);
         // The bones' places in the bind pose, from the skin's own bind matrices.
         std::vector<Vector3D> bindJoint(nodes.size());
-        for (std::size_t k : skin.picked) {
-            const Object& object = *posed[k].object;
+        for (const Piece& piece : skin.pieces) {
+            const Object& object = *piece.object;
             for (std::size_t j = 0; j < object.joints.size(); ++j) {
                 const Korvo::Matrix4x4 m = object.inverseBind[j].Inverse();
                 bindJoint[std::size_t(object.joints[j])] = {m.m[3][0], m.m[3][1], m.m[3][2]};
             }
         }
-        // Each garment's cloth: what it shows that is not skin (its inner side, "*_back", faces the other way).
+        // Each garment's cloth, welded again when the pieces shown change (a swinging skirt's still twin).
         std::vector<std::pair<std::string, Surface>> garments;
         for (const std::string& key : outfit.keys) {
-            std::vector<std::size_t> cloth;
-            for (std::size_t k = 0; k < posed.size(); ++k) {
-                const PosedPrimitive& p = posed[k];
-                if (p.object->file.substr(0, p.object->file.find('.')) != key || !p.material || IsSkinMaterial(p.material->name)) continue;
-                if (p.material->name.find("back") != std::string::npos) continue;
-                cloth.push_back(k);
-            }
-            ASSERT_FALSE(cloth.empty()) << key;
-            garments.emplace_back(key, Weld(posed, cloth));
+            garments.emplace_back(key, Weld(ClothOf(posed, key)));
+            ASSERT_FALSE(garments.back().second.faces.empty()) << key;
         }
 
         int through = 0;
         float worst = 0.0f;
         std::string worstWhere;
-        std::map<std::string, int> framesByMotion;
+        std::map<std::string, MotionFaults> byMotion;
         auto measure = [&](const std::vector<PosedPrimitive>& now, bool bind, const std::string& when) {
             const std::vector<Vector3D> at = Positions(now, skin, bind);
             std::vector<Vector3D> joint = bindJoint;
@@ -555,35 +635,40 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 const Korvo::Matrix4x4 m = Instance()->NodeMatrix(int(n));
                 joint[n] = {m.m[3][0], m.m[3][1], m.m[3][2]};
             }
+            std::vector<Vector3D> inside(std::size_t(skin.vertexCount));
+            for (int v : distinct) {
+                const Vector3D& p = at[std::size_t(v)];
+                const int carried = carrier[std::size_t(v)];
+                Vector3D& from = inside[std::size_t(v)];
+                from = joint[std::size_t(carried)];
+                float nearest = (p - from).Length();
+                for (int child : children[std::size_t(carried)]) {
+                    if (!bone[std::size_t(child)]) continue;
+                    const Vector3D q = NearestOnSegment(p, joint[std::size_t(carried)], joint[std::size_t(child)]);
+                    if ((p - q).Length() < nearest) nearest = (p - q).Length(), from = q;
+                }
+            }
             int here = 0;
-            for (const auto& [key, surface] : garments) {
+            float worstHere = 0.0f;
+            int worstVertex = 0;
+            for (auto& [key, surface] : garments) {
+                if (std::vector<Piece> shown = ClothOf(now, key); shown != surface.pieces) surface = Weld(shown);
                 const std::vector<Vector3D> clothAt = Positions(now, surface, bind);
                 Cloth cloth(surface, clothAt);
-                std::vector<char> done(std::size_t(skin.vertexCount), 0);
-                for (int v = 0; v < skin.vertexCount; ++v) {
-                    const int welded = skin.weld[std::size_t(v)];
-                    if (done[std::size_t(welded)]) continue;
-                    done[std::size_t(welded)] = 1;
+                for (int v : distinct) {
                     const Vector3D& p = at[std::size_t(v)];
-                    const int carried = carrier[std::size_t(v)];
-                    Vector3D inside = joint[std::size_t(carried)];
-                    float nearest = (p - inside).Length();
-                    for (int child : children[std::size_t(carried)]) {
-                        if (!bone[std::size_t(child)]) continue;
-                        const Vector3D q = NearestOnSegment(p, joint[std::size_t(carried)], joint[std::size_t(child)]);
-                        if ((p - q).Length() < nearest) nearest = (p - q).Length(), inside = q;
-                    }
-                    const float out = cloth.OutsideBy(inside, p);
+                    const float out = cloth.OutsideBy(inside[std::size_t(v)], p);
                     if (out <= kThroughTolerance) continue;
                     ++here;
+                    if (out > worstHere) worstHere = out, worstVertex = v;
                     if (out > worst) {
                         worst = out;
-                        worstWhere = key + " in " + when + " at " + name(now, skin, v);
+                        worstWhere = key + " in " + when + " at " + name(skin, v);
                     }
                 }
             }
             through += here;
-            if (here) ++framesByMotion[when.substr(0, when.find(' '))];
+            if (here) ByMotion(byMotion, when, worstHere / kUnitsPerCm * 10.0f, name.Bone(skin, worstVertex));
         };
         measure(posed, true, "rest");
         for (const PlayedMotion& motion : motions_) {
@@ -592,11 +677,9 @@ TEST_F(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
                 measure(posed, false, motion.name + " frame " + std::to_string(frame));
             }
         }
-        std::string frames;
-        for (const auto& [motion, count] : framesByMotion) frames += " " + motion + " (" + std::to_string(count) + ")";
-        EXPECT_EQ(through, 0) << "skin vertices more than " << kThroughTolerance / kUnitsPerCm * 10.0f
-                              << " mm out through the cloth, worst " << worst / kUnitsPerCm * 10.0f << " mm, "
-                              << worstWhere << "; frames:" << frames;
+        EXPECT_EQ(through, 0) << through << " skin vertices more than " << Fixed(kThroughTolerance / kUnitsPerCm * 10.0f, 0)
+                              << " mm out through the cloth, the worst " << Fixed(worst / kUnitsPerCm * 10.0f, 1)
+                              << " mm out of " << worstWhere << "; by motion (mm):" << Summary(byMotion);
     }
 }
 
@@ -649,10 +732,95 @@ TEST_F(HeroineSurface, SkirtsStayAboveTheFloorAndOutOfTheSeat) {
                 }
             }
         }
-        EXPECT_EQ(below, 0) << "skirt vertices below the floor, the lowest " << -lowest / kUnitsPerCm
+        EXPECT_EQ(below, 0) << below << " skirt vertices below the floor, the lowest " << Fixed(-lowest / kUnitsPerCm, 1)
                             << " cm under it in " << lowestWhere;
-        EXPECT_EQ(inSeat, 0) << "skirt vertices inside the seat, the deepest " << deepest / kUnitsPerCm
-                             << " cm in it in " << deepestWhere;
+        EXPECT_EQ(inSeat, 0) << inSeat << " skirt vertices inside the seat, the deepest "
+                             << Fixed(deepest / kUnitsPerCm, 1) << " cm in it in " << deepestWhere;
+    }
+}
+
+// The measures on shapes whose answers are known: boxes whose faces turn outward as her skin's and her cloth's do.
+Primitive Box(const Vector3D& lo, const Vector3D& hi, bool top = true) {
+    Primitive p;
+    p.positions = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                   {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+    p.indices = {0, 3, 2, 0, 2, 1, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5};
+    if (top) p.indices.insert(p.indices.end(), {3, 7, 6, 3, 6, 2});
+    return p;
+}
+// The box cut into two pieces, each with vertices of its own, the second moved by `gap`.
+std::array<Primitive, 2> CutBox(float gap) {
+    std::array<Primitive, 2> halves = {Box({0, 0, 0}, {10, 10, 10}), Box({0, 0, 0}, {10, 10, 10})};
+    halves[0].indices.resize(18);
+    halves[1].indices.erase(halves[1].indices.begin(), halves[1].indices.begin() + 18);
+    for (Vector3D& v : halves[1].positions) v.x += gap;
+    return halves;
+}
+
+TEST(HeroineSurfaceMeasures, WeldingFindsOpenBordersCrowdedEdgesAndShells) {
+    const Primitive closed = Box({0, 0, 0}, {10, 10, 10}), lidless = Box({0, 0, 0}, {10, 10, 10}, false);
+    const Primitive apart = Box({20, 0, 0}, {30, 10, 10}), onTop = Box({0, 10, 0}, {10, 20, 10});
+    const std::array<Primitive, 2> cut = CutBox(0.0f), parted = CutBox(10 * kWeldDistance);
+    const struct {
+        const char* shape;
+        std::vector<const Primitive*> pieces;
+        std::size_t open, crowded, shells;
+    } cases[] = {
+        {"a closed box", {&closed}, 0, 0, 1},
+        {"a box without its top", {&lidless}, 4, 0, 1},
+        {"two boxes apart", {&closed, &apart}, 0, 0, 2},
+        {"a box on another: the square between on both, its rim and diagonal", {&closed, &onTop}, 0, 5, 1},
+        {"a box in two pieces that meet vertex to vertex", {&cut[0], &cut[1]}, 0, 0, 1},
+        {"a box in two pieces that part by more than the weld", {&parted[0], &parted[1]}, 16, 0, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<Piece> pieces;
+        for (const Primitive* p : c.pieces) pieces.push_back({nullptr, p, nullptr});
+        const Closure closure = ClosureOf(Weld(pieces));
+        EXPECT_EQ(closure.open.size(), c.open) << c.shape;
+        EXPECT_EQ(closure.crowded.size(), c.crowded) << c.shape;
+        EXPECT_EQ(closure.shells.size(), c.shells) << c.shape;
+    }
+}
+
+TEST(HeroineSurfaceMeasures, TheWayOutFromInsideFindsSkinThroughTheCloth) {
+    // A box of cloth 100 units wide, closed or open at the top; each way starts at or beside its middle.
+    const Primitive closed = Box({0, 0, 0}, {100, 100, 100}), open = Box({0, 0, 0}, {100, 100, 100}, false);
+    const struct {
+        const char* way;
+        const Primitive* cloth;
+        Vector3D from, to;
+        float out;
+    } cases[] = {
+        {"to skin under the cloth", &closed, {50, 50, 50}, {50, 50, 90}, 0.0f},
+        {"to skin 19 units out through a side", &closed, {50, 50, 50}, {50, 50, 119}, 19.0f},
+        {"to skin out at a slant: measured square to the side", &closed, {50, 50, 50}, {80, 50, 130}, 30.0f},
+        {"to skin out of the open top", &open, {50, 50, 50}, {50, 150, 50}, 0.0f},
+        {"to skin out through a side beside the open top", &open, {50, 90, 50}, {150, 90, 50}, 50.0f},
+        {"from outside into the cloth (a limb across it)", &closed, {50, 50, 150}, {50, 50, 90}, 0.0f},
+        {"from outside through it and out", &closed, {50, 50, -50}, {50, 50, 150}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const Surface surface = Weld({{nullptr, c.cloth, nullptr}});
+        Cloth cloth(surface, c.cloth->positions);
+        EXPECT_NEAR(cloth.OutsideBy(c.from, c.to), c.out, 1e-3f) << c.way;
+    }
+}
+
+TEST(HeroineSurfaceMeasures, TwoFacesFoldOnlyPastTheLimit) {
+    // Two triangles on the edge from (10, 0, 0) to (0, 10, 0), the second turned about it from lying flat beside
+    // the first by the angle its normal then stands from the first's.
+    const float half = std::sqrt(50.0f);
+    for (const float degrees : {0.0f, 90.0f, 149.0f, 151.0f, 179.0f}) {
+        const float turn = degrees * 3.14159265f / 180.0f;
+        Primitive p;
+        p.positions = {{0, 0, 0}, {10, 0, 0}, {0, 10, 0},
+                       Vector3D(5, 5, 0) + Vector3D(std::cos(turn) / std::sqrt(2.0f), std::cos(turn) / std::sqrt(2.0f),
+                                                    std::sin(turn)) * half};
+        p.indices = {0, 1, 2, 1, 3, 2};
+        const std::vector<std::pair<int, float>> folds = Folds(Weld({{nullptr, &p, nullptr}}), p.positions);
+        EXPECT_EQ(folds.size(), degrees > kFoldLimitDegrees ? 1u : 0u) << degrees;
+        for (const auto& [vertex, angle] : folds) EXPECT_NEAR(angle, degrees, 0.1f);
     }
 }
 
