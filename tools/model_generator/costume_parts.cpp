@@ -83,11 +83,12 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 // Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
 // foot's faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
 // shoe along its edges; the copy is drawn over every face of the foot at its depth, so that such a sliver
-// shows the shoe's colour.
+// shows the shoe's colour. The copy stops below the heel's top (5), where a low shoe ends, so that the
+// ankle above it keeps the colour of the skin or the tights.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
-        Skin(m, SkinPiece::kFoot, joint);
+        Skin(m, SkinPiece::kFoot, joint, [](Vec3 c) { return c.y < 5.0f || c.z < -3.0f; });
         for (int side = -1; side <= 1; side += 2) {
             if (boot) {
                 Foot(m, side, joint, 0.6f);

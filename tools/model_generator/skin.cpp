@@ -589,7 +589,7 @@ const Surface& TheSurface() {
 
 }  // namespace
 
-void Skin(MeshBuilder& m, SkinPiece piece, const JointOf& joint) {
+void Skin(MeshBuilder& m, SkinPiece piece, const JointOf& joint, const std::function<bool(Vec3)>& keep) {
     const Surface& s = TheSurface();
     // Normals of the whole surface, so that they agree across the pieces' borders.
     std::vector<Vec3> normals(s.positions.size());
@@ -603,6 +603,7 @@ void Skin(MeshBuilder& m, SkinPiece piece, const JointOf& joint) {
     m.blend.resize(first, 0.0f);
     for (const Surface::Face& f : s.faces) {
         if (f.piece != piece) continue;
+        if (keep && !keep((s.positions[f.a] + s.positions[f.b] + s.positions[f.c]) * (1.0f / 3.0f))) continue;
         for (std::uint32_t v : {f.a, f.b, f.c}) {
             if (copy[v] >= 0) continue;
             // The bone that carries a vertex most first (what finds her lowest points by bone counts on it).

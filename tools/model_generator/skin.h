@@ -10,6 +10,8 @@
 
 #include "body_shapes.h"
 
+#include <functional>
+
 namespace model_generator {
 
 enum class SkinPiece {
@@ -23,7 +25,8 @@ enum class SkinPiece {
     kFoot,  // the feet from the ankles (the base body's; shoes and tights carry them again inside)
 };
 
-// Appends the faces of `piece` (both sides of her) to `m`, with its own copies of the vertices it uses.
-void Skin(MeshBuilder& m, SkinPiece piece, const JointOf& joint);
+// Appends the faces of `piece` (both sides of her) to `m`, with its own copies of the vertices it uses; with
+// `keep`, only the faces whose centres (in the bind pose) it keeps.
+void Skin(MeshBuilder& m, SkinPiece piece, const JointOf& joint, const std::function<bool(Vec3)>& keep = {});
 
 }  // namespace model_generator
