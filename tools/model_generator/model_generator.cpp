@@ -398,7 +398,7 @@ ModelDesc Shirt() {
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
     // The chest down to its ninth ring of faces, where the waist below takes over along the same vertices.
-    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{12.8f, 12.8f, 9.8f};
+    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{13.6f, 12.8f, 9.8f};
     constexpr int kChestRings = 14, kWaistRing = 9;
     const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
     const auto neckHole = [&](Vec3 c) {
@@ -436,8 +436,9 @@ ModelDesc Shirt() {
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
         const size_t sleeve = cloth.mesh.positions.size();
-        cloth.mesh.Tube({15.9f * s, 134, 0}, {19.1f * s, 121, 0}, 5.0f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
-        // Its top hangs a little on the chest, as the shoulders over it hang a little on the arm.
+        cloth.mesh.Tube({15.0f * s, 134, 0}, {19.1f * s, 121, 0}, 5.4f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
+        // Its top starts inside the chest and a little wider, so that the chest and the sleeve close over the
+        // armpit; its top hangs a little on the chest, as the shoulders over it hang a little on the arm.
         cloth.mesh.Reweight(sleeve, [side](Vec3 p, int&, int& second, float& weight) {
             second = Joint(side > 0 ? "Bip01LClavicle" : "Bip01RClavicle");
             weight = 0.3f * std::clamp((p.y - 129.0f) / 5.0f, 0.0f, 1.0f);
