@@ -4,6 +4,7 @@
 #include "costume_parts.h"
 #include "bust_chains.h"
 #include "skirt_chains.h"
+#include "top_details.h"
 
 #include <stb_image_write.h>
 
@@ -52,7 +53,9 @@ struct Piece {
 };
 
 // One part file coordinate/<key>/<key>.mdl; every material shows <key>_00a.png, and <key>_00b.png is the
-// second colour variant.
+// second colour variant. A row whose first colour is kWardrobeColours leaves every colour's picture to the
+// wardrobe's costume database (see WriteDressupParts).
+constexpr Colour kWardrobeColours{-1, -1, -1};
 struct PartRow {
     const char* key;
     Colour variantA;
@@ -245,6 +248,11 @@ Shape TankBack() {
     };
 }
 
+// A sleeveless top's straps, `width` wide, their middles `apart` from hers (see ShoulderStraps).
+Shape Straps(float apart, float width) {
+    return [=](MeshBuilder& m, const auto& joint) { ShoulderStraps(m, joint, 0.9f, apart, width); };
+}
+
 // The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
 // brows down. Both cuts follow the cap's own faces (its bottom a ring, the sides of the opening segments 60
 // degrees either side of the front), so that its edges run straight, and everywhere it is kept it stands more
@@ -433,8 +441,17 @@ const std::vector<PartRow>& Wardrobe() {
         // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
         {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OuterWear(false)}}},
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
-        // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
-        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", TankBack()}}},
+        // Sleeveless tops with a back panel; the hem flares a little over the waistband of the bottoms. The
+        // tank top (and the tops cut from it) on broad straps, the camisole on thin ones, the tube top on none.
+        {"in_tank",
+         {250, 250, 240},
+         {30, 30, 40},
+         {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank", Straps(7.5f, 3.2f)}, {"in_tank", "in_tank_back", TankBack()}}},
+        {"in_tops07",
+         kWardrobeColours,
+         kWardrobeColours,
+         {{"in_tops07", "in_tops07", Torso(0.9f, 100, 1.2f)}, {"in_tops07", "in_tops07", Straps(7.0f, 0.9f)}, {"in_tops07", "in_tops07_back", TankBack()}}},
+        {"in_tops13", kWardrobeColours, kWardrobeColours, {{"in_tops13", "in_tops13", Torso(0.9f, 100, 1.2f)}, {"in_tops13", "in_tops13_back", TankBack()}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. Both pants
         // are cut the same from the waistband to the hem of the hot pants; below it the legs of long pants go
         // on in sections, each starting a little inside the one above it, so that no line of pixels opens
@@ -609,6 +626,7 @@ bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton)
         std::error_code error;
         fs::create_directories(folder, error);
         ok &= WriteModel(PartModel(row, skeleton, joint), (folder / (std::string(row.key) + ".mdl")).string());
+        if (row.variantA.r < 0) continue;
         ok &= SolidPicture(folder / (std::string(row.key) + "_00a.png"), row.variantA);
         ok &= SolidPicture(folder / (std::string(row.key) + "_00b.png"), row.variantB);
     }
