@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <utility>
 
 #include "bust_chains.h"
 
@@ -86,9 +88,9 @@ float LastHit(const MeshBuilder& shirt, Vec3 from, Vec3 dir) {
 // A closed plate `thickness` thick over the grid of points `grid` (rows of equal length): each point is laid
 // on the cloth `shirt`, `clearance` out from where the ray from `centre` through it leaves the cloth, and the
 // plate's outer face lies `thickness` farther out along the same ray. Texture coordinates: u along a row,
-// v down the rows.
-void Plate(MeshBuilder& m, const std::vector<std::vector<Vec3>>& grid, const MeshBuilder& shirt, Vec3 centre,
-           float clearance, float thickness, int joint) {
+// v down the rows. Returns the points of its inner face, row by row.
+std::vector<Vec3> Plate(MeshBuilder& m, const std::vector<std::vector<Vec3>>& grid, const MeshBuilder& shirt,
+                        Vec3 centre, float clearance, float thickness, int joint) {
     const size_t rows = grid.size(), columns = grid.front().size();
     std::vector<Vec3> inner, outer, rays;
     for (const auto& row : grid)
@@ -141,6 +143,104 @@ void Plate(MeshBuilder& m, const std::vector<std::vector<Vec3>>& grid, const Mes
             m.Triangle(i + 2, i + 1, i + 3);
         }
     }
+    return inner;
+}
+
+// Whether the ray from `from` along the unit `dir` meets the grid of points `grid` (`columns` to a row) on
+// its way out.
+bool Meets(const std::vector<Vec3>& grid, size_t columns, Vec3 from, Vec3 dir) {
+    const auto hits = [&](Vec3 a, Vec3 b, Vec3 c) {
+        const Vec3 e1 = b - a, e2 = c - a, p = Cross(dir, e2);
+        const float det = Dot(e1, p);
+        if (std::fabs(det) < 1e-8f) return false;
+        const Vec3 s = from - a;
+        const float u = Dot(s, p) / det;
+        if (u < 0.0f || u > 1.0f) return false;
+        const Vec3 q = Cross(s, e1);
+        const float v = Dot(dir, q) / det;
+        return v >= 0.0f && u + v <= 1.0f && Dot(e2, q) / det > 0.0f;
+    };
+    const size_t rows = grid.size() / columns;
+    for (size_t r = 0; r + 1 < rows; ++r)
+        for (size_t c = 0; c + 1 < columns; ++c) {
+            const Vec3 a = grid[r * columns + c], b = grid[r * columns + c + 1], d = grid[(r + 1) * columns + c],
+                       e = grid[(r + 1) * columns + c + 1];
+            if (hits(a, b, d) || hits(b, e, d)) return true;
+        }
+    return false;
+}
+
+// Leaves out the faces of `m` that the grid `cover` (`columns` to a row) covers whole, seen from `centre`. Faces
+// it covers in part are cut in four, twice, and their quarters it covers whole left out too, so that what is
+// left near its edges is small; a face beside a cut one is cut round a point in its middle to the cut one's
+// new corners, so that no crack opens along their edge. A new corner hangs as the ends of its edge do.
+void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t columns, Vec3 centre) {
+    const auto covers = [&](Vec3 p) { return Meets(cover, columns, centre, Normalised(p - centre)); };
+    std::vector<bool> covered(m.positions.size());
+    for (size_t v = 0; v < m.positions.size(); ++v) covered[v] = covers(m.positions[v]);
+    m.joints2.resize(m.positions.size(), 0);
+    m.blend.resize(m.positions.size(), 0.0f);
+    // A vertex amid `corners`, hanging as they do: on their joint, and on their second one by their mean weight
+    // where they have one second joint between them (on the first corner's where they have two).
+    const auto amid = [&](std::initializer_list<std::uint32_t> corners) {
+        Vec3 p{}, n{};
+        float u = 0, v = 0, weight = 0;
+        int second = 0;
+        bool shared = true;
+        for (const std::uint32_t c : corners) {
+            p = p + m.positions[c], n = n + m.normals[c];
+            u += m.uvs[2 * c], v += m.uvs[2 * c + 1], weight += m.blend[c];
+            shared &= m.joints[c] == m.joints[*corners.begin()];
+            if (m.blend[c] > 0.0f) {
+                shared &= second == 0 || second == m.joints2[c];
+                second = m.joints2[c];
+            }
+        }
+        const float k = 1.0f / float(corners.size());
+        const std::uint32_t mid = m.Vertex(p * k, Normalised(n), u * k, v * k, m.joints[*corners.begin()]);
+        m.joints2.push_back(shared ? second : m.joints2[*corners.begin()]);
+        m.blend.push_back(shared ? weight * k : m.blend[*corners.begin()]);
+        covered.push_back(covers(m.positions[mid]));
+        return mid;
+    };
+    for (int pass = 0; pass <= 2; ++pass) {
+        const auto part = [&](size_t i) {
+            const int n = int(covered[m.indices[i]]) + int(covered[m.indices[i + 1]]) + int(covered[m.indices[i + 2]]);
+            return n > 0 && n < 3 && pass < 2;
+        };
+        std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+            if (part(i))
+                for (int e = 0; e < 3; ++e) {
+                    const std::uint32_t a = m.indices[i + size_t(e)], b = m.indices[i + size_t((e + 1) % 3)];
+                    if (!middles.count(std::minmax(a, b))) middles[std::minmax(a, b)] = amid({a, b});
+                }
+        const auto middle = [&](std::uint32_t a, std::uint32_t b) {
+            const auto found = middles.find(std::minmax(a, b));
+            return found == middles.end() ? std::uint32_t(-1) : found->second;
+        };
+        std::vector<std::uint32_t> kept;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+            if (covered[a] && covered[b] && covered[c]) continue;
+            const std::uint32_t ab = middle(a, b), bc = middle(b, c), ca = middle(c, a);
+            if (part(i)) {
+                kept.insert(kept.end(), {a, ab, ca, ab, b, bc, ca, bc, c, ab, bc, ca});
+            } else if (ab == std::uint32_t(-1) && bc == std::uint32_t(-1) && ca == std::uint32_t(-1)) {
+                kept.insert(kept.end(), {a, b, c});
+            } else {
+                // Round its middle, along its edges with their new corners, in its own turn.
+                std::vector<std::uint32_t> ring;
+                for (const auto& [corner, next] : {std::pair{a, ab}, std::pair{b, bc}, std::pair{c, ca}}) {
+                    ring.push_back(corner);
+                    if (next != std::uint32_t(-1)) ring.push_back(next);
+                }
+                const std::uint32_t mid = amid({a, b, c});
+                for (size_t k = 0; k < ring.size(); ++k) kept.insert(kept.end(), {mid, ring[k], ring[(k + 1) % ring.size()]});
+            }
+        }
+        m.indices = std::move(kept);
+    }
 }
 
 Vec3 Mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
@@ -182,11 +282,11 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, float grow, float apar
     FollowArms(m, first, joint, 9.0f, 16.0f, 0.7f);
 }
 
-void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, const MeshBuilder& shirt, const JointOf& joint) {
+void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint) {
     const int chest = joint("Bip01Spine1");
     // Rays go out from inside her upper chest.
     const Vec3 centre{0, 130, 0.5f};
-    constexpr float kClearance = 0.6f, kThickness = 0.3f;
+    constexpr float kClearance = 0.8f, kThickness = 0.3f;
     // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
     // point for point along it from the V's tip on her left over the shoulder to the middle of her back.
     struct Edge {
@@ -215,7 +315,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, const MeshBuilder& sh
             for (int r = 0; r <= kAcross; ++r) grid[size_t(r)].push_back(Mix(inner, outer, float(r) / float(kAcross)));
         }
     const size_t collarFirst = collar.positions.size();
-    Plate(collar, grid, shirt, centre, kClearance, kThickness, chest);
+    const std::vector<Vec3> under = Plate(collar, grid, shirt, centre, kClearance, kThickness, chest);
     HangOnBust(collar, collarFirst, joint);
     FollowArms(collar, collarFirst, joint, 11.0f, 16.6f, 0.5f);
 
@@ -226,7 +326,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, const MeshBuilder& sh
         const float hit = LastHit(shirt, centre, dir);
         return hit > 0.0f ? centre + dir * (hit + clearance) : p;
     };
-    const Vec3 knot = onCloth({0, 124.2f, -12}, kClearance + kThickness + 0.9f);
+    const Vec3 knot = onCloth({0, 124.2f, -12}, kClearance + kThickness + 0.5f);
     scarf.Ellipsoid(knot, {1.7f, 1.3f, 0.9f}, chest, Mapping::kWrap, 12, 8);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
@@ -235,12 +335,18 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, const MeshBuilder& sh
             float x, y, half;
         } kTail[] = {{0.7f, 123.4f, 0.9f}, {1.4f, 121.0f, 1.05f}, {2.0f, 118.5f, 1.15f}, {2.5f, 116.5f, 0.0f}};
         for (const auto& t : kTail) {
-            const Vec3 p = onCloth({t.x * s, t.y, -12}, kClearance + 0.5f);
+            const Vec3 p = onCloth({t.x * s, t.y, -12}, kClearance + 0.3f);
             rings.push_back({p, Vec3{1.0f, 0.15f * s, 0} * t.half, Vec3{0, 0, 0.25f}});
         }
         scarf.Loft(rings, chest, 8);
     }
     HangOnBust(scarf, scarfFirst, joint);
+    // The cloth's faces under the collar, drawn in the order of their centres' depth alone, came through it in
+    // shards: those it covers whole are left out. Under its edges, where one may look in under it, the cloth
+    // stays.
+    const size_t columns = grid.front().size();
+    LeaveOutUnder(shirt, std::vector<Vec3>(under.begin() + std::ptrdiff_t(columns), under.end() - std::ptrdiff_t(columns)),
+                  columns, centre);
 }
 
 }  // namespace model_generator

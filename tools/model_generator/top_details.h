@@ -18,7 +18,7 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, float grow, float apar
 // back from the neck down between the shoulder blades, running over the shoulders into a V down her front,
 // where the two lapels meet on her chest; `collar`'s texture coordinates run along it (u) and from its inner
 // edge out (v). Under the V a scarf's knot and its two tails go into `scarf`. Both hang on the chest and
-// its bust chains as the cloth under them does.
-void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, const MeshBuilder& shirt, const JointOf& joint);
+// its bust chains as the cloth under them does. The cloth's faces the collar covers whole are left out.
+void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint);
 
 }  // namespace model_generator
