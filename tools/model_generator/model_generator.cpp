@@ -697,7 +697,7 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
     ok &= WriteModel(SailorTop(), (coordinate / "in_tops12" / "in_tops12.mdl").string());
-    ok &= WriteCostumeParts(media, base.bones);
+    ok &= WriteCostumeParts(media, base);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot

@@ -36,16 +36,16 @@ std::vector<Point> Smooth(const std::vector<Point>& points, int steps, Point (*m
 struct SidePoint {
     float y, z;
 };
-SidePoint MixSide(const SidePoint* p, const float* w) {
-    SidePoint r{0, 0};
-    for (int k = 0; k < 4; ++k) r.y += p[k].y * w[k], r.z += p[k].z * w[k];
+Vec3 MixPoint(const Vec3* p, const float* w) {
+    Vec3 r{};
+    for (int k = 0; k < 4; ++k) r = r + p[k] * w[k];
     return r;
 }
 
-// The middle line of a strap from the neckline's front over the shoulder to the neckline behind, three
-// quarters of a unit over the round of her shoulder seven and a half units out from her middle (the front of
-// her shoulder, its top and its back, and the neckline's front and back a little inside the body's cloth).
-// Its first and last points are replaced by the neckline's.
+// The line of a strap from the neckline's front over the shoulder to the neckline behind, seen from her side:
+// three quarters of a unit over the round of her shoulder seven and a half units out from her middle (the
+// front of her shoulder, its top and its back), its ends at the neckline's height. The straps are laid on her
+// skin along the rays from the middle of her shoulder's round through these points.
 constexpr SidePoint kStrapLine[] = {
     {130.2f, -7.0f}, {131.0f, -6.4f}, {131.9f, -5.95f}, {132.6f, -5.65f}, {133.4f, -5.2f}, {134.5f, -5.05f},
     {135.2f, -4.8f}, {136.0f, -4.3f}, {136.8f, -2.85f}, {137.5f, -1.5f},  {137.8f, -0.25f}, {137.5f, 1.0f},
@@ -64,9 +64,9 @@ float NecklineDepth(float grow, float x, float front) {
     return -0.5f + front * depth * std::sqrt(std::max(0.0f, 1.0f - (x / across) * (x / across)));
 }
 
-// Where the ray from `from` along the unit `dir` leaves the cloth `shirt` for the last time: its distance, or a
-// negative one when it meets no face.
-float LastHit(const MeshBuilder& shirt, Vec3 from, Vec3 dir) {
+// Where the ray from `from` along the unit `dir` leaves the surface `shirt` for the last time within `reach`:
+// its distance, or a negative one when it meets no face.
+float LastHit(const MeshBuilder& shirt, Vec3 from, Vec3 dir, float reach = 1e9f) {
     float last = -1.0f;
     for (size_t i = 0; i + 2 < shirt.indices.size(); i += 3) {
         const Vec3 a = shirt.positions[shirt.indices[i]], b = shirt.positions[shirt.indices[i + 1]],
@@ -80,7 +80,8 @@ float LastHit(const MeshBuilder& shirt, Vec3 from, Vec3 dir) {
         const Vec3 q = Cross(s, e1);
         const float v = Dot(dir, q) / det;
         if (v < 0.0f || u + v > 1.0f) continue;
-        last = std::max(last, Dot(e2, q) / det);
+        const float t = Dot(e2, q) / det;
+        if (t <= reach) last = std::max(last, t);
     }
     return last;
 }
@@ -247,32 +248,61 @@ Vec3 Mix(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
 
 }  // namespace
 
-void ShoulderStraps(MeshBuilder& m, const JointOf& joint, float grow, float apart, float width) {
+void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<const MeshBuilder*>& skin, float grow,
+                    float apart, float width) {
     const size_t first = m.positions.size();
-    constexpr float kThickness = 0.25f;
+    constexpr float kThickness = 0.25f, kClearance = 0.75f;
+    // Her shoulder's round is no farther than this from the middle of it.
+    constexpr float kReach = 12.0f;
     const int n = int(std::size(kStrapLine));
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        std::vector<SidePoint> line(std::begin(kStrapLine), std::end(kStrapLine));
-        // Its ends start a little inside the neckline's cloth, on the strap's own middle.
-        line.front().z = NecklineDepth(grow, apart, -1.0f) + 0.15f;
-        line.back().z = NecklineDepth(grow, apart, 1.0f) - 0.15f;
-        const std::vector<SidePoint> curve = Smooth<SidePoint>(line, 3, MixSide);
-        // Across the strap: out from her middle, down the slope of the shoulder on its top and, at its ends,
-        // along the round of the neckline toward her back.
-        const float neckSlope = (NecklineDepth(grow, apart + 0.5f, -1.0f) - NecklineDepth(grow, apart - 0.5f, -1.0f));
+        // Each point of the strap's line, at its two edges: the clearance out from her skin along the ray from
+        // the middle of her shoulder's round through the line's point (the line's own point where the ray meets
+        // none), its ends a little inside the neckline's cloth. Along each edge the reach to her skin is evened
+        // out over its neighbours, never below theirs, so that the strap runs smooth over the creases of her skin
+        // and stays clear of it.
+        std::vector<Vec3> edges[2], rays[2];
+        std::vector<float> reach[2];
+        for (int e = 0; e < 2; ++e) {
+            const float x = (apart + (e ? 0.5f : -0.5f) * width) * s;
+            const Vec3 from{x, kShoulderMiddle.y, kShoulderMiddle.z};
+            for (int k = 0; k < n; ++k) {
+                const Vec3 to{x, kStrapLine[k].y, kStrapLine[k].z};
+                const Vec3 dir = Normalised(to - from);
+                float hit = -1.0f;
+                for (const MeshBuilder* piece : skin) hit = std::max(hit, LastHit(*piece, from, dir, kReach));
+                rays[e].push_back(dir);
+                reach[e].push_back(hit > 0.0f ? hit + kClearance : Length(to - from));
+            }
+            std::vector<float> even = reach[e];
+            for (int k = 1; k + 1 < n; ++k) even[size_t(k)] = std::max({reach[e][size_t(k - 1)], reach[e][size_t(k)], reach[e][size_t(k + 1)]});
+            for (int pass = 0; pass < 2; ++pass) {
+                const std::vector<float> before = even;
+                for (int k = 2; k + 2 < n; ++k)
+                    even[size_t(k)] = std::max(reach[e][size_t(k)], 0.25f * (before[size_t(k - 1)] + 2.0f * before[size_t(k)] + before[size_t(k + 1)]));
+            }
+            for (int k = 0; k < n; ++k) {
+                if (k == 0 || k == n - 1) {
+                    const float front = k == 0 ? -1.0f : 1.0f;
+                    edges[e].push_back({x, kStrapLine[k].y, NecklineDepth(grow, std::fabs(x), front) - front * 0.15f});
+                } else {
+                    edges[e].push_back(from + rays[e][size_t(k)] * even[size_t(k)]);
+                }
+            }
+        }
+        std::vector<Vec3> middles, halves;
+        for (int k = 0; k < n; ++k) {
+            middles.push_back((edges[0][size_t(k)] + edges[1][size_t(k)]) * 0.5f);
+            halves.push_back((edges[1][size_t(k)] - edges[0][size_t(k)]) * 0.5f);
+        }
+        const std::vector<Vec3> line = Smooth<Vec3>(middles, 3, MixPoint), across = Smooth<Vec3>(halves, 3, MixPoint);
         std::vector<MeshBuilder::Ring> rings;
-        for (size_t k = 0; k < curve.size(); ++k) {
-            const SidePoint a = curve[k > 0 ? k - 1 : 0], b = curve[std::min(k + 1, curve.size() - 1)];
-            Vec3 out = Normalised({0, b.z - a.z, -(b.y - a.y)});
-            const Vec3 from{0, curve[k].y - kShoulderMiddle.y, curve[k].z - kShoulderMiddle.z};
-            if (Dot(out, from) < 0.0f) out = out * -1.0f;
-            const float t = float(k) / float(curve.size() - 1);
-            const float toEnd = std::clamp(1.0f - std::min(t, 1.0f - t) * float(n - 1) / 3.0f, 0.0f, 1.0f);
-            const float twist = (t < 0.5f ? 1.0f : -1.0f) * neckSlope * toEnd;
-            const float slope = -0.3f * std::max(0.0f, out.y);
-            const Vec3 across = Vec3{s, slope, twist} * (width * 0.5f);
-            rings.push_back({{apart * s, curve[k].y, curve[k].z}, across, out * kThickness, 4.0f});
+        for (size_t k = 0; k < line.size(); ++k) {
+            const Vec3 along = line[std::min(k + 1, line.size() - 1)] - line[k > 0 ? k - 1 : 0];
+            Vec3 out = Normalised(Cross(across[k], along));
+            if (Dot(out, line[k] - Vec3{line[k].x, kShoulderMiddle.y, kShoulderMiddle.z}) < 0.0f) out = out * -1.0f;
+            rings.push_back({line[k], across[k], out * kThickness, 4.0f});
         }
         m.Loft(rings, joint("Bip01Spine1"), 8);
     }

@@ -10,9 +10,11 @@ namespace model_generator {
 
 // A sleeveless top's two straps, from the front of its neckline (see TankNeckline, `grow` the body's growth)
 // up over her shoulders and down her back to the neckline behind: each `width` wide, its middle `apart` from
-// her middle, a flat band lying on the round of her shoulder a little over her skin. The straps follow her
-// arms as the skin under them does.
-void ShoulderStraps(MeshBuilder& m, const JointOf& joint, float grow, float apart, float width);
+// her middle, a flat band lying on the round of her shoulder a little over her skin (the pieces `skin` of her
+// base body in the bind pose; none: along the straps' own line). The straps follow her arms as the skin under
+// them does.
+void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<const MeshBuilder*>& skin, float grow,
+                    float apart, float width);
 
 // The sailor top's collar laid over the cloth `shirt` (made on the same joints): a square flap over her
 // back from the neck down between the shoulder blades, running over the shoulders into a V down her front,
