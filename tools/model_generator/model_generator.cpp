@@ -19,9 +19,11 @@
 #include "fps_models.h"
 #include "subtarget_models.h"
 #include "target_models.h"
+#include "top_details.h"
 #include "bust_chains.h"
 #include "glb_writer.h"
 #include "heroine/demo/demo_units.h"
+#include "heroine/demo/demo_wardrobe.h"
 #include "heroine_motions.h"
 #include "skirt_chains.h"
 
@@ -513,6 +515,27 @@ ModelDesc Shirt() {
     return desc;
 }
 
+// The sailor top: the shirt's cut with a sailor collar over it and a scarf under the collar's V, each in a
+// picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. The
+// skin round the neck takes the body's picture, the waist below the hem the hip's.
+ModelDesc SailorTop() {
+    ModelDesc desc = Shirt();
+    const std::string folder = "coordinate/in_tops12/";
+    desc.materials = {Material("in_tops12", folder + "in_tops12_00a.png"), Material("in_tops12_body", "body_base.png"),
+                      Material("in_tops12_hip", "coordinate/body_hip/body_hip.png"),
+                      Material("in_tops12_collar", folder + "in_tops12_collar_00a.png"),
+                      Material("in_tops12_scarf", folder + "in_tops12_scarf_00a.png")};
+    ObjectDesc& top = desc.objects.front();
+    top.name = "in_tops12";
+    PrimitiveDesc collar, scarf;
+    SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, [](const char* name) { return Joint(name); });
+    collar.material = 3;
+    scarf.material = 4;
+    top.primitives.push_back(std::move(collar));
+    top.primitives.push_back(std::move(scarf));
+    return desc;
+}
+
 // The lower edge of the skirt's belt.
 constexpr float kSkirtBeltBottom = 95.5f;
 
@@ -624,8 +647,20 @@ bool Pictures(const fs::path& lumira) {
                   [](float u, float v) { return Solid({82, 52, 44}, u, v, 12); });
     ok &= Picture(lumira / "coordinate/hair_normal/hair_normal_00b.png", 64,
                   [](float u, float v) { return Solid({44, 42, 60}, u, v, 12); });
+    // The shirt in one even colour, as its card shows it: a faint pattern on a picture this coarse was drawn
+    // over her in blocks of grey and white.
     ok &= Picture(lumira / "coordinate/in_shirt/in_shirt_00a.png", 32,
-                  [](float u, float v) { return Solid({235, 240, 250}, u, v, 6); });
+                  [](float u, float v) { return Solid({235, 240, 250}, u, v); });
+    // The sailor top's colours: the body, the collar with its line along the outer edge, the scarf.
+    for (const Tavimora::Demo::DemoSailor& sailor : Tavimora::Demo::kDemoSailor) {
+        const auto rgb = [](const unsigned char* c) { return Rgba{c[0], c[1], c[2]}; };
+        const std::string texture = sailor.texture, variant = texture.substr(texture.size() - 3);
+        const fs::path folder = lumira / "coordinate" / "in_tops12";
+        ok &= Picture(folder / (texture + ".png"), 8, [&](float, float) { return rgb(sailor.body); });
+        ok &= Picture(folder / ("in_tops12_collar_" + variant + ".png"), 16,
+                      [&](float, float v) { return v > 0.7f && v < 0.85f ? rgb(sailor.line) : rgb(sailor.collar); });
+        ok &= Picture(folder / ("in_tops12_scarf_" + variant + ".png"), 8, [&](float, float) { return rgb(sailor.scarf); });
+    }
     // Colour variants a, b, c of the skirt and its belt.
     const Rgba skirts[3] = {{45, 60, 130}, {170, 40, 50}, {40, 130, 70}};
     const Rgba belts[3] = {{110, 70, 40}, {30, 30, 30}, {230, 230, 220}};
@@ -653,7 +688,7 @@ int main(int argc, char** argv) {
     const fs::path coordinate = lumira / "coordinate";
     const fs::path motion = media / "3d" / "motion";
     std::error_code error;
-    for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "bo_skirt", motion})
+    for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "in_tops12", coordinate / "bo_skirt", motion})
         fs::create_directories(folder, error);
     const ModelDesc base = BaseBody();
     bool ok = Pictures(lumira);
@@ -661,7 +696,8 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Hair(), (coordinate / "hair_front" / "hair_front.mdl").string());
     ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
-    ok &= WriteCostumeParts(media, base.bones);
+    ok &= WriteModel(SailorTop(), (coordinate / "in_tops12" / "in_tops12.mdl").string());
+    ok &= WriteCostumeParts(media, base);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot
