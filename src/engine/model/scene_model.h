@@ -104,9 +104,10 @@ public:
     float Alpha() const { return alpha_; }
     bool IsNeverDrawn() const { return modelFlagsSet_; }
     // The room the figure takes while it plays its current motions (scene_model_figure.cpp): at sampled frames
-    // of the playing motions, one box per node round the visible triangles that hang on it (a skinned triangle on
-    // the joint that weighs most in it). Kept until the motions, the files, the visibility or the world
-    // matrix change, so that a looping motion's room stands still.
+    // of the playing motions, boxes along each node's axes round the visible triangles that hang on it (a
+    // skinned triangle on the joint that weighs most in it), a sample turned little from an earlier one growing
+    // its box. Kept until the motions, the files, the visibility or the world matrix change, so that a looping
+    // motion's room stands still.
     const std::vector<FigureBox>& FigureExtent();
 
     // For the scene's drawing and for tests.
