@@ -171,7 +171,7 @@ bool Point(const tinygltf::Value& object, const char* key, Vector3D& out, const 
 }
 
 // Node `extras.spring` {stiffness, drag, gravity, radius} and `extras.colliders` [{radius, from, to}]
-// (docs/formats.md, "Spring chains"); node `extras.figure` {margin} (docs/formats.md, "Collision models").
+// (docs/formats.md, "Spring chains"); node `extras.figure` {margin} (docs/formats.md, "Hit boxes").
 bool ReadNodePhysics(const tinygltf::Value& extras, Node& node, std::string& error) {
     if (const tinygltf::Value* spring = Extra(extras, "spring")) {
         SpringDesc& d = node.springDesc;
