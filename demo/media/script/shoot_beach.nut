@@ -15,6 +15,6 @@ function BeachStage(evening) {
     sys.AddFpsExclusiveBGModel(1, 1, parasol);
     for (local level = 1; level <= 3; level++) sys.AddFpsExclusiveBGModel(level, 2, log);
     foreach (file in [sand, sea, sky, parasol, log]) sys.SetFpsBGModelScale(file, 0.01);
-    sys.ClearFpsStageCollision();
-    HeroineRoom();
+    // The studio's pillar and paper are not there; the room she keeps stays.
+    sys.SetFpsStageCommonCollision("");
 }
