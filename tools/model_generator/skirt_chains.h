@@ -16,7 +16,7 @@ namespace model_generator {
 
 constexpr int kSkirtChains = 8;
 inline constexpr float kSkirtRowY[3] = {95, 78, 64};
-inline constexpr float kSkirtRowRadius[3] = {12.2f, 16.9f, 21.0f};
+inline constexpr float kSkirtRowRadius[3] = {12.2f, 18.5f, 21.0f};
 
 inline std::string SkirtBone(int chain, int row) { return "skirt_" + std::to_string(chain) + "_" + std::to_string(row); }
 
@@ -31,7 +31,7 @@ inline Vec3 SkirtDirection(int chain) {
 inline constexpr float kSkirtHipRadius = 12.0f;
 
 // The sections of a skirt's cloth from its top down to its hem: from the top to the chains' heads round her
-// hips, then a cone out to the hem. One section at each row of the chains (where the cloth bends as the chains
+// waist, then out over her hips to the hem. One section at each row of the chains (where the cloth bends as the chains
 // do) and others between, at most 7 apart.
 inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, float hem, float hemRadius) {
     std::vector<float> heights = {top};
@@ -39,9 +39,11 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
         if (row < top - 0.5f && row > hem + 0.5f) heights.push_back(row);
     heights.push_back(hem);
     const float hips = kSkirtRowY[0];
+    // Below the heads it rounds out over her hips (the tops of her thighs are as wide as the cloth's straight
+    // cone would be) and falls more steeply to the hem.
     const auto radius = [&](float y) {
         if (y >= hips) return topRadius + (kSkirtHipRadius - topRadius) * (top - y) / std::max(top - hips, 1e-3f);
-        return kSkirtHipRadius + (hemRadius - kSkirtHipRadius) * (hips - y) / (hips - hem);
+        return kSkirtHipRadius + (hemRadius - kSkirtHipRadius) * std::sqrt((hips - y) / (hips - hem));
     };
     std::vector<MeshBuilder::Ring> rings;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
