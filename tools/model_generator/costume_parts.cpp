@@ -217,19 +217,24 @@ Shape OuterWear(bool hood) {
 }
 
 // A flared skirt: fitted from the waistband (as high as the pants') down to the hips, where it flares out to
-// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist. Below the
-// hips it hangs on the skirt chains, which the motions lay over her legs, the seat and the floor: the still
-// variant too, which shows where a motion has the physics off, lies over her as the swinging one does.
+// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist. This still
+// variant, shown where a motion has the physics off, hangs on her hips alone: cloth on the skirt chains would
+// set them swinging.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
         m.Loft(SkirtRings(97, 11.8f, 97 - length, 11.8f + flare), joint("skirt_null"), 20, true, true);
-        HangOnSkirtChains(m, 0, joint);
     };
 }
 
-// The physics variant of a skirt: the same cut, a little longer and wider, that swings on the chains.
-Shape SwingingSkirt(float length, float flare) { return Skirt(length, flare); }
+// The physics variant of a skirt: below the hips it hangs on the skirt chains, which the motions lay over her
+// legs, the seat and the floor.
+Shape SwingingSkirt(float length, float flare) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        Skirt(length, flare)(m, joint);
+        HangOnSkirtChains(m, 0, joint);
+    };
+}
 
 Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };

@@ -16,7 +16,7 @@ namespace model_generator {
 
 constexpr int kSkirtChains = 8;
 inline constexpr float kSkirtRowY[3] = {95, 78, 64};
-inline constexpr float kSkirtRowRadius[3] = {12.2f, 18.5f, 21.0f};
+inline constexpr float kSkirtRowRadius[3] = {11.8f, 18.5f, 21.0f};
 
 inline std::string SkirtBone(int chain, int row) { return "skirt_" + std::to_string(chain) + "_" + std::to_string(row); }
 
@@ -28,7 +28,7 @@ inline Vec3 SkirtDirection(int chain) {
 
 // The cloth's radius at the chains' heads: no wider round her hips than the pants she wears otherwise, whose
 // cloth the lying poses put on the floor; from there the skirt flares.
-inline constexpr float kSkirtHipRadius = 12.0f;
+inline constexpr float kSkirtHipRadius = 11.7f;
 
 // The sections of a skirt's cloth from its top down to its hem: from the top to the chains' heads round her
 // waist, then out over her hips to the hem. One section at each row of the chains (where the cloth bends as the chains
