@@ -43,7 +43,7 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
     // cone would be) and falls more steeply to the hem.
     const auto radius = [&](float y) {
         if (y >= hips) return topRadius + (kSkirtHipRadius - topRadius) * (top - y) / std::max(top - hips, 1e-3f);
-        return kSkirtHipRadius + (hemRadius - kSkirtHipRadius) * std::sqrt((hips - y) / (hips - hem));
+        return kSkirtHipRadius + (hemRadius - kSkirtHipRadius) * std::pow((hips - y) / (hips - hem), 0.7f);
     };
     std::vector<MeshBuilder::Ring> rings;
     for (size_t k = 0; k + 1 < heights.size(); ++k) {
