@@ -31,8 +31,8 @@ inline Vec3 SkirtDirection(int chain) {
 inline constexpr float kSkirtHipRadius = 11.7f;
 
 // The sections of a skirt's cloth from its top down to its hem: from the top to the chains' heads round her
-// waist, then out over her hips to the hem. One section at each row of the chains (where the cloth bends as the chains
-// do) and others between, at most 7 apart.
+// waist, then out over her hips to the hem. One section at each row of the chains (where the cloth bends as the
+// chains do) and others between, at most 7 apart.
 inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, float hem, float hemRadius) {
     std::vector<float> heights = {top};
     for (const float row : kSkirtRowY)

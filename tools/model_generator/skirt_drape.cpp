@@ -189,7 +189,8 @@ void TurnChains(const ModelDesc& figure, Pose& pose, const Vec3* knees, const Ve
             const auto flat = [&](Vec3 v) { return v - along * Dot(v, along); };
             const Vec3 across = flat(Carried(figure.bones, pose, bone, bindHead + bindAcross) - head);
             const Vec3 wanted = flat(laid[after] - laid[before]);
-            if (Length(across) > 1e-4f && Length(wanted) > 1e-4f) TurnInWorld(figure.bones, pose, bone, FromTo(across, wanted));
+            if (Length(across) > 1e-4f && Length(wanted) > 1e-4f)
+                TurnInWorld(figure.bones, pose, bone, FromTo(across, wanted));
         }
     }
 }
@@ -210,7 +211,8 @@ struct Probe {
         const struct {
             float top, topRadius, hem, hemRadius;
         } kCuts[] = {{95.5f, 12.0f, 64, 21.0f}, {97, 11.8f, 66, 22.8f}};
-        for (const auto& cut : kCuts) mesh.Loft(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), 0, 20, true, true);
+        for (const auto& cut : kCuts)
+            mesh.Loft(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), 0, 20, true, true);
         HangOnSkirtChains(mesh, 0, joint);
         for (size_t v = 0; v < mesh.positions.size(); ++v) {
             std::vector<std::pair<int, int>> on;
@@ -256,7 +258,8 @@ struct Probe {
 float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, float along, float length) {
     float r = 0.0f;
     for (const LegPiece& piece : pieces)
-        if (piece.bone == bone && along >= piece.t0 * length - 1.0f && along <= piece.t1 * length + 1.0f) r = std::max(r, piece.radius);
+        if (piece.bone == bone && along >= piece.t0 * length - 1.0f && along <= piece.t1 * length + 1.0f)
+            r = std::max(r, piece.radius);
     return r;
 }
 
@@ -294,7 +297,8 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
     }
     // How far she lies down: her hips turned from upright (1 from 70 degrees on).
     const Vec3 hipsDown = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
-    const float lying = std::clamp((std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f - 30.0f) / 40.0f, 0.0f, 1.0f);
+    const float tilt = std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f;
+    const float lying = std::clamp((tilt - 30.0f) / 40.0f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
