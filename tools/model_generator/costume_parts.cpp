@@ -218,12 +218,22 @@ Shape OuterWear(bool hood) {
 
 // A flared skirt: fitted from the waistband (as high as the pants') down to the hips, where it flares out to
 // its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist. This still
-// variant, shown where a motion has the physics off, hangs on her hips alone: cloth on the skirt chains would
-// set them swinging.
+// variant, shown where a motion has the physics off, keeps off the skirt chains (cloth on them would set them
+// swinging): below the hips it follows the thigh on its side, more toward the hem, so that it lies over her
+// legs when she sits down on the floor.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
-        m.Loft(SkirtRings(97, 11.8f, 97 - length, 11.8f + flare), joint("skirt_null"), 20, true, true);
+        const size_t cloth = m.positions.size();
+        const float hips = kSkirtRowY[0], hem = 97 - length;
+        m.Loft(SkirtRings(97, 11.8f, hem, 11.8f + flare), joint("skirt_null"), 20, true, true);
+        const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
+        m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
+            if (p.y >= hips || std::hypot(p.x, p.z) < 1) return;
+            second = j;
+            j = thigh[p.x > 0 ? 1 : 0];
+            weight = 1.0f - std::pow((hips - p.y) / (hips - hem), 0.7f);
+        });
     };
 }
 
