@@ -226,15 +226,38 @@ Shape OuterWear(bool hood) {
 }
 
 // A flared skirt: fitted from the waistband (as high as the pants') down to the hips, where it flares out to
-// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist.
+// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist. This still
+// variant, shown where a motion has the physics off, keeps off the skirt chains (cloth on them would set them
+// swinging): below the hips it follows the thigh on its side, more toward the hem, so that it lies over her
+// legs when she sits down on the floor. Its back, which the thigh turning forward would take down under her,
+// stays on her hips and follows her shin a little toward the hem, whose bent knee lifts it off the floor.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
-        m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20, 4, true);
+        const size_t cloth = m.positions.size();
+        const float hips = kSkirtRowY[0], hem = 97 - length;
+        m.Loft(SkirtRings(97, 11.8f, hem, 11.8f + flare), joint("skirt_null"), 20, true, true);
+        const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
+        const int calf[2] = {joint("Bip01RCalf"), joint("Bip01LCalf")};
+        m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
+            if (p.y >= hips || std::hypot(p.x, p.z) < 1) return;
+            const int side = p.x > 0 ? 1 : 0;
+            const float t = std::pow((hips - p.y) / (hips - hem), 0.7f);
+            const float back = std::max(p.z, 0.0f) / std::hypot(p.x, p.z);
+            if (back > 0.5f) {
+                second = calf[side];
+                weight = 0.5f * t;
+                return;
+            }
+            second = j;
+            j = thigh[side];
+            weight = 1.0f - t;
+        });
     };
 }
 
-// The physics variant of a skirt: its hem hangs on the skirt chains.
+// The physics variant of a skirt: below the hips it hangs on the skirt chains, which the motions lay over her
+// legs, the seat and the floor.
 Shape SwingingSkirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         Skirt(length, flare)(m, joint);

@@ -160,13 +160,15 @@ void AddPhysics(std::vector<Bone>& bones) {
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) {
             bone(SkirtBone(c, r)).spring = true;
-            bone(SkirtBone(c, r)).springSpec = {300, 0.2f, 600, 1.0f};
+            // Gravity pulls the chains half a centimetre below where the motion lays them (over her thighs, on the
+            // seat or the floor), no further.
+            bone(SkirtBone(c, r)).springSpec = {300, 0.2f, 150, 1.0f};
         }
-    // Colliders in each bone's frame: the head (in its own axes: x up), the chest, the hips and the thighs.
+    // Colliders in each bone's frame: the head (in its own axes: x up) and the chest. The hips and the thighs
+    // have none: the motions lay the skirt's chains over them (skirt_drape.h), and a chain a thigh held under it
+    // when she sat down stayed caught there.
     bone("Bip01Head").colliders = {{{7, 0, 0}, {7, 0, 0}, 9}};
     bone("Bip01Spine1").colliders = {{{0, 9, -0.5f}, {0, 9, -0.5f}, 9.5f}};
-    bone("Bip01Pelvis").colliders = {{{0, -4, 0}, {0, -4, 0}, 11}};
-    for (const char* thigh : {"Bip01LThigh", "Bip01RThigh"}) bone(thigh).colliders = {{{0, 0, 0}, {0, -38, 0}, 6.5f}};
 }
 
 std::vector<Bone> Skeleton() {
@@ -547,7 +549,7 @@ ModelDesc Skirt() {
     PrimitiveDesc skirt, belt;
     // The skirt starts at the belt's lower edge, inside it: faces of the cloth that reached up behind the belt
     // were nearer by their centres than the belt's and were drawn over its lower edge.
-    skirt.mesh.Tube({0, kSkirtBeltBottom, 0}, {0, 64, 0}, 12.0f, 21.0f, Joint("skirt_null"), 20, 4, true);
+    skirt.mesh.Loft(SkirtRings(kSkirtBeltBottom, 12.0f, 64, 21.0f), Joint("skirt_null"), 20, true, true);
     HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
     // The belt in narrow faces: the tops' hems hang over its upper edge, and a wide face of it, nearer by its
