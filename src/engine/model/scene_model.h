@@ -176,9 +176,9 @@ private:
     void ApplySprings();
     // The visible primitives with their objects, in drawing order.
     void VisibleParts(std::vector<std::pair<const Object*, const Primitive*>>& out) const;
-    // The figure boxes of the node matrices `globals` added to figure_ (scene_model_figure.cpp).
-    void AddFigureBoxes(const std::vector<std::pair<const Object*, const Primitive*>>& parts,
-                        const std::vector<Matrix4x4>& globals);
+    // The figure boxes of the figure posed as `posed` (by the node matrices as they are) added to figure_
+    // (scene_model_figure.cpp).
+    void AddFigureBoxes(const std::vector<PosedPrimitive>& posed);
     // Posing (model_skin.cpp): `out` keeps its buffers, and its entries that still hold the same primitive
     // are posed again only when what they are posed from changed.
     void PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const;
@@ -206,6 +206,7 @@ private:
     std::vector<const Primitive*> figureParts_;  // the visible primitives
     std::vector<std::vector<int>> hangs_;         // of each, the node each triangle hangs on
     std::vector<std::vector<int>> figureNodeBoxes_;  // the boxes of each node (slot 0: of no node)
+    std::vector<PosedPrimitive> figurePosed_;        // the figure posed at a sample
     Matrix4x4 figureWorld_;
     std::vector<std::pair<int, float>> figureMotions_;  // handle, length as looped or held
     CBox hitBox_;

@@ -123,15 +123,17 @@ const std::vector<FigureBox>& SceneModel::FigureExtent() {
     for (const auto& [handle, length] : motions) longest = std::max(longest, std::fabs(length));
     if (motions.empty() || longest <= 0.0f) {
         // Still: the figure as it stands.
-        AddFigureBoxes(parts, global_);
+        PoseInto(false, figurePosed_);
+        AddFigureBoxes(figurePosed_);
         return figure_;
     }
-    // The motions are laid over the rest pose at each sample as Animate lays them; the live pose is kept aside.
+    // The motions are laid over the rest pose at each sample as Animate lays them, and the figure is posed as it is
+    // drawn; the live pose is kept aside.
     const std::vector<Node>& nodes = model_->Nodes();
     const std::vector<Vector3D> keptT = translation_;
     const std::vector<Quaternion> keptR = rotation_;
     const std::vector<Vector3D> keptS = scale_;
-    std::vector<Matrix4x4> globals(nodes.size());
+    const std::vector<Matrix4x4> keptGlobal = global_;
     const int samples = std::clamp(int(std::ceil(longest / kFigureStep)) + 1, 2, kFigureSamples);
     for (int s = 0; s < samples; ++s) {
         const float frame = longest * float(s) / float(samples - 1);
@@ -148,58 +150,29 @@ const std::vector<FigureBox>& SceneModel::FigureExtent() {
         for (int i : order_) {
             const int parent = nodes[size_t(i)].parent;
             const Matrix4x4 local = Compose(translation_[size_t(i)], rotation_[size_t(i)], scale_[size_t(i)]);
-            globals[size_t(i)] = parent >= 0 ? local * globals[size_t(parent)] : local * world_;
+            global_[size_t(i)] = parent >= 0 ? local * global_[size_t(parent)] : local * world_;
         }
-        AddFigureBoxes(parts, globals);
+        PoseInto(false, figurePosed_);
+        AddFigureBoxes(figurePosed_);
     }
     translation_ = keptT;
     rotation_ = keptR;
     scale_ = keptS;
+    global_ = keptGlobal;
     return figure_;
 }
 
-void SceneModel::AddFigureBoxes(const std::vector<std::pair<const Object*, const Primitive*>>& parts,
-                                const std::vector<Matrix4x4>& globals) {
-    MorphWeightList& morphs = morphScratch_;
-    MorphWeightsInto(morphs);
-    std::vector<Matrix4x4>& skin = skinScratch_;
+void SceneModel::AddFigureBoxes(const std::vector<PosedPrimitive>& posed) {
     // The box of each node in this pose (index into figure_), slot 0 for triangles that hang on no node.
-    figureNodeBoxes_.resize(globals.size() + 1);
-    std::vector<int> boxOf(globals.size() + 1, -1);
-    std::vector<Vector3D> points;
+    figureNodeBoxes_.resize(global_.size() + 1);
+    std::vector<int> boxOf(global_.size() + 1, -1);
     size_t part = 0;
     const float inf = std::numeric_limits<float>::infinity();
-    for (const auto& [object, primitive] : parts) {
-        const size_t n = primitive->positions.size();
-        const bool skinned = object->Skinned() && primitive->weights.size() == n * 4;
-        skin.clear();
-        if (skinned)
-            for (size_t j = 0; j < object->joints.size(); ++j)
-                skin.push_back(object->inverseBind[j] * globals[size_t(object->joints[j])]);
-        const Matrix4x4 rigid = !skinned && object->node >= 0 ? globals[size_t(object->node)] : world_;
-        // Posed as drawn: morphs, then the joints or the node.
-        points.assign(primitive->positions.begin(), primitive->positions.end());
-        for (const MorphTarget& target : primitive->morphs) {
-            const auto w = std::find_if(morphs.begin(), morphs.end(),
-                                        [&target](const auto& m) { return *m.first == target.name; });
-            if (w == morphs.end() || w->second == 0.0f) continue;
-            for (size_t i = 0; i < n; ++i) points[i] += target.positions[i] * w->second;
-        }
-        for (size_t i = 0; i < n; ++i) {
-            if (!skinned) {
-                points[i] = points[i].TransformCoord(rigid);
-                continue;
-            }
-            Vector3D sum;
-            float total = 0.0f;
-            for (size_t k = 0; k < 4; ++k) {
-                const float w = primitive->weights[i * 4 + k];
-                if (w <= 0.0f) continue;
-                sum += points[i].TransformCoord(skin[primitive->joints[i * 4 + k]]) * w;
-                total += w;
-            }
-            points[i] = total > 0.0f ? sum / total : points[i].TransformCoord(world_);
-        }
+    for (const PosedPrimitive& entry : posed) {
+        // The posed parts are the figure's parts in the same order, with its hit parts among them.
+        if (part == figureParts_.size() || entry.primitive != figureParts_[part]) continue;
+        const Primitive* primitive = entry.primitive;
+        const std::vector<Vector3D>& points = entry.positions;
         const std::vector<int>& hangs = hangs_[part++];
         for (size_t t = 0; t < hangs.size(); ++t) {
             const std::uint32_t v[3] = {Corner(*primitive, t * 3), Corner(*primitive, t * 3 + 1), Corner(*primitive, t * 3 + 2)};
@@ -209,7 +182,7 @@ void SceneModel::AddFigureBoxes(const std::vector<std::pair<const Object*, const
             if (slot < 0) {
                 // The node's box of an earlier sample whose axes this sample's turn less than kSameTurn from
                 // grows; else the node starts a box along its axes as they are now.
-                const Matrix4x4 frame = node >= 0 ? globals[size_t(node)] : Matrix4x4();
+                const Matrix4x4 frame = node >= 0 ? NodeMatrix(node) : Matrix4x4();
                 FigureBox box;
                 box.axis[0] = UnitRow(frame, 0, {1.0f, 0.0f, 0.0f});
                 box.axis[1] = UnitRow(frame, 1, {0.0f, 1.0f, 0.0f});

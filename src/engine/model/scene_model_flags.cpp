@@ -107,9 +107,9 @@ int SceneModel::HitTestSegment(const Vector3D& point, int mode) {
                 const Vector3D n = hitOff / distance;
                 const Vector3D q = point - hitOff;
                 const Vector3D pick = std::fabs(n.y) < 0.9f ? Vector3D(0, 1, 0) : Vector3D(1, 0, 0);
-                Vector3D u(pick.y * n.z - pick.z * n.y, pick.z * n.x - pick.x * n.z, pick.x * n.y - pick.y * n.x);
+                Vector3D u = pick.Cross(n);
                 u = u / u.Length();
-                const Vector3D v(n.y * u.z - n.z * u.y, n.z * u.x - n.x * u.z, n.x * u.y - n.y * u.x);
+                const Vector3D v = n.Cross(u);
                 float reach = margin;
                 Vector3D centre;
                 for (int k = 0; k < 3; ++k) {
