@@ -370,6 +370,7 @@ public:
     void ApplyExclusiveBGMotions();
     CFpsModel* GetHeroine() const { return heroine_; }
     CFpsModel* GetTargetBox() const { return targetBox_; }
+    CFpsModel* GetCommonCollision() const { return commonCollision_; }
     CFpsModel* FindCommonModel(const std::string& file) const;
 
     // --- camera --------------------------------------------------------------------------------------

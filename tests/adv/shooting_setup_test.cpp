@@ -439,6 +439,7 @@ std::string Describe(CTaskFPS& fps) {
             s << "cell " << level << pose << " " << c.randomOrder << " " << c.camera.position.x << ","
               << c.camera.position.y << "," << c.camera.position.z << " " << c.camera.yaw << " " << c.camera.pitch;
             for (const std::string& f : c.bgFiles) s << " bg " << f;
+            if (!c.collisionFile.empty()) s << " collision " << c.collisionFile;
             for (const auto& [name, part] : c.hitParts) s << " hit " << name << " " << part->GetPoint();
             for (const std::string& key : c.motions.keyOrder) {
                 s << " " << key;

@@ -1,7 +1,9 @@
 // The scene-model operations of the shooting mode: opacity as drawn (a plain-coloured model blended by it),
-// the never-drawn model flag, the motion offset, hit boxes of "collision" objects, a model file's own
-// animation as its motion, and the camera matrix.
+// the never-drawn model flag, the motion offset, hit boxes of "collision" objects and of a figure hit volume,
+// a model file's own animation as its motion, and the camera matrix.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "model_fixture.h"
 
@@ -122,6 +124,62 @@ TEST_F(ModelShootingTest, TheStudioCollisionKeepsTheEyeInFrontOfThePaper) {
     // No height slips between the boxes (each is open at its edges): 20 cm before the wall, every one is stopped.
     for (int cm = 5; cm <= 550; cm += 5)
         EXPECT_EQ(studio->HitTestSegment({0, float(cm) / 100.0f, 2.3f}, 0), 1) << "at " << cm << " cm";
+}
+
+// The figure hit volume stands for the heroine (the primary instance) in metres as the shooting task places it:
+// a point within its 20 cm of her is inside, one further off is not; the box it keeps holds the point; the room
+// stands still while she loops a motion (her sway never catches a point that stood outside it) and follows her
+// into another motion; with no primary instance there is nothing to hit.
+TEST_F(ModelShootingTest, AFigureVolumeKeepsPointsOutOfThePrimaryInstancesRoom) {
+    Korvo::ISceneModel* her = LoadInstance(kBase);
+    ASSERT_NE(her, nullptr);
+    for (const char* motion : {kIdle, kWave}) ASSERT_EQ(models_.back()->LoadAnimation(motion), 0) << motion;
+    her->SetWorldMatrix(Described(Korvo::Matrix4x4::Scaling(0.01f, 0.01f, 0.01f)));
+    const int idle = her->FindMotion("idle"), wave = her->FindMotion("wave");
+    ASSERT_GE(idle, 0);
+    ASSERT_GE(wave, 0);
+    her->PlayMotion(idle);
+    Step(her, 0, {idle});
+    Korvo::ISceneModel* room = Load("media/3d/fps/stage/heroine_figure.mdl");
+    ASSERT_NE(room, nullptr);
+    room->SetModelFlags(0, 0);
+    room->SetWorldMatrix(Described(Korvo::Matrix4x4::Scaling(0.1f, 0.1f, 0.1f)));
+    room->Animate(1);
+
+    const Korvo::Vector3D hips(0, 0.95f, 0);
+    EXPECT_EQ(room->HitTestSegment(hips, 0), 0) << "no primary instance yet";
+    her->SetPrimary();
+    // Her belly's front is about 11 cm before her hips.
+    const struct {
+        Korvo::Vector3D point;
+        int hit;
+    } cases[] = {{hips, 1}, {{0, 0.95f, -0.25f}, 1}, {{0, 0.95f, -0.45f}, 0}, {{0, 2.1f, 0}, 0}, {{0.8f, 0.95f, 0}, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(room->HitTestSegment(c.point, 0), c.hit) << c.point.x << ", " << c.point.y << ", " << c.point.z;
+    Korvo::CBox box;
+    ASSERT_EQ(room->HitTestSegment({0, 0.95f, -0.25f}, 128), 1);
+    ASSERT_EQ(room->GetHitBox(box), 0);
+    for (const Korvo::CBox::Face& face : box.faces) {
+        EXPECT_NEAR(face.normal.Length(), 1.0f, 1e-4f);
+        EXPECT_LT((Korvo::Vector3D(0, 0.95f, -0.25f) - face.point).Dot(face.normal), 0.0f) << "the point is inside";
+    }
+
+    // Which points of a grid round her upper body (every 5 cm) the room holds.
+    const auto held = [&] {
+        std::vector<bool> inside;
+        for (float x = -0.8f; x <= 0.8f; x += 0.05f)
+            for (float y = 1.0f; y <= 2.2f; y += 0.05f)
+                for (float z = -0.5f; z <= 0.5f; z += 0.05f) inside.push_back(room->HitTestSegment({x, y, z}, 0) != 0);
+        return inside;
+    };
+    const std::vector<bool> idling = held();
+    for (int i = 0; i < 5; ++i) {
+        Step(her, 170, {idle});
+        EXPECT_EQ(held(), idling) << "the room moved with her idle sway, " << (i + 1) * 170 << " ms on";
+    }
+    her->PlayMotion(wave);
+    Step(her, 0, {wave});
+    EXPECT_NE(held(), idling) << "her arm raised takes a room of its own";
 }
 
 TEST_F(ModelShootingTest, ACameraModelFliesByItsOwnAnimation) {

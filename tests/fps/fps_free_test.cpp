@@ -486,7 +486,7 @@ TEST_F(FreeModeTest, TheCameraStopsBeforeHerAndTheViewfinderShowsOnThePaperButNo
     Frames(10);
     const float z = task_->GetCameraPosition().z;
     EXPECT_GT(z, startZ + 1.0f * m) << "she walked toward her";
-    EXPECT_LT(z, -0.5f * m) << "and stopped in front of her";
+    EXPECT_LT(z, -0.3f * m) << "and stopped in front of her (her hips' front is about 12 cm before her)";
 
     task_->ResetCameraTo(1, 1);
     Frames(2);

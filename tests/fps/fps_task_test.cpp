@@ -259,16 +259,18 @@ TEST_F(FpsTaskTest, TheCameraStopsAtItsMoveLimit) {
 }
 
 // The studio's paper closes the room 2.5 m behind her: walking at it, straight or slanting, the camera stops
-// in front of it, never near enough for the near plane to cut the sheet open (nothing is built behind it).
+// in front of it, never near enough for the near plane to cut the sheet open (nothing is built behind it). The
+// walks pass her (her own room stops the camera too): straight 80 cm to her left, slanting from 1 m to her right.
 TEST_F(FpsTaskTest, TheCameraStopsInFrontOfTheStudioPaper) {
     const struct {
         const char* way;
         std::vector<int> keys;
-    } cases[] = {{"straight at it (W)", {17}}, {"slanting to the left (W and A)", {17, 30}}};
+        float x;  // metres, at the studio camera's place
+    } cases[] = {{"straight at it (W)", {17}, -0.8f}, {"slanting to the left (W and A)", {17, 30}, 1.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
         if (task_->GetState() != CTaskFPS::kStatePlay) Play();
-        task_->ResetCameraTo(1, 1);
+        task_->ResetCamera(Korvo::Vector3D(c.x * kMetre, 1.0f * kMetre, -2.5f * kMetre), 0.0f, 0.0f);
         for (int key : c.keys) Injector()->SetKey(key, true);
         float furthest = -10.0f * kMetre;
         for (int i = 0; i < 240; ++i) {

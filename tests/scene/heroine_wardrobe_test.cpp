@@ -679,6 +679,120 @@ TEST_F(HeroineWardrobeLook, TheStripedTopShowsItsStripesOnHerAndOnItsPictures) {
         }
 }
 
+TEST_F(HeroineWardrobeLook, TheSleevelessTopsHangOnTheStrapsTheirCardsShow) {
+    // The tank top, the striped top, the camisole, the vest and the long tank were once cut as the tube top is: a
+    // straight neckline under bare shoulders, though their cards showed straps. Close up from the front, at rest
+    // and with her right arm raised (she leans into the wave), a strap in the top's colour runs down the front
+    // of each shoulder: near where it lies, some column shows the top's paint (a striped top's straps in one of
+    // its colours) in every row from the shoulder's top to the neckline, no skin through it. The tube top shows
+    // none of its paint there.
+    const struct {
+        const char* key;
+        float apart;  // the strap's middle out from hers; 0: strapless
+    } tops[] = {{"in_tank", 7.5f},   {"in_tops04", 7.5f}, {"in_tops07", 7.0f},
+                {"in_tops11", 7.5f}, {"in_tops16", 7.5f}, {"in_tops13", 0.0f}};
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    for (const auto& top : tops) {
+        SCOPED_TRACE(top.key);
+        const MediaPicture picture(graphics, kLumiraFolder + "coordinate/" + top.key + "/" + top.key + "_00a.png");
+        ASSERT_TRUE(picture.Loaded());
+        int w = 0, h = 0;
+        while (picture.At(w, 0).r >= 0) ++w;
+        while (picture.At(0, h).r >= 0) ++h;
+        const std::vector<Rgb> paint = picture.Paint(0, 0, w, h);
+        const auto cloth = [&](Rgb c) {
+            return std::any_of(paint.begin(), paint.end(), [&](Rgb colour) { return Lit(c, colour); });
+        };
+        Dress({{kPartTops, Worn(top.key)}});
+        for (const bool waving : {false, true}) {
+            SCOPED_TRACE(waving ? "arm raised" : "at rest");
+            Draw(View::kClose, waving);
+            const float apart = top.apart > 0.0f ? top.apart : 7.5f;
+            for (const float side : {-1.0f, 1.0f}) {
+                SCOPED_TRACE(side < 0 ? "right" : "left");
+                const int middle = 512 + int(std::lround(side * apart * 8.17f));
+                int best = 0, rows = 0;
+                for (int x = middle - 30; x <= middle + 30; ++x) {
+                    int covered = 0;
+                    rows = 0;
+                    for (int y = CloseRow(136); y < CloseRow(132); ++y, ++rows) covered += cloth(At(x, y)) ? 1 : 0;
+                    best = std::max(best, covered);
+                }
+                EXPECT_EQ(best, top.apart > 0.0f ? rows : 0);
+            }
+        }
+    }
+}
+
+TEST_F(HeroineWardrobeLook, TheSailorTopHasItsCollarAndScarf) {
+    // The sailor top was once the shirt in another colour. In each of its colours: seen from behind (her hair
+    // off), its collar's square flap covers her back from below the neck to between the shoulder blades and ends
+    // there; from the front its lapels run down either side of the V, the top's body showing between them, to
+    // the scarf's knot under the V's tip; the collar and the scarf in the wardrobe's colours for that colour.
+    for (const Demo::DemoSailor& sailor : Demo::kDemoSailor) {
+        SCOPED_TRACE(sailor.texture);
+        const auto rgb = [](const unsigned char* c) { return Rgb{c[0], c[1], c[2]}; };
+        const Rgb body = rgb(sailor.body), collar = rgb(sailor.collar), scarf = rgb(sailor.scarf);
+        const auto is = [](Rgb colour) { return [colour](Rgb c) { return Lit(c, colour); }; };
+        Dress({{kPartTops, {"in_tops12", sailor.texture}}, {kPartHair, {}}});
+        heroine_->Rotate(0, 0.0f, 3.14159265f, 0.0f, 0, 0);
+        heroine_->SetMotion("idle");
+        task_->SetCameraPosition({0.0f, 90.0f, -560.0f});
+        Frames(3);
+        Grab();
+        const int flap = (Column(7) - Column(-7)) * (Row(126) - Row(133));
+        EXPECT_GE(Count(Column(-7), Row(133), Column(7), Row(126), is(collar)) * 10, flap * 9) << "the flap";
+        EXPECT_EQ(Count(Column(-7), Row(118), Column(7), Row(110), is(collar)), 0) << "below the flap";
+        Draw(View::kClose);
+        const int lapel = int(6 * 8.17f) - int(3.5f * 8.17f), row = CloseRow(129);
+        const auto across = [&](float x0, float x1, Rgb colour) {
+            return Count(512 + int(x0 * 8.17f), row, 512 + int(x1 * 8.17f), row + 1, is(colour));
+        };
+        EXPECT_GE(across(-6, -3.5f, collar), lapel * 8 / 10) << "the right lapel";
+        EXPECT_GE(across(3.5f, 6, collar), lapel * 8 / 10) << "the left lapel";
+        EXPECT_EQ(across(-1.2f, 1.2f, collar), 0) << "the V";
+        EXPECT_GT(across(-1.2f, 1.2f, body), 0) << "the top's body in the V";
+        const int knot = (CloseRow(123.6f) - CloseRow(124.8f)) * 16;
+        EXPECT_EQ(Count(512 - 8, CloseRow(124.8f), 512 + 8, CloseRow(123.6f), is(scarf)), knot) << "the knot";
+    }
+}
+
+TEST_F(HeroineWardrobeLook, ThePlainTopsPicturesAreEven) {
+    // The shirt's picture once carried a faint pattern that a picture this coarse drew over her in grey and
+    // white blocks of uneven size. Every picture of a top's colour but the striped ones is one even colour, each
+    // texel within a few steps of the colour most of it shows; for a top's first colour, the colour of its card.
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    const Rgb ground{236, 232, 244};  // the card's round ground behind the sign
+    for (const Demo::DemoCostume& costume : Demo::DemoCostumes()) {
+        if (std::string(costume.category) != "12トップス") continue;
+        for (const Demo::DemoDesign& d : costume.designs)
+            for (const Demo::DemoColour& colour : d.colours) {
+                if (std::any_of(std::begin(Demo::kDemoStripes), std::end(Demo::kDemoStripes),
+                                [&](const Demo::DemoStripes& s) { return std::string(s.texture) == colour.texture; }))
+                    continue;
+                SCOPED_TRACE(colour.texture);
+                const MediaPicture picture(graphics, kLumiraFolder + "coordinate/" + costume.key + "/" + colour.texture + ".png");
+                ASSERT_TRUE(picture.Loaded());
+                int w = 0, h = 0;
+                while (picture.At(w, 0).r >= 0) ++w;
+                while (picture.At(0, h).r >= 0) ++h;
+                Rgb even = picture.Dominant(0, 0, w, h);
+                if (&d == &costume.designs.front() && &colour == &d.colours.front()) {
+                    const MediaPicture card(graphics, std::string("media/cg/sys/cos/thum/") + costume.key + ".png");
+                    ASSERT_TRUE(card.Loaded());
+                    even = card.Dominant(16, 16, 144, 144, 62.0f, ground);
+                }
+                int worst = 0;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const Rgb c = picture.At(x, y);
+                        worst = std::max({worst, std::abs(c.r - even.r), std::abs(c.g - even.g), std::abs(c.b - even.b)});
+                    }
+                EXPECT_LE(worst, 3) << "against " << even;
+            }
+    }
+}
+
 // --- the developer's pictures -------------------------------------------------------------------------------
 
 class HeroineWardrobePictures : public WardrobeLookFixture {

@@ -269,6 +269,19 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
         line(-6, -5, -5, -12, 2.5f, c);
         line(6, -5, 5, -12, 2.5f, c);
         dot(0, -5, 4.0f, hole);
+    } else if (kind == "細ひも") {  // a camisole: thin straps
+        block(-8, -5, 16, 16, 2);
+        line(-5.5f, -5, -5, -12, 0.9f, c);
+        line(5.5f, -5, 5, -12, 0.9f, c);
+        dot(0, -5, 4.0f, hole);
+    } else if (kind == "肩ひもなし") {  // a tube top: no straps, a gathered band along its straight top edge
+        block(-8, -5, 16, 16, 2);
+        line(-7, -2.5f, 7, -2.5f, 0.6f, hole);
+    } else if (kind == "セーラー") {  // a sailor top: short sleeves and a collar's V (see SailorTrim)
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -12, -1, 6, c);
+        line(6, -7, 12, -1, 6, c);
+        tri(-4, -9.5f, 4, -9.5f, 0, -1.5f, hole);
     } else if (kind == "アウター") {
         block(-9, -11, 18, 25, 2);
         line(-7, -9, -13, 11, 5, c);
@@ -344,6 +357,21 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
     } else {  // the rest
         for (int k = -1; k <= 1; ++k) dot(float(k) * 9, 0, 3.2f, c);
     }
+}
+
+// The sailor top's collar and scarf over its sign (see GarmentSign) round (x, y), one unit u pixels: the two
+// lapels down to the V's tip with the line along their outer edges, and the scarf's knot and tails under it.
+void SailorTrim(DemoLook::Surface& s, float x, float y, float u, DemoLook::Rgb collar, DemoLook::Rgb line,
+                DemoLook::Rgb scarf) {
+    using namespace DemoLook;
+    for (const float side : {-1.0f, 1.0f}) {
+        Quad(s, x + side * 8.5f * u, y - 9.5f * u, x + side * 4.0f * u, y - 9.5f * u, x, y - 1.5f * u, x, y + 2.5f * u,
+             collar);
+        Stroke(s, x + side * 7.4f * u, y - 9.3f * u, x + side * 0.4f * u, y + 1.2f * u, 0.7f * u, line);
+        Triangle(s, x + side * 0.4f * u, y + 1.5f * u, x + side * 3.2f * u, y + 8.5f * u, x + side * 0.8f * u,
+                 y + 8.0f * u, scarf);
+    }
+    Disc(s, x, y + 1.2f * u, 2.0f * u, scarf);
 }
 
 // The category buttons ("fico_" + category + state, 40 x 38): the button's plate with the sign of what the
@@ -528,7 +556,15 @@ struct Paint {
     Rgba colour;
     bool striped = false;
     Rgba stripe{};
+    const Tavimora::Demo::DemoSailor* sailor = nullptr;  // the sailor top's collar and scarf, in their colours
 };
+
+// The sailor collar's trim over a sign drawn in the paint, where it has one.
+void TrimOf(DemoLook::Surface& s, const Paint& paint, float x, float y, float u) {
+    if (!paint.sailor) return;
+    const auto rgb = [](const unsigned char* c) { return DemoLook::Rgb{c[0], c[1], c[2]}; };
+    SailorTrim(s, x, y, u, rgb(paint.sailor->collar), rgb(paint.sailor->line), rgb(paint.sailor->scarf));
+}
 
 // The paint of a colour's picture, which the model generator painted (it runs first): the mean of the picture,
 // or where two colours each cover a quarter of it and more, those two, the colour of its top row the ground
@@ -592,12 +628,20 @@ std::string SignOf(const std::string& category) {
 }
 
 // The sign of a costume's pictures: its category's, but bare skin as her skin and a top in the cut of its model,
-// as she wears it: the tank top's without sleeves, the shirt's with short ones.
+// as she wears it: the tank top's on broad straps, the camisole's on thin ones, the tube top's on none, the
+// shirt's with short sleeves, the sailor top's with its collar.
 std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
     if (std::string(costume.name) == "スキン") return "素肌";
     const std::string sign = SignOf(costume.category), shape = costume.shape;
     if (sign != "トップス") return sign;
-    return shape == "in_tank" ? "袖なし" : shape == "in_shirt" ? "半袖" : sign;
+    static const struct {
+        const char* shape;
+        const char* sign;
+    } kCuts[] = {{"in_tank", "袖なし"}, {"in_tops07", "細ひも"}, {"in_tops13", "肩ひもなし"}, {"in_shirt", "半袖"},
+                 {"in_tops12", "セーラー"}};
+    for (const auto& cut : kCuts)
+        if (shape == cut.shape) return cut.sign;
+    return sign;
 }
 
 // A costume's name as a player reads it: without the list's number ("0030_タンクトップ" -> "タンクトップ").
@@ -618,6 +662,7 @@ bool WriteThumbnail(const fs::path& file, const Wear& wear) {
     Disc(s, 80.0f, 80.0f, 64.0f, ground);
     GarmentSign(s, wear.sign, 83.0f, 84.0f, 3.6f, Shade(ground, 70), ground);
     GarmentSign(s, wear.sign, 80.0f, 80.0f, 3.6f, fill, ground);
+    TrimOf(s, wear.paint, 80.0f, 80.0f, 3.6f);
     if (wear.paint.striped)
         InBands(s, 6, [&](Surface& band, int y) {
             const Rgb stripe{wear.paint.stripe.r, wear.paint.stripe.g, wear.paint.stripe.b};
@@ -652,6 +697,7 @@ bool WriteDesign(const fs::path& file, const std::string& sign, const Paint& pai
     const Rgb fill{paint.colour.r, paint.colour.g, paint.colour.b}, ground = FaceAt(card, 34, 76);
     GarmentSign(s, sign, 39.0f, 34.0f, 1.6f, Shade(ground, 70), ground);
     GarmentSign(s, sign, 38.0f, 33.0f, 1.6f, fill, ground);
+    TrimOf(s, paint, 38.0f, 33.0f, 1.6f);
     if (paint.striped)
         InBands(s, 3, [&](Surface& band, int y) {
             GarmentSign(band, sign, 38.0f, 33.0f - float(y), 1.6f, {paint.stripe.r, paint.stripe.g, paint.stripe.b}, ground);
@@ -859,6 +905,8 @@ int WriteDressupPictures(const fs::path& media) {
             std::fprintf(stderr, "demo_media_generator: cannot read the colour picture %s\n", picture.c_str());
             ++failures;
         }
+        for (const Tavimora::Demo::DemoSailor& sailor : Tavimora::Demo::kDemoSailor)
+            if (picture.stem() == sailor.texture) paint.sailor = &sailor;
         return paint;
     };
     const auto picture = [&](const char* key, const char* texture) {

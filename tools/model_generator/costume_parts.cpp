@@ -5,6 +5,7 @@
 #include "bust_chains.h"
 #include "skin.h"
 #include "skirt_chains.h"
+#include "top_details.h"
 
 #include <stb_image_write.h>
 
@@ -51,12 +52,20 @@ struct Piece {
 };
 
 // One part file coordinate/<key>/<key>.mdl; every material shows <key>_00a.png, and <key>_00b.png is the
-// second colour variant.
+// second colour variant. A row whose first colour is kWardrobeColours leaves every colour's picture to the
+// wardrobe's costume database (see WriteDressupParts).
+constexpr Colour kWardrobeColours{-1, -1, -1};
+// A sleeveless top's straps (see ShoulderStraps): their middles' distance from hers and their width; none when
+// 0 wide.
+struct StrapCut {
+    float apart = 0, width = 0;
+};
 struct PartRow {
     const char* key;
     Colour variantA;
     Colour variantB;
     std::vector<Piece> pieces;
+    StrapCut straps{};  // in the first piece's object and material, laid on her skin
 };
 
 // Both legs as tubes between two heights (the bones of each side). A garment's legs are in bands about 5 cm
@@ -213,15 +222,38 @@ Shape OuterWear(bool hood) {
 }
 
 // A flared skirt: fitted from the waistband (as high as the pants') down to the hips, where it flares out to
-// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist.
+// its hem. The tops' hems hang over its waistband, so that no skin shows between them at the waist. This still
+// variant, shown where a motion has the physics off, keeps off the skirt chains (cloth on them would set them
+// swinging): below the hips it follows the thigh on its side, more toward the hem, so that it lies over her
+// legs when she sits down on the floor. Its back, which the thigh turning forward would take down under her,
+// stays on her hips and follows her shin a little toward the hem, whose bent knee lifts it off the floor.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
-        m.Tube({0, 97, 0}, {0, 97 - length, 0}, 11.8f, 11.8f + flare, joint("skirt_null"), 20, 4, true);
+        const size_t cloth = m.positions.size();
+        const float hips = kSkirtRowY[0], hem = 97 - length;
+        m.Loft(SkirtRings(97, 11.8f, hem, 11.8f + flare), joint("skirt_null"), 20, true, true);
+        const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
+        const int calf[2] = {joint("Bip01RCalf"), joint("Bip01LCalf")};
+        m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
+            if (p.y >= hips || std::hypot(p.x, p.z) < 1) return;
+            const int side = p.x > 0 ? 1 : 0;
+            const float t = std::pow((hips - p.y) / (hips - hem), 0.7f);
+            const float back = std::max(p.z, 0.0f) / std::hypot(p.x, p.z);
+            if (back > 0.5f) {
+                second = calf[side];
+                weight = 0.5f * t;
+                return;
+            }
+            second = j;
+            j = thigh[side];
+            weight = 1.0f - t;
+        });
     };
 }
 
-// The physics variant of a skirt: its hem hangs on the skirt chains.
+// The physics variant of a skirt: below the hips it hangs on the skirt chains, which the motions lay over her
+// legs, the seat and the floor.
 Shape SwingingSkirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         Skirt(length, flare)(m, joint);
@@ -429,8 +461,19 @@ const std::vector<PartRow>& Wardrobe() {
         // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
         {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OuterWear(false)}}},
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
-        // Tops with a back panel; the hem flares a little over the waistband of the bottoms.
-        {"in_tank", {250, 250, 240}, {30, 30, 40}, {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", TankBack()}}},
+        // Sleeveless tops with a back panel; the hem flares a little over the waistband of the bottoms. The
+        // tank top (and the tops cut from it) on broad straps, the camisole on thin ones, the tube top on none.
+        {"in_tank",
+         {250, 250, 240},
+         {30, 30, 40},
+         {{"in_tank", "in_tank", Torso(0.9f, 100, 1.2f)}, {"in_tank", "in_tank_back", TankBack()}},
+         {7.5f, 3.2f}},
+        {"in_tops07",
+         kWardrobeColours,
+         kWardrobeColours,
+         {{"in_tops07", "in_tops07", Torso(0.9f, 100, 1.2f)}, {"in_tops07", "in_tops07_back", TankBack()}},
+         {7.0f, 0.9f}},
+        {"in_tops13", kWardrobeColours, kWardrobeColours, {{"in_tops13", "in_tops13", Torso(0.9f, 100, 1.2f)}, {"in_tops13", "in_tops13_back", TankBack()}}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. The pants hide
         // the leg sections under them and carry that skin themselves ("_body"), so that it meets the hip piece
         // and the legs below their hems ring to ring. Both pants
@@ -484,7 +527,10 @@ const std::vector<PartRow>& Wardrobe() {
     return rows;
 }
 
-ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint) {
+// The part model of a row; `body` is her base model, on whose skin straps are laid (none: along the straps'
+// own line, see ShoulderStraps).
+ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const std::function<int(const char*)>& joint,
+                    const ModelDesc* body = nullptr) {
     ModelDesc desc;
     desc.bones = skeleton;
     const std::string texture = kLumira + "coordinate/" + row.key + "/" + row.key + "_00a.png";
@@ -510,6 +556,15 @@ ModelDesc PartModel(const PartRow& row, const std::vector<Bone>& skeleton, const
         piece.shape(primitive.mesh, joint);
         primitive.material = material;
         object->primitives.push_back(std::move(primitive));
+    }
+    if (row.straps.width > 0.0f) {
+        std::vector<const MeshBuilder*> skin;
+        if (body)
+            for (const ObjectDesc& object : body->objects)
+                for (const PrimitiveDesc& p : object.primitives) skin.push_back(&p.mesh);
+        PrimitiveDesc straps;
+        ShoulderStraps(straps.mesh, joint, skin, 0.9f, row.straps.apart, row.straps.width);
+        desc.objects.front().primitives.push_back(std::move(straps));
     }
     return desc;
 }
@@ -604,7 +659,8 @@ ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleto
     return {skeleton, {}, {}};
 }
 
-bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton) {
+bool WriteCostumeParts(const fs::path& media, const ModelDesc& body) {
+    const std::vector<Bone>& skeleton = body.bones;
     const fs::path lumira = media / "3d" / "st" / "lumira";
     const JointOf joint = JointsOf(skeleton);
     bool ok = true;
@@ -612,7 +668,8 @@ bool WriteCostumeParts(const fs::path& media, const std::vector<Bone>& skeleton)
         const fs::path folder = lumira / "coordinate" / row.key;
         std::error_code error;
         fs::create_directories(folder, error);
-        ok &= WriteModel(PartModel(row, skeleton, joint), (folder / (std::string(row.key) + ".mdl")).string());
+        ok &= WriteModel(PartModel(row, skeleton, joint, &body), (folder / (std::string(row.key) + ".mdl")).string());
+        if (row.variantA.r < 0) continue;
         ok &= SolidPicture(folder / (std::string(row.key) + "_00a.png"), row.variantA);
         ok &= SolidPicture(folder / (std::string(row.key) + "_00b.png"), row.variantB);
     }

@@ -18,7 +18,8 @@ ModelDesc LimbsModel(const std::vector<Bone>& skeleton);
 // The part model of one costume key of the wardrobe ("bo_pantshot"); no objects for a key it does not have.
 ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleton);
 
-// Writes the wardrobe below <media>/3d/st/lumira/ on the given skeleton; false when a file cannot be written.
-bool WriteCostumeParts(const std::filesystem::path& media, const std::vector<Bone>& skeleton);
+// Writes the wardrobe below <media>/3d/st/lumira/ on the skeleton of her base model `body`, on whose skin the
+// sleeveless tops' straps lie; false when a file cannot be written.
+bool WriteCostumeParts(const std::filesystem::path& media, const ModelDesc& body);
 
 }  // namespace model_generator

@@ -994,11 +994,14 @@ bool WriteFpsModels(const fs::path& media, const std::vector<Bone>& heroineSkele
     ModelDesc collision = Solid("collision_pillar", "collision", hidden, "", {15, 15, -15}, {4, 15, 4});
     AddPaperCollision(collision);
     ok &= WriteModel(collision, (stage / "studio_collision.mdl").string());
-    // The room she takes, for the free shooting mode: a box round where she stands, sits or lies (bending
-    // forward toward the camera), in decimetres like the other collision models, so that the camera walks
-    // round her instead of through her.
-    ok &= WriteModel(Solid("collision_heroine", "collision", hidden, "", {0, 9, -0.5f}, {4, 9, 5}),
-                     (stage / "heroine_keepout.mdl").string());
+    // The room she takes: a figure hit volume, which stands for her figure as it is posed by the motions she
+    // plays, so that the camera walks round her instead of through her in every pose. Its margin (in
+    // decimetres, as the task draws collision models at 1/10) keeps the eye 20 cm off her: the corners of the
+    // near plane (10 cm ahead, 45 degrees high at 16:9) are 13 cm from the eye, and the rest is for her
+    // skirt's swing and the frames between the samples of her motions.
+    Bone figure = PlainBone("heroine_figure", -1, {0, 0, 0});
+    figure.figureMargin = 2.0f;
+    ok &= WriteModel({{figure}, {}, {}}, (stage / "heroine_figure.mdl").string());
 
     ok &= WriteBeach(stage, pictures);
     ok &= WriteModel(Parasol(), (stage / "beach_parasol.mdl").string());

@@ -33,7 +33,7 @@ std::vector<Vec3> Written(const std::vector<Vec3>& v) {
     return out;
 }
 
-// The bones with their places, spring gravity and radius and colliders in the written units (a bone's own
+// The bones with their places, spring gravity and radius, colliders and figure margins in the written units (a bone's own
 // rotation and scale do not change).
 std::vector<Bone> Written(const std::vector<Bone>& bones) {
     std::vector<Bone> out = bones;
@@ -41,6 +41,7 @@ std::vector<Bone> Written(const std::vector<Bone>& bones) {
         bone.translation = Written(bone.translation);
         bone.springSpec.gravity *= kUnit;
         bone.springSpec.radius *= kUnit;
+        if (bone.figureMargin > 0) bone.figureMargin *= kUnit;
         for (ColliderSpec& c : bone.colliders) {
             c.from = Written(c.from);
             c.to = Written(c.to);
@@ -146,6 +147,8 @@ public:
                         {"radius", tinygltf::Value(double(c.radius))}, {"from", point(c.from)}, {"to", point(c.to)}}));
                 extras["colliders"] = tinygltf::Value(colliders);
             }
+            if (bone.figureMargin >= 0)
+                extras["figure"] = tinygltf::Value(tinygltf::Value::Object{{"margin", tinygltf::Value(double(bone.figureMargin))}});
             if (!extras.empty()) node.extras = tinygltf::Value(extras);
             model.nodes.push_back(node);
         }

@@ -36,6 +36,8 @@ struct Bone {
     bool spring = false;
     SpringSpec springSpec;
     std::vector<ColliderSpec> colliders;
+    // A figure hit volume (node extras.figure): keeps points this far out of the heroine's figure. Negative: none.
+    float figureMargin = -1;
 };
 
 // A bone that only places its children: no rotation, scale 1, no spring, no colliders.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "poses.h"
+#include "skirt_drape.h"
 
 namespace model_generator {
 
@@ -416,27 +417,31 @@ bool WriteHeroineMotions(const fs::path& media, const ModelDesc& figure) {
     std::error_code error;
     fs::create_directories(story, error);
     fs::create_directories(fps, error);
-    bool ok = WriteMotion(figure, Idle(), (story / "idle.anm").string());  // 60 frames
-    ok &= WriteMotion(figure, Wave(1.0f, true), (story / "wave.anm").string());  // 30 frames
-    ok &= WriteMotion(figure, Nod(), (story / "nod.anm").string());
+    // Every whole-body motion lays the skirt's chains over her (a layer of a few bones leaves them alone).
+    const auto write = [&](const MotionDesc& motion, const fs::path& path, Support support = Support::kFloor) {
+        return WriteMotion(figure, LaySkirt(figure, motion, support), path.string());
+    };
+    bool ok = write(Idle(), story / "idle.anm");  // 60 frames
+    ok &= write(Wave(1.0f, true), story / "wave.anm");  // 30 frames
+    ok &= write(Nod(), story / "nod.anm");
 
-    ok &= WriteMotion(figure, Stand(2.0f), (fps / "studio_stand_a.anm").string());
-    ok &= WriteMotion(figure, Stand(-2.5f), (fps / "studio_stand_b.anm").string());
-    ok &= WriteMotion(figure, StandHips(figure), (fps / "studio_stand_hips.anm").string());
-    ok &= WriteMotion(figure, StandHead(figure), (fps / "studio_stand_head.anm").string());
-    ok &= WriteMotion(figure, Sit(figure), (fps / "studio_sit.anm").string());
-    ok &= WriteMotion(figure, SitBack(figure), (fps / "studio_sit_back.anm").string());
-    ok &= WriteMotion(figure, SitChin(figure), (fps / "studio_sit_chin.anm").string());
-    ok &= WriteMotion(figure, Lie(figure), (fps / "studio_lie.anm").string());
-    ok &= WriteMotion(figure, LieSide(figure), (fps / "studio_lie_side.anm").string());
-    ok &= WriteMotion(figure, LieBack(figure), (fps / "studio_lie_back.anm").string());
-    ok &= WriteMotion(figure, Wave(1.0f, false), (fps / "studio_ready.anm").string());
-    ok &= WriteMotion(figure, Wave(1.5f, false), (fps / "studio_levelup.anm").string());
-    ok &= WriteMotion(figure, Wave(2.0f, false), (fps / "studio_finish.anm").string());
-    ok &= WriteMotion(figure, Down(figure), (fps / "studio_down.anm").string());
-    ok &= WriteMotion(figure, Rest(figure), (fps / "break_sip.anm").string());
-    ok &= WriteMotion(figure, Wave(1.5f, false), (fps / "stage_live_a.anm").string());
-    ok &= WriteMotion(figure, Wave(1.0f, false), (fps / "stage_live_b.anm").string());
+    ok &= write(Stand(2.0f), fps / "studio_stand_a.anm");
+    ok &= write(Stand(-2.5f), fps / "studio_stand_b.anm");
+    ok &= write(StandHips(figure), fps / "studio_stand_hips.anm");
+    ok &= write(StandHead(figure), fps / "studio_stand_head.anm");
+    ok &= write(Sit(figure), fps / "studio_sit.anm", Support::kSeat);
+    ok &= write(SitBack(figure), fps / "studio_sit_back.anm", Support::kSeat);
+    ok &= write(SitChin(figure), fps / "studio_sit_chin.anm", Support::kSeat);
+    ok &= write(Lie(figure), fps / "studio_lie.anm");
+    ok &= write(LieSide(figure), fps / "studio_lie_side.anm");
+    ok &= write(LieBack(figure), fps / "studio_lie_back.anm");
+    ok &= write(Wave(1.0f, false), fps / "studio_ready.anm");
+    ok &= write(Wave(1.5f, false), fps / "studio_levelup.anm");
+    ok &= write(Wave(2.0f, false), fps / "studio_finish.anm");
+    ok &= write(Down(figure), fps / "studio_down.anm");
+    ok &= write(Rest(figure), fps / "break_sip.anm");
+    ok &= write(Wave(1.5f, false), fps / "stage_live_a.anm");
+    ok &= write(Wave(1.0f, false), fps / "stage_live_b.anm");
     return ok;
 }
 

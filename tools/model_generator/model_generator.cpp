@@ -19,9 +19,11 @@
 #include "fps_models.h"
 #include "subtarget_models.h"
 #include "target_models.h"
+#include "top_details.h"
 #include "bust_chains.h"
 #include "glb_writer.h"
 #include "heroine/demo/demo_units.h"
+#include "heroine/demo/demo_wardrobe.h"
 #include "heroine_motions.h"
 #include "skin.h"
 #include "skirt_chains.h"
@@ -159,13 +161,15 @@ void AddPhysics(std::vector<Bone>& bones) {
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) {
             bone(SkirtBone(c, r)).spring = true;
-            bone(SkirtBone(c, r)).springSpec = {300, 0.2f, 600, 1.0f};
+            // Gravity pulls the chains half a centimetre below where the motion lays them (over her thighs, on the
+            // seat or the floor), no further.
+            bone(SkirtBone(c, r)).springSpec = {300, 0.2f, 150, 1.0f};
         }
-    // Colliders in each bone's frame: the head (in its own axes: x up), the chest, the hips and the thighs.
+    // Colliders in each bone's frame: the head (in its own axes: x up) and the chest. The hips and the thighs
+    // have none: the motions lay the skirt's chains over them (skirt_drape.h), and a chain a thigh held under it
+    // when she sat down stayed caught there.
     bone("Bip01Head").colliders = {{{7, 0, 0}, {7, 0, 0}, 9}};
     bone("Bip01Spine1").colliders = {{{0, 9, -0.5f}, {0, 9, -0.5f}, 9.5f}};
-    bone("Bip01Pelvis").colliders = {{{0, -4, 0}, {0, -4, 0}, 11}};
-    for (const char* thigh : {"Bip01LThigh", "Bip01RThigh"}) bone(thigh).colliders = {{{0, 0, 0}, {0, -38, 0}, 6.5f}};
 }
 
 std::vector<Bone> Skeleton() {
@@ -458,6 +462,27 @@ ModelDesc Shirt() {
     return desc;
 }
 
+// The sailor top: the shirt's cut with a sailor collar over it and a scarf under the collar's V, each in a
+// picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. The
+// skin round the neck takes the body's picture, the waist below the hem the hip's.
+ModelDesc SailorTop() {
+    ModelDesc desc = Shirt();
+    const std::string folder = "coordinate/in_tops12/";
+    desc.materials = {Material("in_tops12", folder + "in_tops12_00a.png"), Material("in_tops12_body", "body_base.png"),
+                      Material("in_tops12_hip", "coordinate/body_hip/body_hip.png"),
+                      Material("in_tops12_collar", folder + "in_tops12_collar_00a.png"),
+                      Material("in_tops12_scarf", folder + "in_tops12_scarf_00a.png")};
+    ObjectDesc& top = desc.objects.front();
+    top.name = "in_tops12";
+    PrimitiveDesc collar, scarf;
+    SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, [](const char* name) { return Joint(name); });
+    collar.material = 3;
+    scarf.material = 4;
+    top.primitives.push_back(std::move(collar));
+    top.primitives.push_back(std::move(scarf));
+    return desc;
+}
+
 // The lower edge of the skirt's belt.
 constexpr float kSkirtBeltBottom = 95.5f;
 
@@ -469,7 +494,7 @@ ModelDesc Skirt() {
     PrimitiveDesc skirt, belt;
     // The skirt starts at the belt's lower edge, inside it: faces of the cloth that reached up behind the belt
     // were nearer by their centres than the belt's and were drawn over its lower edge.
-    skirt.mesh.Tube({0, kSkirtBeltBottom, 0}, {0, 64, 0}, 12.0f, 21.0f, Joint("skirt_null"), 20, 4, true);
+    skirt.mesh.Loft(SkirtRings(kSkirtBeltBottom, 12.0f, 64, 21.0f), Joint("skirt_null"), 20, true, true);
     HangOnSkirtChains(skirt.mesh, 0, [](const char* name) { return Joint(name); });
     skirt.material = 0;
     // The belt in narrow faces: the tops' hems hang over its upper edge, and a wide face of it, nearer by its
@@ -569,8 +594,20 @@ bool Pictures(const fs::path& lumira) {
                   [](float u, float v) { return Solid({82, 52, 44}, u, v, 12); });
     ok &= Picture(lumira / "coordinate/hair_normal/hair_normal_00b.png", 64,
                   [](float u, float v) { return Solid({44, 42, 60}, u, v, 12); });
+    // The shirt in one even colour, as its card shows it: a faint pattern on a picture this coarse was drawn
+    // over her in blocks of grey and white.
     ok &= Picture(lumira / "coordinate/in_shirt/in_shirt_00a.png", 32,
-                  [](float u, float v) { return Solid({235, 240, 250}, u, v, 6); });
+                  [](float u, float v) { return Solid({235, 240, 250}, u, v); });
+    // The sailor top's colours: the body, the collar with its line along the outer edge, the scarf.
+    for (const Tavimora::Demo::DemoSailor& sailor : Tavimora::Demo::kDemoSailor) {
+        const auto rgb = [](const unsigned char* c) { return Rgba{c[0], c[1], c[2]}; };
+        const std::string texture = sailor.texture, variant = texture.substr(texture.size() - 3);
+        const fs::path folder = lumira / "coordinate" / "in_tops12";
+        ok &= Picture(folder / (texture + ".png"), 8, [&](float, float) { return rgb(sailor.body); });
+        ok &= Picture(folder / ("in_tops12_collar_" + variant + ".png"), 16,
+                      [&](float, float v) { return v > 0.7f && v < 0.85f ? rgb(sailor.line) : rgb(sailor.collar); });
+        ok &= Picture(folder / ("in_tops12_scarf_" + variant + ".png"), 8, [&](float, float) { return rgb(sailor.scarf); });
+    }
     // Colour variants a, b, c of the skirt and its belt.
     const Rgba skirts[3] = {{45, 60, 130}, {170, 40, 50}, {40, 130, 70}};
     const Rgba belts[3] = {{110, 70, 40}, {30, 30, 30}, {230, 230, 220}};
@@ -598,7 +635,7 @@ int main(int argc, char** argv) {
     const fs::path coordinate = lumira / "coordinate";
     const fs::path motion = media / "3d" / "motion";
     std::error_code error;
-    for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "bo_skirt", motion})
+    for (const fs::path& folder : {lumira, coordinate / "hair_front", coordinate / "in_shirt", coordinate / "in_tops12", coordinate / "bo_skirt", motion})
         fs::create_directories(folder, error);
     const ModelDesc base = BaseBody();
     bool ok = Pictures(lumira);
@@ -606,7 +643,8 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Hair(), (coordinate / "hair_front" / "hair_front.mdl").string());
     ok &= WriteModel(Shirt(), (coordinate / "in_shirt" / "in_shirt.mdl").string());
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
-    ok &= WriteCostumeParts(media, base.bones);
+    ok &= WriteModel(SailorTop(), (coordinate / "in_tops12" / "in_tops12.mdl").string());
+    ok &= WriteCostumeParts(media, base);
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot

@@ -60,10 +60,6 @@ if (shoot) {
         dofile("media/script/shoot_beach.nut");
         BeachStage(GetLocationTime(1) == 3);
     }
-    // She keeps a room of her own on every set: the camera walks round her, not through her.
-    for (local level = 1; level <= 3; level++) {
-        for (local pose = 1; pose <= 3; pose++) sys.SetFpsStageExclusiveCollision(level, pose, "fps/stage/heroine_keepout.mdl");
-    }
     FreeTalks();
     CallScreen("FPS");
 }

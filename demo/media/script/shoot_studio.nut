@@ -92,6 +92,7 @@ function StudioShoot(take, playTime) {
         sys.SetFpsBGModelScale(file, 0.01);
     sys.ClearFpsStageCollision();
     sys.SetFpsStageCommonCollision("fps/stage/studio_collision.mdl");
+    HeroineRoom();
 
     // Her motions: standing, sitting (on the seat) and lying at every tension level, and the ready, level-up,
     // finished and game-over motions.
@@ -195,6 +196,14 @@ function StudioShoot(take, playTime) {
 
 // Her voices: kind, player, fixed, tension, file, first face of the voice's face set. The pose voices come at
 // intervals (standing, at level 1, also as she sways to the side), the event voices cut the one she speaks.
+// She keeps a room of her own in every situation: the camera walks round her figure as she poses, not
+// through her.
+function HeroineRoom() {
+    for (local level = 1; level <= 4; level++) {
+        for (local pose = 1; pose <= 3; pose++) sys.SetFpsStageExclusiveCollision(level, pose, "fps/stage/heroine_figure.mdl");
+    }
+}
+
 function StudioVoices() {
     local voices = [
         [1, "stand", 0, 0, "voice/fps/studio_stand_a", "default"], [1, "stand", 0, 0, "voice/fps/studio_stand_b", "default"],

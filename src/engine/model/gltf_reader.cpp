@@ -171,7 +171,7 @@ bool Point(const tinygltf::Value& object, const char* key, Vector3D& out, const 
 }
 
 // Node `extras.spring` {stiffness, drag, gravity, radius} and `extras.colliders` [{radius, from, to}]
-// (docs/formats.md, "Spring chains").
+// (docs/formats.md, "Spring chains"); node `extras.figure` {margin} (docs/formats.md, "Hit boxes").
 bool ReadNodePhysics(const tinygltf::Value& extras, Node& node, std::string& error) {
     if (const tinygltf::Value* spring = Extra(extras, "spring")) {
         SpringDesc& d = node.springDesc;
@@ -199,6 +199,12 @@ bool ReadNodePhysics(const tinygltf::Value& extras, Node& node, std::string& err
                 return false;
             }
             node.colliders.push_back(collider);
+        }
+    }
+    if (const tinygltf::Value* figure = Extra(extras, "figure")) {
+        if (!figure->IsObject() || !Number(*figure, "margin", node.figureMargin, 0.0f) || node.figureMargin < 0.0f) {
+            error = "extras.figure needs a margin >= 0";
+            return false;
         }
     }
     return true;

@@ -60,6 +60,9 @@ struct Node {
     bool spring = false;
     SpringDesc springDesc;
     std::vector<ColliderDesc> colliders;
+    // A hit volume that stands for the primary model's posed figure (node `extras.figure`): the point tests of
+    // collision models keep this far (model units, placed by the node's matrix) out of it. Negative: none.
+    float figureMargin = -1.0f;
 };
 
 // A named overlay texture of a material (weighted per instance by SetTextureEffect).

@@ -439,7 +439,10 @@ void ModelQueue::Add(SceneModel* model) {
     if (std::find(queued_.begin(), queued_.end(), model) == queued_.end()) queued_.push_back(model);
 }
 
-void ModelQueue::Remove(SceneModel* model) { std::erase(queued_, model); }
+void ModelQueue::Remove(SceneModel* model) {
+    std::erase(queued_, model);
+    if (primary_ == model) primary_ = nullptr;
+}
 
 void ModelQueue::Add(SceneSpriteEntry* sprite) {
     if (std::find(sprites_.begin(), sprites_.end(), sprite) == sprites_.end()) sprites_.push_back(sprite);

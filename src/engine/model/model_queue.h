@@ -27,6 +27,9 @@ public:
     // Scene sprites queue the same way; their quads are sorted in with the models' triangles.
     void Add(SceneSpriteEntry* sprite);
     void Remove(SceneSpriteEntry* sprite);
+    // The instance last marked primary (the heroine), whose figure hit volumes stand for; null when it died.
+    void SetPrimary(SceneModel* model) { primary_ = model; }
+    SceneModel* Primary() const { return primary_; }
     // Draws and empties the queue; returns the number of triangles drawn.
     int Render(const Matrix4x4& view, const Matrix4x4& projection);
     void Clear() {
@@ -40,6 +43,7 @@ public:
 private:
     std::vector<SceneModel*> queued_;
     std::vector<SceneSpriteEntry*> sprites_;
+    SceneModel* primary_ = nullptr;
     std::unique_ptr<Buffers> buffers_;
 };
 

@@ -11,12 +11,6 @@ namespace {
 
 bool All(const char* name) { return name == nullptr || *name == '\0'; }
 
-Matrix4x4 Compose(const Vector3D& t, const Quaternion& r, const Vector3D& s) {
-    Matrix4x4 m = Matrix4x4::Scaling(s.x, s.y, s.z) * Matrix4x4::RotationQuaternion(r);
-    m.SetPosition(t);
-    return m;
-}
-
 Vector3D Lerp(const Vector3D& a, const Vector3D& b, float t) { return a + (b - a) * t; }
 
 // Normalised linear interpolation along the shorter arc.
@@ -33,6 +27,12 @@ Matrix4x4 SceneNode::GetMatrix() { return owner_->NodeMatrix(index_); }
 void SceneNode::SetMatrix(const Matrix4x4& world, const Matrix4x4& /*reserved*/) { owner_->OverrideNode(index_, world); }
 
 SceneModel* AsSceneModel(ISceneModel* model) { return dynamic_cast<SceneModel*>(model); }
+
+Matrix4x4 Compose(const Vector3D& t, const Quaternion& r, const Vector3D& s) {
+    Matrix4x4 m = Matrix4x4::Scaling(s.x, s.y, s.z) * Matrix4x4::RotationQuaternion(r);
+    m.SetPosition(t);
+    return m;
+}
 
 ISceneModel* CreateSceneModel(IModel* model, const std::shared_ptr<ModelQueue>& queue) {
     ModelResource* resource = AsModelResource(model);

@@ -46,12 +46,20 @@ struct PosedPrimitive {
     std::vector<float> fromMorphs;
 };
 
+// A box round part of a figure: the range of its points along three unit axes (world units), the axes of the
+// node the part hangs on. The box is where lo[i] < dot(p, axis[i]) < hi[i] for all three.
+struct FigureBox {
+    Vector3D axis[3];
+    float lo[3];
+    float hi[3];
+};
+
 class SceneModel final : public RefCounted<ISceneModel> {
 public:
     SceneModel(ModelResource* model, std::weak_ptr<ModelQueue> queue);
 
     void SetEnabled(int enabled) override { enabled_ = enabled != 0; }
-    void SetPrimary() override { primary_ = true; }
+    void SetPrimary() override;
     // Spring chains (scene_model_physics.cpp).
     void SetPhysics(IScenePhysics* physics) override;
     void PreparePhysics() override;
@@ -95,6 +103,12 @@ public:
     int DrawMode() const { return drawMode_; }
     float Alpha() const { return alpha_; }
     bool IsNeverDrawn() const { return modelFlagsSet_; }
+    // The room the figure takes while it plays its current motions (scene_model_figure.cpp): at sampled frames
+    // of the playing motions, boxes along each node's axes round the visible triangles that hang on it (a
+    // skinned triangle on the joint that weighs most in it), a sample turned little from an earlier one growing
+    // its box. Kept until the motions, the files, the visibility or the world matrix change, so that a looping
+    // motion's room stands still.
+    const std::vector<FigureBox>& FigureExtent();
 
     // For the scene's drawing and for tests.
     bool IsEnabled() const { return enabled_; }
@@ -160,6 +174,11 @@ private:
     void CaptureSprings();
     void ResetSprings();
     void ApplySprings();
+    // The visible primitives with their objects, in drawing order.
+    void VisibleParts(std::vector<std::pair<const Object*, const Primitive*>>& out) const;
+    // The figure boxes of the figure posed as `posed` (by the node matrices as they are) added to figure_
+    // (scene_model_figure.cpp).
+    void AddFigureBoxes(const std::vector<PosedPrimitive>& posed);
     // Posing (model_skin.cpp): `out` keeps its buffers, and its entries that still hold the same primitive
     // are posed again only when what they are posed from changed.
     void PoseInto(bool withCollision, std::vector<PosedPrimitive>& out) const;
@@ -180,6 +199,16 @@ private:
     float alpha_ = 1.0f;
     bool modelFlagsSet_ = false;
     bool hasHitBox_ = false;
+    // The figure's room and what it was worked out from.
+    std::vector<FigureBox> figure_;
+    bool figureMade_ = false;
+    unsigned figureRevision_ = 0;
+    std::vector<const Primitive*> figureParts_;  // the visible primitives
+    std::vector<std::vector<int>> hangs_;         // of each, the node each triangle hangs on
+    std::vector<std::vector<int>> figureNodeBoxes_;  // the boxes of each node (slot 0: of no node)
+    std::vector<PosedPrimitive> figurePosed_;        // the figure posed at a sample
+    Matrix4x4 figureWorld_;
+    std::vector<std::pair<int, float>> figureMotions_;  // handle, length as looped or held
     CBox hitBox_;
 
     // Pose: local transforms, their matrices and the world matrices, per model node.
@@ -228,6 +257,9 @@ private:
 };
 
 SceneModel* AsSceneModel(ISceneModel* model);
+
+// A node's local matrix from its translation, rotation and scale: Scaling x Rotation x Translation.
+Matrix4x4 Compose(const Vector3D& t, const Quaternion& r, const Vector3D& s);
 
 // IScene::CreateSceneModel: null (with a message) for a null or foreign model.
 ISceneModel* CreateSceneModel(IModel* model, const std::shared_ptr<ModelQueue>& queue);

@@ -10,12 +10,6 @@ namespace Korvo::Engine {
 
 namespace {
 
-Matrix4x4 Compose(const Vector3D& t, const Quaternion& r, const Vector3D& s) {
-    Matrix4x4 m = Matrix4x4::Scaling(s.x, s.y, s.z) * Matrix4x4::RotationQuaternion(r);
-    m.SetPosition(t);
-    return m;
-}
-
 // At most this much time is caught up in one Animate (a stall does not turn into a burst of steps).
 constexpr std::uint32_t kMaxStepsPerAnimate = 6;
 // A chain whose root moves farther than this (model units: 40 cm of the demo heroine, 9.5 units to the centimetre)

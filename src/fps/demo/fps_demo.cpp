@@ -41,6 +41,8 @@ const struct {
 // The stage's world: she and the sets are drawn at 1/100 of their models, so a metre of the set is this many
 // units. Places, distances and speeds below are given in metres times this.
 constexpr float kMetre = Demo::kStageUnitsPerMetre;
+// The figure hit volume that keeps the camera out of her as she poses.
+constexpr const char* kHeroineFigure = "fps/stage/heroine_figure.mdl";
 
 // A camera's place for one pose: height and distance in front of her (metres) and pitch (degrees, down).
 struct PoseCamera {
@@ -172,6 +174,9 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
         task->SetBGModelScale(file, 0.01f);
     task->ClearStageCollision();
     task->SetStageCommonCollision("fps/stage/studio_collision.mdl");
+    // She keeps a room of her own in every situation: the camera walks round her figure as she poses.
+    for (int level = 1; level <= 4; ++level)
+        for (int pose = 1; pose <= 3; ++pose) task->SetStageExclusiveCollision(level, pose, kHeroineFigure);
 
     // Heroine motions: standing, sitting (on the seat) and lying at every tension level, and the ready,
     // level-up, finished and game-over motions.

@@ -16,7 +16,6 @@ namespace {
 // The unlocked poses of the studio (level, pose): standing at level 2, sitting at level 2, lying at level 3.
 constexpr int kUnlocked[][2] = {{2, 1}, {2, 2}, {3, 3}};
 const char* const kReplies[] = {"voice/fps/talk_reply_a", "voice/fps/talk_reply_b"};
-constexpr const char* kHeroineKeepOut = "fps/stage/heroine_keepout.mdl";
 
 }  // namespace
 
@@ -32,9 +31,6 @@ void FillFreeShoot(CApp* app, CTaskFPS* task, const char* place) {
     // No targets: the free mode has none to show.
     task->ClearTarget();
     task->ClearAllTargetGroups();
-    // She keeps a room of her own: the camera walks round her, not through her.
-    for (int level = 1; level <= 3; ++level)
-        for (int pose = 1; pose <= 3; ++pose) task->SetStageExclusiveCollision(level, pose, kHeroineKeepOut);
     // Her poses: at level 1 three of each kind, each a motion of its own; levels 2 and 3 keep the shoot's.
     FillFreePoses(task);
     task->ClearMotion(4, 1);

@@ -159,7 +159,8 @@ public:
     // Every playing motion jumps to this frame.
     virtual void SetMotionOffset(float frame) = 0;
     // Nonzero when the point lies inside one of the instance's hit boxes (the bounds of its objects whose
-    // names start with "collision", placed by the world matrix). Mode 128 also keeps that box for GetHitBox.
+    // names start with "collision", placed by the world matrix) or within the margin of a figure hit volume
+    // (the room the primary instance takes over its playing motions). Mode 128 also keeps that box for GetHitBox.
     virtual int HitTestSegment(const Vector3D& point, int mode) = 0;
     // The box kept by the last HitTestSegment in mode 128: 0, or -1 when none was kept.
     virtual int GetHitBox(CBox& box) = 0;

@@ -1,0 +1,398 @@
+#include "skirt_drape.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "poses.h"
+#include "skeleton_math.h"
+#include "skirt_chains.h"
+
+namespace model_generator {
+
+namespace {
+
+// How far the chains stay off her skin, and above the floor and out of the seat: the cloth between two chains
+// runs nearly straight from one to the other, inside the round they lie on.
+constexpr float kClearOfSkin = 2.6f;
+constexpr float kClearOfFloor = 0.5f, kClearOfSeat = 2.5f;
+// How far the cloth itself stays above the floor (lying on her front, the little room under her thighs) and out
+// of the seat.
+constexpr float kFloorClear = 0.3f, kGroundClear = 0.6f;
+// Laid round a thigh, the chains stand this much further off it: the cloth between two of them then stays off
+// the skin too.
+constexpr float kHugClear = 2.0f;
+// Her hips, which the chains keep out of.
+constexpr Vec3 kHipsCentre{0, 86, 0};
+constexpr float kHipsRadius = 12.5f;
+
+// A piece of a leg: the part of `bone` from t0 to t1 along it (0 its head, 1 the head of `end`), as thick as
+// her skin around it.
+struct LegPiece {
+    std::string bone, end;
+    float t0, t1, radius;
+};
+
+struct Capsule {
+    Vec3 a, b;
+    float radius;
+};
+
+// Her legs in pieces a quarter of a bone long, each as thick as the skin of `figure` that hangs on the bone
+// there in the bind pose.
+std::vector<LegPiece> MeasureLegs(const ModelDesc& figure) {
+    constexpr int kPieces = 4;
+    const Pose bind;
+    std::vector<LegPiece> pieces;
+    for (const char* side : {"L", "R"}) {
+        const std::string thigh = std::string("Bip01") + side + "Thigh", calf = std::string("Bip01") + side + "Calf",
+                          foot = std::string("Bip01") + side + "Foot";
+        for (const auto& [bone, end] : {std::pair{thigh, calf}, std::pair{calf, foot}}) {
+            int index = -1;
+            for (size_t i = 0; i < figure.bones.size(); ++i)
+                if (figure.bones[i].name == bone) index = int(i);
+            const Vec3 a = BonePlace(figure.bones, bind, bone), b = BonePlace(figure.bones, bind, end);
+            const Vec3 axis = b - a;
+            const float span = Dot(axis, axis);
+            float radius[kPieces] = {};
+            for (const ObjectDesc& object : figure.objects) {
+                if (object.name.rfind("body", 0) != 0) continue;
+                for (const PrimitiveDesc& primitive : object.primitives) {
+                    const MeshBuilder& m = primitive.mesh;
+                    for (size_t v = 0; v < m.positions.size(); ++v) {
+                        const float w = v < m.blend.size() ? m.blend[v] : 0.0f;
+                        if ((w < 0.5f ? m.joints[v] : m.joints2[v]) != index) continue;
+                        const float t = Dot(m.positions[v] - a, axis) / span;
+                        if (t < 0.0f || t > 1.0f) continue;
+                        const int k = std::min(kPieces - 1, int(t * kPieces));
+                        radius[k] = std::max(radius[k], Length(m.positions[v] - (a + axis * t)));
+                    }
+                }
+            }
+            for (int k = 0; k < kPieces; ++k)
+                if (radius[k] > 0.0f)
+                    pieces.push_back({bone, end, float(k) / kPieces, float(k + 1) / kPieces, radius[k]});
+        }
+    }
+    return pieces;
+}
+
+// What the chains lie against in a pose.
+struct Obstacles {
+    std::vector<Capsule> legs;
+    Vec3 hips;
+    bool seat = false;
+
+    // `p` moved out of her legs, above the floor and out of the seat.
+    Vec3 Resolve(Vec3 p) const {
+        for (int round = 0; round < 3; ++round) {
+            for (const Capsule& c : legs) {
+                const Vec3 axis = c.b - c.a;
+                const float t = std::clamp(Dot(p - c.a, axis) / std::max(Dot(axis, axis), 1e-6f), 0.0f, 1.0f);
+                const Vec3 near = c.a + axis * t, out = p - near;
+                const float d = Length(out);
+                if (d < c.radius && d > 1e-4f) p = near + out * (c.radius / d);
+            }
+            const Vec3 out = p - hips;
+            if (Length(out) < kHipsRadius && Length(out) > 1e-4f) p = hips + out * (kHipsRadius / Length(out));
+            p.y = std::max(p.y, kClearOfFloor);
+            if (seat) p = OutOfSeat(p);
+        }
+        return p;
+    }
+
+    // `p` moved above the floor and out of the seat by the least that a check of them would see: out of the
+    // seat through its front, back or sides (cloth in it lies under her, where it cannot come up).
+    Vec3 OutOfGround(Vec3 p) const {
+        p.y = std::max(p.y, kFloorClear);
+        if (!seat) return p;
+        const Vec3 lo = kStudioSeat.centre - kStudioSeat.half, hi = kStudioSeat.centre + kStudioSeat.half;
+        if (p.x > lo.x && p.x < hi.x && p.y < hi.y && p.z > lo.z && p.z < hi.z) {
+            const float out[4] = {p.z - lo.z, hi.z - p.z, p.x - lo.x, hi.x - p.x};
+            const int k = int(std::min_element(out, out + 4) - out);
+            if (k == 0) p.z = lo.z - kGroundClear;
+            if (k == 1) p.z = hi.z + kGroundClear;
+            if (k == 2) p.x = lo.x - kGroundClear;
+            if (k == 3) p.x = hi.x + kGroundClear;
+        }
+        return p;
+    }
+
+    static Vec3 OutOfSeat(Vec3 p) {
+        // The box: out through the face nearest to the point (not the floor's).
+        const Vec3 lo = kStudioSeat.centre - kStudioSeat.half - Vec3{1, 1, 1} * kClearOfSeat,
+                   hi = kStudioSeat.centre + kStudioSeat.half + Vec3{1, 1, 1} * kClearOfSeat;
+        if (p.x > lo.x && p.x < hi.x && p.y < hi.y && p.z > lo.z && p.z < hi.z) {
+            const float out[5] = {hi.y - p.y, p.z - lo.z, hi.z - p.z, p.x - lo.x, hi.x - p.x};
+            const int k = int(std::min_element(out, out + 5) - out);
+            if (k == 0) p.y = hi.y;
+            if (k == 1) p.z = lo.z;
+            if (k == 2) p.z = hi.z;
+            if (k == 3) p.x = lo.x;
+            if (k == 4) p.x = hi.x;
+        }
+        // The log: out from its axis.
+        const float dy = p.y - kLogHeight, dz = p.z - kLogDepth, d = std::hypot(dy, dz);
+        const float reach = kLogRadius + kClearOfSeat;
+        if (std::fabs(p.x) < kLogHalfLength + kClearOfSeat && d < reach && d > 1e-4f) {
+            p.y = kLogHeight + dy * reach / d;
+            p.z = kLogDepth + dz * reach / d;
+        }
+        return p;
+    }
+};
+
+Obstacles InPose(const ModelDesc& figure, const std::vector<LegPiece>& pieces, const Pose& pose, Support support) {
+    Obstacles o;
+    o.seat = support == Support::kSeat;
+    for (const LegPiece& piece : pieces) {
+        const Vec3 a = BonePlace(figure.bones, pose, piece.bone), b = BonePlace(figure.bones, pose, piece.end);
+        o.legs.push_back({a + (b - a) * piece.t0, a + (b - a) * piece.t1, piece.radius + kClearOfSkin});
+    }
+    return o;
+}
+
+Vec3 Lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+
+// `tail` moved to `length` from `head`, toward where it is.
+Vec3 AtLength(Vec3 head, Vec3 tail, float length) { return head + Normalised(tail - head) * length; }
+
+// A bone from `head` to `tail` moved out of the obstacles, along its length as well as at its tail; its length
+// kept.
+Vec3 Lay(const Obstacles& o, Vec3 head, Vec3 tail, float length) {
+    for (int round = 0; round < 24; ++round) {
+        tail = AtLength(head, o.Resolve(tail), length);
+        const Vec3 middle = Lerp(head, tail, 0.5f), moved = o.Resolve(middle);
+        tail = AtLength(head, tail + (moved - middle) * 2.0f, length);
+    }
+    return tail;
+}
+
+// Each chain bone turned to point at its tail (`knees` the first bones', `hems` the second's), and about its
+// length so that the cloth beside it runs toward the chains either side of it: the cloth between two chains
+// then lies between them.
+void TurnChains(const ModelDesc& figure, Pose& pose, const Vec3* knees, const Vec3* hems) {
+    for (int c = 0; c < kSkirtChains; ++c)
+        for (int r = 0; r < 2; ++r) pose.turns.erase(SkirtBone(c, r));
+    for (int c = 0; c < kSkirtChains; ++c) {
+        const int before = (c + kSkirtChains - 1) % kSkirtChains, after = (c + 1) % kSkirtChains;
+        for (int r = 0; r < 2; ++r) {
+            const std::string bone = SkirtBone(c, r), tail = SkirtBone(c, r + 1);
+            const Vec3* laid = r == 0 ? knees : hems;
+            const Vec3 d = SkirtDirection(c);
+            const Vec3 bindHead{d.x * kSkirtRowRadius[r], kSkirtRowY[r], d.z * kSkirtRowRadius[r]};
+            const Vec3 bindAcross{-d.z, 0, d.x};  // round the hips, toward the next chain
+            const Vec3 head = BonePlace(figure.bones, pose, bone);
+            TurnInWorld(figure.bones, pose, bone, FromTo(BonePlace(figure.bones, pose, tail) - head, laid[c] - head));
+            const Vec3 along = Normalised(laid[c] - head);
+            const auto flat = [&](Vec3 v) { return v - along * Dot(v, along); };
+            const Vec3 across = flat(Carried(figure.bones, pose, bone, bindHead + bindAcross) - head);
+            const Vec3 wanted = flat(laid[after] - laid[before]);
+            if (Length(across) > 1e-4f && Length(wanted) > 1e-4f)
+                TurnInWorld(figure.bones, pose, bone, FromTo(across, wanted));
+        }
+    }
+}
+
+// The cloth of the demo skirts that hangs on the chains (the skirt and the swinging flared skirt, cut as
+// model_generator.cpp and costume_parts.cpp cut them), to find where it lies in a pose.
+struct Probe {
+    MeshBuilder mesh;
+    std::vector<std::vector<std::pair<int, int>>> chains;  // per vertex: the (chain, row) of the bones it hangs on
+    std::vector<float> lever;  // per vertex: how far its bones' tails move to move it by one (0: not at all)
+
+    explicit Probe(const std::vector<Bone>& bones) {
+        const auto joint = [&](const char* name) {
+            for (size_t i = 0; i < bones.size(); ++i)
+                if (bones[i].name == name) return int(i);
+            return 0;
+        };
+        const struct {
+            float top, topRadius, hem, hemRadius;
+        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f}, {97, 11.8f, 66, 22.8f}};
+        for (const auto& cut : kCuts)
+            mesh.Loft(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), 0, 20, true, true);
+        HangOnSkirtChains(mesh, 0, joint);
+        for (size_t v = 0; v < mesh.positions.size(); ++v) {
+            std::vector<std::pair<int, int>> on;
+            for (int c = 0; c < kSkirtChains; ++c)
+                for (int r = 0; r < 2; ++r) {
+                    const int j = joint(SkirtBone(c, r).c_str());
+                    if (mesh.joints[v] == j || (mesh.blend[v] > 0.0f && mesh.joints2[v] == j)) on.push_back({c, r});
+                }
+            chains.push_back(on);
+            // Along its bone from the head, as a share of the bone's length.
+            const float y = mesh.positions[v].y;
+            const float share = y > kSkirtRowY[1] ? (kSkirtRowY[0] - y) / (kSkirtRowY[0] - kSkirtRowY[1])
+                                                  : (kSkirtRowY[1] - y) / (kSkirtRowY[1] - kSkirtRowY[2]);
+            // Near its bone's head a turn of the bone hardly moves it: it is left as it lies.
+            lever.push_back(share < 0.4f ? 0.0f : 1.0f / std::min(share, 1.0f));
+        }
+    }
+
+    // Where its vertices lie in the pose.
+    std::vector<Vec3> Posed(const std::vector<Bone>& bones, const Pose& pose) const {
+        const std::vector<Mat> bind = BindMatrices(bones);
+        std::vector<Mat> locals;
+        for (const Bone& bone : bones) {
+            const auto turn = pose.turns.find(bone.name);
+            locals.push_back(Local(turn != pose.turns.end() ? turn->second : bone.rotation,
+                                   bone.name == "Bip01" ? pose.root : bone.translation, bone.scale));
+        }
+        const std::vector<Mat> world = WorldMatrices(bones, locals);
+        std::vector<Mat> skin;
+        for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), world[i]));
+        std::vector<Vec3> at;
+        for (size_t v = 0; v < mesh.positions.size(); ++v) {
+            const Vec3 p = mesh.positions[v];
+            const Vec3 a = TransformPoint(p, skin[size_t(mesh.joints[v])]);
+            const float w = mesh.blend[v];
+            at.push_back(w > 0.0f ? a * (1.0f - w) + TransformPoint(p, skin[size_t(mesh.joints2[v])]) * w : a);
+        }
+        return at;
+    }
+};
+
+// The thickest of her skin along the thigh `bone` at `along` centimetres from its head.
+float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, float along, float length) {
+    float r = 0.0f;
+    for (const LegPiece& piece : pieces)
+        if (piece.bone == bone && along >= piece.t0 * length - 1.0f && along <= piece.t1 * length + 1.0f)
+            r = std::max(r, piece.radius);
+    return r;
+}
+
+// The chains' turns in the pose. Each chain's two swinging bones go from where her hips carry them toward
+// where they lie on her thighs, as far as the thighs are raised from hanging under her hips: the chains in
+// front and at the sides on the thigh on their side (the one in the middle between both), round it as they
+// were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
+// of her legs, her hips, the floor and the seat.
+void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, const Probe& probe, Pose& pose,
+               Support support) {
+    Obstacles o = InPose(figure, pieces, pose, support);
+    o.hips = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre);
+    const Pose bind;
+    struct Thigh {
+        std::string bone;
+        Vec3 hip, along;  // posed
+        Vec3 bindHip;
+        float length, raised;
+    };
+    Thigh thighs[2];
+    for (int k = 0; k < 2; ++k) {
+        Thigh& t = thighs[k];
+        t.bone = k == 0 ? "Bip01LThigh" : "Bip01RThigh";
+        const std::string calf = k == 0 ? "Bip01LCalf" : "Bip01RCalf";
+        t.bindHip = BonePlace(figure.bones, bind, t.bone);
+        t.length = Length(BonePlace(figure.bones, bind, calf) - t.bindHip);
+        t.hip = BonePlace(figure.bones, pose, t.bone);
+        t.along = Normalised(BonePlace(figure.bones, pose, calf) - t.hip);
+        // How far the thigh is raised from hanging under her hips, or her hips are turned from upright, so that
+        // the cloth falls onto her legs (1 from 60 degrees on).
+        const Vec3 down = Normalised(Carried(figure.bones, pose, "Bip01Pelvis", t.bindHip + Vec3{0, -10, 0}) - t.hip);
+        const float degrees = std::max(std::acos(std::clamp(Dot(down, t.along), -1.0f, 1.0f)),
+                                       std::acos(std::clamp(-down.y, -1.0f, 1.0f))) * 57.29578f;
+        t.raised = std::clamp((degrees - 10.0f) / 50.0f, 0.0f, 1.0f);
+    }
+    // How far she lies down: her hips turned from upright (1 from 70 degrees on).
+    const Vec3 hipsDown = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
+    const float tilt = std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f;
+    const float lying = std::clamp((tilt - 30.0f) / 40.0f, 0.0f, 1.0f);
+    Vec3 knees[kSkirtChains], hems[kSkirtChains];
+    for (int c = 0; c < kSkirtChains; ++c) {
+        const Vec3 d = SkirtDirection(c);
+        Vec3 bind[3];
+        for (int r = 0; r < 3; ++r) bind[r] = Vec3{d.x * kSkirtRowRadius[r], kSkirtRowY[r], d.z * kSkirtRowRadius[r]};
+        // How much of the chain goes with the thighs: all of it in front and at the sides, a third beside her
+        // seat, none behind; lying down, all of it (the cloth falls onto her legs all round).
+        const float share = std::max(d.z < 0.1f ? 1.0f : d.z < 0.9f ? 0.35f : 0.0f, lying);
+        const bool middle = std::fabs(d.x) < 0.1f;
+        // Where the chain's point `bindPoint` lies on a thigh, `along` from the hip: round it as it was standing.
+        const auto onThigh = [&](const Thigh& t, Vec3 bindPoint, float along) {
+            Vec3 round = bindPoint - t.bindHip;
+            round.y = 0;
+            const float radius = ThighRadius(pieces, t.bone, along, t.length) + kClearOfSkin + kHugClear;
+            const Vec3 turned = Carried(figure.bones, pose, t.bone, t.bindHip + Normalised(round)) - t.hip;
+            return t.hip + t.along * along + turned * radius;
+        };
+        const auto goal = [&](Vec3 bindPoint, Vec3 head, float length) {
+            const Vec3 hips = Carried(figure.bones, pose, "Bip01Pelvis", bindPoint);
+            Vec3 sum{};
+            float raised = 0.0f;
+            int n = 0;
+            for (int k = 0; k < 2; ++k) {
+                if (!middle && (k == 0) != (d.x > 0)) continue;
+                const Thigh& t = thighs[k];
+                const float from = Dot(head - t.hip, t.along);
+                sum = sum + onThigh(t, bindPoint, std::clamp(from + length, 0.0f, t.length));
+                raised += t.raised;
+                ++n;
+            }
+            return Lerp(hips, sum * (1.0f / float(n)), share * raised / float(n));
+        };
+        const Vec3 head = BonePlace(figure.bones, pose, SkirtBone(c, 0));
+        const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
+        knees[c] = Lay(o, head, AtLength(head, goal(bind[1], head, upper), upper), upper);
+        hems[c] = Lay(o, knees[c], AtLength(knees[c], goal(bind[2], knees[c], lower), lower), lower);
+    }
+    TurnChains(figure, pose, knees, hems);
+    // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
+    // the chains it hangs on moved out by as much, a few times over.
+    for (int round = 0; round < 10; ++round) {
+        Vec3 moves[kSkirtChains][2] = {};
+        bool moved = false;
+        const std::vector<Vec3> at = probe.Posed(figure.bones, pose);
+        for (size_t v = 0; v < at.size(); ++v) {
+            const Vec3 out = (o.OutOfGround(at[v]) - at[v]) * probe.lever[v];
+            if (Length(out) < 1e-3f) continue;
+            for (const auto& [chain, row] : probe.chains[v]) {
+                Vec3& m = moves[chain][row];
+                if (Length(out) > Length(m)) m = out;
+                moved = true;
+            }
+        }
+        if (!moved) break;
+        for (int c = 0; c < kSkirtChains; ++c) {
+            const Vec3 head = BonePlace(figure.bones, pose, SkirtBone(c, 0));
+            const Vec3 knee = AtLength(head, knees[c] + moves[c][0] * 1.2f, Length(knees[c] - head));
+            hems[c] = AtLength(knee, hems[c] + (knee - knees[c]) + moves[c][1] * 1.2f, Length(hems[c] - knees[c]));
+            knees[c] = knee;
+        }
+        TurnChains(figure, pose, knees, hems);
+    }
+}
+
+}  // namespace
+
+MotionDesc LaySkirt(const ModelDesc& figure, MotionDesc motion, Support support) {
+    const TrackDesc* place = nullptr;
+    for (const TrackDesc& track : motion.tracks)
+        if (track.bone == "Bip01" && track.path == "translation") place = &track;
+    if (!place) return motion;
+    const std::vector<LegPiece> pieces = MeasureLegs(figure);
+    const Probe probe(figure.bones);
+    std::vector<TrackDesc> chains;
+    for (int c = 0; c < kSkirtChains; ++c)
+        for (int r = 0; r < 2; ++r) chains.push_back({SkirtBone(c, r), "rotation", {}});
+    for (size_t k = 0; k < place->keys.size(); ++k) {
+        // The pose of the key: the whole-body motions key every bone they turn at the same times.
+        Pose pose;
+        const KeyDesc& at = place->keys[k];
+        pose.root = {at.value[0], at.value[1], at.value[2]};
+        for (const TrackDesc& track : motion.tracks) {
+            if (track.path != "rotation" || k >= track.keys.size()) continue;
+            const float* q = track.keys[k].value;
+            pose.turns[track.bone] = Quat{q[0], q[1], q[2], q[3]};
+        }
+        LayChains(figure, pieces, probe, pose, support);
+        for (TrackDesc& track : chains) {
+            const Quat q = pose.turns[track.bone];
+            track.keys.push_back({at.time, {q.x, q.y, q.z, q.w}});
+        }
+    }
+    motion.tracks.insert(motion.tracks.end(), chains.begin(), chains.end());
+    return motion;
+}
+
+}  // namespace model_generator
