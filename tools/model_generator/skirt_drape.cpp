@@ -20,6 +20,10 @@ constexpr float kClearOfFloor = 0.5f, kClearOfSeat = 2.5f;
 // How far the cloth itself stays above the floor (lying on her front, the little room under her thighs) and out
 // of the seat.
 constexpr float kFloorClear = 0.3f, kGroundClear = 0.6f;
+// How far the chains' gravity lets the cloth sink below where they are laid (model_generator.cpp gives them
+// their springs, half a centimetre a bone, the lower bone's on its head's): cloth laid on the seat's top stays
+// this much above it, and more.
+constexpr float kDroop = 1.0f;
 // Laid round a thigh, the chains stand this much further off it: the cloth between two of them then stays off
 // the skin too.
 constexpr float kHugClear = 2.0f;
@@ -102,19 +106,23 @@ struct Obstacles {
         return p;
     }
 
-    // `p` moved above the floor and out of the seat by the least that a check of them would see: out of the
-    // seat through its front, back or sides (cloth in it lies under her, where it cannot come up).
+    // `p` moved above the floor and out of the seat by the least that a check of them would see, once the
+    // chains droop: out of the seat through its front, back or sides, or, lying on its top, up off it (cloth
+    // inside it lies under her, where it cannot come up).
     Vec3 OutOfGround(Vec3 p) const {
         p.y = std::max(p.y, kFloorClear);
         if (!seat) return p;
-        const Vec3 lo = kStudioSeat.centre - kStudioSeat.half, hi = kStudioSeat.centre + kStudioSeat.half;
-        if (p.x > lo.x && p.x < hi.x && p.y < hi.y && p.z > lo.z && p.z < hi.z) {
-            const float out[4] = {p.z - lo.z, hi.z - p.z, p.x - lo.x, hi.x - p.x};
-            const int k = int(std::min_element(out, out + 4) - out);
-            if (k == 0) p.z = lo.z - kGroundClear;
-            if (k == 1) p.z = hi.z + kGroundClear;
-            if (k == 2) p.x = lo.x - kGroundClear;
-            if (k == 3) p.x = hi.x + kGroundClear;
+        const Vec3 clear{kGroundClear, 0, kGroundClear};
+        const Vec3 lo = kStudioSeat.centre - kStudioSeat.half - clear, hi = kStudioSeat.centre + kStudioSeat.half + clear;
+        const float top = hi.y + kDroop + kFloorClear;
+        if (p.x > lo.x && p.x < hi.x && p.y < top && p.z > lo.z && p.z < hi.z) {
+            const float out[5] = {p.z - lo.z, hi.z - p.z, p.x - lo.x, hi.x - p.x, p.y >= hi.y ? top - p.y : 1e9f};
+            const int k = int(std::min_element(out, out + 5) - out);
+            if (k == 0) p.z = lo.z;
+            if (k == 1) p.z = hi.z;
+            if (k == 2) p.x = lo.x;
+            if (k == 3) p.x = hi.x;
+            if (k == 4) p.y = top;
         }
         return p;
     }
@@ -198,9 +206,15 @@ void TurnChains(const ModelDesc& figure, Pose& pose, const Vec3* knees, const Ve
 // The cloth of the demo skirts that hangs on the chains (the skirt and the swinging flared skirt, cut as
 // model_generator.cpp and costume_parts.cpp cut them), to find where it lies in a pose.
 struct Probe {
+    // A bone of a chain that moves a vertex: how far its tail moves to move the vertex by one, and whether the
+    // vertex lies at that tail, below it on the next bone's head.
+    struct Hold {
+        int chain, row;
+        float lever;
+        bool atTail;
+    };
     MeshBuilder mesh;
-    std::vector<std::vector<std::pair<int, int>>> chains;  // per vertex: the (chain, row) of the bones it hangs on
-    std::vector<float> lever;  // per vertex: how far its bones' tails move to move it by one (0: not at all)
+    std::vector<std::vector<Hold>> holds;  // per vertex: the chain bones that move it, if any does much
 
     explicit Probe(const std::vector<Bone>& bones) {
         const auto joint = [&](const char* name) {
@@ -215,19 +229,21 @@ struct Probe {
             mesh.Loft(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), 0, 20, true, true);
         HangOnSkirtChains(mesh, 0, joint);
         for (size_t v = 0; v < mesh.positions.size(); ++v) {
-            std::vector<std::pair<int, int>> on;
-            for (int c = 0; c < kSkirtChains; ++c)
-                for (int r = 0; r < 2; ++r) {
-                    const int j = joint(SkirtBone(c, r).c_str());
-                    if (mesh.joints[v] == j || (mesh.blend[v] > 0.0f && mesh.joints2[v] == j)) on.push_back({c, r});
-                }
-            chains.push_back(on);
             // Along its bone from the head, as a share of the bone's length.
             const float y = mesh.positions[v].y;
             const float share = y > kSkirtRowY[1] ? (kSkirtRowY[0] - y) / (kSkirtRowY[0] - kSkirtRowY[1])
                                                   : (kSkirtRowY[1] - y) / (kSkirtRowY[1] - kSkirtRowY[2]);
-            // Near its bone's head a turn of the bone hardly moves it: it is left as it lies.
-            lever.push_back(share < 0.4f ? 0.0f : 1.0f / std::min(share, 1.0f));
+            std::vector<Hold> on;
+            for (int c = 0; c < kSkirtChains; ++c)
+                for (int r = 0; r < 2; ++r) {
+                    const int j = joint(SkirtBone(c, r).c_str());
+                    if (mesh.joints[v] != j && !(mesh.blend[v] > 0.0f && mesh.joints2[v] == j)) continue;
+                    // Near its bone's head a turn of the bone hardly moves it: the bone above, whose tail that
+                    // head is, carries it as far as it moves (near the chains' heads nothing does).
+                    if (share >= 0.4f) on.push_back({c, r, 1.0f / std::min(share, 1.0f), false});
+                    else if (r == 1) on.push_back({c, 0, 1.0f, true});
+                }
+            holds.push_back(on);
         }
     }
 
@@ -344,12 +360,16 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         bool moved = false;
         const std::vector<Vec3> at = probe.Posed(figure.bones, pose);
         for (size_t v = 0; v < at.size(); ++v) {
-            const Vec3 out = (o.OutOfGround(at[v]) - at[v]) * probe.lever[v];
+            const Vec3 out = o.OutOfGround(at[v]) - at[v];
             if (Length(out) < 1e-3f) continue;
-            for (const auto& [chain, row] : probe.chains[v]) {
-                Vec3& m = moves[chain][row];
-                if (Length(out) > Length(m)) m = out;
-                moved = true;
+            // Cloth round her knees that lies on the floor lies under her legs: lifted, it would go into them. It
+            // is moved only out of the seat, away from her.
+            const Vec3 offFloor{at[v].x, std::max(at[v].y, kFloorClear), at[v].z};
+            for (const Probe::Hold& hold : probe.holds[v]) {
+                const Vec3 by = hold.atTail ? o.OutOfGround(at[v]) - offFloor : out;
+                Vec3& m = moves[hold.chain][hold.row];
+                if (Length(by) * hold.lever > Length(m)) m = by * hold.lever;
+                moved = moved || Length(by) >= 1e-3f;
             }
         }
         if (!moved) break;
