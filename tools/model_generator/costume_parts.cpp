@@ -226,7 +226,8 @@ Shape OuterWear(bool hood) {
 // variant, shown where a motion has the physics off, keeps off the skirt chains (cloth on them would set them
 // swinging): below the hips it follows the thigh on its side, more toward the hem, so that it lies over her
 // legs when she sits down on the floor. Its back, which the thigh turning forward would take down under her,
-// stays on her hips and follows her shin a little toward the hem, whose bent knee lifts it off the floor.
+// stays on her hips and follows her foot a little toward the hem: her leg stretched out on the floor, her foot
+// stands up from it and lifts the hem, which her hips alone would hold below the floor, up behind her.
 Shape Skirt(float length, float flare) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
@@ -234,15 +235,15 @@ Shape Skirt(float length, float flare) {
         const float hips = kSkirtRowY[0], hem = 97 - length;
         m.Loft(SkirtRings(97, 11.8f, hem, 11.8f + flare), joint("skirt_null"), 20, true, true);
         const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
-        const int calf[2] = {joint("Bip01RCalf"), joint("Bip01LCalf")};
+        const int foot[2] = {joint("Bip01RFoot"), joint("Bip01LFoot")};
         m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
             if (p.y >= hips || std::hypot(p.x, p.z) < 1) return;
             const int side = p.x > 0 ? 1 : 0;
             const float t = std::pow((hips - p.y) / (hips - hem), 0.7f);
             const float back = std::max(p.z, 0.0f) / std::hypot(p.x, p.z);
             if (back > 0.5f) {
-                second = calf[side];
-                weight = 0.5f * t;
+                second = foot[side];
+                weight = 0.3f * t;
                 return;
             }
             second = j;
