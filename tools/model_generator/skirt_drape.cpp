@@ -240,7 +240,7 @@ struct Probe {
                     if (mesh.joints[v] != j && !(mesh.blend[v] > 0.0f && mesh.joints2[v] == j)) continue;
                     // Near its bone's head a turn of the bone hardly moves it: the bone above, whose tail that
                     // head is, carries it as far as it moves (near the chains' heads nothing does).
-                    if (share >= 0.4f) on.push_back({c, r, 1.0f / std::min(share, 1.0f), false});
+                    if (share >= 0.3f) on.push_back({c, r, 1.0f / std::min(share, 1.0f), false});
                     else if (r == 1) on.push_back({c, 0, 1.0f, true});
                 }
             holds.push_back(on);
