@@ -20,6 +20,15 @@ float Smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+// The far bone's share at `h` centimetres past a joint toward it: half and half within `middle` of the joint, then
+// the near bone's alone over `near` further back and the far bone's alone over `far` further on. Level with the
+// joint the share stands still, so that the inside of a deep bend, where both bones' rings meet, gathers into a
+// crease rather than turning back over itself in a pleat.
+float Across(float h, float middle, float near, float far) {
+    if (std::fabs(h) <= middle) return 0.5f;
+    return h > 0 ? 0.5f + 0.5f * Smooth((h - middle) / far) : 0.5f - 0.5f * Smooth((-h - middle) / near);
+}
+
 // A vertex's bones by name: the first, and the second with its share of the weight.
 struct Hanging {
     const char* first;
@@ -251,7 +260,7 @@ Hanging ArmHanging(float at, int side) {
     const char* fore = left ? "Bip01LForearm" : "Bip01RForearm";
     const char* hand = left ? "Bip01LHand" : "Bip01RHand";
     if (at > 40.0f) return {fore, hand, Smooth((at - 46.5f) / 3.0f)};
-    return {upper, fore, Smooth((at - 21.5f) / 7.0f)};
+    return {upper, fore, Across(at - 25.0f, 2.0f, 7.0f, 7.0f)};
 }
 
 Vec3 Mirror(Vec3 p, int side) { return {p.x * float(side), p.y, p.z}; }
@@ -325,7 +334,7 @@ Hanging LegHanging(Vec3 p, int side) {
         const float share = low * std::clamp(std::fabs(p.x) / 3.0f + (80.2f - p.y) / 2.0f, 0.0f, 1.0f);
         return share >= 1.0f ? Hanging{thigh} : Hanging{"Bip01Pelvis", thigh, share};
     }
-    if (p.y > 30.0f) return {thigh, calf, Smooth((52.5f - p.y) / 9.0f)};
+    if (p.y > 30.0f) return {thigh, calf, Across(48.0f - p.y, 1.5f, 7.0f, 7.0f)};
     return {calf, foot, Smooth((12.0f - p.y) / 6.0f)};
 }
 
