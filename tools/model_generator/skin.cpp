@@ -321,8 +321,10 @@ constexpr LegRow kLegRows[] = {
     {16.0f, SkinPiece::kLeg4}, {12.5f, SkinPiece::kLeg4}, {9.5f, SkinPiece::kLeg4},
 };
 
-// The bones of a point of the hips or a leg (`side` by its own x for the hips): toward the thighs as the
-// pants' cloth over them hangs, through the knee onto the calf, through the ankle onto the foot.
+// The bones of a point of the hips or a leg (`side` by its own x for the hips): from the waist onto the thigh,
+// half on each level with the hip joint, but for the crotch's middle, which both thighs share and the pelvis
+// carries, and a little less on the thigh for the belly's and the seat's middle, furthest from it; through the
+// knee onto the calf, through the ankle onto the foot.
 Hanging LegHanging(Vec3 p, int side) {
     const bool left = side > 0;
     const char* thigh = left ? "Bip01LThigh" : "Bip01RThigh";
@@ -330,8 +332,8 @@ Hanging LegHanging(Vec3 p, int side) {
     const char* foot = left ? "Bip01LFoot" : "Bip01RFoot";
     if (p.y > 91.0f) return {"Bip01Pelvis", "Bip01Spine", Smooth((p.y - 91.0f) / 14.0f)};
     if (p.y > 70.0f) {
-        const float low = std::clamp((89.0f - p.y) / 8.0f, 0.0f, 1.0f);
-        const float share = low * std::clamp(std::fabs(p.x) / 3.0f + (80.2f - p.y) / 2.0f, 0.0f, 1.0f);
+        const float out = std::hypot(std::fabs(p.x) - 8.5f, p.z);
+        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smooth(std::fabs(p.x) / 3.0f) * (1.0f - 0.1f * Smooth(out - 7.0f));
         return share >= 1.0f ? Hanging{thigh} : Hanging{"Bip01Pelvis", thigh, share};
     }
     if (p.y > 30.0f) return {thigh, calf, Across(48.0f - p.y, 1.5f, 7.0f, 7.0f)};
