@@ -332,8 +332,9 @@ Hanging LegHanging(Vec3 p, int side) {
     const char* foot = left ? "Bip01LFoot" : "Bip01RFoot";
     if (p.y > 91.0f) return {"Bip01Pelvis", "Bip01Spine", Smooth((p.y - 91.0f) / 14.0f)};
     if (p.y > 70.0f) {
-        const float out = std::hypot(std::fabs(p.x) - 8.5f, p.z);
-        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smooth(std::fabs(p.x) / 3.0f) * (1.0f - 0.1f * Smooth(out - 7.0f));
+        const float out = std::hypot(std::fabs(p.x) - kLegX, p.z);  // from the thigh's line
+        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smooth(std::fabs(p.x) / 3.0f) *
+                            (1.0f - 0.1f * Smooth(out - 7.0f));
         return share >= 1.0f ? Hanging{thigh} : Hanging{"Bip01Pelvis", thigh, share};
     }
     if (p.y > 30.0f) return {thigh, calf, Across(48.0f - p.y, 1.5f, 7.0f, 7.0f)};
