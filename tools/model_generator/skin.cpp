@@ -20,6 +20,15 @@ float Smooth(float t) {
     return t * t * (3.0f - 2.0f * t);
 }
 
+// The far bone's share at `h` centimetres past a joint toward it: half and half within `middle` of the joint, then
+// the near bone's alone over `near` further back and the far bone's alone over `far` further on. Level with the
+// joint the share stands still, so that the inside of a deep bend, where both bones' rings meet, gathers into a
+// crease rather than turning back over itself in a pleat.
+float Across(float h, float middle, float near, float far) {
+    if (std::fabs(h) <= middle) return 0.5f;
+    return h > 0 ? 0.5f + 0.5f * Smooth((h - middle) / far) : 0.5f - 0.5f * Smooth((-h - middle) / near);
+}
+
 // A vertex's bones by name: the first, and the second with its share of the weight.
 struct Hanging {
     const char* first;
@@ -251,7 +260,7 @@ Hanging ArmHanging(float at, int side) {
     const char* fore = left ? "Bip01LForearm" : "Bip01RForearm";
     const char* hand = left ? "Bip01LHand" : "Bip01RHand";
     if (at > 40.0f) return {fore, hand, Smooth((at - 46.5f) / 3.0f)};
-    return {upper, fore, Smooth((at - 21.5f) / 7.0f)};
+    return {upper, fore, Across(at - 25.0f, 2.0f, 7.0f, 7.0f)};
 }
 
 Vec3 Mirror(Vec3 p, int side) { return {p.x * float(side), p.y, p.z}; }
@@ -312,8 +321,10 @@ constexpr LegRow kLegRows[] = {
     {16.0f, SkinPiece::kLeg4}, {12.5f, SkinPiece::kLeg4}, {9.5f, SkinPiece::kLeg4},
 };
 
-// The bones of a point of the hips or a leg (`side` by its own x for the hips): toward the thighs as the
-// pants' cloth over them hangs, through the knee onto the calf, through the ankle onto the foot.
+// The bones of a point of the hips or a leg (`side` by its own x for the hips): from the waist onto the thigh,
+// half on each level with the hip joint, but for the crotch's middle, which both thighs share and the pelvis
+// carries, and a little less on the thigh for the belly's and the seat's middle, furthest from it; through the
+// knee onto the calf, through the ankle onto the foot.
 Hanging LegHanging(Vec3 p, int side) {
     const bool left = side > 0;
     const char* thigh = left ? "Bip01LThigh" : "Bip01RThigh";
@@ -321,11 +332,12 @@ Hanging LegHanging(Vec3 p, int side) {
     const char* foot = left ? "Bip01LFoot" : "Bip01RFoot";
     if (p.y > 91.0f) return {"Bip01Pelvis", "Bip01Spine", Smooth((p.y - 91.0f) / 14.0f)};
     if (p.y > 70.0f) {
-        const float low = std::clamp((89.0f - p.y) / 8.0f, 0.0f, 1.0f);
-        const float share = low * std::clamp(std::fabs(p.x) / 3.0f + (80.2f - p.y) / 2.0f, 0.0f, 1.0f);
+        const float out = std::hypot(std::fabs(p.x) - kLegX, p.z);  // from the thigh's line
+        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smooth(std::fabs(p.x) / 3.0f) *
+                            (1.0f - 0.1f * Smooth(out - 7.0f));
         return share >= 1.0f ? Hanging{thigh} : Hanging{"Bip01Pelvis", thigh, share};
     }
-    if (p.y > 30.0f) return {thigh, calf, Smooth((52.5f - p.y) / 9.0f)};
+    if (p.y > 30.0f) return {thigh, calf, Across(48.0f - p.y, 1.5f, 7.0f, 7.0f)};
     return {calf, foot, Smooth((12.0f - p.y) / 6.0f)};
 }
 
