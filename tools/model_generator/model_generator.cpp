@@ -391,9 +391,9 @@ ModelDesc Hair() {
 
 // A short-sleeved shirt with a round neck, the shape of most tops: the cloth covers the chest, the shoulders
 // and the upper arms and stands clear of the body everywhere, so that no body face sorts in front of it; its
-// hem hangs well outside the waistband of the bottoms. The skin around the neck ("_body" materials take the
-// body's picture) fills the neck hole, and the waist below the hem, inside the bottoms, shows where a skirt
-// starts lower ("_hip" materials take the hip's picture).
+// hem hangs well outside the waistband of the bottoms. The base body's own skin shows in the neck hole and
+// below the hem, so the shirt carries no skin of its own: its skin materials ("_body" takes the body's picture,
+// "_hip" the hip's) are kept, as the tops of one picture name them, on primitives without faces.
 ModelDesc Shirt() {
     ModelDesc desc;
     desc.bones = Skeleton();
@@ -405,21 +405,30 @@ ModelDesc Shirt() {
     constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{13.6f, 12.8f, 9.8f};
     constexpr int kChestRings = 14, kWaistRing = 9;
     const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
+    // The chest and the shoulders over it are one cloth: where either lies inside the other, its faces are left
+    // out (those across the seam between them stay, so that no gap opens there). A layer of cloth inside the
+    // shirt, deeper than her skin under it, would stand between her bones and her skin.
+    constexpr Vec3 kShoulders{0, 133, 0}, kShouldersRadii{16.6f, 5.4f, 9.0f};
+    const auto inside = [](Vec3 c, Vec3 centre, Vec3 radii) {
+        const Vec3 d{(c.x - centre.x) / radii.x, (c.y - centre.y) / radii.y, (c.z - centre.z) / radii.z};
+        return Length(d) < 0.95f;
+    };
     const auto neckHole = [&](Vec3 c) {
-        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y;
+        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y &&
+               !inside(c, kShoulders, kShouldersRadii);
     };
     cloth.mesh.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings, neckHole);
     HangOnBust(cloth.mesh, 0);
-    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Only their cap
-    // above the top ring is left out, and that ring is widened where it passes inside the collar's foot (5.0
-    // there round its axis, at z -0.2), so that the neck hole's edge runs level round the collar and no face
-    // of the shoulders cuts through it: such faces, nearer by their centres than the collar's tall ones, were
-    // drawn over its foot in shards.
+    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Their cap above
+    // the top ring is left out, and that ring is widened where it passes inside the collar (5.4 there round its
+    // axis, at z -0.2), so that the neck hole's edge runs level round the collar and no face of the shoulders
+    // cuts through it: such faces, nearer by their centres than the collar's tall ones, were drawn over its
+    // foot in shards.
     const size_t shoulders = cloth.mesh.positions.size();
-    const float topRing = 133.0f + 5.4f * std::cos(3.14159265f / 8.0f);
+    const float topRing = kShoulders.y + kShouldersRadii.y * std::cos(3.14159265f / 8.0f);
     constexpr float kClear = 5.8f;
-    cloth.mesh.Ellipsoid({0, 133, 0}, {16.6f, 5.4f, 9.0f}, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
-                         [=](Vec3 c) { return c.y < topRing - 0.1f; });
+    cloth.mesh.Ellipsoid(kShoulders, kShouldersRadii, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
+                         [=](Vec3 c) { return c.y < topRing - 0.1f && !inside(c, kChest, kChestRadii); });
     for (size_t v = shoulders; v < cloth.mesh.positions.size(); ++v) {
         Vec3& p = cloth.mesh.positions[v];
         const float reach = std::hypot(p.x, p.z + 0.2f);
@@ -449,22 +458,21 @@ ModelDesc Shirt() {
         });
     }
     FollowArms(cloth.mesh, 0, [](const char* name) { return Joint(name); }, 11.0f, 16.6f, 0.5f);
-    // A ribbed collar stands round the neck hole, over the ragged edge the dropped faces leave.
-    cloth.mesh.Tube({0, 135.6f, -0.2f}, {0, 138.9f, -0.2f}, 6.0f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
+    // A ribbed collar stands round the neck hole, from just under its edge: deeper down it stood in the
+    // shoulders between her neck and the skin of her shoulders' slope.
+    cloth.mesh.Tube({0, 137.5f, -0.2f}, {0, 138.9f, -0.2f}, 5.75f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
     cloth.material = 0;
-    neck.mesh.Tube({0, 134, 0}, {0, 137.5f, 0}, 4.0f, 3.9f, Joint("Bip01Neck"), 12, 1, true);
     neck.material = 1;
-    waist.mesh.Tube({0, 101, 0}, {0, 94, 0}, 9.5f, 9.9f, Joint("Bip01Spine"), 16, 2, true);
     waist.material = 2;
-    for (PrimitiveDesc* p : {&cloth, &waist}) BendAtWaist(p->mesh, 0, [](const char* name) { return Joint(name); });
+    BendAtWaist(cloth.mesh, 0, [](const char* name) { return Joint(name); });
     desc.objects.push_back({"in_shirt", {}});
     for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;
 }
 
 // The sailor top: the shirt's cut with a sailor collar over it and a scarf under the collar's V, each in a
-// picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. The
-// skin round the neck takes the body's picture, the waist below the hem the hip's.
+// picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. Its skin
+// materials, as the shirt's, name the body's and the hip's pictures.
 ModelDesc SailorTop() {
     ModelDesc desc = Shirt();
     const std::string folder = "coordinate/in_tops12/";
