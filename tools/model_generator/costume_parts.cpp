@@ -184,18 +184,19 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
 // waistband up over the chest and the shoulders, a stand collar over the shirt's collar, and long sleeves to the
 // wrists, open at the cuffs, the shoulder's round grown over the shirt's shoulder. The body stands a fifth of the
 // shirt's size clear of it everywhere (its chest hangs on the bust chains as the shirt's does), and its
-// sections are ellipses, as deep as the chest above them. With a `hood`, the hood lies on the back below the
+// sections are ellipses, as deep as the chest above them; its shoulders and sleeves stand well over the
+// shirt's, whose sleeves start wide inside its shoulders. With a `hood`, the hood lies on the back below the
 // collar, with a cat's ears.
 Shape OuterWear(bool hood) {
     return [=](MeshBuilder& m, const auto& joint) {
         const int spine = joint("Bip01Spine"), chest = joint("Bip01Spine1");
         // The shoulders, with a hole round the neck where the collar rises.
         const auto neckHole = [](Vec3 c) { return !(c.y > 136.5f && std::hypot(c.x, c.z + 0.2f) < 7.3f); };
-        m.Ellipsoid({0, 133, 0}, {20.8f, 7.4f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
+        m.Ellipsoid({0, 133, 0}, {21.4f, 7.6f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
         FollowArms(m, 0, joint, 12.0f, 20.8f, 0.5f);
         // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices.
         const size_t front = m.positions.size();
-        const Vec3 centre{0, 124, -0.5f}, radii{14.4f, 15.6f, 13.0f};
+        const Vec3 centre{0, 124, -0.5f}, radii{15.0f, 15.6f, 13.0f};
         const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
         m.Ellipsoid(centre, radii, chest, Mapping::kWrap, 16, 14, [&](Vec3 c) { return c.y < 134.0f && c.y > top.centre.y; });
         std::vector<MeshBuilder::Ring> waist;
@@ -207,7 +208,7 @@ Shape OuterWear(bool hood) {
         BendAtWaist(m, m.Loft(waist, spine, 16, true, true), joint);
         HangOnBust(m, front, joint);
         m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
-        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 4.1f, -1.0f, 47.2f, 1.6f);
+        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 6.2f, -1.0f, 47.2f, 1.6f);
         if (!hood) return;
         // The hood folded on the back, and its ears.
         m.Ellipsoid({0, 132.5f, 11.3f}, {9.5f, 7.0f, 3.2f}, chest, Mapping::kWrap, 16, 8);

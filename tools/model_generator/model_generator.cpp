@@ -197,11 +197,6 @@ std::vector<Bone> Skeleton() {
     return bones;
 }
 
-// The bust chains of this skeleton.
-void HangOnBust(MeshBuilder& m, size_t first) {
-    model_generator::HangOnBust(m, first, [](const char* name) { return Joint(name); });
-}
-
 const std::string kLumira = "media/3d/st/lumira/";
 
 MaterialDesc Material(const std::string& name, const std::string& texture, Rgba colour = {255, 255, 255},
@@ -405,66 +400,86 @@ ModelDesc Shirt() {
     constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{13.6f, 12.8f, 9.8f};
     constexpr int kChestRings = 14, kWaistRing = 9;
     const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
-    // The chest and the shoulders over it are one cloth: where either lies inside the other, its faces are left
-    // out (those across the seam between them stay, so that no gap opens there). A layer of cloth inside the
-    // shirt, deeper than her skin under it, would stand between her bones and her skin.
-    constexpr Vec3 kShoulders{0, 133, 0}, kShouldersRadii{16.6f, 5.4f, 9.0f};
-    const auto inside = [](Vec3 c, Vec3 centre, Vec3 radii) {
-        const Vec3 d{(c.x - centre.x) / radii.x, (c.y - centre.y) / radii.y, (c.z - centre.z) / radii.z};
-        return Length(d) < 0.95f;
+    // The chest, the shoulders over it and the sleeves' tops are one cloth: the faces of each that lie inside
+    // another (every corner within it: the chest's within the shoulders at all, the shoulders' a little within
+    // the chest, the sleeves' a tenth within either) are left out, those across the seams between them stay, so
+    // that no gap opens there. A layer of cloth inside the shirt, deeper than her skin under it, would stand
+    // between her bones and her skin.
+    constexpr Vec3 kShoulders{0, 133, 0}, kShouldersRadii{17.0f, 5.4f, 9.0f};
+    const auto leaveOutInside = [&](size_t firstIndex, Vec3 centre, Vec3 radii, float depth = 0.97f) {
+        const auto inside = [&](std::uint32_t v) {
+            const Vec3 p = cloth.mesh.positions[v];
+            return Length({(p.x - centre.x) / radii.x, (p.y - centre.y) / radii.y, (p.z - centre.z) / radii.z}) < depth;
+        };
+        std::vector<std::uint32_t>& indices = cloth.mesh.indices;
+        std::vector<std::uint32_t> kept(indices.begin(), indices.begin() + std::ptrdiff_t(firstIndex));
+        for (size_t i = firstIndex; i + 2 < indices.size(); i += 3)
+            if (!(inside(indices[i]) && inside(indices[i + 1]) && inside(indices[i + 2])))
+                kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
+        indices = std::move(kept);
     };
     const auto neckHole = [&](Vec3 c) {
-        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y &&
-               !inside(c, kShoulders, kShouldersRadii);
+        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y;
     };
+    const JointOf joint = [](const char* name) { return Joint(name); };
     cloth.mesh.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings, neckHole);
-    HangOnBust(cloth.mesh, 0);
-    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Their cap above
-    // the top ring is left out, and that ring is widened where it passes inside the collar (5.4 there round its
-    // axis, at z -0.2), so that the neck hole's edge runs level round the collar and no face of the shoulders
-    // cuts through it: such faces, nearer by their centres than the collar's tall ones, were drawn over its
-    // foot in shards.
-    const size_t shoulders = cloth.mesh.positions.size();
-    const float topRing = kShoulders.y + kShouldersRadii.y * std::cos(3.14159265f / 8.0f);
-    constexpr float kClear = 5.8f;
-    cloth.mesh.Ellipsoid(kShoulders, kShouldersRadii, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
-                         [=](Vec3 c) { return c.y < topRing - 0.1f && !inside(c, kChest, kChestRadii); });
-    for (size_t v = shoulders; v < cloth.mesh.positions.size(); ++v) {
-        Vec3& p = cloth.mesh.positions[v];
-        const float reach = std::hypot(p.x, p.z + 0.2f);
-        if (std::fabs(p.y - topRing) > 0.01f || reach >= kClear) continue;
-        p.x *= kClear / reach;
-        p.z = (p.z + 0.2f) * kClear / reach - 0.2f;
-    }
+    leaveOutInside(0, kShoulders, kShouldersRadii, 1.0f);
     // The waist from a round hem over the bottoms' waistband up to the chest's ring in ever flatter sections (a
-    // round one stood out before the chest in a ledge); its top hangs on the bust as the chest's ring does.
-    const size_t waistFirst = cloth.mesh.positions.size();
+    // round one stood out before the chest in a ledge).
     cloth.mesh.Loft({{{0, 98.5f, -0.3f}, {13.4f, 0, 0}, {0, 0, 13.4f}},
                      {{0, 104, -0.3f}, {12.6f, 0, 0}, {0, 0, 11.6f}},
                      {{0, 110, -0.3f}, {11.7f, 0, 0}, {0, 0, 10.0f}},
                      {{0, 114.5f, -0.4f}, {11.0f, 0, 0}, {0, 0, 9.0f}},
                      waistTop},
                     Joint("Bip01Spine"), 16, true, true);
-    HangOnBust(cloth.mesh, waistFirst);
+    // The chest and the waist hang on the bust chains, the chest's sides a little on the arms, the waist bending
+    // with her hips.
+    model_generator::HangOnBust(cloth.mesh, 0, joint);
+    FollowArms(cloth.mesh, 0, joint, 11.0f, 16.6f, 0.5f);
+    BendAtWaist(cloth.mesh, 0, joint);
+    // A ribbed collar stands round the neck hole, from just under its edge: deeper down it stood in the
+    // shoulders between her neck and the skin of her shoulders' slope. It hangs as her neck under it does, as
+    // the shoulders round it do (below), so that no gap opens between them.
+    MeshBuilder skin;
+    Skin(skin, SkinPiece::kBody, joint);
+    const size_t collar = cloth.mesh.positions.size();
+    cloth.mesh.Tube({0, 137.0f, -0.2f}, {0, 138.9f, -0.2f}, 5.95f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
+    HangAsSkinUnder(cloth.mesh, collar, skin);
+    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Their cap above
+    // the top ring is left out, and that ring is laid round the collar's axis (at z -0.2) a little wider than
+    // the collar there (5.3), so that the neck hole's edge runs level round the collar and no face of the
+    // shoulders cuts through it (such faces, nearer by their centres than the collar's tall ones, were drawn
+    // over its foot in shards), and narrower than the collar's foot below it, so that no look down past the
+    // collar reaches her skin.
+    const size_t shoulders = cloth.mesh.positions.size();
+    const float topRing = kShoulders.y + kShouldersRadii.y * std::cos(3.14159265f / 8.0f);
+    constexpr float kClear = 5.8f;
+    const size_t shouldersFaces = cloth.mesh.indices.size();
+    cloth.mesh.Ellipsoid(kShoulders, kShouldersRadii, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
+                         [=](Vec3 c) { return c.y < topRing - 0.1f; });
+    leaveOutInside(shouldersFaces, kChest, kChestRadii);
+    for (size_t v = shoulders; v < cloth.mesh.positions.size(); ++v) {
+        Vec3& p = cloth.mesh.positions[v];
+        const float reach = std::hypot(p.x, p.z + 0.2f);
+        if (std::fabs(p.y - topRing) > 0.01f) continue;
+        p.x *= kClear / reach;
+        p.z = (p.z + 0.2f) * kClear / reach - 0.2f;
+    }
+    // The sleeves start well inside the chest and the shoulders and wide there, so that the chest and the sleeve
+    // close over the armpit, round the skin of her shoulders' round.
+    const size_t sleeves = cloth.mesh.indices.size();
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
-        const size_t sleeve = cloth.mesh.positions.size();
-        cloth.mesh.Tube({15.0f * s, 134, 0}, {19.1f * s, 121, 0}, 5.4f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
-        // Its top starts inside the chest and a little wider, so that the chest and the sleeve close over the
-        // armpit; its top hangs a little on the chest, as the shoulders over it hang a little on the arm.
-        cloth.mesh.Reweight(sleeve, [side](Vec3 p, int&, int& second, float& weight) {
-            second = Joint(side > 0 ? "Bip01LClavicle" : "Bip01RClavicle");
-            weight = 0.3f * std::clamp((p.y - 129.0f) / 5.0f, 0.0f, 1.0f);
-        });
+        cloth.mesh.Tube({12.0f * s, 134, 0}, {19.1f * s, 121, 0}, 6.9f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
     }
-    FollowArms(cloth.mesh, 0, [](const char* name) { return Joint(name); }, 11.0f, 16.6f, 0.5f);
-    // A ribbed collar stands round the neck hole, from just under its edge: deeper down it stood in the
-    // shoulders between her neck and the skin of her shoulders' slope.
-    cloth.mesh.Tube({0, 137.5f, -0.2f}, {0, 138.9f, -0.2f}, 5.75f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
+    leaveOutInside(sleeves, kChest, kChestRadii, 0.9f);
+    leaveOutInside(sleeves, kShoulders, kShouldersRadii, 0.9f);
+    // The shoulders and the sleeves hang as her skin under them does: the round of her shoulders on her arms
+    // and her chest.
+    HangAsSkinUnder(cloth.mesh, shoulders, skin);
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;
-    BendAtWaist(cloth.mesh, 0, [](const char* name) { return Joint(name); });
     desc.objects.push_back({"in_shirt", {}});
     for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;

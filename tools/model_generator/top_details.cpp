@@ -1,10 +1,13 @@
 #include "top_details.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "bust_chains.h"
 
@@ -377,6 +380,75 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     const size_t columns = grid.front().size();
     LeaveOutUnder(shirt, std::vector<Vec3>(under.begin() + std::ptrdiff_t(columns), under.end() - std::ptrdiff_t(columns)),
                   columns, centre);
+}
+
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin) {
+    // The shares of the corners of the triangle abc in its point nearest to p.
+    const auto nearest = [](Vec3 p, Vec3 a, Vec3 b, Vec3 c) -> std::array<float, 3> {
+        const Vec3 ab = b - a, ac = c - a, ap = p - a;
+        const float d1 = Dot(ab, ap), d2 = Dot(ac, ap);
+        if (d1 <= 0.0f && d2 <= 0.0f) return {1, 0, 0};
+        const Vec3 bp = p - b;
+        const float d3 = Dot(ab, bp), d4 = Dot(ac, bp);
+        if (d3 >= 0.0f && d4 <= d3) return {0, 1, 0};
+        const float vc = d1 * d4 - d3 * d2;
+        if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) {
+            const float t = d1 / (d1 - d3);
+            return {1 - t, t, 0};
+        }
+        const Vec3 cp = p - c;
+        const float d5 = Dot(ab, cp), d6 = Dot(ac, cp);
+        if (d6 >= 0.0f && d5 <= d6) return {0, 0, 1};
+        const float vb = d5 * d2 - d1 * d6;
+        if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) {
+            const float t = d2 / (d2 - d6);
+            return {1 - t, 0, t};
+        }
+        const float va = d3 * d6 - d5 * d4;
+        if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) {
+            const float t = (d4 - d3) / ((d4 - d3) + (d5 - d6));
+            return {0, 1 - t, t};
+        }
+        const float sum = va + vb + vc;
+        return {va / sum, vb / sum, vc / sum};
+    };
+    m.joints2.resize(m.positions.size(), 0);
+    m.blend.resize(m.positions.size(), 0.0f);
+    for (size_t v = first; v < m.positions.size(); ++v) {
+        const Vec3 p = m.positions[v];
+        float best = 1e30f;
+        std::array<std::uint32_t, 3> corners{};
+        std::array<float, 3> shares{};
+        for (size_t i = 0; i + 2 < skin.indices.size(); i += 3) {
+            const std::array<std::uint32_t, 3> t = {skin.indices[i], skin.indices[i + 1], skin.indices[i + 2]};
+            const std::array<float, 3> w = nearest(p, skin.positions[t[0]], skin.positions[t[1]], skin.positions[t[2]]);
+            const Vec3 q = skin.positions[t[0]] * w[0] + skin.positions[t[1]] * w[1] + skin.positions[t[2]] * w[2];
+            const float d = Length(q - p);
+            if (d < best) best = d, corners = t, shares = w;
+        }
+        if (best >= 1e30f) continue;
+        std::vector<std::pair<int, float>> bones;
+        const auto add = [&](int bone, float weight) {
+            if (weight <= 0.0f) return;
+            for (auto& [b, w] : bones)
+                if (b == bone) {
+                    w += weight;
+                    return;
+                }
+            bones.emplace_back(bone, weight);
+        };
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t c = corners[size_t(k)];
+            const float blend = c < skin.blend.size() ? skin.blend[c] : 0.0f;
+            add(skin.joints[c], shares[size_t(k)] * (1.0f - blend));
+            if (blend > 0.0f) add(skin.joints2[c], shares[size_t(k)] * blend);
+        }
+        std::sort(bones.begin(), bones.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        m.joints[v] = bones.front().first;
+        const bool two = bones.size() > 1;
+        m.joints2[v] = two ? bones[1].first : 0;
+        m.blend[v] = two ? bones[1].second / (bones[0].second + bones[1].second) : 0.0f;
+    }
 }
 
 }  // namespace model_generator

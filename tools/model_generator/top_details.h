@@ -23,4 +23,9 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
 // its bust chains as the cloth under them does. The cloth's faces the collar covers whole are left out.
 void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint);
 
+// Hangs what was made from `first` on as her skin `skin` (in the bind pose) hangs at its nearest point to each
+// vertex: on the two bones that carry that point most, in their shares of it. Cloth that hangs as the skin under
+// it does stays over it however she moves.
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin);
+
 }  // namespace model_generator
