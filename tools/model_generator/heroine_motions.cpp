@@ -352,8 +352,6 @@ MotionDesc Rest(const ModelDesc& figure) {
     return PoseMotion({{0, Resting(figure, 22)}, {1, Resting(figure, 19)}, {2, Resting(figure, 22)}}, true);
 }
 
-// Out of breath at the game over: down on her knees, bent forward, her hands on her thighs; looped, so every key
-// holds the pose (the switch to the motion blends her down from where she stood).
 // `point` on her thigh moved out from the axis of her hips onto the widest of the demo skirts there (the
 // swinging flared one, hanging from the chains' heads), and a hand's half thickness beyond: a hand resting on
 // her thigh rests on the skirt she may wear rather than under it.
@@ -368,6 +366,8 @@ Vec3 OverSkirt(const ModelDesc& figure, const Pose& pose, Vec3 point) {
     return Length(out) < radius ? centre + Normalised(out) * radius : point;
 }
 
+// Out of breath at the game over: down on her knees, bent forward, her hands on her thighs; looped, so every key
+// holds the pose (the switch to the motion blends her down from where she stood).
 Pose Kneeling(const ModelDesc& figure, float bend) {
     Pose pose;
     pose.root = {0, 40, 0};
