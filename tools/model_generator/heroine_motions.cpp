@@ -385,7 +385,7 @@ Pose Kneeling(const ModelDesc& figure, float bend) {
             const Vec3 hip = BonePlace(figure.bones, p, Limb("Thigh", side));
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
-                  OverSkirt(figure, p, (knee + hip) * 0.5f + Vec3{2.5f * s, 8.0f, -4.0f}),
+                  OverSkirt(figure, p, (knee + hip) * 0.5f + Vec3{0.5f * s, 8.0f, -9.0f}),
                   shoulder + Vec3{25.0f * s, 0, 20});
         }
     });
