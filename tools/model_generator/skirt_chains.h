@@ -57,8 +57,8 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
     return rings;
 }
 
-// How far the swinging flared skirt is tucked in on her right: its flare, 0.8 cm wider than the chains at their
-// middle row.
+// How far the swinging flared skirt is tucked in on her right: its flare hangs 0.8 cm wider than the chains at
+// their middle row, and the chains sag a little below where they are laid.
 inline constexpr float kFlareTuck = 1.0f;
 
 // The sections of a flared skirt's cloth drawn in over her right thigh, by `by` at her right side, by half of it
