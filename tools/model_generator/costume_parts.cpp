@@ -229,12 +229,12 @@ Shape OuterWear(bool hood) {
 // legs when she sits down on the floor. Its back, which the thigh turning forward would take down under her,
 // stays on her hips and follows her foot a little toward the hem: her leg stretched out on the floor, her foot
 // stands up from it and lifts the hem, which her hips alone would hold below the floor, up behind her.
-Shape Skirt(float length, float flare) {
+Shape Skirt(float length, float flare, float tuck = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
         const size_t cloth = m.positions.size();
         const float hips = kSkirtRowY[0], hem = 97 - length;
-        m.Loft(SkirtRings(97, 11.8f, hem, 11.8f + flare), joint("skirt_null"), 20, true, true);
+        m.Loft(TuckedToChains(SkirtRings(97, 11.8f, hem, 11.8f + flare), tuck), joint("skirt_null"), 20, true, true);
         const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
         const int foot[2] = {joint("Bip01RFoot"), joint("Bip01LFoot")};
         m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
@@ -255,10 +255,10 @@ Shape Skirt(float length, float flare) {
 }
 
 // The physics variant of a skirt: below the hips it hangs on the skirt chains, which the motions lay over her
-// legs, the seat and the floor.
-Shape SwingingSkirt(float length, float flare) {
+// legs, the seat and the floor; a flare wider than their cone is tucked in to it from the thighs down.
+Shape SwingingSkirt(float length, float flare, float tuck) {
     return [=](MeshBuilder& m, const auto& joint) {
-        Skirt(length, flare)(m, joint);
+        Skirt(length, flare, tuck)(m, joint);
         HangOnSkirtChains(m, 0, joint);
     };
 }
@@ -483,7 +483,7 @@ const std::vector<PartRow>& Wardrobe() {
         // on in sections, each starting a little inside the one above it, so that no line of pixels opens
         // between them. The third section runs down to the ankle, so that long boots, which hide it, leave
         // nothing of the pant leg inside their shafts.
-        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11)}}},
+        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11, kFlareTuck)}}},
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},

@@ -1,5 +1,6 @@
 #include "heroine_motions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "poses.h"
+#include "skirt_chains.h"
 #include "skirt_drape.h"
 
 namespace model_generator {
@@ -350,6 +352,20 @@ MotionDesc Rest(const ModelDesc& figure) {
     return PoseMotion({{0, Resting(figure, 22)}, {1, Resting(figure, 19)}, {2, Resting(figure, 22)}}, true);
 }
 
+// `point` on her thigh moved out from the axis of her hips onto the widest of the demo skirts there (the
+// swinging flared one, hanging from the chains' heads), and a hand's half thickness beyond: a hand resting on
+// her thigh rests on the skirt she may wear rather than under it.
+Vec3 OverSkirt(const ModelDesc& figure, const Pose& pose, Vec3 point) {
+    constexpr float kHem = 66, kHemRadius = 22.8f, kHalfHand = 2.5f;
+    const Vec3 top = Carried(figure.bones, pose, "Bip01Pelvis", {0, kSkirtRowY[0], 0}),
+               bottom = Carried(figure.bones, pose, "Bip01Pelvis", {0, kHem, 0});
+    const Vec3 axis = bottom - top;
+    const float t = std::clamp(Dot(point - top, axis) / Dot(axis, axis), 0.0f, 1.0f);
+    const float radius = kSkirtHipRadius + (kHemRadius - kSkirtHipRadius) * std::pow(t, 0.7f) + kHalfHand;
+    const Vec3 centre = top + axis * t, out = point - centre;
+    return Length(out) < radius ? centre + Normalised(out) * radius : point;
+}
+
 // Out of breath at the game over: down on her knees, bent forward, her hands on her thighs; looped, so every key
 // holds the pose (the switch to the motion blends her down from where she stood).
 Pose Kneeling(const ModelDesc& figure, float bend) {
@@ -369,7 +385,8 @@ Pose Kneeling(const ModelDesc& figure, float bend) {
             const Vec3 hip = BonePlace(figure.bones, p, Limb("Thigh", side));
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
-                  (knee + hip) * 0.5f + Vec3{2.5f * s, 8.0f, -4.0f}, shoulder + Vec3{25.0f * s, 0, 20});
+                  OverSkirt(figure, p, (knee + hip) * 0.5f + Vec3{0.5f * s, 8.0f, -9.0f}),
+                  shoulder + Vec3{25.0f * s, 0, 20});
         }
     });
 }

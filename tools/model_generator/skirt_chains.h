@@ -57,6 +57,27 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
     return rings;
 }
 
+// How far the swinging flared skirt is tucked in on her right: its flare hangs 0.8 cm wider than the chains at
+// their middle row, and the chains sag a little below where they are laid.
+inline constexpr float kFlareTuck = 1.0f;
+
+// The sections of a flared skirt's cloth drawn in over her right thigh, by `by` at her right side, by half of it
+// in front and behind and not at all at her left side; not at all at the chains' heads, all of it from the middle
+// row down. Lying on her right side, a flare wider than the chains' cone would hang further down than the chains
+// laid against the floor; on her left side, where her arm rests on it then, and round her hips it keeps its
+// width.
+inline std::vector<MeshBuilder::Ring> TuckedToChains(std::vector<MeshBuilder::Ring> rings, float by) {
+    for (MeshBuilder::Ring& ring : rings) {
+        const float share = std::clamp((kSkirtRowY[0] - ring.centre.y) / (kSkirtRowY[0] - kSkirtRowY[1]), 0.0f, 1.0f);
+        const float radius = ring.across.x, half = by * share * 0.5f;
+        if (radius <= by) continue;
+        ring.centre.x += half;
+        ring.across = ring.across * ((radius - half) / radius);
+        ring.depth = ring.depth * ((radius - half) / radius);
+    }
+    return rings;
+}
+
 // Hangs a skirt's vertices from `first` below the chains' heads on the chains: by height on the bone of the row
 // above them (from the heads down to the middle row on the first, below it on the second), by their angle
 // around the hips between the two nearest chains. The cloth above the heads stays on its bone; so does the

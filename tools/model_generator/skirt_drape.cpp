@@ -223,10 +223,11 @@ struct Probe {
             return 0;
         };
         const struct {
-            float top, topRadius, hem, hemRadius;
-        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f}, {97, 11.8f, 66, 22.8f}};
+            float top, topRadius, hem, hemRadius, tuck;
+        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f, 0}, {97, 11.8f, 66, 22.8f, kFlareTuck}};
         for (const auto& cut : kCuts)
-            mesh.Loft(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), 0, 20, true, true);
+            mesh.Loft(TuckedToChains(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), cut.tuck), 0, 20, true,
+                      true);
         HangOnSkirtChains(mesh, 0, joint);
         for (size_t v = 0; v < mesh.positions.size(); ++v) {
             // Along its bone from the head, as a share of the bone's length.
