@@ -233,8 +233,8 @@ Shape Skirt(float length, float flare, float tuck = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
         const size_t cloth = m.positions.size();
-        const float hips = kSkirtRowY[0], hem = 97 - length;
-        m.Loft(TuckedToChains(SkirtRings(97, 11.8f, hem, 11.8f + flare), tuck), joint("skirt_null"), 20, true, true);
+        const float hips = kSkirtRowY[0], hem = kSkirtTop - length;
+        m.Loft(TuckedToChains(SkirtRings(kSkirtTop, kSkirtTopRadius, hem, kSkirtTopRadius + flare), tuck), joint("skirt_null"), 20, true, true);
         const int thigh[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
         const int foot[2] = {joint("Bip01RFoot"), joint("Bip01LFoot")};
         m.Reweight(cloth, [&](Vec3 p, int& j, int& second, float& weight) {
@@ -483,7 +483,7 @@ const std::vector<PartRow>& Wardrobe() {
         // on in sections, each starting a little inside the one above it, so that no line of pixels opens
         // between them. The third section runs down to the ankle, so that long boots, which hide it, leave
         // nothing of the pant leg inside their shafts.
-        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(31, 11, kFlareTuck)}}},
+        {"bo_flare", {200, 60, 120}, {250, 210, 60}, {{"bo_flare", "bo_flare", Skirt(30, 9)}, {"bo_flare_physx", "bo_flare_physx", SwingingSkirt(kFlaredSkirtLength, kFlaredSkirtFlare, kFlareTuck)}}},
         {"bo_pantslong",
          {40, 50, 110},
          {120, 110, 90},

@@ -356,7 +356,8 @@ MotionDesc Rest(const ModelDesc& figure) {
 // swinging flared one, hanging from the chains' heads), and a hand's half thickness beyond: a hand resting on
 // her thigh rests on the skirt she may wear rather than under it.
 Vec3 OverSkirt(const ModelDesc& figure, const Pose& pose, Vec3 point) {
-    constexpr float kHem = 66, kHemRadius = 22.8f, kHalfHand = 2.5f;
+    constexpr float kHem = kSkirtTop - kFlaredSkirtLength, kHemRadius = kSkirtTopRadius + kFlaredSkirtFlare;
+    constexpr float kHalfHand = 2.5f;
     const Vec3 top = Carried(figure.bones, pose, "Bip01Pelvis", {0, kSkirtRowY[0], 0}),
                bottom = Carried(figure.bones, pose, "Bip01Pelvis", {0, kHem, 0});
     const Vec3 axis = bottom - top;

@@ -57,6 +57,11 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
     return rings;
 }
 
+// A skirt's cloth starts at the waistband's foot, as wide as the band; the swinging flared skirt runs this far
+// down from there and its hem stands this much wider.
+inline constexpr float kSkirtTop = 97.0f, kSkirtTopRadius = 11.8f;
+inline constexpr float kFlaredSkirtLength = 31.0f, kFlaredSkirtFlare = 11.0f;
+
 // How far the swinging flared skirt is tucked in on her right: its flare hangs 0.8 cm wider than the chains at
 // their middle row, and the chains sag a little below where they are laid.
 inline constexpr float kFlareTuck = 1.0f;
