@@ -447,12 +447,28 @@ Shape PantsSheet(float top, float bottom) {
         }
         // The sheet hangs as her skin under it does (the trunk round the waistband, the hip piece, the thighs'
         // tops): a thigh swung up takes the pants' front with it as it takes the skin of her crease, and the
-        // sheet stays over her however she bends.
-        MeshBuilder skin;
+        // sheet stays over her however she bends. The skin under a point is found nearest with heights counted
+        // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
+        // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
+        // crease as she sat.
+        constexpr float kLevel = 3.0f;
+        MeshBuilder skin, sheet;
         Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
         Skin(skin, SkinPiece::kHip, joint);
         Skin(skin, SkinPiece::kLeg1, joint);
-        HangAsSkinUnder(m, first, skin);
+        for (Vec3& p : skin.positions) p.y *= kLevel;
+        for (size_t v = first; v < m.positions.size(); ++v) {
+            sheet.positions.push_back({m.positions[v].x, m.positions[v].y * kLevel, m.positions[v].z});
+            sheet.joints.push_back(m.joints[v]);
+        }
+        HangAsSkinUnder(sheet, 0, skin);
+        m.joints2.resize(m.positions.size(), 0);
+        m.blend.resize(m.positions.size(), 0.0f);
+        for (size_t v = first; v < m.positions.size(); ++v) {
+            m.joints[v] = sheet.joints[v - first];
+            m.joints2[v] = sheet.joints2[v - first];
+            m.blend[v] = sheet.blend[v - first];
+        }
     };
 }
 
