@@ -409,9 +409,9 @@ Shape PantsSheet(float top, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
         const std::vector<float> heights = PantsHeights();
         const int pelvis = joint("Bip01Pelvis");
+        const size_t first = m.positions.size();
         for (int side = -1; side <= 1; side += 2) {
             const float sd = float(side);
-            const int thigh = joint(side > 0 ? "Bip01LThigh" : "Bip01RThigh");
             const size_t base = m.positions.size();
             int rows = 0;
             for (size_t h = 0; h < heights.size(); ++h) {
@@ -435,13 +435,6 @@ Shape PantsSheet(float top, float bottom) {
                     m.joints.push_back(pelvis);
                 }
             }
-            // Below the hip the sheet hangs more and more on the thigh, down the seam only below the crotch.
-            const float crotch = 80.2f;
-            m.Reweight(base, [&](Vec3 p, int&, int& second, float& weight) {
-                second = thigh;
-                const float low = std::clamp((89.0f - p.y) / 8.0f, 0.0f, 1.0f);
-                weight = low * std::clamp(std::fabs(p.x) / 3.0f + (crotch - p.y) / 2.0f, 0.0f, 1.0f);
-            });
             // The faces of the cut itself are left out.
             const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kPantsOverlap; };
             for (int r = 0; r + 1 < rows; ++r)
@@ -451,6 +444,30 @@ Shape PantsSheet(float top, float bottom) {
                     m.Triangle(i, j, i + 1, off);
                     m.Triangle(i + 1, j, j + 1, off);
                 }
+        }
+        // The sheet hangs as her skin under it does (the trunk round the waistband, the hip piece, the thighs'
+        // tops): a thigh swung up takes the pants' front with it as it takes the skin of her crease, and the
+        // sheet stays over her however she bends. The skin under a point is found nearest with heights counted
+        // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
+        // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
+        // crease as she sat.
+        constexpr float kLevel = 3.0f;
+        MeshBuilder skin, sheet;
+        Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
+        Skin(skin, SkinPiece::kHip, joint);
+        Skin(skin, SkinPiece::kLeg1, joint);
+        for (Vec3& p : skin.positions) p.y *= kLevel;
+        for (size_t v = first; v < m.positions.size(); ++v) {
+            sheet.positions.push_back({m.positions[v].x, m.positions[v].y * kLevel, m.positions[v].z});
+            sheet.joints.push_back(m.joints[v]);
+        }
+        HangAsSkinUnder(sheet, 0, skin);
+        m.joints2.resize(m.positions.size(), 0);
+        m.blend.resize(m.positions.size(), 0.0f);
+        for (size_t v = first; v < m.positions.size(); ++v) {
+            m.joints[v] = sheet.joints[v - first];
+            m.joints2[v] = sheet.joints2[v - first];
+            m.blend[v] = sheet.blend[v - first];
         }
     };
 }
