@@ -437,11 +437,13 @@ ModelDesc Shirt() {
     model_generator::HangOnBust(cloth.mesh, 0, joint);
     FollowArms(cloth.mesh, 0, joint, 11.0f, 16.6f, 0.5f);
     BendAtWaist(cloth.mesh, 0, joint);
+    // Under the arms the chest's sides hang as her skin under them does, which takes the arms on gradually there.
+    MeshBuilder skin;
+    Skin(skin, SkinPiece::kBody, joint);
+    HangAsSkinUnder(cloth.mesh, 0, skin, [](Vec3 p) { return std::fabs(p.x) > 8.0f && p.y > 116.0f && p.y < 129.0f; });
     // A ribbed collar stands round the neck hole, from just under its edge: deeper down it stood in the
     // shoulders between her neck and the skin of her shoulders' slope. It hangs as her neck under it does, as
     // the shoulders round it do (below), so that no gap opens between them.
-    MeshBuilder skin;
-    Skin(skin, SkinPiece::kBody, joint);
     const size_t collar = cloth.mesh.positions.size();
     cloth.mesh.Tube({0, 137.0f, -0.2f}, {0, 138.9f, -0.2f}, 5.95f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
     HangAsSkinUnder(cloth.mesh, collar, skin);

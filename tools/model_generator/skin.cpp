@@ -198,8 +198,12 @@ Hanging TrunkHanging(Vec3 p) {
         const float d = std::hypot(p.x - 5.5f * side, p.y - 123.0f);
         if (d < 7.0f) h = {"Bip01Spine1", side > 0 ? "bust_bone_L01" : "bust_bone_R01", 0.8f * (1.0f - d / 7.0f)};
     }
-    // Above the sleeveless tops' necklines only: below them the tops' chests hang on the chest alone.
-    const float arm = 0.5f * Smooth((ax - 9.0f) / 6.0f) * Smooth((p.y - 129.0f) / 3.0f);
+    // The shoulders' slope follows the arm from the sleeveless tops' necklines up; the chest's sides under the
+    // armpit a little from below it, so that the round of the shoulder takes the arm on gradually there. The tops'
+    // sides round their armholes hang as the skin under them does.
+    const float slope = 0.5f * Smooth((ax - 9.0f) / 6.0f) * Smooth((p.y - 129.0f) / 3.0f);
+    const float pit = 0.35f * Smooth((ax - 7.0f) / 2.0f) * std::clamp((p.y - 118.0f) / 6.5f, 0.0f, 1.0f) * Smooth((4.0f - std::fabs(p.z + 0.5f)) / 3.0f + 1.0f);
+    const float arm = std::max(slope, pit);
     if (arm > h.share) h = {"Bip01Spine1", upperArm, arm};
     return h;
 }

@@ -382,7 +382,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
                   columns, centre);
 }
 
-void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin) {
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which) {
     // The shares of the corners of the triangle abc in its point nearest to p.
     const auto nearest = [](Vec3 p, Vec3 a, Vec3 b, Vec3 c) -> std::array<float, 3> {
         const Vec3 ab = b - a, ac = c - a, ap = p - a;
@@ -416,6 +416,7 @@ void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin) {
     m.blend.resize(m.positions.size(), 0.0f);
     for (size_t v = first; v < m.positions.size(); ++v) {
         const Vec3 p = m.positions[v];
+        if (which && !which(p)) continue;
         float best = 1e30f;
         std::array<std::uint32_t, 3> corners{};
         std::array<float, 3> shares{};

@@ -2,6 +2,7 @@
 // and scarf.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "body_shapes.h"
@@ -25,7 +26,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
 
 // Hangs what was made from `first` on as her skin `skin` (in the bind pose) hangs at its nearest point to each
 // vertex: on the two bones that carry that point most, in their shares of it. Cloth that hangs as the skin under
-// it does stays over it however she moves.
-void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin);
+// it does stays over it however she moves. With `which`, only the vertices it picks.
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which = {});
 
 }  // namespace model_generator
