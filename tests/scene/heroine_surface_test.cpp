@@ -299,15 +299,27 @@ struct PlayedMotion {
     float length = 0.0f;
 };
 
-// The demo figure does not meet these measures yet: her skin is still closed shapes pushed into each other (the
-// welded, lofted skin is still to come), the hot pants and the shirt let it through when she sits, and the skirts
-// still reach into the floor and the seat in a few frames. The tests are kept, skipped with what they measure; set
-// TAVIMORA_MEASURE_FIGURE=1 to run them.
+// Her skin and what she wears, measured over the rest pose and every frame of every motion she plays. A measure
+// the demo figure does not meet yet is kept, skipped with what it measures (see StillToMeet); set
+// TAVIMORA_MEASURE_FIGURE=1 to run it.
+const std::map<std::string, std::string>& StillToMeet() {
+    static const std::map<std::string, std::string> tests = {
+        {"NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame",
+         "the front of her crotch folds over where she sits or draws her knees up, and the shoulder's top a little "
+         "lying on her back"},
+        {"NoSkinStandsOutThroughTheClothWornOverIt",
+         "her armpits stand out through the T-shirt's sides with her arms raised, the crotch's front a few mm "
+         "through the pants sitting, her forearm through the flared skirt lying on her side"},
+    };
+    return tests;
+}
+
 class HeroineSurface : public HeroineFixture {
 protected:
     void SetUp() override {
-        if (!std::getenv("TAVIMORA_MEASURE_FIGURE"))
-            GTEST_SKIP() << "her figure does not meet the surface measures yet (TAVIMORA_MEASURE_FIGURE=1 runs them)";
+        const auto still = StillToMeet().find(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        if (still != StillToMeet().end() && !std::getenv("TAVIMORA_MEASURE_FIGURE"))
+            GTEST_SKIP() << "not met yet: " << still->second << " (TAVIMORA_MEASURE_FIGURE=1 runs it)";
         HeroineFixture::SetUp();
         if (HasFatalFailure()) return;
         // Every motion the demo plays on her: the story's (the talk, the nod, the result screen's wave) and the
