@@ -107,6 +107,21 @@ MotionDesc StandHead(const ModelDesc& figure) {
                       true);
 }
 
+// `point` on her hip or thigh moved out from the axis of her hips onto the widest of the demo skirts there (the
+// swinging flared one, hanging from the chains' heads), and a hand's half thickness beyond: a hand resting on
+// her thigh rests on the skirt she may wear rather than under it.
+Vec3 OverSkirt(const ModelDesc& figure, const Pose& pose, Vec3 point) {
+    constexpr float kHem = kSkirtTop - kFlaredSkirtLength, kHemRadius = kSkirtTopRadius + kFlaredSkirtFlare;
+    constexpr float kHalfHand = 2.5f;
+    const Vec3 top = Carried(figure.bones, pose, "Bip01Pelvis", {0, kSkirtRowY[0], 0}),
+               bottom = Carried(figure.bones, pose, "Bip01Pelvis", {0, kHem, 0});
+    const Vec3 axis = bottom - top;
+    const float t = std::clamp(Dot(point - top, axis) / Dot(axis, axis), 0.0f, 1.0f);
+    const float radius = kSkirtHipRadius + (kHemRadius - kSkirtHipRadius) * std::pow(t, 0.7f) + kHalfHand;
+    const Vec3 centre = top + axis * t, out = point - centre;
+    return Length(out) < radius ? centre + Normalised(out) * radius : point;
+}
+
 // --- on a seat -------------------------------------------------------------------------------------------
 
 // The foot turned so that its toes point along `toward` (level with the floor: the sole on it).
@@ -175,7 +190,8 @@ Pose SittingUpright(const ModelDesc& figure, float lean) {
             const Vec3 knee = BonePlace(figure.bones, p, Limb("Calf", side));
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
-                  knee + Vec3{3.0f * s, 7.5f, 4.0f}, shoulder + Vec3{30.0f * s, -10, 25});
+                  // On the top of the knee, high enough to rest on the skirt's hem lying over it.
+                  knee + Vec3{3.0f * s, 9.0f, 4.0f}, shoulder + Vec3{30.0f * s, -10, 25});
         }
     });
 }
@@ -288,7 +304,8 @@ Pose LyingSide(const ModelDesc& figure, float kick) {
         const Vec3 cheek = Carried(figure.bones, p, "Bip01Head", {-8.0f, 146, -1});
         const Vec3 shoulder = BonePlace(figure.bones, p, "Bip01RUpperArm");
         Reach(figure.bones, p, "Bip01RUpperArm", "Bip01RForearm", "Bip01RHand", cheek, shoulder + Vec3{0, -40, -12});
-        const Vec3 hip = Carried(figure.bones, p, "Bip01Pelvis", {13, 88, -2});
+        // The left hand on her hip, over the skirt she may wear there.
+        const Vec3 hip = OverSkirt(figure, p, Carried(figure.bones, p, "Bip01Pelvis", {13, 88, -2}));
         const Vec3 left = BonePlace(figure.bones, p, "Bip01LUpperArm");
         Reach(figure.bones, p, "Bip01LUpperArm", "Bip01LForearm", "Bip01LHand", hip, left + Vec3{0, 20, -20});
     });
@@ -350,21 +367,6 @@ Pose Resting(const ModelDesc& figure, float lean) {
 
 MotionDesc Rest(const ModelDesc& figure) {
     return PoseMotion({{0, Resting(figure, 22)}, {1, Resting(figure, 19)}, {2, Resting(figure, 22)}}, true);
-}
-
-// `point` on her thigh moved out from the axis of her hips onto the widest of the demo skirts there (the
-// swinging flared one, hanging from the chains' heads), and a hand's half thickness beyond: a hand resting on
-// her thigh rests on the skirt she may wear rather than under it.
-Vec3 OverSkirt(const ModelDesc& figure, const Pose& pose, Vec3 point) {
-    constexpr float kHem = kSkirtTop - kFlaredSkirtLength, kHemRadius = kSkirtTopRadius + kFlaredSkirtFlare;
-    constexpr float kHalfHand = 2.5f;
-    const Vec3 top = Carried(figure.bones, pose, "Bip01Pelvis", {0, kSkirtRowY[0], 0}),
-               bottom = Carried(figure.bones, pose, "Bip01Pelvis", {0, kHem, 0});
-    const Vec3 axis = bottom - top;
-    const float t = std::clamp(Dot(point - top, axis) / Dot(axis, axis), 0.0f, 1.0f);
-    const float radius = kSkirtHipRadius + (kHemRadius - kSkirtHipRadius) * std::pow(t, 0.7f) + kHalfHand;
-    const Vec3 centre = top + axis * t, out = point - centre;
-    return Length(out) < radius ? centre + Normalised(out) * radius : point;
 }
 
 // Out of breath at the game over: down on her knees, bent forward, her hands on her thighs; looped, so every key

@@ -295,6 +295,7 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         Vec3 hip, along;  // posed
         Vec3 bindHip;
         float length, raised;
+        float drawn;  // how far the thigh itself is raised from under her hips (1 from 60 degrees on)
     };
     Thigh thighs[2];
     for (int k = 0; k < 2; ++k) {
@@ -311,7 +312,13 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         const float degrees = std::max(std::acos(std::clamp(Dot(down, t.along), -1.0f, 1.0f)),
                                        std::acos(std::clamp(-down.y, -1.0f, 1.0f))) * 57.29578f;
         t.raised = std::clamp((degrees - 10.0f) / 50.0f, 0.0f, 1.0f);
+        t.drawn = std::clamp((std::acos(std::clamp(Dot(down, t.along), -1.0f, 1.0f)) * 57.29578f - 10.0f) / 50.0f, 0.0f, 1.0f);
     }
+    // The chain in the middle in front lies between her thighs as far as they are drawn up alike; with one drawn
+    // up further than the other, toward that one: the cloth across her front then goes over the raised knee
+    // rather than through its inside.
+    const float drawnMore = thighs[0].drawn - thighs[1].drawn;
+    const float frontShare[2] = {std::clamp(0.5f + drawnMore, 0.0f, 1.0f), std::clamp(0.5f - drawnMore, 0.0f, 1.0f)};
     // How far she lies down: her hips turned from upright (1 from 70 degrees on).
     const Vec3 hipsDown = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
     const float tilt = std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f;
@@ -336,17 +343,17 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         const auto goal = [&](Vec3 bindPoint, Vec3 head, float length) {
             const Vec3 hips = Carried(figure.bones, pose, "Bip01Pelvis", bindPoint);
             Vec3 sum{};
-            float raised = 0.0f;
-            int n = 0;
+            float raised = 0.0f, n = 0.0f;
             for (int k = 0; k < 2; ++k) {
                 if (!middle && (k == 0) != (d.x > 0)) continue;
+                const float weight = middle ? (d.z < 0.0f ? frontShare[k] : 0.5f) : 1.0f;
                 const Thigh& t = thighs[k];
                 const float from = Dot(head - t.hip, t.along);
-                sum = sum + onThigh(t, bindPoint, std::clamp(from + length, 0.0f, t.length));
-                raised += t.raised;
-                ++n;
+                sum = sum + onThigh(t, bindPoint, std::clamp(from + length, 0.0f, t.length)) * weight;
+                raised += t.raised * weight;
+                n += weight;
             }
-            return Lerp(hips, sum * (1.0f / float(n)), share * raised / float(n));
+            return Lerp(hips, sum * (1.0f / n), share * raised / n);
         };
         const Vec3 head = BonePlace(figure.bones, pose, SkirtBone(c, 0));
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
