@@ -153,9 +153,10 @@ protected:
         Step();
     }
     // Walks at her from where the camera stands: she stays clear of it, it comes within half a metre of her
-    // and does not end up inside her. From where it stopped, straight back takes it 30 cm away; back to either
-    // side takes it off the stop too (a step or more: going past her it may come against another part of her,
-    // as against a wall of the set).
+    // and does not end up inside her. From where it stopped, straight back takes it 30 cm away; back to one side
+    // or the other takes it off the stop too (a step or more). Where it stopped in a corner between two parts of
+    // her (lying with her knees drawn up), the way back toward the other part runs against that part as against
+    // a wall of the set, and only the other side leads off.
     void WalkAtHer(const std::string& from) {
         SCOPED_TRACE(from);
         const float nearest = Hold({Korvo::Key::W}, 240);
@@ -173,13 +174,22 @@ protected:
         } aways[] = {{{Korvo::Key::S}, -forward, 0.3f},
                      {{Korvo::Key::S, Korvo::Key::A}, (-forward - side) * 0.7071f, 0.08f},
                      {{Korvo::Key::S, Korvo::Key::D}, (-forward + side) * 0.7071f, 0.08f}};
+        int sideways = 0, sidewaysOff = 0;
         for (const auto& away : aways) {
             if (!SetLeaves(stop, away.way)) continue;  // the set's own wall is there
             task_->ResetCamera(stop, yaw, 0.0f);
             Step();
             Hold(away.keys, 30);
-            EXPECT_GT((task_->GetEye() - stop).Length(), away.least * kMetre)
-                << "walking away with " << away.keys.size() << " keys stayed at the stop";
+            const bool off = (task_->GetEye() - stop).Length() > away.least * kMetre;
+            if (away.keys.size() == 1) {
+                EXPECT_TRUE(off) << "walking straight back stayed at the stop";
+            } else {
+                ++sideways;
+                sidewaysOff += off;
+            }
+        }
+        if (sideways > 0) {
+            EXPECT_GT(sidewaysOff, 0) << "walking back to either side stayed at the stop";
         }
     }
     // Whether the set's collision leaves the first 35 cm from `from` along `way` free.
