@@ -455,24 +455,11 @@ Shape PantsSheet(float top, float bottom) {
         // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
         // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
         // crease as she sat.
-        constexpr float kLevel = 3.0f;
-        MeshBuilder skin, sheet;
+        MeshBuilder skin;
         Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
         Skin(skin, SkinPiece::kHip, joint);
         Skin(skin, SkinPiece::kLeg1, joint);
-        for (Vec3& p : skin.positions) p.y *= kLevel;
-        for (size_t v = first; v < m.positions.size(); ++v) {
-            sheet.positions.push_back({m.positions[v].x, m.positions[v].y * kLevel, m.positions[v].z});
-            sheet.joints.push_back(m.joints[v]);
-        }
-        HangAsSkinUnder(sheet, 0, skin);
-        m.joints2.resize(m.positions.size(), 0);
-        m.blend.resize(m.positions.size(), 0.0f);
-        for (size_t v = first; v < m.positions.size(); ++v) {
-            m.joints[v] = sheet.joints[v - first];
-            m.joints2[v] = sheet.joints2[v - first];
-            m.blend[v] = sheet.blend[v - first];
-        }
+        HangAsSkinUnder(m, first, skin, {}, 3.0f);
     };
 }
 

@@ -382,7 +382,11 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
                   columns, centre);
 }
 
-void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which) {
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which,
+                     float height) {
+    const auto measured = [height](Vec3 p) { return Vec3{p.x, p.y * height, p.z}; };
+    std::vector<Vec3> places(skin.positions.size());
+    std::transform(skin.positions.begin(), skin.positions.end(), places.begin(), measured);
     // The shares of the corners of the triangle abc in its point nearest to p.
     const auto nearest = [](Vec3 p, Vec3 a, Vec3 b, Vec3 c) -> std::array<float, 3> {
         const Vec3 ab = b - a, ac = c - a, ap = p - a;
@@ -415,15 +419,15 @@ void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, cons
     m.joints2.resize(m.positions.size(), 0);
     m.blend.resize(m.positions.size(), 0.0f);
     for (size_t v = first; v < m.positions.size(); ++v) {
-        const Vec3 p = m.positions[v];
-        if (which && !which(p)) continue;
+        if (which && !which(m.positions[v])) continue;
+        const Vec3 p = measured(m.positions[v]);
         float best = 1e30f;
         std::array<std::uint32_t, 3> corners{};
         std::array<float, 3> shares{};
         for (size_t i = 0; i + 2 < skin.indices.size(); i += 3) {
             const std::array<std::uint32_t, 3> t = {skin.indices[i], skin.indices[i + 1], skin.indices[i + 2]};
-            const std::array<float, 3> w = nearest(p, skin.positions[t[0]], skin.positions[t[1]], skin.positions[t[2]]);
-            const Vec3 q = skin.positions[t[0]] * w[0] + skin.positions[t[1]] * w[1] + skin.positions[t[2]] * w[2];
+            const std::array<float, 3> w = nearest(p, places[t[0]], places[t[1]], places[t[2]]);
+            const Vec3 q = places[t[0]] * w[0] + places[t[1]] * w[1] + places[t[2]] * w[2];
             const float d = Length(q - p);
             if (d < best) best = d, corners = t, shares = w;
         }

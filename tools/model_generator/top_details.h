@@ -26,7 +26,10 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
 
 // Hangs what was made from `first` on as her skin `skin` (in the bind pose) hangs at its nearest point to each
 // vertex: on the two bones that carry that point most, in their shares of it. Cloth that hangs as the skin under
-// it does stays over it however she moves. With `which`, only the vertices it picks.
-void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which = {});
+// it does stays over it however she moves. With `which`, only the vertices it picks; with `height` above 1, the
+// nearest point is found with heights counted that many times over distances across (the skin level with the
+// cloth rather than skin below or above it that lies nearer).
+void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which = {},
+                     float height = 1.0f);
 
 }  // namespace model_generator
