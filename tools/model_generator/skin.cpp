@@ -325,6 +325,16 @@ constexpr LegRow kLegRows[] = {
     {16.0f, SkinPiece::kLeg4}, {12.5f, SkinPiece::kLeg4}, {9.5f, SkinPiece::kLeg4},
 };
 
+// The thigh's share of the vertices of its first two rings round the groin's inner front (vertex 7, just behind
+// the crotch seam, to 13, in front of the thigh), where her place would give too much: as the thigh swings up to
+// sit or draw the knees in, that skin stays back with the pelvis in steps, so that the crease of the groin turns
+// over three bands (the root's, the first ring's and the second's) rather than folding flat along one ring. -1
+// where the vertex's place decides.
+constexpr float kGroinShares[2][kLegSegments] = {
+    {-1, -1, -1, -1, -1, -1, -1, 0.65f, 0.54f, 0.71f, 0.38f, 0.57f, 0.55f, 0.59f, -1, -1},
+    {-1, -1, -1, -1, -1, -1, -1, -1, -1, 0.91f, -1, 0.63f, 0.76f, -1, -1, -1},
+};
+
 // The bones of a point of the hips or a leg (`side` by its own x for the hips): from the waist onto the thigh,
 // half on each level with the hip joint, but for the crotch's middle, which both thighs share and the pelvis
 // carries, and a little less on the thigh for the belly's and the seat's middle, furthest from it; through the
@@ -545,7 +555,8 @@ Surface Build() {
         }
         std::vector<std::uint32_t> previous = root;
         // The thigh's top, tilted as the groin runs: lower on the inner side.
-        const auto legRing = [&](float y, float tilt, float even, float fuller, SkinPiece piece) {
+        const auto legRing = [&](float y, float tilt, float even, float fuller, SkinPiece piece,
+                                 const float* groin = nullptr) {
             std::vector<std::uint32_t> ring;
             const float radius = LegRadius(y);
             for (int k = 0; k < kLegSegments; ++k) {
@@ -555,18 +566,20 @@ Surface Build() {
                 const float r = radius * (1.0f + fuller * std::max(0.0f, d));
                 Vec3 p{kLegX + c * r, y + tilt * c * r, 0.3f * (1.0f - even) + d * r};
                 p = Mirror(p, side);
-                ring.push_back(s.Add(p, LegHanging(p, side), float(k) / kLegSegments, (160.0f - p.y) / 160.0f));
+                Hanging h = LegHanging(p, side);
+                if (groin && groin[k] >= 0.0f) h = {"Bip01Pelvis", side > 0 ? "Bip01LThigh" : "Bip01RThigh", groin[k]};
+                ring.push_back(s.Add(p, h, float(k) / kLegSegments, (160.0f - p.y) / 160.0f));
             }
             s.Band(previous, ring, piece);
             previous = ring;
         };
-        legRing(83.3f, 0.3f, 0.35f, 0.25f, SkinPiece::kHip);
+        legRing(83.3f, 0.3f, 0.35f, 0.25f, SkinPiece::kHip, kGroinShares[0]);
         for (const LegRow& row : kLegRows) {
             const float even = std::clamp((83.3f - row.y) / 6.0f, 0.35f, 1.0f);
             const float tilt = std::max(0.0f, 0.3f * (row.y - 78.0f) / 5.3f);
             const float seat = std::max(0.0f, 0.25f * (row.y - 76.0f) / 7.3f);
             const float calf = 0.08f * Smooth(1.0f - std::fabs(row.y - 38.0f) / 10.0f);
-            legRing(row.y, tilt, even, seat + calf, row.piece);
+            legRing(row.y, tilt, even, seat + calf, row.piece, &row == kLegRows ? kGroinShares[1] : nullptr);
         }
         // The foot: the leg's rings turn forward over the ankle, the back of the leg rounding into the heel and
         // the sole, the front into the instep, and run on, flatter and squarer, to the toes.
