@@ -460,6 +460,21 @@ Shape PantsSheet(float top, float bottom) {
         Skin(skin, SkinPiece::kHip, joint);
         Skin(skin, SkinPiece::kLeg1, joint);
         HangAsSkinUnder(m, first, skin, {}, 3.0f);
+        // Down the middle, where the halves meet over the crotch seam that the pelvis alone carries, the cloth
+        // leaves the thighs as the skin beside the seam does, so that a thigh swung up does not draw the cloth
+        // over the seam into her. Over the belly, above the thighs' joints, the cloth stands further out in front
+        // of them than the skin under it and would swing back into her as far again: it follows them half as much.
+        const auto thigh = [&](int j) { return j == joint("Bip01LThigh") || j == joint("Bip01RThigh"); };
+        const auto smooth = [](float t) {
+            t = std::clamp(t, 0.0f, 1.0f);
+            return t * t * (3.0f - 2.0f * t);
+        };
+        for (size_t v = first; v < m.positions.size(); ++v) {
+            const Vec3 p = m.positions[v];
+            const float keep = smooth(std::fabs(p.x) / 3.0f) * (1.0f - 0.5f * smooth((p.y - 85.0f) / 4.0f) * smooth(-p.z / 4.0f));
+            if (m.joints[v] == pelvis && thigh(m.joints2[v])) m.blend[v] *= keep;
+            else if (thigh(m.joints[v]) && m.joints2[v] == pelvis) m.blend[v] = 1.0f - (1.0f - m.blend[v]) * keep;
+        }
     };
 }
 
