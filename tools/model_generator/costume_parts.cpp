@@ -213,6 +213,11 @@ Shape OuterWear(bool hood) {
         waist.push_back(top);
         BendAtWaist(m, m.Loft(waist, spine, kAround, true, true), joint);
         HangOnBust(m, front, joint);
+        // Above the waist it hangs as her skin under it does, as the shirt under it does: raising her arms takes
+        // the shoulders' round of both alike.
+        MeshBuilder skin;
+        Skin(skin, SkinPiece::kBody, joint);
+        HangAsSkinUnder(m, 0, skin, [](Vec3 p) { return p.y > 118.0f; });
         m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
         for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 6.2f, -1.0f, 47.2f, 1.6f);
         if (!hood) return;
