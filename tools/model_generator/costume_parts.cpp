@@ -189,8 +189,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
 // wrists, open at the cuffs, the shoulder's round grown over the shirt's shoulder. The body stands a fifth of the
 // shirt's size clear of it everywhere (its chest hangs on the bust chains as the shirt's does), and its
 // sections are ellipses, as deep as the chest above them; its shoulders and sleeves stand well over the
-// shirt's, whose sleeves start wide inside its shoulders. With a `hood`, the hood lies on the back below the
-// collar, with a cat's ears.
+// shirt's. With a `hood`, the hood lies on the back below the collar, with a cat's ears.
 Shape OuterWear(bool hood) {
     return [=](MeshBuilder& m, const auto& joint) {
         const int spine = joint("Bip01Spine"), chest = joint("Bip01Spine1");
@@ -198,19 +197,27 @@ Shape OuterWear(bool hood) {
         const auto neckHole = [](Vec3 c) { return !(c.y > 136.5f && std::hypot(c.x, c.z + 0.2f) < 7.3f); };
         m.Ellipsoid({0, 133, 0}, {21.4f, 7.6f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
         FollowArms(m, 0, joint, 12.0f, 20.8f, 0.5f);
-        // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices.
+        // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices. Their
+        // faces are narrow: the shirt's under them are small, and a wide face of the body, far by its centre
+        // where it turns away, was drawn under some of them.
+        constexpr int kAround = 32;
         const size_t front = m.positions.size();
         const Vec3 centre{0, 124, -0.5f}, radii{15.0f, 15.6f, 13.0f};
         const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
-        m.Ellipsoid(centre, radii, chest, Mapping::kWrap, 16, 14, [&](Vec3 c) { return c.y < 134.0f && c.y > top.centre.y; });
+        m.Ellipsoid(centre, radii, chest, Mapping::kWrap, kAround, 14, [&](Vec3 c) { return c.y < 134.0f && c.y > top.centre.y; });
         std::vector<MeshBuilder::Ring> waist;
         const struct {
             float y, across, depth;
         } kWaist[] = {{91.5f, 16.8f, 16.8f}, {96, 16.3f, 16.3f}, {101, 15.6f, 15.4f}, {106, 14.8f, 13.8f}, {111, 13.9f, 12.5f}};
         for (const auto& w : kWaist) waist.push_back({{0, w.y, -0.3f}, {w.across, 0, 0}, {0, 0, w.depth}});
         waist.push_back(top);
-        BendAtWaist(m, m.Loft(waist, spine, 16, true, true), joint);
+        BendAtWaist(m, m.Loft(waist, spine, kAround, true, true), joint);
         HangOnBust(m, front, joint);
+        // Above the waist it hangs as her skin under it does, as the shirt under it does: raising her arms takes
+        // the shoulders' round of both alike.
+        MeshBuilder skin;
+        Skin(skin, SkinPiece::kBody, joint);
+        HangAsSkinUnder(m, 0, skin, [](Vec3 p) { return p.y > 118.0f; });
         m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
         for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 6.2f, -1.0f, 47.2f, 1.6f);
         if (!hood) return;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -384,11 +385,15 @@ ModelDesc Hair() {
     return desc;
 }
 
-// A short-sleeved shirt with a round neck, the shape of most tops: the cloth covers the chest, the shoulders
-// and the upper arms and stands clear of the body everywhere, so that no body face sorts in front of it; its
-// hem hangs well outside the waistband of the bottoms. The base body's own skin shows in the neck hole and
-// below the hem, so the shirt carries no skin of its own: its skin materials ("_body" takes the body's picture,
-// "_hip" the hip's) are kept, as the tops of one picture name them, on primitives without faces.
+// A short-sleeved shirt with a round neck, the shape of most tops. Its body and sleeves are her skin under them
+// pushed out along its normals, vertex for vertex with that skin's bones and weights: wherever her arms, her
+// bust and her waist take the skin, the cloth over it goes the same way and stays over it (cloth of a shape of
+// its own, hanging as the skin nearest to each of its vertices, was left behind by the shoulder's round when
+// she raised her arms). It stands clear of her most at the hem, which hangs loose over the bottoms' waistband,
+// and least at the neck hole, where a ribbed collar rises from its edge; the sleeves end at the middle of the
+// upper arms. The base body's own skin shows in the neck hole and below the hem, so the shirt carries no skin
+// of its own: its skin materials ("_body" takes the body's picture, "_hip" the hip's) are kept, as the tops of
+// one picture name them, on primitives without faces.
 ModelDesc Shirt() {
     ModelDesc desc;
     desc.bones = Skeleton();
@@ -396,89 +401,87 @@ ModelDesc Shirt() {
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
-    // The chest down to its ninth ring of faces, where the waist below takes over along the same vertices.
-    constexpr Vec3 kChest{0, 124, -0.5f}, kChestRadii{13.6f, 12.8f, 9.8f};
-    constexpr int kChestRings = 14, kWaistRing = 9;
-    const MeshBuilder::Ring waistTop = MeshBuilder::EllipsoidRing(kChest, kChestRadii, kChestRings, kWaistRing);
-    // The chest, the shoulders over it and the sleeves' tops are one cloth: the faces of each that lie inside
-    // another (every corner within it: the chest's within the shoulders at all, the shoulders' a little within
-    // the chest, the sleeves' a tenth within either) are left out, those across the seams between them stay, so
-    // that no gap opens there. A layer of cloth inside the shirt, deeper than her skin under it, would stand
-    // between her bones and her skin.
-    constexpr Vec3 kShoulders{0, 133, 0}, kShouldersRadii{17.0f, 5.4f, 9.0f};
-    const auto leaveOutInside = [&](size_t firstIndex, Vec3 centre, Vec3 radii, float depth = 0.97f) {
-        const auto inside = [&](std::uint32_t v) {
-            const Vec3 p = cloth.mesh.positions[v];
-            return Length({(p.x - centre.x) / radii.x, (p.y - centre.y) / radii.y, (p.z - centre.z) / radii.z}) < depth;
-        };
-        std::vector<std::uint32_t>& indices = cloth.mesh.indices;
-        std::vector<std::uint32_t> kept(indices.begin(), indices.begin() + std::ptrdiff_t(firstIndex));
-        for (size_t i = firstIndex; i + 2 < indices.size(); i += 3)
-            if (!(inside(indices[i]) && inside(indices[i + 1]) && inside(indices[i + 2])))
-                kept.insert(kept.end(), {indices[i], indices[i + 1], indices[i + 2]});
-        indices = std::move(kept);
-    };
-    const auto neckHole = [&](Vec3 c) {
-        return !(c.y > 134.0f && std::hypot(c.x, c.z + 0.3f) < 5.2f) && c.y > waistTop.centre.y;
-    };
     const JointOf joint = [](const char* name) { return Joint(name); };
-    cloth.mesh.Ellipsoid(kChest, kChestRadii, Joint("Bip01Spine1"), Mapping::kWrap, 16, kChestRings, neckHole);
-    leaveOutInside(0, kShoulders, kShouldersRadii, 1.0f);
-    // The waist from a round hem over the bottoms' waistband up to the chest's ring in ever flatter sections (a
-    // round one stood out before the chest in a ledge).
-    cloth.mesh.Loft({{{0, 98.5f, -0.3f}, {13.4f, 0, 0}, {0, 0, 13.4f}},
-                     {{0, 104, -0.3f}, {12.6f, 0, 0}, {0, 0, 11.6f}},
-                     {{0, 110, -0.3f}, {11.7f, 0, 0}, {0, 0, 10.0f}},
-                     {{0, 114.5f, -0.4f}, {11.0f, 0, 0}, {0, 0, 9.0f}},
-                     waistTop},
-                    Joint("Bip01Spine"), 16, true, true);
-    // The chest and the waist hang on the bust chains, the chest's sides a little on the arms, the waist bending
-    // with her hips.
-    model_generator::HangOnBust(cloth.mesh, 0, joint);
-    FollowArms(cloth.mesh, 0, joint, 11.0f, 16.6f, 0.5f);
-    BendAtWaist(cloth.mesh, 0, joint);
-    // Under the arms the chest's sides hang as her skin under them does, which takes the arms on gradually there.
+    // The hem and the neck hole run along rings of her trunk's faces (at 98 and 137.6), the sleeves' ends along
+    // a ring of the arm's, 13.4 down the upper arm's axis from the shoulder's joint.
+    constexpr float kHem = 98.0f, kNeck = 137.6f, kSleeve = 13.4f;
+    constexpr Vec3 kShoulder{16, 133, 0}, kElbow{22.02f, 108.55f, 0};
+    const Vec3 upper = Normalised(kElbow - kShoulder);
+    Skin(cloth.mesh, SkinPiece::kBody, joint, [&](Vec3 c) {
+        const Vec3 v{std::fabs(c.x) - kShoulder.x, c.y - kShoulder.y, c.z - kShoulder.z};
+        const float along = Dot(v, upper);
+        if (along > kSleeve && Length(v - upper * along) < 7.0f) return false;
+        return c.y > kHem && !(c.y > kNeck && std::fabs(c.x) < 10.0f);
+    });
+    const auto smooth = [](float t) {
+        t = std::clamp(t, 0.0f, 1.0f);
+        return t * t * (3.0f - 2.0f * t);
+    };
+    for (size_t v = 0; v < cloth.mesh.positions.size(); ++v) {
+        Vec3& p = cloth.mesh.positions[v];
+        // Toward the hem most at the front and the back, where her waist is narrower than across, so that the
+        // hem comes round and wide over the bottoms' waistband (round, 11.2 from her middle).
+        const float loose = 1.5f + 2.6f * std::fabs(cloth.mesh.normals[v].z);
+        // Round the neck it lies closer.
+        const float clear = 2.0f + loose * smooth((113.0f - p.y) / 15.0f) - 1.2f * smooth((p.y - 134.0f) / 3.6f);
+        p = p + cloth.mesh.normals[v] * clear;
+    }
+    // The cloth's own normals: it flares toward the hem, where her skin under it does not. The neck hole's edge
+    // keeps her neck's, as the collar rising from it.
+    const std::vector<Vec3> skinNormals = cloth.mesh.normals;
+    std::vector<Vec3> normals(cloth.mesh.positions.size());
+    for (size_t i = 0; i + 2 < cloth.mesh.indices.size(); i += 3) {
+        const std::uint32_t a = cloth.mesh.indices[i], b = cloth.mesh.indices[i + 1], c = cloth.mesh.indices[i + 2];
+        const std::vector<Vec3>& at = cloth.mesh.positions;
+        const Vec3 n = Cross(at[b] - at[a], at[c] - at[a]);
+        for (std::uint32_t k : {a, b, c}) normals[k] = normals[k] + n;
+    }
+    for (size_t v = 0; v < normals.size(); ++v) cloth.mesh.normals[v] = Normalised(normals[v]);
+    // The neck hole's edge: the vertices on the border of the cloth's faces above the shoulders, in their order
+    // round the collar's axis.
+    constexpr Vec3 kCollarTop{0, 138.9f, -0.2f};
+    constexpr float kCollarRadius = 4.6f;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+    const std::vector<std::uint32_t>& indices = cloth.mesh.indices;
+    for (size_t i = 0; i + 2 < indices.size(); i += 3)
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t a = indices[i + size_t(k)], b = indices[i + size_t((k + 1) % 3)];
+            ++edges[{std::min(a, b), std::max(a, b)}];
+        }
+    std::vector<std::uint32_t> edge;
+    for (const auto& [e, faces] : edges)
+        if (faces == 1)
+            for (std::uint32_t v : {e.first, e.second}) {
+                const Vec3 p = cloth.mesh.positions[v];
+                if (p.y > 136.0f && std::fabs(p.x) < 9.0f && std::find(edge.begin(), edge.end(), v) == edge.end())
+                    edge.push_back(v);
+            }
+    const auto around = [&](std::uint32_t v) {
+        const Vec3 p = cloth.mesh.positions[v];
+        return std::atan2(p.x, -(p.z - kCollarTop.z));
+    };
+    std::sort(edge.begin(), edge.end(), [&](std::uint32_t a, std::uint32_t b) { return around(a) < around(b); });
+    for (std::uint32_t v : edge) cloth.mesh.normals[v] = skinNormals[v];
+    // The collar from the edge up round her neck, a little clear of it; its top hangs as her neck under it does.
+    const size_t collar = cloth.mesh.positions.size();
+    for (size_t k = 0; k < edge.size(); ++k) {
+        const Vec3 p = cloth.mesh.positions[edge[k]];
+        const Vec3 out = Normalised({p.x, 0, p.z - kCollarTop.z});
+        cloth.mesh.Vertex(kCollarTop + out * kCollarRadius, out, float(k) / float(edge.size()), 0.0f, Joint("Bip01Spine1"));
+    }
+    for (size_t k = 0; k < edge.size(); ++k) {
+        const size_t n = (k + 1) % edge.size();
+        const std::uint32_t a = edge[k], b = edge[n], c = std::uint32_t(collar + k), d = std::uint32_t(collar + n);
+        const Vec3 pa = cloth.mesh.positions[a], out = Normalised({pa.x, 0, pa.z - kCollarTop.z});
+        const bool outward = Dot(Cross(cloth.mesh.positions[b] - pa, cloth.mesh.positions[d] - pa), out) > 0.0f;
+        if (outward)
+            cloth.mesh.indices.insert(cloth.mesh.indices.end(), {a, b, d, a, d, c});
+        else
+            cloth.mesh.indices.insert(cloth.mesh.indices.end(), {a, d, b, a, c, d});
+    }
     MeshBuilder skin;
     Skin(skin, SkinPiece::kBody, joint);
-    HangAsSkinUnder(cloth.mesh, 0, skin, [](Vec3 p) { return std::fabs(p.x) > 8.0f && p.y > 116.0f && p.y < 129.0f; });
-    // A ribbed collar stands round the neck hole, from just under its edge: deeper down it stood in the
-    // shoulders between her neck and the skin of her shoulders' slope. It hangs as her neck under it does, as
-    // the shoulders round it do (below), so that no gap opens between them.
-    const size_t collar = cloth.mesh.positions.size();
-    cloth.mesh.Tube({0, 137.0f, -0.2f}, {0, 138.9f, -0.2f}, 5.95f, 4.6f, Joint("Bip01Spine1"), 24, 1, true);
     HangAsSkinUnder(cloth.mesh, collar, skin);
-    // The shoulders are cut coarser than the body's: they stand a third of its depth before it. Their cap above
-    // the top ring is left out, and that ring is laid round the collar's axis (at z -0.2) a little wider than
-    // the collar there (5.3), so that the neck hole's edge runs level round the collar and no face of the
-    // shoulders cuts through it (such faces, nearer by their centres than the collar's tall ones, were drawn
-    // over its foot in shards), and narrower than the collar's foot below it, so that no look down past the
-    // collar reaches her skin.
-    const size_t shoulders = cloth.mesh.positions.size();
-    const float topRing = kShoulders.y + kShouldersRadii.y * std::cos(3.14159265f / 8.0f);
-    constexpr float kClear = 5.8f;
-    const size_t shouldersFaces = cloth.mesh.indices.size();
-    cloth.mesh.Ellipsoid(kShoulders, kShouldersRadii, Joint("Bip01Spine1"), Mapping::kWrap, 18, 8,
-                         [=](Vec3 c) { return c.y < topRing - 0.1f; });
-    leaveOutInside(shouldersFaces, kChest, kChestRadii);
-    for (size_t v = shoulders; v < cloth.mesh.positions.size(); ++v) {
-        Vec3& p = cloth.mesh.positions[v];
-        const float reach = std::hypot(p.x, p.z + 0.2f);
-        if (std::fabs(p.y - topRing) > 0.01f) continue;
-        p.x *= kClear / reach;
-        p.z = (p.z + 0.2f) * kClear / reach - 0.2f;
-    }
-    // The sleeves start well inside the chest and the shoulders and wide there, so that the chest and the sleeve
-    // close over the armpit, round the skin of her shoulders' round.
-    const size_t sleeves = cloth.mesh.indices.size();
-    for (int side = -1; side <= 1; side += 2) {
-        const float s = float(side);
-        cloth.mesh.Tube({12.0f * s, 134, 0}, {19.1f * s, 121, 0}, 6.9f, 4.7f, Joint(side > 0 ? "Bip01LUpperArm" : "Bip01RUpperArm"), 16, 4, true);
-    }
-    leaveOutInside(sleeves, kChest, kChestRadii, 0.9f);
-    leaveOutInside(sleeves, kShoulders, kShouldersRadii, 0.9f);
-    // The shoulders and the sleeves hang as her skin under them does: the round of her shoulders on her arms
-    // and her chest.
-    HangAsSkinUnder(cloth.mesh, shoulders, skin);
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;
@@ -500,7 +503,13 @@ ModelDesc SailorTop() {
     ObjectDesc& top = desc.objects.front();
     top.name = "in_tops12";
     PrimitiveDesc collar, scarf;
-    SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, [](const char* name) { return Joint(name); });
+    const JointOf joint = [](const char* name) { return Joint(name); };
+    SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, joint);
+    // The collar and the scarf lie on the shirt, which hangs as her skin under it does: so do they.
+    MeshBuilder skin;
+    Skin(skin, SkinPiece::kBody, joint);
+    HangAsSkinUnder(collar.mesh, 0, skin);
+    HangAsSkinUnder(scarf.mesh, 0, skin);
     collar.material = 3;
     scarf.material = 4;
     top.primitives.push_back(std::move(collar));

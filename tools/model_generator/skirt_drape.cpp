@@ -151,11 +151,11 @@ struct Obstacles {
     }
 };
 
-Obstacles InPose(const ModelDesc& figure, const std::vector<LegPiece>& pieces, const Pose& pose, Support support) {
+Obstacles InPose(const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces, const Pose& pose, Support support) {
     Obstacles o;
     o.seat = support == Support::kSeat;
     for (const LegPiece& piece : pieces) {
-        const Vec3 a = BonePlace(figure.bones, pose, piece.bone), b = BonePlace(figure.bones, pose, piece.end);
+        const Vec3 a = BonePlace(bones, pose, piece.bone), b = BonePlace(bones, pose, piece.end);
         o.legs.push_back({a + (b - a) * piece.t0, a + (b - a) * piece.t1, piece.radius + kClearOfSkin});
     }
     return o;
@@ -180,7 +180,7 @@ Vec3 Lay(const Obstacles& o, Vec3 head, Vec3 tail, float length) {
 // Each chain bone turned to point at its tail (`knees` the first bones', `hems` the second's), and about its
 // length so that the cloth beside it runs toward the chains either side of it: the cloth between two chains
 // then lies between them.
-void TurnChains(const ModelDesc& figure, Pose& pose, const Vec3* knees, const Vec3* hems) {
+void TurnChains(const std::vector<Bone>& bones, Pose& pose, const Vec3* knees, const Vec3* hems) {
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) pose.turns.erase(SkirtBone(c, r));
     for (int c = 0; c < kSkirtChains; ++c) {
@@ -189,16 +189,16 @@ void TurnChains(const ModelDesc& figure, Pose& pose, const Vec3* knees, const Ve
             const std::string bone = SkirtBone(c, r), tail = SkirtBone(c, r + 1);
             const Vec3* laid = r == 0 ? knees : hems;
             const Vec3 d = SkirtDirection(c);
-            const Vec3 bindHead{d.x * kSkirtRowRadius[r], kSkirtRowY[r], d.z * kSkirtRowRadius[r]};
+            const Vec3 bindHead = BonePlace(bones, Pose{}, bone);
             const Vec3 bindAcross{-d.z, 0, d.x};  // round the hips, toward the next chain
-            const Vec3 head = BonePlace(figure.bones, pose, bone);
-            TurnInWorld(figure.bones, pose, bone, FromTo(BonePlace(figure.bones, pose, tail) - head, laid[c] - head));
+            const Vec3 head = BonePlace(bones, pose, bone);
+            TurnInWorld(bones, pose, bone, FromTo(BonePlace(bones, pose, tail) - head, laid[c] - head));
             const Vec3 along = Normalised(laid[c] - head);
             const auto flat = [&](Vec3 v) { return v - along * Dot(v, along); };
-            const Vec3 across = flat(Carried(figure.bones, pose, bone, bindHead + bindAcross) - head);
+            const Vec3 across = flat(Carried(bones, pose, bone, bindHead + bindAcross) - head);
             const Vec3 wanted = flat(laid[after] - laid[before]);
             if (Length(across) > 1e-4f && Length(wanted) > 1e-4f)
-                TurnInWorld(figure.bones, pose, bone, FromTo(across, wanted));
+                TurnInWorld(bones, pose, bone, FromTo(across, wanted));
         }
     }
 }
@@ -249,8 +249,8 @@ struct Probe {
     }
 
     // Where its vertices lie in the pose.
-    std::vector<Vec3> Posed(const std::vector<Bone>& bones, const Pose& pose) const {
-        const std::vector<Mat> bind = BindMatrices(bones);
+    std::vector<Vec3> Posed(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Pose& pose) const {
+        const std::vector<Mat> bind = BindMatrices(bindBones);
         std::vector<Mat> locals;
         for (const Bone& bone : bones) {
             const auto turn = pose.turns.find(bone.name);
@@ -285,10 +285,10 @@ float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, 
 // front and at the sides on the thigh on their side (the one in the middle between both), round it as they
 // were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
 // of her legs, her hips, the floor and the seat.
-void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, const Probe& probe, Pose& pose,
-               Support support) {
-    Obstacles o = InPose(figure, pieces, pose, support);
-    o.hips = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre);
+void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces,
+               const Probe& probe, Pose& pose, Support support) {
+    Obstacles o = InPose(bones, pieces, pose, support);
+    o.hips = Carried(bones, pose, "Bip01Pelvis", kHipsCentre);
     const Pose bind;
     struct Thigh {
         std::string bone;
@@ -302,13 +302,13 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         Thigh& t = thighs[k];
         t.bone = k == 0 ? "Bip01LThigh" : "Bip01RThigh";
         const std::string calf = k == 0 ? "Bip01LCalf" : "Bip01RCalf";
-        t.bindHip = BonePlace(figure.bones, bind, t.bone);
-        t.length = Length(BonePlace(figure.bones, bind, calf) - t.bindHip);
-        t.hip = BonePlace(figure.bones, pose, t.bone);
-        t.along = Normalised(BonePlace(figure.bones, pose, calf) - t.hip);
+        t.bindHip = BonePlace(bones, bind, t.bone);
+        t.length = Length(BonePlace(bones, bind, calf) - t.bindHip);
+        t.hip = BonePlace(bones, pose, t.bone);
+        t.along = Normalised(BonePlace(bones, pose, calf) - t.hip);
         // How far the thigh is raised from hanging under her hips, or her hips are turned from upright, so that
         // the cloth falls onto her legs (1 from 60 degrees on).
-        const Vec3 down = Normalised(Carried(figure.bones, pose, "Bip01Pelvis", t.bindHip + Vec3{0, -10, 0}) - t.hip);
+        const Vec3 down = Normalised(Carried(bones, pose, "Bip01Pelvis", t.bindHip + Vec3{0, -10, 0}) - t.hip);
         const float degrees = std::max(std::acos(std::clamp(Dot(down, t.along), -1.0f, 1.0f)),
                                        std::acos(std::clamp(-down.y, -1.0f, 1.0f))) * 57.29578f;
         t.raised = std::clamp((degrees - 10.0f) / 50.0f, 0.0f, 1.0f);
@@ -320,14 +320,14 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
     const float drawnMore = thighs[0].drawn - thighs[1].drawn;
     const float frontShare[2] = {std::clamp(0.5f + drawnMore, 0.0f, 1.0f), std::clamp(0.5f - drawnMore, 0.0f, 1.0f)};
     // How far she lies down: her hips turned from upright (1 from 70 degrees on).
-    const Vec3 hipsDown = Carried(figure.bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
+    const Vec3 hipsDown = Carried(bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
     const float tilt = std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f;
     const float lying = std::clamp((tilt - 30.0f) / 40.0f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
         Vec3 bind[3];
-        for (int r = 0; r < 3; ++r) bind[r] = Vec3{d.x * kSkirtRowRadius[r], kSkirtRowY[r], d.z * kSkirtRowRadius[r]};
+        for (int r = 0; r < 3; ++r) bind[r] = BonePlace(bones, Pose{}, SkirtBone(c, r));
         // How much of the chain goes with the thighs: all of it in front and at the sides, a third beside her
         // seat, none behind; lying down, all of it (the cloth falls onto her legs all round).
         const float share = std::max(d.z < 0.1f ? 1.0f : d.z < 0.9f ? 0.35f : 0.0f, lying);
@@ -337,11 +337,11 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
             Vec3 round = bindPoint - t.bindHip;
             round.y = 0;
             const float radius = ThighRadius(pieces, t.bone, along, t.length) + kClearOfSkin + kHugClear;
-            const Vec3 turned = Carried(figure.bones, pose, t.bone, t.bindHip + Normalised(round)) - t.hip;
+            const Vec3 turned = Carried(bones, pose, t.bone, t.bindHip + Normalised(round)) - t.hip;
             return t.hip + t.along * along + turned * radius;
         };
         const auto goal = [&](Vec3 bindPoint, Vec3 head, float length) {
-            const Vec3 hips = Carried(figure.bones, pose, "Bip01Pelvis", bindPoint);
+            const Vec3 hips = Carried(bones, pose, "Bip01Pelvis", bindPoint);
             Vec3 sum{};
             float raised = 0.0f, n = 0.0f;
             for (int k = 0; k < 2; ++k) {
@@ -355,18 +355,18 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
             }
             return Lerp(hips, sum * (1.0f / n), share * raised / n);
         };
-        const Vec3 head = BonePlace(figure.bones, pose, SkirtBone(c, 0));
+        const Vec3 head = BonePlace(bones, pose, SkirtBone(c, 0));
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
         knees[c] = Lay(o, head, AtLength(head, goal(bind[1], head, upper), upper), upper);
         hems[c] = Lay(o, knees[c], AtLength(knees[c], goal(bind[2], knees[c], lower), lower), lower);
     }
-    TurnChains(figure, pose, knees, hems);
+    TurnChains(bones, pose, knees, hems);
     // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
     // the chains it hangs on moved out by as much, a few times over.
     for (int round = 0; round < 10; ++round) {
         Vec3 moves[kSkirtChains][2] = {};
         bool moved = false;
-        const std::vector<Vec3> at = probe.Posed(figure.bones, pose);
+        const std::vector<Vec3> at = probe.Posed(bindBones, bones, pose);
         for (size_t v = 0; v < at.size(); ++v) {
             const Vec3 out = o.OutOfGround(at[v]) - at[v];
             if (Length(out) < 1e-3f) continue;
@@ -382,13 +382,38 @@ void LayChains(const ModelDesc& figure, const std::vector<LegPiece>& pieces, con
         }
         if (!moved) break;
         for (int c = 0; c < kSkirtChains; ++c) {
-            const Vec3 head = BonePlace(figure.bones, pose, SkirtBone(c, 0));
+            const Vec3 head = BonePlace(bones, pose, SkirtBone(c, 0));
             const Vec3 knee = AtLength(head, knees[c] + moves[c][0] * 1.2f, Length(knees[c] - head));
             hems[c] = AtLength(knee, hems[c] + (knee - knees[c]) + moves[c][1] * 1.2f, Length(hems[c] - knees[c]));
             knees[c] = knee;
         }
-        TurnChains(figure, pose, knees, hems);
+        TurnChains(bones, pose, knees, hems);
     }
+}
+
+template <typename Bones>
+auto& Named(Bones& bones, const std::string& name) {
+    return *std::find_if(bones.begin(), bones.end(), [&](const Bone& b) { return b.name == name; });
+}
+
+// The skeleton with the chains' heads moved out over her hips where she lies on them. Her hips stand out wider
+// than the heads round her waist; a chain's first bone, turned about its head down to the floor beside her
+// thigh, ran straight through that round and took the cloth with it into her hip. A head whose chain points
+// down at the floor goes out toward it by as far as her hips stand out, but stays this far above it.
+constexpr float kHipsOutOfHeads = 3.0f, kHeadOverFloor = 2.0f;
+std::vector<Bone> HeadsOutOverHips(const std::vector<Bone>& bind, const Pose& pose) {
+    std::vector<Bone> bones = bind;
+    for (int c = 0; c < kSkirtChains; ++c) {
+        const std::string name = SkirtBone(c, 0);
+        const Vec3 d = SkirtDirection(c);
+        const Vec3 head = BonePlace(bind, pose, name);
+        const Vec3 out = Carried(bind, pose, "Bip01Pelvis", BonePlace(bind, Pose{}, name) + d) - head;
+        const float down = std::clamp((-out.y - 0.4f) / 0.3f, 0.0f, 1.0f);
+        const float by = down * std::clamp(head.y - kHeadOverFloor, 0.0f, kHipsOutOfHeads);
+        Bone& bone = Named(bones, name);
+        bone.translation = bone.translation + d * by;
+    }
+    return bones;
 }
 
 }  // namespace
@@ -403,6 +428,9 @@ MotionDesc LaySkirt(const ModelDesc& figure, MotionDesc motion, Support support)
     std::vector<TrackDesc> chains;
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) chains.push_back({SkirtBone(c, r), "rotation", {}});
+    std::vector<TrackDesc> heads;
+    for (int c = 0; c < kSkirtChains; ++c) heads.push_back({SkirtBone(c, 0), "translation", {}});
+    bool moved = false;  // the heads keyed only in the motions that move them
     for (size_t k = 0; k < place->keys.size(); ++k) {
         // The pose of the key: the whole-body motions key every bone they turn at the same times.
         Pose pose;
@@ -413,13 +441,20 @@ MotionDesc LaySkirt(const ModelDesc& figure, MotionDesc motion, Support support)
             const float* q = track.keys[k].value;
             pose.turns[track.bone] = Quat{q[0], q[1], q[2], q[3]};
         }
-        LayChains(figure, pieces, probe, pose, support);
+        std::vector<Bone> bones = HeadsOutOverHips(figure.bones, pose);
+        LayChains(figure.bones, bones, pieces, probe, pose, support);
         for (TrackDesc& track : chains) {
             const Quat q = pose.turns[track.bone];
             track.keys.push_back({at.time, {q.x, q.y, q.z, q.w}});
         }
+        for (int c = 0; c < kSkirtChains; ++c) {
+            const Vec3 t = Named(bones, SkirtBone(c, 0)).translation;
+            heads[size_t(c)].keys.push_back({at.time, {t.x, t.y, t.z, 0}});
+            moved = moved || Length(t - Named(figure.bones, SkirtBone(c, 0)).translation) > 1e-3f;
+        }
     }
     motion.tracks.insert(motion.tracks.end(), chains.begin(), chains.end());
+    if (moved) motion.tracks.insert(motion.tracks.end(), heads.begin(), heads.end());
     return motion;
 }
 
