@@ -304,12 +304,9 @@ struct PlayedMotion {
 // TAVIMORA_MEASURE_FIGURE=1 to run it.
 const std::map<std::string, std::string>& StillToMeet() {
     static const std::map<std::string, std::string> tests = {
-        {"NoTwoNeighbouringFacesFoldOntoEachOtherInAnyFrame",
-         "the front of her crotch folds over where she sits or draws her knees up, and the shoulder's top a little "
-         "lying on her back"},
         {"NoSkinStandsOutThroughTheClothWornOverIt",
-         "her armpits stand out through the T-shirt's sides with her arms raised, the crotch's front a few mm "
-         "through the pants sitting, her forearm through the flared skirt lying on her side"},
+         "her armpits stand out through the T-shirt's sides with her arms raised, her forearm through the flared "
+         "skirt lying on her side"},
     };
     return tests;
 }

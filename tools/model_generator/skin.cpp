@@ -200,8 +200,11 @@ Hanging TrunkHanging(Vec3 p) {
     }
     // The shoulders' slope follows the arm from the sleeveless tops' necklines up; the chest's sides under the
     // armpit a little from below it, so that the round of the shoulder takes the arm on gradually there. The tops'
-    // sides round their armholes hang as the skin under them does.
-    const float slope = 0.5f * Smooth((ax - 9.0f) / 6.0f) * Smooth((p.y - 129.0f) / 3.0f);
+    // sides round their armholes hang as the skin under them does. Along the shoulder's top the slope starts a
+    // little nearer the neck, so that the rim of the arm's round there turns with an arm raised behind her head
+    // rather than folding over the round.
+    const float inward = 0.5f * Smooth((p.y - 132.8f) / 1.5f);
+    const float slope = 0.5f * Smooth((ax - 9.0f + inward) / 6.0f) * Smooth((p.y - 129.0f) / 3.0f);
     const float pit = 0.35f * Smooth((ax - 7.0f) / 2.0f) * std::clamp((p.y - 118.0f) / 6.5f, 0.0f, 1.0f) * Smooth((4.0f - std::fabs(p.z + 0.5f)) / 3.0f + 1.0f);
     const float arm = std::max(slope, pit);
     if (arm > h.share) h = {"Bip01Spine1", upperArm, arm};
