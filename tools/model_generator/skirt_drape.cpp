@@ -27,6 +27,9 @@ constexpr float kDroop = 1.0f;
 // Laid round a thigh, the chains stand this much further off it: the cloth between two of them then stays off
 // the skin too.
 constexpr float kHugClear = 2.0f;
+// Lying down, the upper and the lower bones stand this much further off still: the cloth falls onto the side of
+// her hip and thigh that she lies on, and between two chains runs straight across its round.
+constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
@@ -333,14 +336,14 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float share = std::max(d.z < 0.1f ? 1.0f : d.z < 0.9f ? 0.35f : 0.0f, lying);
         const bool middle = std::fabs(d.x) < 0.1f;
         // Where the chain's point `bindPoint` lies on a thigh, `along` from the hip: round it as it was standing.
-        const auto onThigh = [&](const Thigh& t, Vec3 bindPoint, float along) {
+        const auto onThigh = [&](const Thigh& t, Vec3 bindPoint, float along, float clear) {
             Vec3 round = bindPoint - t.bindHip;
             round.y = 0;
-            const float radius = ThighRadius(pieces, t.bone, along, t.length) + kClearOfSkin + kHugClear;
+            const float radius = ThighRadius(pieces, t.bone, along, t.length) + kClearOfSkin + kHugClear + clear;
             const Vec3 turned = Carried(bones, pose, t.bone, t.bindHip + Normalised(round)) - t.hip;
             return t.hip + t.along * along + turned * radius;
         };
-        const auto goal = [&](Vec3 bindPoint, Vec3 head, float length) {
+        const auto goal = [&](Vec3 bindPoint, Vec3 head, float length, float clear) {
             const Vec3 hips = Carried(bones, pose, "Bip01Pelvis", bindPoint);
             Vec3 sum{};
             float raised = 0.0f, n = 0.0f;
@@ -349,7 +352,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
                 const float weight = middle ? (d.z < 0.0f ? frontShare[k] : 0.5f) : 1.0f;
                 const Thigh& t = thighs[k];
                 const float from = Dot(head - t.hip, t.along);
-                sum = sum + onThigh(t, bindPoint, std::clamp(from + length, 0.0f, t.length)) * weight;
+                sum = sum + onThigh(t, bindPoint, std::clamp(from + length, 0.0f, t.length), clear) * weight;
                 raised += t.raised * weight;
                 n += weight;
             }
@@ -357,8 +360,10 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         };
         const Vec3 head = BonePlace(bones, pose, SkirtBone(c, 0));
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
-        knees[c] = Lay(o, head, AtLength(head, goal(bind[1], head, upper), upper), upper);
-        hems[c] = Lay(o, knees[c], AtLength(knees[c], goal(bind[2], knees[c], lower), lower), lower);
+        const Vec3 kneeGoal = goal(bind[1], head, upper, lying * kLyingHugClearUpper);
+        knees[c] = Lay(o, head, AtLength(head, kneeGoal, upper), upper);
+        const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower);
+        hems[c] = Lay(o, knees[c], AtLength(knees[c], hemGoal, lower), lower);
     }
     TurnChains(bones, pose, knees, hems);
     // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
