@@ -299,24 +299,10 @@ struct PlayedMotion {
     float length = 0.0f;
 };
 
-// Her skin and what she wears, measured over the rest pose and every frame of every motion she plays. A measure
-// the demo figure does not meet yet is kept, skipped with what it measures (see StillToMeet); set
-// TAVIMORA_MEASURE_FIGURE=1 to run it.
-const std::map<std::string, std::string>& StillToMeet() {
-    static const std::map<std::string, std::string> tests = {
-        {"NoSkinStandsOutThroughTheClothWornOverIt",
-         "her armpits stand out through the T-shirt's sides with her arms raised, her forearm through the flared "
-         "skirt lying on her side"},
-    };
-    return tests;
-}
-
+// Her skin and what she wears, measured over the rest pose and every frame of every motion she plays.
 class HeroineSurface : public HeroineFixture {
 protected:
     void SetUp() override {
-        const auto still = StillToMeet().find(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        if (still != StillToMeet().end() && !std::getenv("TAVIMORA_MEASURE_FIGURE"))
-            GTEST_SKIP() << "not met yet: " << still->second << " (TAVIMORA_MEASURE_FIGURE=1 runs it)";
         HeroineFixture::SetUp();
         if (HasFatalFailure()) return;
         // Every motion the demo plays on her: the story's (the talk, the nod, the result screen's wave) and the
