@@ -4,6 +4,7 @@
 #include "costume_parts.h"
 #include "bust_chains.h"
 #include "skin.h"
+#include "skin_cloth.h"
 #include "skirt_chains.h"
 #include "top_details.h"
 
@@ -184,42 +185,44 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
     };
 }
 
-// Outer wear over the tops, closed to the neck: a body from a hem that hangs over the shirt's and the bottoms'
-// waistband up over the chest and the shoulders, a stand collar over the shirt's collar, and long sleeves to the
-// wrists, open at the cuffs, the shoulder's round grown over the shirt's shoulder. The body stands a fifth of the
-// shirt's size clear of it everywhere (its chest hangs on the bust chains as the shirt's does), and its
-// sections are ellipses, as deep as the chest above them; its shoulders and sleeves stand well over the
-// shirt's. With a `hood`, the hood lies on the back below the collar, with a cat's ears.
+// Outer wear over the tops, closed to the neck: her skin under it pushed out, as the shirt's is, over the
+// trunk down to a hem that hangs over the shirt's and the bottoms' waistband and along the arms into long
+// sleeves open at the wrists, vertex for vertex with that skin's bones and weights, so that it goes wherever
+// she takes her arms, her bust and her waist and stays over the shirt. Over the trunk it stands 2.5 further off
+// her than the shirt does: its faces are drawn far to near by their centres, and nearer, where her sides turn
+// away, the shirt's faces beside one of its own came in front of it. The sleeves stand 4 off her arms over the
+// upper arms, which the shirt's sleeves cover, and 3 over the forearms. A stand collar rises from its neck hole
+// round the shirt's collar.
+// With a `hood`, the hood lies on the back below the collar, with a cat's ears.
 Shape OuterWear(bool hood) {
     return [=](MeshBuilder& m, const auto& joint) {
-        const int spine = joint("Bip01Spine"), chest = joint("Bip01Spine1");
-        // The shoulders, with a hole round the neck where the collar rises.
-        const auto neckHole = [](Vec3 c) { return !(c.y > 136.5f && std::hypot(c.x, c.z + 0.2f) < 7.3f); };
-        m.Ellipsoid({0, 133, 0}, {21.4f, 7.6f, 11.2f}, chest, Mapping::kWrap, 24, 10, neckHole);
-        FollowArms(m, 0, joint, 12.0f, 20.8f, 0.5f);
-        // The chest down to its ninth ring of faces, and from the hem up to that ring, along its vertices. Their
-        // faces are narrow: the shirt's under them are small, and a wide face of the body, far by its centre
-        // where it turns away, was drawn under some of them.
-        constexpr int kAround = 32;
-        const size_t front = m.positions.size();
-        const Vec3 centre{0, 124, -0.5f}, radii{15.0f, 15.6f, 13.0f};
-        const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
-        m.Ellipsoid(centre, radii, chest, Mapping::kWrap, kAround, 14, [&](Vec3 c) { return c.y < 134.0f && c.y > top.centre.y; });
-        std::vector<MeshBuilder::Ring> waist;
-        const struct {
-            float y, across, depth;
-        } kWaist[] = {{91.5f, 16.8f, 16.8f}, {96, 16.3f, 16.3f}, {101, 15.6f, 15.4f}, {106, 14.8f, 13.8f}, {111, 13.9f, 12.5f}};
-        for (const auto& w : kWaist) waist.push_back({{0, w.y, -0.3f}, {w.across, 0, 0}, {0, 0, w.depth}});
-        waist.push_back(top);
-        BendAtWaist(m, m.Loft(waist, spine, kAround, true, true), joint);
-        HangOnBust(m, front, joint);
-        // Above the waist it hangs as her skin under it does, as the shirt under it does: raising her arms takes
-        // the shoulders' round of both alike.
-        MeshBuilder skin;
-        Skin(skin, SkinPiece::kBody, joint);
-        HangAsSkinUnder(m, 0, skin, [](Vec3 p) { return p.y > 118.0f; });
-        m.Tube({0, 135.2f, -0.2f}, {0, 141.0f, -0.2f}, 7.7f, 6.5f, chest, 24, 1, true);
-        for (int side = -1; side <= 1; side += 2) Arm(m, side, joint, 6.2f, -1.0f, 47.2f, 1.6f);
+        const int chest = joint("Bip01Spine1");
+        const int upperArm[2] = {joint("Bip01RUpperArm"), joint("Bip01LUpperArm")};
+        const int lowerArm[4] = {joint("Bip01RForearm"), joint("Bip01LForearm"), joint("Bip01RHand"), joint("Bip01LHand")};
+        // How much of a vertex hangs on the given bones.
+        const auto share = [](const MeshBuilder& c, size_t v, std::initializer_list<int> bones) {
+            const float second = c.blend.empty() ? 0.0f : c.blend[v];
+            float s = 0.0f;
+            for (int b : bones) {
+                if (c.joints[v] == b) s += 1.0f - second;
+                if (!c.joints2.empty() && c.joints2[v] == b) s += second;
+            }
+            return s;
+        };
+        const auto smooth = [](float t) {
+            t = std::clamp(t, 0.0f, 1.0f);
+            return t * t * (3.0f - 2.0f * t);
+        };
+        SkinCloth(
+            m, joint, [](Vec3 c) { return !(c.y > 137.6f && std::fabs(c.x) < 10.0f); },
+            [&](const MeshBuilder& c, size_t v) {
+                const float body = ShirtClearance(c.positions[v], c.normals[v]) + 2.5f;
+                const float fore = share(c, v, {lowerArm[0], lowerArm[1], lowerArm[2], lowerArm[3]});
+                const float arm = share(c, v, {upperArm[0], upperArm[1]}) + fore;
+                const float sleeve = 4.0f - fore;
+                return body + (sleeve - body) * smooth((arm - 0.5f) / 0.5f);
+            },
+            {{0, 141.0f, -0.2f}, 6.3f});
         if (!hood) return;
         // The hood folded on the back, and its ears.
         m.Ellipsoid({0, 132.5f, 11.3f}, {9.5f, 7.0f, 3.2f}, chest, Mapping::kWrap, 16, 8);

@@ -27,6 +27,7 @@
 #include "heroine/demo/demo_wardrobe.h"
 #include "heroine_motions.h"
 #include "skin.h"
+#include "skin_cloth.h"
 #include "skirt_chains.h"
 
 namespace model_generator {
@@ -407,81 +408,17 @@ ModelDesc Shirt() {
     constexpr float kHem = 98.0f, kNeck = 137.6f, kSleeve = 13.4f;
     constexpr Vec3 kShoulder{16, 133, 0}, kElbow{22.02f, 108.55f, 0};
     const Vec3 upper = Normalised(kElbow - kShoulder);
-    Skin(cloth.mesh, SkinPiece::kBody, joint, [&](Vec3 c) {
-        const Vec3 v{std::fabs(c.x) - kShoulder.x, c.y - kShoulder.y, c.z - kShoulder.z};
-        const float along = Dot(v, upper);
-        if (along > kSleeve && Length(v - upper * along) < 7.0f) return false;
-        return c.y > kHem && !(c.y > kNeck && std::fabs(c.x) < 10.0f);
-    });
-    const auto smooth = [](float t) {
-        t = std::clamp(t, 0.0f, 1.0f);
-        return t * t * (3.0f - 2.0f * t);
-    };
-    for (size_t v = 0; v < cloth.mesh.positions.size(); ++v) {
-        Vec3& p = cloth.mesh.positions[v];
-        // Toward the hem most at the front and the back, where her waist is narrower than across, so that the
-        // hem comes round and wide over the bottoms' waistband (round, 11.2 from her middle).
-        const float loose = 1.5f + 2.6f * std::fabs(cloth.mesh.normals[v].z);
-        // Round the neck it lies closer.
-        const float clear = 2.0f + loose * smooth((113.0f - p.y) / 15.0f) - 1.2f * smooth((p.y - 134.0f) / 3.6f);
-        p = p + cloth.mesh.normals[v] * clear;
-    }
-    // The cloth's own normals: it flares toward the hem, where her skin under it does not. The neck hole's edge
-    // keeps her neck's, as the collar rising from it.
-    const std::vector<Vec3> skinNormals = cloth.mesh.normals;
-    std::vector<Vec3> normals(cloth.mesh.positions.size());
-    for (size_t i = 0; i + 2 < cloth.mesh.indices.size(); i += 3) {
-        const std::uint32_t a = cloth.mesh.indices[i], b = cloth.mesh.indices[i + 1], c = cloth.mesh.indices[i + 2];
-        const std::vector<Vec3>& at = cloth.mesh.positions;
-        const Vec3 n = Cross(at[b] - at[a], at[c] - at[a]);
-        for (std::uint32_t k : {a, b, c}) normals[k] = normals[k] + n;
-    }
-    for (size_t v = 0; v < normals.size(); ++v) cloth.mesh.normals[v] = Normalised(normals[v]);
-    // The neck hole's edge: the vertices on the border of the cloth's faces above the shoulders, in their order
-    // round the collar's axis.
-    constexpr Vec3 kCollarTop{0, 138.9f, -0.2f};
-    constexpr float kCollarRadius = 4.6f;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-    const std::vector<std::uint32_t>& indices = cloth.mesh.indices;
-    for (size_t i = 0; i + 2 < indices.size(); i += 3)
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t a = indices[i + size_t(k)], b = indices[i + size_t((k + 1) % 3)];
-            ++edges[{std::min(a, b), std::max(a, b)}];
-        }
-    std::vector<std::uint32_t> edge;
-    for (const auto& [e, faces] : edges)
-        if (faces == 1)
-            for (std::uint32_t v : {e.first, e.second}) {
-                const Vec3 p = cloth.mesh.positions[v];
-                if (p.y > 136.0f && std::fabs(p.x) < 9.0f && std::find(edge.begin(), edge.end(), v) == edge.end())
-                    edge.push_back(v);
-            }
-    const auto around = [&](std::uint32_t v) {
-        const Vec3 p = cloth.mesh.positions[v];
-        return std::atan2(p.x, -(p.z - kCollarTop.z));
-    };
-    std::sort(edge.begin(), edge.end(), [&](std::uint32_t a, std::uint32_t b) { return around(a) < around(b); });
-    for (std::uint32_t v : edge) cloth.mesh.normals[v] = skinNormals[v];
-    // The collar from the edge up round her neck, a little clear of it; its top hangs as her neck under it does.
-    const size_t collar = cloth.mesh.positions.size();
-    for (size_t k = 0; k < edge.size(); ++k) {
-        const Vec3 p = cloth.mesh.positions[edge[k]];
-        const Vec3 out = Normalised({p.x, 0, p.z - kCollarTop.z});
-        cloth.mesh.Vertex(kCollarTop + out * kCollarRadius, out, float(k) / float(edge.size()), 0.0f, Joint("Bip01Spine1"));
-    }
-    for (size_t k = 0; k < edge.size(); ++k) {
-        const size_t n = (k + 1) % edge.size();
-        const std::uint32_t a = edge[k], b = edge[n], c = std::uint32_t(collar + k), d = std::uint32_t(collar + n);
-        const Vec3 pa = cloth.mesh.positions[a], out = Normalised({pa.x, 0, pa.z - kCollarTop.z});
-        const bool outward = Dot(Cross(cloth.mesh.positions[b] - pa, cloth.mesh.positions[d] - pa), out) > 0.0f;
-        if (outward)
-            cloth.mesh.indices.insert(cloth.mesh.indices.end(), {a, b, d, a, d, c});
-        else
-            cloth.mesh.indices.insert(cloth.mesh.indices.end(), {a, d, b, a, c, d});
-    }
-    MeshBuilder skin;
-    Skin(skin, SkinPiece::kBody, joint);
-    HangAsSkinUnder(cloth.mesh, collar, skin);
+    // The collar rises from the neck hole's edge round her neck, a little clear of it.
+    SkinCloth(
+        cloth.mesh, joint,
+        [&](Vec3 c) {
+            const Vec3 v{std::fabs(c.x) - kShoulder.x, c.y - kShoulder.y, c.z - kShoulder.z};
+            const float along = Dot(v, upper);
+            if (along > kSleeve && Length(v - upper * along) < 7.0f) return false;
+            return c.y > kHem && !(c.y > kNeck && std::fabs(c.x) < 10.0f);
+        },
+        [](const MeshBuilder& m, size_t v) { return ShirtClearance(m.positions[v], m.normals[v]); },
+        {{0, 138.9f, -0.2f}, 4.6f});
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;

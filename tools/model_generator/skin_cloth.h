@@ -1,0 +1,33 @@
+// Cloth cut from her skin: the faces of her trunk and arms pushed out along their normals, each vertex with the
+// bones and weights of the skin vertex it came from, so that wherever her arms, her bust and her waist take the
+// skin, the cloth over it goes the same way and stays over it.
+#pragma once
+
+#include "body_shapes.h"
+
+#include <cstddef>
+#include <functional>
+
+namespace model_generator {
+
+// How far the shirt stands off her skin at the skin's point `p` with normal `n` (in the bind pose): 2 over the
+// chest, the shoulders and the sleeves, more toward the hem, most at the front and the back, where her waist is
+// narrower than across, so that the hem comes round and wide over the bottoms' waistband; less round the neck.
+float ShirtClearance(Vec3 p, Vec3 n);
+
+// The ring a collar rises to from the neck hole's edge: `radius` round the upright axis through `top`.
+struct ClothCollar {
+    Vec3 top;
+    float radius;
+};
+
+// Appends to `m` the faces of her skin piece kBody (the trunk, the neck and the arms to the wrists) whose
+// centres `keep` keeps, each vertex pushed out along the skin's normal by `clear` (asked with `m` and the
+// vertex's index while it still lies on the skin) and hanging on that skin vertex's bones in its shares. The
+// cloth gets its own normals (it flares where it stands further off), but the neck hole's edge (the cloth's
+// border above the shoulders) keeps her neck's, and from it a collar rises to `collar`, hanging as her skin
+// under it.
+void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Vec3)>& keep,
+               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar);
+
+}  // namespace model_generator
