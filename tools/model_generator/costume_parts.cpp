@@ -209,10 +209,6 @@ Shape OuterWear(bool hood) {
             }
             return s;
         };
-        const auto smooth = [](float t) {
-            t = std::clamp(t, 0.0f, 1.0f);
-            return t * t * (3.0f - 2.0f * t);
-        };
         SkinCloth(
             m, joint, [](Vec3 c) { return !(c.y > 137.6f && std::fabs(c.x) < 10.0f); },
             [&](const MeshBuilder& c, size_t v) {
@@ -220,7 +216,7 @@ Shape OuterWear(bool hood) {
                 const float fore = share(c, v, {lowerArm[0], lowerArm[1], lowerArm[2], lowerArm[3]});
                 const float arm = share(c, v, {upperArm[0], upperArm[1]}) + fore;
                 const float sleeve = 4.0f - fore;
-                return body + (sleeve - body) * smooth((arm - 0.5f) / 0.5f);
+                return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
             },
             {{0, 141.0f, -0.2f}, 6.3f});
         if (!hood) return;
@@ -475,13 +471,9 @@ Shape PantsSheet(float top, float bottom) {
         // over the seam into her. Over the belly, above the thighs' joints, the cloth stands further out in front
         // of them than the skin under it and would swing back into her as far again: it follows them half as much.
         const auto thigh = [&](int j) { return j == joint("Bip01LThigh") || j == joint("Bip01RThigh"); };
-        const auto smooth = [](float t) {
-            t = std::clamp(t, 0.0f, 1.0f);
-            return t * t * (3.0f - 2.0f * t);
-        };
         for (size_t v = first; v < m.positions.size(); ++v) {
             const Vec3 p = m.positions[v];
-            const float keep = smooth(std::fabs(p.x) / 3.0f) * (1.0f - 0.5f * smooth((p.y - 85.0f) / 4.0f) * smooth(-p.z / 4.0f));
+            const float keep = Smoothstep(std::fabs(p.x) / 3.0f) * (1.0f - 0.5f * Smoothstep((p.y - 85.0f) / 4.0f) * Smoothstep(-p.z / 4.0f));
             if (m.joints[v] == pelvis && thigh(m.joints2[v])) m.blend[v] *= keep;
             else if (thigh(m.joints[v]) && m.joints2[v] == pelvis) m.blend[v] = 1.0f - (1.0f - m.blend[v]) * keep;
         }

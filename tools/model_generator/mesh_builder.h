@@ -25,6 +25,11 @@ inline Vec3 Normalised(Vec3 a) {
 }
 inline float Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline Vec3 Cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+// 0 below 0, 1 above 1, and an S-curve between that leaves both ends flat.
+inline float Smoothstep(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // How a solid's texture coordinates are made: wrapped around it, or projected from the front (-z), so that
 // a picture (an eye, a mouth) lands on the face as drawn.

@@ -15,18 +15,13 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-float Smooth(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // The far bone's share at `h` centimetres past a joint toward it: half and half within `middle` of the joint, then
 // the near bone's alone over `near` further back and the far bone's alone over `far` further on. Level with the
 // joint the share stands still, so that the inside of a deep bend, where both bones' rings meet, gathers into a
 // crease rather than turning back over itself in a pleat.
 float Across(float h, float middle, float near, float far) {
     if (std::fabs(h) <= middle) return 0.5f;
-    return h > 0 ? 0.5f + 0.5f * Smooth((h - middle) / far) : 0.5f - 0.5f * Smooth((-h - middle) / near);
+    return h > 0 ? 0.5f + 0.5f * Smoothstep((h - middle) / far) : 0.5f - 0.5f * Smoothstep((-h - middle) / near);
 }
 
 // A vertex's bones by name: the first, and the second with its share of the weight.
@@ -188,10 +183,10 @@ Hanging TrunkHanging(Vec3 p) {
         // Below the chest's lowest ring of the tops, on the lower spine, bending at the waist with the hips.
         const float t = std::clamp((p.y - 91.0f) / 14.0f, 0.0f, 1.0f);
         if (t >= 1.0f) return {"Bip01Spine"};
-        return {"Bip01Pelvis", "Bip01Spine", Smooth(t)};
+        return {"Bip01Pelvis", "Bip01Spine", Smoothstep(t)};
     }
-    if (p.y > 139.0f) return {"Bip01Neck", "Bip01Head", Smooth((p.y - 141.0f) / 4.5f)};
-    if (p.y > 137.0f) return {"Bip01Spine1", "Bip01Neck", Smooth((p.y - 137.0f) / 2.5f)};
+    if (p.y > 139.0f) return {"Bip01Neck", "Bip01Head", Smoothstep((p.y - 141.0f) / 4.5f)};
+    if (p.y > 137.0f) return {"Bip01Spine1", "Bip01Neck", Smoothstep((p.y - 137.0f) / 2.5f)};
     Hanging h{"Bip01Spine1"};
     if (p.z < -3.0f) {
         const float side = p.x >= 0 ? 1.0f : -1.0f;
@@ -203,9 +198,9 @@ Hanging TrunkHanging(Vec3 p) {
     // sides round their armholes hang as the skin under them does. Along the shoulder's top the slope starts a
     // little nearer the neck, so that the rim of the arm's round there turns with an arm raised behind her head
     // rather than folding over the round.
-    const float inward = 0.5f * Smooth((p.y - 132.8f) / 1.5f);
-    const float slope = 0.5f * Smooth((ax - 9.0f + inward) / 6.0f) * Smooth((p.y - 129.0f) / 3.0f);
-    const float pit = 0.35f * Smooth((ax - 7.0f) / 2.0f) * std::clamp((p.y - 118.0f) / 6.5f, 0.0f, 1.0f) * Smooth((4.0f - std::fabs(p.z + 0.5f)) / 3.0f + 1.0f);
+    const float inward = 0.5f * Smoothstep((p.y - 132.8f) / 1.5f);
+    const float slope = 0.5f * Smoothstep((ax - 9.0f + inward) / 6.0f) * Smoothstep((p.y - 129.0f) / 3.0f);
+    const float pit = 0.35f * Smoothstep((ax - 7.0f) / 2.0f) * std::clamp((p.y - 118.0f) / 6.5f, 0.0f, 1.0f) * Smoothstep((4.0f - std::fabs(p.z + 0.5f)) / 3.0f + 1.0f);
     const float arm = std::max(slope, pit);
     if (arm > h.share) h = {"Bip01Spine1", upperArm, arm};
     return h;
@@ -233,7 +228,7 @@ ArmFrame ArmAt(float at) {
         f.along = fore;
     }
     // Bent round the elbow over a few centimetres, so that the sections there do not cross.
-    const float bend = Smooth((at - 22.0f) / 6.0f);
+    const float bend = Smoothstep((at - 22.0f) / 6.0f);
     f.along = Normalised(upper * (1.0f - bend) + fore * bend);
     f.out = Normalised(Cross(Vec3{0, 0, 1}, f.along));
     return f;
@@ -266,7 +261,7 @@ Hanging ArmHanging(float at, int side) {
     const char* upper = left ? "Bip01LUpperArm" : "Bip01RUpperArm";
     const char* fore = left ? "Bip01LForearm" : "Bip01RForearm";
     const char* hand = left ? "Bip01LHand" : "Bip01RHand";
-    if (at > 40.0f) return {fore, hand, Smooth((at - 46.5f) / 3.0f)};
+    if (at > 40.0f) return {fore, hand, Smoothstep((at - 46.5f) / 3.0f)};
     return {upper, fore, Across(at - 25.0f, 2.0f, 7.0f, 7.0f)};
 }
 
@@ -347,15 +342,15 @@ Hanging LegHanging(Vec3 p, int side) {
     const char* thigh = left ? "Bip01LThigh" : "Bip01RThigh";
     const char* calf = left ? "Bip01LCalf" : "Bip01RCalf";
     const char* foot = left ? "Bip01LFoot" : "Bip01RFoot";
-    if (p.y > 91.0f) return {"Bip01Pelvis", "Bip01Spine", Smooth((p.y - 91.0f) / 14.0f)};
+    if (p.y > 91.0f) return {"Bip01Pelvis", "Bip01Spine", Smoothstep((p.y - 91.0f) / 14.0f)};
     if (p.y > 70.0f) {
         const float out = std::hypot(std::fabs(p.x) - kLegX, p.z);  // from the thigh's line
-        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smooth(std::fabs(p.x) / 3.0f) *
-                            (1.0f - 0.1f * Smooth(out - 7.0f));
+        const float share = Across(86.0f - p.y, 0.5f, 4.5f, 7.5f) * Smoothstep(std::fabs(p.x) / 3.0f) *
+                            (1.0f - 0.1f * Smoothstep(out - 7.0f));
         return share >= 1.0f ? Hanging{thigh} : Hanging{"Bip01Pelvis", thigh, share};
     }
     if (p.y > 30.0f) return {thigh, calf, Across(48.0f - p.y, 1.5f, 7.0f, 7.0f)};
-    return {calf, foot, Smooth((12.0f - p.y) / 6.0f)};
+    return {calf, foot, Smoothstep((12.0f - p.y) / 6.0f)};
 }
 
 // --- building ---------------------------------------------------------------------------------------------
@@ -581,7 +576,7 @@ Surface Build() {
             const float even = std::clamp((83.3f - row.y) / 6.0f, 0.35f, 1.0f);
             const float tilt = std::max(0.0f, 0.3f * (row.y - 78.0f) / 5.3f);
             const float seat = std::max(0.0f, 0.25f * (row.y - 76.0f) / 7.3f);
-            const float calf = 0.08f * Smooth(1.0f - std::fabs(row.y - 38.0f) / 10.0f);
+            const float calf = 0.08f * Smoothstep(1.0f - std::fabs(row.y - 38.0f) / 10.0f);
             legRing(row.y, tilt, even, seat + calf, row.piece, &row == kLegRows ? kGroinShares[1] : nullptr);
         }
         // The foot: the leg's rings turn forward over the ankle, the back of the leg rounding into the heel and

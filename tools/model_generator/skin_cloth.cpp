@@ -12,15 +12,6 @@
 
 namespace model_generator {
 
-namespace {
-
-float Smoothstep(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
-
-}  // namespace
-
 float ShirtClearance(Vec3 p, Vec3 n) {
     const float loose = 1.5f + 2.6f * std::fabs(n.z);
     return 2.0f + loose * Smoothstep((113.0f - p.y) / 15.0f) - 1.2f * Smoothstep((p.y - 134.0f) / 3.6f);

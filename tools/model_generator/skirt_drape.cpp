@@ -227,7 +227,8 @@ struct Probe {
         };
         const struct {
             float top, topRadius, hem, hemRadius, tuck;
-        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f, 0}, {97, 11.8f, 66, 22.8f, kFlareTuck}};
+        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f, 0},
+                     {kSkirtTop, kSkirtTopRadius, kSkirtTop - kFlaredSkirtLength, kSkirtTopRadius + kFlaredSkirtFlare, kFlareTuck}};
         for (const auto& cut : kCuts)
             mesh.Loft(TuckedToChains(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), cut.tuck), 0, 20, true,
                       true);
