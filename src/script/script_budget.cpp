@@ -251,9 +251,10 @@ std::string ScriptBudget::RunPackText(HSQUIRRELVM vm, SQInteger function, std::i
     g_watch = outer;
     g_watch.tainted = tainted;
     if (quitting) g_watch.pending = StopReason::kQuit;
-    // The code around the text is not charged for its time: its clock stood still meanwhile.
+    // The code around the text is not charged for its time: its clock stood still meanwhile. The packs' time is
+    // charged no more than the text's share: a text left inside a call past its share takes none of the later ones'.
     g_watch.start += spent;
-    g_watch.packSpent += spent;
+    g_watch.packSpent += std::min(spent, share);
     // The thread is dropped, where it stopped if it did.
     sq_pop(vm, 1);
     return error;

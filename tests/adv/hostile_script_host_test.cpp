@@ -4,6 +4,7 @@
 // that used to crash the game run in a child process, so that a crash fails them instead of the test program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +13,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +74,55 @@ protected:
         int played = 0;
         while (played < frames && Frame() == 1) ++played;
         return played;
+    }
+
+    // Runs each of `runs` in a child process of its own, at most kAtOnce at a time, each in a media folder of its
+    // own (the scripts and packs the run writes are its own; the rest is the demo's): what each wrote on stderr, in
+    // order. A run still going after `seconds` is ended by an alarm: its text then lacks what it would write last.
+    std::vector<std::string> RunApart(const std::vector<std::function<void()>>& runs, unsigned seconds) {
+        namespace fs = std::filesystem;
+        constexpr std::size_t kAtOnce = 6;
+        const fs::path base = root_;
+        std::vector<std::string> errs(runs.size());
+        std::vector<pid_t> running;
+        auto errFile = [&](std::size_t k) { return base.parent_path() / ("apart-" + std::to_string(k) + ".err"); };
+        for (std::size_t k = 0; k <= runs.size(); ++k) {
+            while (!running.empty() && (running.size() >= kAtOnce || k == runs.size())) {
+                int status = 0;
+                const pid_t done = ::wait(&status);
+                running.erase(std::remove(running.begin(), running.end(), done), running.end());
+            }
+            if (k == runs.size()) break;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                alarm(seconds);
+                root_ = base.parent_path() / ("apart-" + std::to_string(k));
+                fs::create_directories(root_ / "media" / "script");
+                // A game of its own: its own data, and its own single-instance lock.
+                for (const char* folder : {"data", "runtime"}) {
+                    fs::create_directories(root_ / folder);
+                    setenv(folder == std::string("data") ? "XDG_DATA_HOME" : "XDG_RUNTIME_DIR", (root_ / folder).c_str(), 1);
+                }
+                for (const fs::directory_entry& entry : fs::directory_iterator(base / "media")) {
+                    const fs::path name = entry.path().filename();
+                    if (name != "script" && name != "extension" && entry.is_symlink())
+                        fs::create_directory_symlink(fs::read_symlink(entry.path()), root_ / "media" / name);
+                }
+                if (chdir(root_.c_str()) != 0 || !std::freopen(errFile(k).c_str(), "w", stderr) ||
+                    !std::freopen("/dev/null", "w", stdout))
+                    std::_Exit(2);
+                std::setvbuf(stderr, nullptr, _IONBF, 0);
+                runs[k]();
+                std::fflush(stderr);
+                std::_Exit(0);
+            }
+            running.push_back(pid);
+        }
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            std::ifstream in(errFile(k));
+            errs[k].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return errs;
     }
 
     static std::string Repeat(const std::string& piece, int times) {
@@ -412,6 +465,89 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
         EXPECT_EXIT(child(), ExitedWithCode(0),
                     ::testing::AllOf(report, Not(HasSubstr("b_other")),
                                      HasSubstr("start 1 0 frames 1 other 1 after 1 end " + std::to_string(c.storyEnd))));
+    }
+}
+
+// No script runs code the budget does not see, however it compiles it and whatever thread or generator runs it: a loop
+// compiled at run time on one line (from a text, a file, or byte code written back), a script's own debug hook, a
+// lambda calling itself last. Each way is stopped near the budget (or refused at once) as the story's statement, and
+// the story goes on with its next script; and as a pack's text, and the pack is left out and the next pack runs. Each
+// run in a child of its own, several at once.
+TEST_F(HostileHostTest, NoScriptRunsWhereTheBudgetCannotSeeIt) {
+    const std::string loopFile = (root_ / "loop.nut").string(), byteCode = (root_ / "loop.cnut").string();
+    std::ofstream(loopFile) << "while (true) {}";
+    const std::string append = "local a = []; while (true) { a.append(a.len()); }";
+    const char* refused = "setdebughook(): the game's watch over scripts cannot be replaced";
+    const char* time = "it ran for more than ";
+    const char* memory = "held more than the script memory budget (16 MiB)";
+    const struct {
+        const char* what;
+        std::string code;
+        const char* stop;
+    } cases[] = {
+        {"the game's hook taken off", "setdebughook(null); while (true) {}", refused},
+        {"a hook of the script's own", "setdebughook(function(t, s, l, f) {}); while (true) {}", refused},
+        {"a loop compiled at run time", "compilestring(\"while (true) {}\")();", time},
+        {"a loop compiled at run time, its end on a line of its own", "compilestring(\"while (true) {\\n}\")();", time},
+        {"a loop compiled without line information", "enabledebuginfo(false); compilestring(\"while (true) {}\")();", time},
+        {"an append loop compiled at run time", "compilestring(\"" + append + "\")();", memory},
+        {"an append loop compiled without line information", "enabledebuginfo(false); compilestring(\"" + append + "\")();",
+         memory},
+        {"the hook taken off in a thread", "newthread(function() { setdebughook(null); while (true) {} }).call();", refused},
+        {"a loop in a thread", "newthread(function() { try { setdebughook(null); } catch (e) {} while (true) {} }).call();",
+         time},
+        {"the hook taken off in a generator", "function G() { setdebughook(null); while (true) {} yield 1; }\nforeach (v in G()) {}",
+         refused},
+        {"a loop in a generator",
+         "function G() { try { setdebughook(null); } catch (e) {} while (true) {} yield 1; }\nforeach (v in G()) {}", time},
+        {"a lambda calling itself last", "local f = null; f = @() f(); f();", time},
+        {"a loop read from a file", "loadfile(\"" + loopFile + "\")();", time},
+        {"a loop included at run time", "::getroottable()[\"do\" + \"file\"](\"" + loopFile + "\");", time},
+        {"a loop written as byte code and read back",
+         "writeclosuretofile(\"" + byteCode + "\", function() { while (true) {} });\nloadfile(\"" + byteCode + "\")();",
+         "holds compiled byte code, which is not loaded"},
+    };
+    const std::string entry = "script/init_coordinate.nut";
+    std::vector<std::function<void()>> runs;
+    for (const auto& c : cases) {
+        for (const bool asPack : {false, true}) {
+            runs.push_back([&, asPack] {
+                const std::string start = "sys <- TavimoraSys(\"sys\");\nsys.SetNextScript(\"after.nut\");\n";
+                WriteScript("after.nut", "afterRan <- 1;\n");
+                if (asPack) {
+                    WriteScript("main.nut", start + "//!extra_coordinate!//\nafterPacks <- 1;\n");
+                    WritePack("a_case.qar", entry, c.code + "\n");
+                    WritePack("b_plain.qar", entry, "otherRan <- 1;\n");
+                } else {
+                    WriteScript("main.nut", start + c.code + "\n");
+                }
+                if (c.stop == memory) ScriptMemory::SetBudget(std::size_t(16) << 20);
+                const std::clock_t begin = std::clock();
+                const int played = StartAndPlay(4);
+                std::fprintf(stderr, "\nplayed %d after %d packs %d other %d seconds %d\n", played, Int("afterRan"),
+                             Int("afterPacks"), Int("otherRan"), int((std::clock() - begin) / CLOCKS_PER_SEC));
+            });
+        }
+    }
+    const std::vector<std::string> errs = RunApart(runs, 45);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const auto& c = cases[k / 2];
+        const bool asPack = k % 2 == 1;
+        SCOPED_TRACE(std::string(c.what) + (asPack ? " (a pack)" : " (the story)"));
+        const std::string& err = errs[k];
+        if (asPack) {
+            EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/a_case.qar is left out: its " + entry +
+                                       " stopped at an error (")) << err;
+            EXPECT_THAT(err, HasSubstr(std::string("played 4 after 1 packs 1 other 1 "))) << err;
+        } else {
+            EXPECT_THAT(err, HasSubstr("script error in main.nut line ")) << err;
+            EXPECT_THAT(err, HasSubstr("played 4 after 1 packs -12345 other -12345 ")) << err;
+        }
+        EXPECT_THAT(err, HasSubstr(c.stop)) << err;
+        // The budget (twice it, where the script was left inside a call), and the start of a game around it.
+        const std::size_t at = err.find(" seconds ");
+        EXPECT_LE(at == std::string::npos ? 1000 : std::atoi(err.c_str() + at + 9), 2 * CSquirrel::kResumeBudgetMs / 1000 + 3)
+            << err;
     }
 }
 
