@@ -602,6 +602,52 @@ TEST_F(HostileHostTest, APacksConstantThatWouldStandForAStoryNameLeavesItOut) {
     }
 }
 
+// A pack whose text changes the VM's constants as it runs (a name put into the constant table, the table replaced by
+// another, an enum of an earlier pack changed) would make names of the scripts compiled later stand for its values:
+// it is named and left out, the constants are put back as they were, and the next pack and the scripts compiled later
+// (title.nut, assigning names the change would have made constants) run.
+TEST_F(HostileHostTest, APackThatChangesTheConstantsAsItRunsIsLeftOut) {
+    namespace fs = std::filesystem;
+    WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");\n//!extra_coordinate!//\nsys.SetNextScript(\"title.nut\");\n"
+                            "mainRan <- 1;\n");
+    WriteScript("title.nut", "scene <- 5;\nmainRan <- 2;\ngrade <- kGrade.high;\n"
+                             "constants <- (\"scene\" in getconsttable() ? 1 : 0) + (getconsttable() == getroottable() ? 2 : 0);\n");
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"a name put in", "getconsttable().scene <- 1;"},
+        {"the table replaced", "setconsttable(getroottable());"},
+        {"an enum changed", "getconsttable().kGrade.high = 9;"},
+        {"a name put in before an error", "getconsttable().scene <- 1;\nthrow \"x\";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "media" / "extension");
+        WritePack("o_enum.qar", "script/init_coordinate.nut", "enum kGrade { low, high }\n");
+        WritePack("p_const.qar", "script/init_coordinate.nut", std::string("packRan <- 1;\n") + c.text + "\n");
+        WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int frames = StartAndPlay(6);
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(frames, 6) << err;
+        EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/p_const.qar is left out: its script/init_coordinate.nut "));
+        EXPECT_THAT(err, HasSubstr("changed the constants of the game's scripts (which are put back as they were); main.nut "
+                                   "goes on without it\n"));
+        EXPECT_THAT(err, Not(HasSubstr("script error")));
+        EXPECT_THAT(err, Not(HasSubstr("q_next")));
+        EXPECT_EQ(Int("packRan"), 1);
+        EXPECT_EQ(Int("nextRan"), 1);
+        EXPECT_EQ(Int("scene"), 5);
+        EXPECT_EQ(Int("mainRan"), 2);
+        EXPECT_EQ(Int("grade"), 1);
+        EXPECT_EQ(Int("constants"), 0);
+        Stop();
+    }
+}
+
 // A constant or enum of a pack that stands for no other name works in the rest of the text it is put into, in the
 // later packs' texts and in the scripts compiled later, and nothing is said of it.
 TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
