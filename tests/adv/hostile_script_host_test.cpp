@@ -4,6 +4,7 @@
 // that used to crash the game run in a child process, so that a crash fails them instead of the test program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
@@ -549,6 +550,50 @@ TEST_F(HostileHostTest, NoScriptRunsWhereTheBudgetCannotSeeIt) {
         EXPECT_LE(at == std::string::npos ? 1000 : std::atoi(err.c_str() + at + 9), 2 * CSquirrel::kResumeBudgetMs / 1000 + 3)
             << err;
     }
+}
+
+// A pack's text that would wait in a library call for ever (reading standard input when it is a pipe nobody writes
+// to, as for a game started from a launcher; opening or reading a named pipe) holds nothing: the call is refused with
+// a script error that leaves the pack out, and the other packs and the story go on. In a child that an alarm ends,
+// should it wait.
+TEST_F(HostileHostTest, APackThatWouldWaitOnAPipeHoldsNothing) {
+    namespace fs = std::filesystem;
+    const std::string fifo = (root_ / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* text;
+        std::string refusal;
+    } cases[] = {
+        {"file(\"/dev/stdin\", \"r\").readn('b');", "file(): /dev/stdin is not a regular file"},
+        {"stdin.readn('b');", "the file is not a regular file (reading it could wait for ever)"},
+        {"stdin.readblob(1);", "the file is not a regular file (reading it could wait for ever)"},
+        {"loadfile(\"@\");", "loadfile(): @ is not a file"},
+        {"dofile(\"@\");", "dofile(): @ is not a file"},
+        {"file(\"@\", \"r\");", "file(): @ is not a regular file"},
+        {"file(\"@\", \"w\");", "file(): @ is not a regular file"},
+        {"writeclosuretofile(\"@\", function() {});", "writeclosuretofile(): @ is not a regular file"},
+    };
+    auto withPipe = [&](std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + fifo.size()))
+            text.replace(at, 1, fifo);
+        return text;
+    };
+    const std::vector<std::string> errs = RunApart({[&] {
+        // Standard input: a pipe whose other end stays open and silent.
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0) std::_Exit(3);
+        WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
+        for (std::size_t k = 0; k < std::size(cases); ++k)
+            WritePack("p" + std::to_string(k) + ".qar", "script/init_coordinate.nut", withPipe(cases[k].text) + "\n");
+        WritePack("z_plain.qar", "script/init_coordinate.nut", "plainRan <- 1;\n");
+        const int played = StartAndPlay(2);
+        std::fprintf(stderr, "played %d after %d plain %d\n", played, Int("afterPacks"), Int("plainRan"));
+    }}, 30);
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_THAT(errs[0], HasSubstr("the extension pack ./media/extension/p" + std::to_string(k) +
+                                       ".qar is left out: its script/init_coordinate.nut stopped at an error (" +
+                                       withPipe(cases[k].refusal) + ")"));
+    EXPECT_THAT(errs[0], HasSubstr("played 2 after 1 plain 1\n"));
 }
 
 // A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
