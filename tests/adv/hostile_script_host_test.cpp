@@ -711,10 +711,11 @@ TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
     EXPECT_THAT(err, Not(HasSubstr("extension pack")));
 }
 
-// However many packs loop, their texts share the packs' time of the resume, which is not the story's: the story goes
-// on within seconds, every looping pack is named and left out, and a pack after them still runs its text.
+// However many packs loop (as many as a folder may give), their texts share the packs' time of the resume, which is
+// not the story's: the story goes on within seconds, every looping pack is named and left out, and a pack after them
+// still runs its text.
 TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
-    constexpr int kLooping = 20;
+    constexpr int kLooping = int(CApp::kExtensionPackLimit) - 1;
     WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
     for (int i = 0; i < kLooping; ++i) {
         char name[16];
@@ -737,6 +738,36 @@ TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
     EXPECT_THAT(err, Not(HasSubstr("z_good")));
     // The packs' time, and the start of a game around it.
     EXPECT_LT(seconds, CSquirrel::kPackTextsBudgetMs / 1000.0 + 4.0);
+}
+
+// The packs' time that plain packs do not use passes on: a slow but harmless pack (a loop of 4,000,000 additions,
+// far longer than an equal part of the packs' time) is kept wherever it stands among 19 plain packs.
+TEST_F(HostileHostTest, ASlowPackAmongPlainOnesIsKeptWhereverItStands) {
+    namespace fs = std::filesystem;
+    constexpr int kPacks = 20;
+    WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
+    for (const int slow : {0, kPacks / 2, kPacks - 1}) {
+        SCOPED_TRACE(slow);
+        fs::remove_all(root_ / "media" / "extension");
+        for (int i = 0; i < kPacks; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "p%02d.qar", i);
+            WritePack(name, "script/init_coordinate.nut",
+                      i == slow ? "local s = 0;\nfor (local i = 0; i < 4000000; i++) s += i;\nslowDone <- s == 7999998000000 ? 1 : 0;\n"
+                                : "plain <- (\"plain\" in getroottable() ? plain : 0) + 1;\n");
+        }
+        ::testing::internal::CaptureStderr();
+        const std::clock_t start = std::clock();
+        const int frames = StartAndPlay(1);
+        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(frames, 1) << err;
+        EXPECT_THAT(err, Not(HasSubstr("left out"))) << seconds << " s";
+        EXPECT_EQ(Int("slowDone"), 1);
+        EXPECT_EQ(Int("plain"), kPacks - 1);
+        EXPECT_EQ(Int("afterPacks"), 1);
+        Stop();
+    }
 }
 
 // Besides each pack's own texts, the state keeps the packs' texts of each kind joined in the packs' order; a pack
