@@ -126,6 +126,22 @@ protected:
         return errs;
     }
 
+    // Starts the game and plays its first frame: what it said on stderr, the processor seconds it took, and whether
+    // the frame was played.
+    std::string StartFirstFrame(double& seconds, bool& played) {
+        ::testing::internal::CaptureStderr();
+        const std::clock_t start = std::clock();
+        played = StartAndPlay(1) == 1;
+        seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        return ::testing::internal::GetCapturedStderr();
+    }
+    // "loop07.qar"
+    static std::string Numbered(const char* prefix, int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%02d.qar", prefix, i);
+        return name;
+    }
+
     static std::string Repeat(const std::string& piece, int times) {
         std::string text;
         for (int i = 0; i < times; ++i) text += piece;
@@ -717,18 +733,12 @@ TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
 TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
     constexpr int kLooping = int(CApp::kExtensionPackLimit) - 1;
     WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
-    for (int i = 0; i < kLooping; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "loop%02d.qar", i);
-        WritePack(name, "script/init_coordinate.nut", "while (true) {}\n");
-    }
+    for (int i = 0; i < kLooping; ++i) WritePack(Numbered("loop", i), "script/init_coordinate.nut", "while (true) {}\n");
     WritePack("z_good.qar", "script/init_coordinate.nut", "goodRan <- 1;\n");
-    ::testing::internal::CaptureStderr();
-    const std::clock_t start = std::clock();
-    const int frames = StartAndPlay(1);
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(frames, 1) << err;
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
     EXPECT_EQ(Int("afterPacks"), 1);
     EXPECT_EQ(Int("goodRan"), 1);
     int stopped = 0;
@@ -749,19 +759,14 @@ TEST_F(HostileHostTest, ASlowPackAmongPlainOnesIsKeptWhereverItStands) {
     for (const int slow : {0, kPacks / 2, kPacks - 1}) {
         SCOPED_TRACE(slow);
         fs::remove_all(root_ / "media" / "extension");
-        for (int i = 0; i < kPacks; ++i) {
-            char name[16];
-            std::snprintf(name, sizeof name, "p%02d.qar", i);
-            WritePack(name, "script/init_coordinate.nut",
+        for (int i = 0; i < kPacks; ++i)
+            WritePack(Numbered("p", i), "script/init_coordinate.nut",
                       i == slow ? "local s = 0;\nfor (local i = 0; i < 4000000; i++) s += i;\nslowDone <- s == 7999998000000 ? 1 : 0;\n"
                                 : "plain <- (\"plain\" in getroottable() ? plain : 0) + 1;\n");
-        }
-        ::testing::internal::CaptureStderr();
-        const std::clock_t start = std::clock();
-        const int frames = StartAndPlay(1);
-        const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-        const std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_EQ(frames, 1) << err;
+        double seconds = 0;
+        bool played = false;
+        const std::string err = StartFirstFrame(seconds, played);
+        EXPECT_TRUE(played) << err;
         EXPECT_THAT(err, Not(HasSubstr("left out"))) << seconds << " s";
         EXPECT_EQ(Int("slowDone"), 1);
         EXPECT_EQ(Int("plain"), kPacks - 1);
