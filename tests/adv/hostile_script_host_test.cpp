@@ -612,6 +612,38 @@ TEST_F(HostileHostTest, APackThatWouldWaitOnAPipeHoldsNothing) {
     EXPECT_THAT(errs[0], HasSubstr("played 2 after 1 plain 1\n"));
 }
 
+// The packs' runners stand in the VM's constant table only while a script compiles: neither the story nor a pack's
+// text, looking through the constants as they run, finds a function there.
+TEST_F(HostileHostTest, ThePacksRunnersAreGoneBeforeAnyScriptRuns) {
+    const std::string probe = "<- 0; foreach (k, v in getconsttable()) if (typeof v == \"function\") ";
+    WriteScript("main.nut", "//!extra_coordinate!//\nstoryFound " + probe + "storyFound++;\n");
+    WritePack("a_probe.qar", "script/init_coordinate.nut", "::packFound " + probe + "::packFound++;\n");
+    WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
+    EXPECT_EQ(Int("otherRan"), 1);
+    EXPECT_EQ(Int("storyFound"), 0);
+    EXPECT_EQ(Int("packFound"), 0);
+}
+
+// A pack's text does not give the script around it its time back: a story that runs the packs' texts again and again
+// (the function holding the marker called in an endless loop) is stopped at its budget.
+TEST_F(HostileHostTest, RunningThePacksAgainAndAgainGivesTheStoryNoTimeBack) {
+    WriteScript("main.nut", "function Packs() {\n//!extra_coordinate!//\n}\nwhile (true) Packs();\n");
+    WritePack("a_quick.qar", "script/init_coordinate.nut", "::runs <- (\"runs\" in getroottable() ? ::runs : 0) + 1;\n");
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
+    EXPECT_THAT(err, HasSubstr("script error in main.nut line 4"));
+    EXPECT_THAT(err, HasSubstr("it ran for more than " + std::to_string(CSquirrel::kResumeBudgetMs) + " ms"));
+    EXPECT_GT(Int("runs"), 1);
+    // The budget, and the start of a game around it.
+    EXPECT_LT(seconds, CSquirrel::kResumeBudgetMs / 1000.0 + 3.0);
+}
+
 // A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
 // name the story's scripts declare or assign (in the script it is put into, or in a script named there), or that the
 // game defines, is named and left out before it runs, and the story compiles and runs on; a script found only later
