@@ -108,11 +108,7 @@ void ScanScriptNames(const std::string& text, ScriptNames& out) {
 
 // The line of `text` that line `line` of its watched form (`breaks` put in) comes from.
 long WrittenLine(const std::string& watched, const std::vector<size_t>& breaks, SQInteger line) {
-    size_t at = 0;
-    for (SQInteger l = 1; l < line && at != std::string::npos; ++l) {
-        at = watched.find('\n', at);
-        if (at != std::string::npos) ++at;
-    }
+    const size_t at = SquirrelBind::LineOffset(watched, long(line));
     long before = 0;
     for (size_t k = 0; k < breaks.size() && breaks[k] + k < at; ++k) ++before;
     return long(line) - before;

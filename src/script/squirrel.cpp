@@ -122,18 +122,7 @@ std::vector<std::string> DefinedFunctions(const std::string& text) {
     return names;
 }
 
-// The offset where line `line` (1-based) of `text` starts; npos past the end.
-size_t LineOffset(const std::string& text, SQInteger line) {
-    size_t at = 0;
-    for (SQInteger l = 1; l < line; ++l) {
-        at = text.find('\n', at);
-        if (at == std::string::npos) return at;
-        ++at;
-    }
-    return at;
-}
-
-// Puts a line break of ours at each loop body's start; the spans after it move along, and each break is a
+// Puts the watched form's line breaks (watched_source.h) in; the spans after each move along, and each break is a
 // span of its own, so that it counts as no line of any file.
 template <typename Spans>
 void BreakLoopBodies(std::string& text, Spans& spans) {
@@ -475,7 +464,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
                 // The compiler's handler has written the place and the text of the error on standard output.
             }
         }
-        const size_t at = s_compileErrorLine > 0 ? LineOffset(source, s_compileErrorLine) : std::string::npos;
+        const size_t at = s_compileErrorLine > 0 ? SquirrelBind::LineOffset(source, long(s_compileErrorLine)) : std::string::npos;
         const IncludeSpan* culprit = nullptr;
         for (const IncludeSpan& span : spans)
             if (span.kind != SpanKind::kBreak && at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin))

@@ -388,6 +388,9 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
          "does not compile at its line 4 (the error is on standard output)", -12345},
         {"a syntax error", "faultyStart <- 1;\nlocal broken = ;\nfaultyEnd <- 1;\n",
          "does not compile at its line 2 (the error is on standard output)", -12345},
+        // Its loop is compiled with a line break of the game's after its head; the error keeps its own line.
+        {"a syntax error after a loop on one line", "faultyStart <- 1;\nwhile (false) {}\nlocal broken = ;\n",
+         "does not compile at its line 3 (the error is on standard output)", -12345},
         {"braces closed that were never opened", "faultyStart <- 1;\n}}}\n{\nfaultyEnd <- 1;\n",
          "does not compile at its line 2 (the error is on standard output)", -12345},
         // The error is named by its kind: its `_tostring`, the pack's own code, does not run outside the pack's time.

@@ -117,6 +117,16 @@ std::string WithLineBreaks(const std::string& text, const std::vector<std::size_
     return out;
 }
 
+std::size_t LineOffset(const std::string& text, long line) {
+    std::size_t at = 0;
+    for (long l = 1; l < line; ++l) {
+        at = text.find('\n', at);
+        if (at == std::string::npos) return at;
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace Tavimora::SquirrelBind
 
 // The library's compile, in place of its own (the library's calls reach it, squirrel.h names it): the text the reader

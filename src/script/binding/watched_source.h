@@ -31,4 +31,7 @@ std::vector<std::size_t> LoopBodyStarts(const std::string& text);
 // The text with a line break put in at each of `starts` (LoopBodyStarts).
 std::string WithLineBreaks(const std::string& text, const std::vector<std::size_t>& starts);
 
+// The offset where line `line` (1-based) of `text` starts; npos past the end.
+std::size_t LineOffset(const std::string& text, long line);
+
 }  // namespace Tavimora::SquirrelBind
