@@ -33,7 +33,7 @@ constexpr std::size_t kMaxCount = std::size_t(1) << 24;
 // No number of a model or motion (a position, a weight, a key, a matrix entry, a spring's stiffness) comes near a
 // million: a larger one, like infinity or NaN, is damage that would spread through every pose it touches.
 constexpr double kMaxMagnitude = 1.0e6;
-// The demo heroine's deepest bone hangs 30 nodes below the root; a chain far deeper is no skeleton (and every
+// The demo heroine's deepest bone hangs 9 nodes below its root; a chain far deeper is no skeleton (and every
 // walk along it would be as long).
 constexpr int kMaxNodeDepth = 256;
 
