@@ -107,6 +107,11 @@ int CSprite::EnterKey(Korvo::IKeyboard* keyboard, int mode) const {
     return enter ? 1 : 0;
 }
 
+int CSprite::EnterReleased(Korvo::IKeyboard* keyboard) {
+    return keyboard &&
+           (keyboard->IsKeyReleased(Korvo::Key::Return) || keyboard->IsKeyReleased(Korvo::Key::NumpadEnter));
+}
+
 int CSprite::Update() {
     if (hitEnabled_) {
         inputSeen_ = 0;
@@ -117,7 +122,8 @@ int CSprite::Update() {
             if (button == Korvo::kButtonPushed || button == Korvo::kButtonHeld || button == Korvo::kButtonReleased ||
                 EnterKey(keyboard, Korvo::kKeyHeld) || EnterKey(keyboard, Korvo::kKeyPushed) ||
                 (keyboard &&
-                 (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter)))) {
+                 (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter))) ||
+                EnterReleased(keyboard)) {
                 inputSeen_ = 1;
             }
             if (FrameCount() != lastFrame_) ++hoverFrames_;
@@ -270,8 +276,11 @@ int CSprite::IsClicked(int needInput) {
     Korvo::IMouse* mouse = GetMouse();
     Korvo::IKeyboard* keyboard = GetKeyboard();
     if (mouse && mouse->GetLeftButton() == Korvo::kButtonReleased) return 1;
-    const bool enter =
-        keyboard && (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter));
+    // Return held, or let go this frame: a tap shorter than a frame reads pushed and then released, never held
+    // in the frame after its push.
+    const bool enter = (keyboard && (keyboard->IsKeyDown(Korvo::Key::Return) ||
+                                     keyboard->IsKeyDown(Korvo::Key::NumpadEnter))) ||
+                       EnterReleased(keyboard);
     return enter ? 1 : 0;
 }
 

@@ -115,6 +115,8 @@ private:
     unsigned TweenStartTime(int realClock) const;
     // Return or keypad Enter in the given test (0 held, 1 pushed this frame).
     int EnterKey(Korvo::IKeyboard* keyboard, int mode) const;
+    // Return or keypad Enter let go this frame: the end of a press, as the left button's release is.
+    static int EnterReleased(Korvo::IKeyboard* keyboard);
     bool PointerInsideWindow(Korvo::IMouse* mouse) const;
 
     CTask* ownerTask_ = nullptr;

@@ -262,8 +262,10 @@ TEST_F(HeldPointerTest, ARestingMouseReadsNothingWhenTheHoldBeginsByWarps) {
         ASSERT_EQ(core_->ProcessMessages(), 1);
         EXPECT_EQ(mouse_->GetMoveX(), 0) << "frame " << f;
         EXPECT_EQ(mouse_->GetMoveY(), 0) << "frame " << f;
-        if (f >= 2) Recentre();  // the hold begins in frame 2
+        if (f == 2) mouse_->SetPosition({512, 288});  // the hold begins
+        if (f > 2) Recentre();
     }
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE) << "the pointer is held";
     SDL_ResetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP);
 }
 

@@ -37,10 +37,6 @@ void Window::WarpPointer(int x, int y, bool capture) {
 }
 
 void Window::HoldPointer() {
-    // What the mouse moved before the hold is the hand's; what the switch itself reports (SDL's warp to the
-    // window's centre when it emulates the mode by warping) is no movement.
-    SDL_PumpEvents();
-    SDL_GetRelativeMouseState(&carriedX_, &carriedY_);
     if (ShouldFail("RelativeMouseMode") || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
         holdRefused_ = true;
         std::fprintf(stderr, "window: the pointer cannot be held in relative mode (%s); mouse look reads the "
@@ -52,14 +48,6 @@ void Window::HoldPointer() {
     // Confined to the window, the desktop's pointer cannot reach another window or leave a bare X screen's
     // window behind (a relative-mode warp places only the hidden pointer, never the desktop's).
     SDL_SetWindowMouseGrab(window_, SDL_TRUE);
-    SDL_PumpEvents();
-    SDL_GetRelativeMouseState(nullptr, nullptr);
-}
-
-void Window::TakeCarriedMove(int& x, int& y) {
-    x += carriedX_;
-    y += carriedY_;
-    carriedX_ = carriedY_ = 0;
 }
 
 void Window::ReleasePointer() {

@@ -47,8 +47,6 @@ public:
     void WarpPointer(int x, int y, bool capture);
     // Whether the pointer is held: every motion of the mouse is then the game's, wherever the desktop has it.
     bool IsPointerHeld() const { return pointerHeld_; }
-    // Adds what the mouse moved in this frame before the pointer was held to (x, y), once.
-    void TakeCarriedMove(int& x, int& y);
     // Gives a held pointer back to the desktop, at the place where the game had it; the cursor showing again and
     // the lost focus do it too.
     void ReleasePointer();
@@ -66,7 +64,6 @@ private:
     int cursorCount_ = 0;
     bool pointerHeld_ = false;
     bool holdRefused_ = false;  // said once on stderr; later warps only warp
-    int carriedX_ = 0, carriedY_ = 0;  // the mouse's movement of the frame before the hold began
     SDL_Cursor* arrow_ = nullptr;
     SDL_Cursor* hand_ = nullptr;
 };
