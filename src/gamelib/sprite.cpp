@@ -107,11 +107,6 @@ int CSprite::EnterKey(Korvo::IKeyboard* keyboard, int mode) const {
     return enter ? 1 : 0;
 }
 
-int CSprite::EnterReleased(Korvo::IKeyboard* keyboard) {
-    return keyboard &&
-           (keyboard->IsKeyReleased(Korvo::Key::Return) || keyboard->IsKeyReleased(Korvo::Key::NumpadEnter));
-}
-
 int CSprite::Update() {
     if (hitEnabled_) {
         inputSeen_ = 0;
@@ -122,8 +117,7 @@ int CSprite::Update() {
             if (button == Korvo::kButtonPushed || button == Korvo::kButtonHeld || button == Korvo::kButtonReleased ||
                 EnterKey(keyboard, Korvo::kKeyHeld) || EnterKey(keyboard, Korvo::kKeyPushed) ||
                 (keyboard &&
-                 (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter))) ||
-                EnterReleased(keyboard)) {
+                 (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter)))) {
                 inputSeen_ = 1;
             }
             if (FrameCount() != lastFrame_) ++hoverFrames_;
@@ -270,17 +264,22 @@ int CSprite::IsPushed(int mode) {
                : 0;
 }
 
+int CSprite::IsEnterReleased() {
+    Korvo::IKeyboard* keyboard = GetKeyboard();
+    return keyboard &&
+                   (keyboard->IsKeyReleased(Korvo::Key::Return) || keyboard->IsKeyReleased(Korvo::Key::NumpadEnter))
+               ? 1
+               : 0;
+}
+
 int CSprite::IsClicked(int needInput) {
     if (needInput && !inputSeen_) return 0;
     if (!(*fade_.GetCurrent() > 0.0f)) return 0;
     Korvo::IMouse* mouse = GetMouse();
     Korvo::IKeyboard* keyboard = GetKeyboard();
     if (mouse && mouse->GetLeftButton() == Korvo::kButtonReleased) return 1;
-    // Return held, or let go this frame: a tap shorter than a frame reads pushed and then released, never held
-    // in the frame after its push.
-    const bool enter = (keyboard && (keyboard->IsKeyDown(Korvo::Key::Return) ||
-                                     keyboard->IsKeyDown(Korvo::Key::NumpadEnter))) ||
-                       EnterReleased(keyboard);
+    const bool enter =
+        keyboard && (keyboard->IsKeyDown(Korvo::Key::Return) || keyboard->IsKeyDown(Korvo::Key::NumpadEnter));
     return enter ? 1 : 0;
 }
 

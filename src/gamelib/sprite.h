@@ -55,6 +55,8 @@ public:
     virtual int IsCreated() { return sprite_ || colorRect_ ? 1 : 0; }
     virtual int HitTest(int firstFrameOnly);
     virtual int IsPushed(int mode);
+    // Return or keypad Enter let go this frame: the end of a press made with the key.
+    int IsEnterReleased();
     virtual int IsClicked(int needInput);
     virtual void SetPixelHitTest(int on);
     virtual void SetVisible(int visible) { visible_ = visible; }
@@ -115,8 +117,6 @@ private:
     unsigned TweenStartTime(int realClock) const;
     // Return or keypad Enter in the given test (0 held, 1 pushed this frame).
     int EnterKey(Korvo::IKeyboard* keyboard, int mode) const;
-    // Return or keypad Enter let go this frame: the end of a press, as the left button's release is.
-    static int EnterReleased(Korvo::IKeyboard* keyboard);
     bool PointerInsideWindow(Korvo::IMouse* mouse) const;
 
     CTask* ownerTask_ = nullptr;
