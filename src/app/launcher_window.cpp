@@ -94,7 +94,9 @@ void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
         return;
     }
     const int selection = command == kLauncherSizeList ? dialog.GetListSelection(kLauncherSizeList) : -1;
-    const int answer = LauncherCommand(settings_, view_, command, selection);
+    std::string told;
+    const int answer = LauncherCommand(settings_, view_, command, selection, &told);
+    if (!told.empty()) dialog.ShowMessage(told);
     if (answer >= 0) dialog.End(answer);
 }
 
