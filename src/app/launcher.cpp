@@ -1,7 +1,6 @@
 #include "app/launcher.h"
 
 #include <cstdio>
-#include <string>
 
 #include "app/launcher_window.h"
 #include "app/web_pages.h"
@@ -53,30 +52,7 @@ LauncherView OpenLauncher(LauncherSettings& settings) {
     return view;
 }
 
-namespace {
-
-// What a failed open tells the player: what did not open (the button's words) and why.
-std::string OpenFailure(const char* what, int result, int status) {
-    std::string text = std::string(what) + "を開けませんでした。\n";
-    if (result == Os::kShellOpenNoOpener)
-        return text + "開くためのプログラム（xdg-open）がありません。\nxdg-utils をインストールしてください。";
-    if (result == Os::kShellOpenFailed)
-        return text + "xdg-open が終了コード " + std::to_string(status) +
-               " で終わりました。\n開くためのプログラムが設定されていないかもしれません。";
-    return text + "開くためのプログラムを起動できませんでした。";
-}
-
-// Opens a folder or page; when it does not open, `told` gets what the player is told.
-void Open(const std::string& target, const char* what, std::string* told) {
-    int status = 0;
-    const int result = Os::ShellOpen(target, &status);
-    if (result != 0 && told) *told = OpenFailure(what, result, status);
-}
-
-}  // namespace
-
-int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection,
-                    std::string* told) {
+int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection) {
     switch (control) {
         case kLauncherStart: return 1;
         case kLauncherQuit: return 0;
@@ -88,13 +64,13 @@ int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int co
             settings.sizes.fill(0);
             settings.sizes[view.listedSizes[selection]] = 1;
             break;
-        // What did not open is said on stderr and told to the player; the window stays.
-        case kLauncherOpenPictureFolder: Open(Os::ToNativePath(settings.imageFolder), "画像フォルダ", told); break;
-        case kLauncherOpenSaveFolder: Open(Os::ToNativePath(settings.saveFolder), "セーブフォルダ", told); break;
-        case kLauncherOpenManual: Open(WebPageAddress(kManualIndexPage), "マニュアル", told); break;
-        case kLauncherOpenTroubleshooting: Open(WebPageAddress(kManualTroublePage), "マニュアル", told); break;
-        case kLauncherOpenWebPage: Open(WebPageAddress(kProductPage), "WEBページ", told); break;
-        case kLauncherOpenUpdatePage: Open(WebPageAddress(kUpdatePage), "アップデートのページ", told); break;
+        // What did not open is said on stderr only; the window shows nothing of it and stays.
+        case kLauncherOpenPictureFolder: Os::ShellOpen(Os::ToNativePath(settings.imageFolder)); break;
+        case kLauncherOpenSaveFolder: Os::ShellOpen(Os::ToNativePath(settings.saveFolder)); break;
+        case kLauncherOpenManual: Os::ShellOpen(WebPageAddress(kManualIndexPage)); break;
+        case kLauncherOpenTroubleshooting: Os::ShellOpen(WebPageAddress(kManualTroublePage)); break;
+        case kLauncherOpenWebPage: Os::ShellOpen(WebPageAddress(kProductPage)); break;
+        case kLauncherOpenUpdatePage: Os::ShellOpen(WebPageAddress(kUpdatePage)); break;
         default:
             if (control >= kLauncherQualityHighest && control < kLauncherQualityKeepPrevious) {
                 settings.quality = control - kLauncherQualityHighest;

@@ -74,10 +74,8 @@ LauncherSettings& GetLauncherSettings();
 LauncherView OpenLauncher(LauncherSettings& settings);
 
 // A command of the dialog (control id; for the size list, the selected list position, -1 none). Answers 1
-// start, 0 quit, -1 when the dialog stays open. A folder or page that does not open is said on stderr, and
-// `told` (when given) gets what to tell the player about it (Shift-JIS); it is left alone otherwise.
-int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection = -1,
-                    std::string* told = nullptr);
+// start, 0 quit, -1 when the dialog stays open. A folder or page that does not open is said on stderr only.
+int LauncherCommand(LauncherSettings& settings, const LauncherView& view, int control, int selection = -1);
 
 // A folder chosen for the pictures, as this system names it (any bytes): kept as it is with a trailing "/"
 // unless it ends in one already, so that the whole of it is the system's part of the picture paths; an empty

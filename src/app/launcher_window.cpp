@@ -94,9 +94,7 @@ void LauncherWindow::OnCommand(Os::Dialog& dialog, int command) {
         return;
     }
     const int selection = command == kLauncherSizeList ? dialog.GetListSelection(kLauncherSizeList) : -1;
-    std::string told;
-    const int answer = LauncherCommand(settings_, view_, command, selection, &told);
-    if (!told.empty()) dialog.ShowMessage(told);
+    const int answer = LauncherCommand(settings_, view_, command, selection);
     if (answer >= 0) dialog.End(answer);
 }
 

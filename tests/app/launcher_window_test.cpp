@@ -285,16 +285,15 @@ TEST_F(LauncherWindowTest, ThePictureFolderShowsAsTheSystemNamesItWithItsUndersc
     EXPECT_NE(box("C:\\my_pictures\\"), box("C:\\my pictures\\"));
 }
 
-// A folder or page that does not open (no xdg-open, or one that ends with a fault) is told to the player in a
-// message over the window, with the reason also on stderr; the message's OK (Return, or a click on it) closes it
-// and leaves the window as an open that worked leaves it, still open. An open that works shows no message.
-TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenIsToldInAMessage) {
+// A folder or page that does not open (no xdg-open, or one that ends with a fault) shows nothing in the window:
+// its picture is the one the same press leaves when the open works. The reason goes to stderr; the window stays.
+TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenShowsNothing) {
     const fs::path bin = fs::temp_directory_path() / ("launcher_opener_" + std::to_string(getpid()));
     fs::remove_all(bin);
     fs::create_directories(bin);
     const std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", bin.c_str(), 1);
-    // Presses `button` with the stand-in xdg-open's script (none when null); stderr goes to `said`.
+    // The window after pressing `button` with the stand-in xdg-open's script (none when null), and stderr.
     auto press = [&](const char* opener, int button, std::string& said) {
         fs::remove(bin / "xdg-open");
         if (opener) {
@@ -307,65 +306,27 @@ TEST_F(LauncherWindowTest, AFolderOrPageThatDoesNotOpenIsToldInAMessage) {
         Click(button);
         EXPECT_EQ(Run(), Os::kDialogOpen) << "the window stays";
         said = testing::internal::GetCapturedStderr();
-    };
-    // The pixels of the message's place, the middle of the window, which no control covers whole.
-    auto middle = [&] {
-        const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
-        const Rect<int> client = Dialog().ClientRect();
-        std::vector<std::uint32_t> inside;
-        for (int y = client.h / 2 - 30; y < client.h / 2 + 30; ++y)
-            for (int x = client.w / 2 - 120; x < client.w / 2 + 120; ++x)
-                inside.push_back(pixels[std::size_t(y) * std::size_t(client.w) + std::size_t(x)]);
-        return inside;
+        return Dialog().Snapshot();
     };
     const struct {
         const char* name;
         const char* opener;
         int button;
         const char* said;  // on stderr
-        bool byClick;      // the message closed by a click on its OK, else by Return
     } cases[] = {
-        {"no opener", nullptr, kLauncherOpenManual, "xdg-open", false},
-        {"the opener fails", "exit 3", kLauncherOpenPictureFolder, "xdg-open ended with status 3", true},
-        {"the opener fails on a page", "exit 4", kLauncherOpenWebPage, "xdg-open ended with status 4", false},
+        {"no opener", nullptr, kLauncherOpenManual, "xdg-open"},
+        {"the opener fails", "exit 3", kLauncherOpenPictureFolder, "xdg-open ended with status 3"},
+        {"the opener fails on a page", "exit 4", kLauncherOpenWebPage, "xdg-open ended with status 4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string said;
-        press("exit 0", c.button, said);
-        EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
-        EXPECT_FALSE(Dialog().IsShowingMessage()) << "an open that worked tells nothing";
-        const std::vector<std::uint32_t> opened = middle();
-
-        press(c.opener, c.button, said);
+        const std::vector<std::uint32_t> failed = press(c.opener, c.button, said);
         EXPECT_NE(said.find("cannot open"), std::string::npos) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        ASSERT_TRUE(Dialog().IsShowingMessage()) << "the player is told";
-        EXPECT_TRUE(middle() != opened) << "the message shows over the window";
-        Key(kEscape);  // taken by the message: the window does not quit
-        EXPECT_EQ(Run(), Os::kDialogOpen);
-        EXPECT_FALSE(Dialog().IsShowingMessage());
-
-        press(c.opener, c.button, said);
-        ASSERT_TRUE(Dialog().IsShowingMessage());
-        if (c.byClick) {
-            // Its OK button, in the middle of the message and so of the window: its frame is the first pixel of
-            // the default frame's colour down the middle column from the window's middle.
-            const std::vector<std::uint32_t> pixels = Dialog().Snapshot();
-            const Rect<int> client = Dialog().ClientRect();
-            const int okX = client.w / 2;
-            int okY = -1;
-            for (int y = client.h / 2; y < client.h && okY < 0; ++y)
-                if ((pixels[std::size_t(y) * std::size_t(client.w) + std::size_t(okX)] & 0xFFFFFF) == 0x0078D7)
-                    okY = y + 10;
-            ASSERT_GE(okY, 0);
-            ClickAt(okX, okY);
-        } else {
-            Key(kReturn);
-        }
-        EXPECT_EQ(Run(), Os::kDialogOpen) << "OK closes the message, not the window";
-        EXPECT_FALSE(Dialog().IsShowingMessage());
-        EXPECT_TRUE(middle() == opened) << "the window is as an open that worked leaves it";
+        const std::vector<std::uint32_t> opened = press("exit 0", c.button, said);
+        EXPECT_EQ(said.find("cannot open"), std::string::npos) << said;
+        EXPECT_TRUE(failed == opened) << "the window shows something of the failed open";
     }
     setenv("PATH", savedPath.c_str(), 1);
     fs::remove_all(bin);

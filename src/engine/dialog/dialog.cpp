@@ -11,7 +11,6 @@
 
 #include "dialog/dialog_painter.h"
 #include "dialog/folder_view.h"
-#include "dialog/message_panel.h"
 #include "input/input_script.h"
 #include "input/key_table.h"
 #include "korvo/core.h"
@@ -23,7 +22,6 @@ namespace Os {
 using Korvo::Engine::DialogColors;
 using Korvo::Engine::DialogPainter;
 using Korvo::Engine::FolderView;
-using Korvo::Engine::MessagePanel;
 namespace Key = Korvo::Key;
 
 namespace {
@@ -220,10 +218,6 @@ struct Dialog::Impl {
             HandleBrowsing(in);
             return;
         }
-        if (message) {
-            HandleMessage(in);
-            return;
-        }
         switch (in.kind) {
             case DialogInput::Kind::Key:
                 if (in.a == Key::LShift || in.a == Key::RShift) shift = in.b != 0;
@@ -242,30 +236,23 @@ struct Dialog::Impl {
         }
     }
 
-    // Input for a panel over the dialog (the folder view, a message): it takes all of it.
-    template <typename Panel>
-    void HandlePanel(Panel& panel, const DialogInput& in) {
+    void HandleBrowsing(const DialogInput& in) {
         switch (in.kind) {
             case DialogInput::Kind::Key:
                 if (in.a == Key::LShift || in.a == Key::RShift) shift = in.b != 0;
-                else if (in.b) panel.Key(in.a, shift);
+                else if (in.b) browser->Key(in.a, shift);
                 break;
             case DialogInput::Kind::Move:
                 pointerX = in.a;
                 pointerY = in.b;
                 break;
             case DialogInput::Kind::Button:
-                if (in.a == 0 && in.b) panel.Press(pointerX, pointerY);
+                if (in.a == 0 && in.b) browser->Press(pointerX, pointerY);
                 break;
-            case DialogInput::Kind::Wheel: panel.Wheel(in.a == kWheelUp ? 1 : -1); break;
-            case DialogInput::Kind::Close: panel.Cancel(); break;
+            case DialogInput::Kind::Wheel: browser->Wheel(in.a == kWheelUp ? 1 : -1); break;
+            case DialogInput::Kind::Close: browser->Cancel(); break;
         }
         dirty = true;
-    }
-    void HandleBrowsing(const DialogInput& in) { HandlePanel(*browser, in); }
-    void HandleMessage(const DialogInput& in) {
-        HandlePanel(*message, in);
-        if (message->Closed()) message.reset();
     }
 
     void KeyDown(int key) {
@@ -496,7 +483,6 @@ struct Dialog::Impl {
         for (int i = 0; i < int(controls.size()); ++i) DrawControl(i);
         if (Control* list = DroppedList()) DrawDroppedList(*list);
         if (browser) browser->Draw(p, {0, 0, width, height});
-        if (message) message->Draw(p, {0, 0, width, height});
         p.Present();
         dirty = false;
     }
@@ -646,7 +632,6 @@ struct Dialog::Impl {
     std::deque<DialogInput> queue;
     std::unique_ptr<DialogPainter> painter;
     std::unique_ptr<FolderView> browser;
-    std::unique_ptr<MessagePanel> message;
     SDL_Window* window = nullptr;
     Uint32 windowId = 0;
     bool videoStarted = false;
@@ -772,13 +757,6 @@ std::string Dialog::BrowseForFolder(const std::string& titleSjis, const std::str
 }
 
 bool Dialog::IsBrowsing() const { return impl_->browser != nullptr; }
-
-void Dialog::ShowMessage(const std::string& sjis) {
-    impl_->message = std::make_unique<MessagePanel>(SjisToUtf8(sjis));
-    impl_->dirty = true;
-}
-
-bool Dialog::IsShowingMessage() const { return impl_->message != nullptr; }
 
 void Dialog::End(int result) {
     impl_->ended = true;

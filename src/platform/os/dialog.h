@@ -93,10 +93,6 @@ public:
     // folder), and waits for the choice: the chosen folder as a native path, empty when cancelled.
     std::string BrowseForFolder(const std::string& titleSjis, const std::string& startFolder);
     bool IsBrowsing() const;
-    // Tells the player something in a message over the dialog (Shift-JIS, lines split by "\n"), as the
-    // desktop's message boxes do; it takes the dialog's input until its OK closes it.
-    void ShowMessage(const std::string& sjis);
-    bool IsShowingMessage() const;
     void End(int result);
 
     // --- for tests ---
