@@ -149,7 +149,7 @@ const ScreenCheck kScreens[] = {
     {"play", "ending", true, 515, 425, 0xF0F1F3, "the ruby over 海辺 on page 301"},
     {"play", "ending", true, 512, 150, 0x9F7D89, "the ending's picture (media/cg/ev/ev_ending01.png): the evening sky"},
     {"play", "ending", true, 560, 300, 0x34243A, "the photographer's silhouette against the sea"},
-    {"play", "ending_line", false, 133, 434, 0xEC5CA0, "her last line (page 302) in her pink: the top of its 「"},
+    {"play", "ending_line", false, 130, 436, 0xEC5CA0, "her last line (page 302) in her pink: the top of its 「"},
     {"play", "ending_picture", false, 630, 290, 0x34243A, "the picture alone after the last page: her silhouette"},
     {"play", "ending_picture", false, 512, 480, 0xB4A37C, "the sand where the text window's base stood"},
     {"play", "ending_picture", false, 40, 552, 0xAA966F, "nor the text window's buttons"},
