@@ -215,11 +215,10 @@ TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
         {"textured, the largest area the texels allow", true,
          {vertex(-1800, -1800, red, 0, 0), vertex(2000, -1800, grey, 1, 0.2f), vertex(-1800, 2000, blue, 0.3f, 1)}},
         // Spans divide by one 32-bit product while twice the area stays within 2^21 square pixels (for a picture
-        // of at most 256 texels a side): legs of 1448 pixels are the last to, 1449 the first not to.
+        // of at most 256 texels a side): legs of 1448 pixels are the last to (the largest area above takes the
+        // long division).
         {"textured, the largest area of the short division", true,
-         {vertex(-700, -700, grey, 0, 0), vertex(748, -700, grey, 1, 0.1f), vertex(-700, 748, grey, 0.2f, 1)}},
-        {"textured, the smallest area past the short division", true,
-         {vertex(-700, -700, red, 0, 0), vertex(749, -700, blue, 1, 0.1f), vertex(-700, 749, grey, 0.2f, 1)}},
+         {vertex(-700, -700, grey, 0, 0), vertex(748, -700, grey, 1, 0.1f), vertex(-700, 748, blue, 0.2f, 1)}},
     };
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
     SDL_SetRenderDrawBlendMode(canvas_.renderer, SDL_BLENDMODE_BLEND);
