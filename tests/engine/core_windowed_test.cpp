@@ -167,35 +167,13 @@ protected:
         }
         mouse_->SetPosition({512, 288});
     }
-    bool InWindow() const {
-        int x = 0, y = 0;
-        hand_.Where(x, y);
-        return x >= left_ && x < left_ + 1024 && y >= top_ && y < top_ + 576;
-    }
-
-    Tavimora::Testing::DesktopMouse hand_;
-    SDL_Window* window_ = nullptr;
-    int left_ = 0, top_ = 0;
-    Korvo::IInput* input_ = nullptr;
-    Korvo::IMouse* mouse_ = nullptr;
-    unsigned recentredAt_ = 0;
-};
-
-// Steady hands of 10 to 200 px a frame in every direction, the mouse moved by the X server's test extension
-// after each frame's events and before the game's warp, where a hand's moves fall: the movement read is the
-// mouse's, whole, never against it and nothing across it, and the desktop's pointer stays in the window. A
-// resting mouse reads none. When the cursor shows again, the desktop's pointer is where the game had it.
-TEST_F(HeldPointerTest, EverySteadyHandIsReadWholeAndThePointerStaysInTheWindow) {
-    Open();
     struct Hand {
         int dx, dy;
     };
-    std::vector<Hand> hands{{0, 0}};
-    for (const int speed : {10, 40, 100, 200})
-        for (const Hand way : {Hand{1, 0}, Hand{-1, 0}, Hand{0, 1}, Hand{0, -1}, Hand{3, -4}, Hand{-3, 4}})
-            hands.push_back({speed * way.dx / (way.dx && way.dy ? 5 : 1), speed * way.dy / (way.dx && way.dy ? 5 : 1)});
-    constexpr int kFrames = 45;
-    for (const Hand& hand : hands) {
+    // A steady hand for 45 frames: the movement read is the mouse's, whole, never against it and nothing across
+    // it, and the desktop's pointer stays in the window.
+    void PlaySteadyHand(const Hand& hand) {
+        constexpr int kFrames = 45;
         SCOPED_TRACE(testing::Message() << hand.dx << "," << hand.dy << " px a frame");
         long alongX = 0, alongY = 0;
         int against = 0;
@@ -220,6 +198,31 @@ TEST_F(HeldPointerTest, EverySteadyHandIsReadWholeAndThePointerStaysInTheWindow)
         EXPECT_EQ(against, 0);
         EXPECT_TRUE(InWindow()) << "the desktop's pointer left the window";
     }
+    bool InWindow() const {
+        int x = 0, y = 0;
+        hand_.Where(x, y);
+        return x >= left_ && x < left_ + 1024 && y >= top_ && y < top_ + 576;
+    }
+
+    Tavimora::Testing::DesktopMouse hand_;
+    SDL_Window* window_ = nullptr;
+    int left_ = 0, top_ = 0;
+    Korvo::IInput* input_ = nullptr;
+    Korvo::IMouse* mouse_ = nullptr;
+    unsigned recentredAt_ = 0;
+};
+
+// Steady hands of 10 to 200 px a frame in every direction, the mouse moved by the X server's test extension
+// after each frame's events and before the game's warp, where a hand's moves fall: the movement read is the
+// mouse's, whole, never against it and nothing across it, and the desktop's pointer stays in the window. A
+// resting mouse reads none. When the cursor shows again, the desktop's pointer is where the game had it.
+TEST_F(HeldPointerTest, EverySteadyHandIsReadWholeAndThePointerStaysInTheWindow) {
+    Open();
+    std::vector<Hand> hands{{0, 0}};
+    for (const int speed : {10, 40, 100, 200})
+        for (const Hand way : {Hand{1, 0}, Hand{-1, 0}, Hand{0, 1}, Hand{0, -1}, Hand{3, -4}, Hand{-3, 4}})
+            hands.push_back({speed * way.dx / (way.dx && way.dy ? 5 : 1), speed * way.dy / (way.dx && way.dy ? 5 : 1)});
+    for (const Hand& hand : hands) PlaySteadyHand(hand);
 
     core_->GetWindowHandle()->ShowCursor(1);
     ASSERT_EQ(core_->ProcessMessages(), 1);
@@ -269,8 +272,9 @@ TEST_F(HeldPointerTest, ARestingMouseReadsNothingWhenTheHoldBeginsByWarps) {
     SDL_ResetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP);
 }
 
-// When the desktop refuses relative mode, the player is told plainly what mouse look will do.
-TEST_F(HeldPointerTest, ARefusedHoldSaysWhatThePlayerWillMeet) {
+// When the desktop refuses relative mode, the player is told plainly what mouse look will do; steady hands that
+// keep inside the window are read whole from the desktop's pointer between the re-centring's warps.
+TEST_F(HeldPointerTest, ARefusedHoldReadsTheHandBetweenTheWarps) {
     Korvo::EngineOptions options;
     options.faults = {"RelativeMouseMode"};
     Korvo::SetEngineOptions(options);
@@ -284,8 +288,9 @@ TEST_F(HeldPointerTest, ARefusedHoldSaysWhatThePlayerWillMeet) {
     Recentre();
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
-    EXPECT_NE(said.find("may turn the view unevenly, now and then against the hand"), std::string::npos) << said;
+    EXPECT_NE(said.find("outside it the mouse turns nothing"), std::string::npos) << said;
     EXPECT_EQ(said.find("cannot be held"), said.rfind("cannot be held")) << "said once: " << said;
+    for (const Hand hand : {Hand{0, 0}, Hand{10, 0}, Hand{-40, 0}, Hand{0, 40}, Hand{-24, -32}}) PlaySteadyHand(hand);
 }
 
 // A key pushed and let go and two wheel turns between two frames, as SDL delivers them: the key reads pushed in

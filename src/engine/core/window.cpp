@@ -33,6 +33,9 @@ void Window::WarpPointer(int x, int y, bool capture) {
     if (!window_) return;
     if (capture && !pointerHeld_ && !holdRefused_ && cursorCount_ < 0 && SDL_GetKeyboardFocus() == window_)
         HoldPointer();
+    // Without the hold, the movement is read from the desktop's pointer: the mouse's moves reported before the
+    // warp are taken in first, or the warp would put the pointer back over them as if they never happened.
+    if (!pointerHeld_) SDL_PumpEvents();
     SDL_WarpMouseInWindow(window_, x, y);
 }
 
@@ -40,8 +43,8 @@ void Window::HoldPointer() {
     if (ShouldFail("RelativeMouseMode") || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
         holdRefused_ = true;
         std::fprintf(stderr, "window: the pointer cannot be held in relative mode (%s); mouse look reads the "
-                             "desktop's pointer round the game's warps, so it may turn the view unevenly, now and "
-                             "then against the hand, and the pointer may leave the window\n", SDL_GetError());
+                             "desktop's pointer between the game's warps, and the pointer is not kept in the "
+                             "window: outside it the mouse turns nothing\n", SDL_GetError());
         return;
     }
     pointerHeld_ = true;
