@@ -49,10 +49,11 @@ protected:
         liveBefore_ = Korvo::GetLiveObjectCount();
     }
 
-    // Starts the application headless with the given engine faults; returns Initialize's result.
-    int Start(std::vector<std::string> faults = {}) {
+    // Starts the application headless (or, `windowed`, in a window on $DISPLAY) with the given engine faults;
+    // returns Initialize's result.
+    int Start(std::vector<std::string> faults = {}, bool windowed = false) {
         Korvo::EngineOptions options;
-        options.headless = true;
+        options.headless = !windowed;
         options.faults = std::move(faults);
         Korvo::SetEngineOptions(options);
         app_ = new CApp("タビモラ Version 1.0", nullptr);

@@ -1,7 +1,6 @@
 #include "engine/desktop_mouse.h"
 
-#include <chrono>
-#include <thread>
+#include <unistd.h>
 
 #ifdef TAVIMORA_HAVE_XTEST
 #include <X11/Xlib.h>
@@ -36,7 +35,7 @@ void DesktopMouse::MoveBy(int dx, int dy) {
     XSync(X(display_), False);
     // The server stamps events in milliseconds, and SDL takes a motion equal to the one before it in the same
     // millisecond for a repeat of it: the next move comes a later millisecond.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    usleep(2000);
 }
 
 void DesktopMouse::MoveTo(int x, int y) {
@@ -54,6 +53,15 @@ void DesktopMouse::Where(int& x, int& y) const {
     XQueryPointer(X(display_), DefaultRootWindow(X(display_)), &root, &child, &x, &y, &windowX, &windowY, &mask);
 }
 
+void DesktopMouse::TapKey(const char* name) {
+    if (!display_) return;
+    const KeyCode key = XKeysymToKeycode(X(display_), XStringToKeysym(name));
+    if (!key) return;
+    XTestFakeKeyEvent(X(display_), key, True, CurrentTime);
+    XTestFakeKeyEvent(X(display_), key, False, CurrentTime);
+    XSync(X(display_), False);
+}
+
 #else
 
 DesktopMouse::DesktopMouse() = default;
@@ -61,6 +69,7 @@ DesktopMouse::~DesktopMouse() = default;
 void DesktopMouse::MoveBy(int, int) {}
 void DesktopMouse::MoveTo(int, int) {}
 void DesktopMouse::Where(int& x, int& y) const { x = y = -1; }
+void DesktopMouse::TapKey(const char*) {}
 
 #endif
 

@@ -1,4 +1,4 @@
-// The desktop's own mouse, moved the way a hand moves it (through the X server's test extension), for the
+// The desktop's own mouse (and a key of its keyboard), moved the way a hand moves it (through the X server's test extension), for the
 // windowed tests under a virtual X server.
 #pragma once
 
@@ -19,6 +19,9 @@ public:
     void MoveTo(int x, int y);
     // Where the desktop has its pointer.
     void Where(int& x, int& y) const;
+    // A key of the desktop's keyboard ("Return", X's name for it) pushed and let go, to the window that has the
+    // keyboard's focus.
+    void TapKey(const char* name);
 
 private:
     void* display_ = nullptr;

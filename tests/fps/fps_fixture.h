@@ -1,5 +1,6 @@
-// A headless application on the demo media with the heroine dressed and the studio shoot filled into the
-// registered task "FPS", driven frame by frame on the stepped clock (60 frames a second).
+// An application on the demo media with the heroine dressed and the studio shoot filled into the registered task
+// "FPS", driven frame by frame: headless on the stepped clock (60 frames a second), or in a window where a
+// fixture starts the game so.
 #pragma once
 
 #include <functional>
@@ -19,12 +20,15 @@ protected:
 
     void SetUp() override {
         AppFixture::SetUp();
-        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(StartGame(), 0);
         task_ = dynamic_cast<CTaskFPS*>(app_->FindTask("FPS"));
         ASSERT_NE(task_, nullptr);
         ASSERT_EQ(LoadDemoHeroine(app_), 0);
         FillStudioShoot(app_, task_);
     }
+
+    // Starts the game (headless); Initialize's result.
+    virtual int StartGame() { return Start(); }
 
     // Pushes the task and runs its first frame.
     void Push() {

@@ -143,6 +143,30 @@ TEST_F(DemoIndexTest, TheListScrollsSoThatTheCursorsRowStaysInSight) {
     EXPECT_EQ(Top(), DemoIndexRows()[static_cast<std::size_t>(rows - 1)].task);
 }
 
+// A pointer moved onto a row takes the cursor there; left resting on it, it leaves Up, Down and the scrolling
+// list theirs, and moved again it takes the cursor back.
+TEST_F(DemoIndexTest, APointerRestingOnARowLeavesUpAndDownTheirs) {
+    Tap(kF10);
+    ASSERT_EQ(Top(), CTaskDemoIndex::kName);
+    const int rows = static_cast<int>(DemoIndexRows().size());
+    ASSERT_GT(rows, CTaskDemoIndex::kVisibleRows + 1);
+    const int lastShown = CTaskDemoIndex::kVisibleRows - 1;
+    const int x = CTaskDemoIndex::kRowX + 10, y = CTaskDemoIndex::kFirstRowY + lastShown * CTaskDemoIndex::kRowHeight + 5;
+    Injector()->MoveMouse(x, y);
+    Frames(1);
+    EXPECT_EQ(Index()->GetCursor(), lastShown);
+    Tap(kUp);
+    EXPECT_EQ(Index()->GetCursor(), lastShown - 1);
+    Tap(kDown);
+    Frames(10);  // past the key's repeat time
+    Tap(kDown);
+    EXPECT_EQ(Index()->GetCursor(), lastShown + 1) << "the list scrolls under the resting pointer";
+    EXPECT_EQ(Index()->GetFirstShownRow(), 1);
+    Injector()->MoveMouse(x, y - CTaskDemoIndex::kRowHeight);
+    Frames(1);
+    EXPECT_EQ(Index()->GetCursor(), lastShown) << "moved, the pointer takes the cursor back";
+}
+
 // The free shoot runs; the index opened over it refuses the studio shoot's row (its set-up would turn the
 // running take into another one under its feet) and says so; the free shoot goes on as it was.
 TEST_F(DemoIndexTest, ARowWhoseScreenRunsBelowIsRefusedAndThatScreenRunsOn) {

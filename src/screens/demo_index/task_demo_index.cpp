@@ -57,6 +57,7 @@ int CTaskDemoIndex::Init() {
     ReleaseSprites();
     ending_ = 0;
     cursor_ = 0;
+    lastPointer_ = {-1, -1};
     top_ = 0;
     notice_.clear();
     backdrop_ = CreateColorSprite(kBackdropColour, {0, 0}, Rect<int>(0, 0, 1024, 576));
@@ -121,11 +122,12 @@ int CTaskDemoIndex::Update() {
         if (IsKeyTriggered(Korvo::Key::Down, 0, kKeyRepeatMs) || wheel == Korvo::kWheelDown) cursor_ = (cursor_ + 1) % count;
         KeepCursorInSight();
     }
-    const int hovered = RowAt(mouse->GetX(), mouse->GetY());
-    if (hovered >= 0) {
-        cursor_ = hovered;
-        GetApp()->RequestCursor(CursorKind::kCursorHand);
-    }
+    // A pointer moved onto a row takes the cursor there; resting, it leaves Up and Down theirs.
+    const Point2D<int> pointer(mouse->GetX(), mouse->GetY());
+    const int hovered = RowAt(pointer.x, pointer.y);
+    if (hovered >= 0 && (pointer.x != lastPointer_.x || pointer.y != lastPointer_.y)) cursor_ = hovered;
+    if (hovered >= 0) GetApp()->RequestCursor(CursorKind::kCursorHand);
+    lastPointer_ = pointer;
     if (hovered >= 0 && mouse->GetLeftButton() == kButtonReleased) {
         Pick(hovered);
     } else if (IsKeyTriggered(Korvo::Key::Return, 1, 0) || IsKeyTriggered(Korvo::Key::NumpadEnter, 1, 0)) {

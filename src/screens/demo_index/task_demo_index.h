@@ -67,6 +67,7 @@ private:
     Gamelib::CSprite* backdrop_ = nullptr;
     Gamelib::CSprite* cursorBar_ = nullptr;
     int cursor_ = 0;
+    Point2D<int> lastPointer_{-1, -1};  // where the pointer was last frame (-1, -1: not yet seen)
     int top_ = 0;
     int ending_ = 0;
     std::string notice_;
