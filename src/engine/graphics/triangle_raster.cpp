@@ -324,8 +324,9 @@ inline void Advance(SpanValues& n, const SpanValues& step) {
 }
 
 // Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
-// span meets a pixel left over (or leaves one): the second pass must draw it there.
-template <Shade kShade, bool kAlpha, Pass kPass, typename Divide>
+// span meets a pixel left over (or leaves one): the second pass must draw it there. `kCovering`: every write
+// covers what lies below (opaque texels under opaque vertices), so no texel's alpha is looked at.
+template <Shade kShade, bool kAlpha, Pass kPass, bool kCovering, typename Divide>
 inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cells, int count,
                          const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Divide& divide,
                          const SDL_Color& flat) {
@@ -352,7 +353,7 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
             factors = Factors(flat.r, flat.g, flat.b, a);
         }
         Advance<kShade, kAlpha>(n, step);
-        const bool opaque = (texel >> 24) == 255 && a == 255;
+        const bool opaque = kCovering || ((texel >> 24) == 255 && a == 255);
         if constexpr (kPass == Pass::kNearestFirst) {
             if (opaque) {
                 out[x] = Modulate(texel, factors);
@@ -568,7 +569,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
-        const auto walk = [&]<Shade kShade, bool kAlpha>() __attribute__((always_inline)) {
+        const auto walk = [&]<Shade kShade, bool kAlpha, bool kCovering>() __attribute__((always_inline)) {
             std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
             [[maybe_unused]] std::uint8_t* rowCells = nullptr;
             if constexpr (kPass != Pass::kInOrder) {
@@ -597,10 +598,10 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                             }
                             if constexpr (kAlpha) n.a = la.At(first);
                             if (narrow)
-                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
                                                                            texels, n, steps, narrowDivide, c0);
                             else
-                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
                                                                            texels, n, steps, divide, c0);
                         }
                         if (left) cells->LeaveRow(boxY + y);
@@ -640,23 +641,24 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                 if constexpr (kAlpha) la.row += la.stepRow;
             }
         };
-        if constexpr (!kTextured) {
-            walk.template operator()<Shade::kColour, true>();
-        } else if (shade == Shade::kGrey) {
+        // A picture of opaque texels under opaque vertices covers what lies below at every pixel.
+        const bool covering = kTextured && texels.opaque && !trackAlpha && c0.a == 255;
+        const auto walkShaded = [&]<Shade kShade>() __attribute__((always_inline)) {
             if (trackAlpha)
-                walk.template operator()<Shade::kGrey, true>();
+                walk.template operator()<kShade, true, false>();
+            else if (covering)
+                walk.template operator()<kShade, false, true>();
             else
-                walk.template operator()<Shade::kGrey, false>();
-        } else if (shade == Shade::kFlat) {
-            if (trackAlpha)
-                walk.template operator()<Shade::kFlat, true>();
-            else
-                walk.template operator()<Shade::kFlat, false>();
-        } else if (trackAlpha) {
-            walk.template operator()<Shade::kColour, true>();
-        } else {
-            walk.template operator()<Shade::kColour, false>();
-        }
+                walk.template operator()<kShade, false, false>();
+        };
+        if constexpr (!kTextured)
+            walk.template operator()<Shade::kColour, true, false>();
+        else if (shade == Shade::kGrey)
+            walkShaded.template operator()<Shade::kGrey>();
+        else if (shade == Shade::kFlat)
+            walkShaded.template operator()<Shade::kFlat>();
+        else
+            walkShaded.template operator()<Shade::kColour>();
     }
 }
 
