@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "headless_app.h"
+#include "heroine/demo/demo_units.h"
 #include "script/objects/adv_sys.h"
 #include "script/objects/adv_text_system.h"
 #include "script/objects/model.h"
@@ -41,6 +42,9 @@ void BM_StudioSceneFrame(benchmark::State& state) {
     heroine->Remake();
     heroine->LoadMotion("media/3d/motion/idle.anm");
     heroine->SetMotion("idle");
+    // Placed as the story's scenes place her: they are in centimetres, her files in finer units.
+    const float scale = Tavimora::Demo::kStoryScale;
+    heroine->Scale(0, scale, scale, scale, 0, 0);
     heroine->Move(0, 25.0f, 0.0f, 0.0f, 0, 0);
     auto* sys = new AdvSys(app, "AdvSys");
     sys->Init();

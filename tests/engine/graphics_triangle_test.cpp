@@ -425,6 +425,67 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     EXPECT_NE(expected, before);
 }
 
+TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestFirst) {
+    // A picture whose texels are all opaque, and known to be: under opaque vertices every write covers what lies
+    // below and no texel's alpha is looked at; under translucent vertices (one colour or a colour a vertex) the
+    // texels blend as any others. Each list drawn alone in order and, piled with a second, nearest first.
+    std::vector<std::uint32_t> solid(kTexW * kTexH);
+    for (std::uint32_t& p : solid) p = rng_() | 0xFF000000u;
+    SDL_Texture* solidTexture =
+        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    ASSERT_NE(solidTexture, nullptr);
+    SDL_UpdateTexture(solidTexture, nullptr, solid.data(), kTexW * 4);
+    SDL_SetTextureBlendMode(solidTexture, SDL_BLENDMODE_BLEND);
+    const TriangleTexels texels{solid.data(), kTexW, kTexH, true};
+    const auto alpha = [](std::vector<SDL_Vertex> list, Uint8 a) {
+        for (SDL_Vertex& v : list) v.color.a = a;
+        return list;
+    };
+    const struct {
+        const char* what;
+        std::vector<SDL_Vertex> list;
+    } cases[] = {
+        {"small, white", RandomTriangles(200, 8.0f, 0)},
+        {"large, one colour", alpha(RandomTriangles(30, 60.0f, 1), 255)},
+        {"small, lit grey", alpha(RandomTriangles(200, 10.0f, 3), 255)},
+        {"small, lit per vertex", alpha(RandomTriangles(200, 12.0f, 2), 255)},
+        {"one translucent colour", alpha(RandomTriangles(60, 20.0f, 1), 140)},
+        {"translucent vertices", RandomTriangles(60, 20.0f, 3)},
+    };
+    const std::vector<SDL_Vertex> under = alpha(RandomTriangles(100, 15.0f, 2), 255);
+    const auto compare = [&](const std::vector<std::uint32_t>& drawn, const std::vector<std::uint32_t>& expected,
+                             const char* what, const char* how) {
+        int wrong = 0, first = -1;
+        for (int i = 0; i < kW * kH; ++i)
+            if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+        EXPECT_EQ(wrong, 0) << what << ", " << how << ": first at (" << first % kW << ", " << first / kW << ") "
+                            << std::hex << drawn[first] << " instead of " << expected[first];
+    };
+    for (const auto& c : cases) {
+        const int n = int(c.list.size());
+        ASSERT_TRUE(CanRasterOnCpu(texels, c.list.data(), n)) << c.what;
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        ASSERT_EQ(SDL_RenderGeometry(canvas_.renderer, solidTexture, c.list.data(), n, nullptr, 0), 0);
+        const std::vector<std::uint32_t> alone = Canvas();
+        std::vector<std::uint32_t> drawn = before;
+        RasterTriangles({drawn.data(), kW, kW, kH}, texels, c.list.data(), n);
+        compare(drawn, alone, c.what, "in order");
+        EXPECT_NE(alone, before) << c.what;
+
+        SetCanvas(before);
+        SDL_RenderGeometry(canvas_.renderer, solidTexture, under.data(), int(under.size()), nullptr, 0);
+        SDL_RenderGeometry(canvas_.renderer, solidTexture, c.list.data(), n, nullptr, 0);
+        const std::vector<std::uint32_t> piled = Canvas();
+        const Korvo::Engine::RasterJob jobs[] = {{under.data(), int(under.size()), texels, SDL_BLENDMODE_BLEND},
+                                                 {c.list.data(), n, texels, SDL_BLENDMODE_BLEND}};
+        drawn = before;
+        Korvo::Engine::DrawJobs({drawn.data(), kW, kW, kH}, jobs, 2);
+        compare(drawn, piled, c.what, "piled");
+    }
+    SDL_DestroyTexture(solidTexture);
+}
+
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
     const auto vertex = [](float x, float y, float u, float v) {

@@ -53,6 +53,32 @@ bool RefusedList(const SDL_Vertex* vertices, int count) {
     return outside;
 }
 
+// Whether every texture coordinate lies in [0, 1] and every corner within the limits (not so for a coordinate
+// that is not a number): what a model's lists nearly always are, found without looking corner by corner.
+bool AllWithin(const SDL_Vertex* vertices, int count) {
+#if defined(__SSE2__)
+    // Position and texture coordinates side by side, (x, y, u, v), against their bounds at once.
+    const __m128 low = _mm_setr_ps(-kLimit, -kLimit, 0.0f, 0.0f), high = _mm_setr_ps(kLimit, kLimit, 1.0f, 1.0f);
+    __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    for (int i = 0; i < count; ++i) {
+        const SDL_Vertex& v = vertices[i];
+        const __m128 position = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.position)));
+        const __m128 texture = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tex_coord)));
+        const __m128 values = _mm_movelh_ps(position, texture);
+        within = _mm_and_ps(within, _mm_and_ps(_mm_cmpge_ps(values, low), _mm_cmple_ps(values, high)));
+    }
+    return _mm_movemask_ps(within) == 0xF;
+#else
+    bool within = true;
+    for (int i = 0; i < count; ++i) {
+        const SDL_Vertex& v = vertices[i];
+        within &= InRange(v.tex_coord.x, 0.0f, 1.0f) & InRange(v.tex_coord.y, 0.0f, 1.0f) &
+                  InRange(v.position.x, -kLimit, kLimit) & InRange(v.position.y, -kLimit, kLimit);
+    }
+    return within;
+#endif
+}
+
 bool RectanglePair(const SDL_Vertex* t) {
     // Six vertices on only two distinct x and two distinct y: two triangles that may make a rectangle.
     float xs[2] = {t[0].position.x, t[0].position.x}, ys[2] = {t[0].position.y, t[0].position.y};
@@ -85,15 +111,17 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused) {
     if (refused) *refused = false;
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
-    // One pass over the list. The renderer keeps texel coordinate x twice the area in 32 bits.
+    // One pass over the triangles, their corners looked at one by one only when some corner lies outside the
+    // bounds (AllWithin). The renderer keeps texel coordinate x twice the area in 32 bits.
     const std::int64_t texelLimit = std::max(texels.width, texels.height);
     // (Corners all on the texture's far edge are drawn here as GuardGeometry hands them to the renderer: on its
     // last texels. See DrawTriangle.)
     bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
+    const bool within = AllWithin(vertices, count);
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
         bool placed = true;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 3 && !within; ++k) {
             const float u = v[k].tex_coord.x, w = v[k].tex_coord.y;
             notANumber |= std::isnan(u) | std::isnan(w);
             outside |= (u < 0.0f) | (u > 1.0f) | (w < 0.0f) | (w > 1.0f);
@@ -324,8 +352,9 @@ inline void Advance(SpanValues& n, const SpanValues& step) {
 }
 
 // Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
-// span meets a pixel left over (or leaves one): the second pass must draw it there.
-template <Shade kShade, bool kAlpha, Pass kPass, typename Divide>
+// span meets a pixel left over (or leaves one): the second pass must draw it there. `kCovering`: every write
+// covers what lies below (opaque texels under opaque vertices), so no texel's alpha is looked at.
+template <Shade kShade, bool kAlpha, Pass kPass, bool kCovering, typename Divide>
 inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cells, int count,
                          const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Divide& divide,
                          const SDL_Color& flat) {
@@ -352,7 +381,7 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
             factors = Factors(flat.r, flat.g, flat.b, a);
         }
         Advance<kShade, kAlpha>(n, step);
-        const bool opaque = (texel >> 24) == 255 && a == 255;
+        const bool opaque = kCovering || ((texel >> 24) == 255 && a == 255);
         if constexpr (kPass == Pass::kNearestFirst) {
             if (opaque) {
                 out[x] = Modulate(texel, factors);
@@ -568,7 +597,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
-        const auto walk = [&]<Shade kShade, bool kAlpha>() __attribute__((always_inline)) {
+        const auto walk = [&]<Shade kShade, bool kAlpha, bool kCovering>() __attribute__((always_inline)) {
             std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
             [[maybe_unused]] std::uint8_t* rowCells = nullptr;
             if constexpr (kPass != Pass::kInOrder) {
@@ -597,10 +626,10 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                             }
                             if constexpr (kAlpha) n.a = la.At(first);
                             if (narrow)
-                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
                                                                            texels, n, steps, narrowDivide, c0);
                             else
-                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
                                                                            texels, n, steps, divide, c0);
                         }
                         if (left) cells->LeaveRow(boxY + y);
@@ -640,23 +669,24 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                 if constexpr (kAlpha) la.row += la.stepRow;
             }
         };
-        if constexpr (!kTextured) {
-            walk.template operator()<Shade::kColour, true>();
-        } else if (shade == Shade::kGrey) {
+        // A picture of opaque texels under opaque vertices covers what lies below at every pixel.
+        const bool covering = kTextured && texels.opaque && !trackAlpha && c0.a == 255;
+        const auto walkShaded = [&]<Shade kShade>() __attribute__((always_inline)) {
             if (trackAlpha)
-                walk.template operator()<Shade::kGrey, true>();
+                walk.template operator()<kShade, true, false>();
+            else if (covering)
+                walk.template operator()<kShade, false, true>();
             else
-                walk.template operator()<Shade::kGrey, false>();
-        } else if (shade == Shade::kFlat) {
-            if (trackAlpha)
-                walk.template operator()<Shade::kFlat, true>();
-            else
-                walk.template operator()<Shade::kFlat, false>();
-        } else if (trackAlpha) {
-            walk.template operator()<Shade::kColour, true>();
-        } else {
-            walk.template operator()<Shade::kColour, false>();
-        }
+                walk.template operator()<kShade, false, false>();
+        };
+        if constexpr (!kTextured)
+            walk.template operator()<Shade::kColour, true, false>();
+        else if (shade == Shade::kGrey)
+            walkShaded.template operator()<Shade::kGrey>();
+        else if (shade == Shade::kFlat)
+            walkShaded.template operator()<Shade::kFlat>();
+        else
+            walkShaded.template operator()<Shade::kColour>();
     }
 }
 

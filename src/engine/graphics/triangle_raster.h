@@ -14,10 +14,12 @@
 
 namespace Korvo::Engine {
 
-// The texels of an ARGB8888 picture: rows of `width` words.
+// The texels of an ARGB8888 picture: rows of `width` words. `opaque` when the caller knows every texel's alpha
+// is 255: under opaque vertices each write then covers what lies below, and no texel's alpha is looked at.
 struct TriangleTexels {
     const std::uint32_t* data = nullptr;
     int width = 0, height = 0;
+    bool opaque = false;
 };
 
 // Whether the CPU can draw this list of triangles (count a multiple of 3) with these texels exactly as the

@@ -42,7 +42,7 @@ SDL_Texture* Handle(ITexture* texture) {
 TriangleTexels TexelsOf(Texture* texture) {
     if (texture == nullptr || texture->IsTarget() || texture->IsLocked() || texture->GetBits() == nullptr) return {};
     const Point2D<int> size = texture->GetSize();
-    return {reinterpret_cast<const std::uint32_t*>(texture->GetBits()), size.x, size.y};
+    return {reinterpret_cast<const std::uint32_t*>(texture->GetBits()), size.x, size.y, texture->IsOpaque()};
 }
 
 }  // namespace
