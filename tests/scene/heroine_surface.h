@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <numeric>
+#include <set>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -158,6 +159,7 @@ inline Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& f
         grid[key(cx, cy, cz)].push_back(v);
     }
     s.weld.resize(bind.size());
+    std::set<std::array<int, 3>> laid;
     for (int v = 0; v < s.vertexCount; ++v) s.weld[std::size_t(v)] = Find(parent, v);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const Primitive& p = *pieces[k].primitive;
@@ -167,6 +169,10 @@ inline Surface Weld(const std::vector<Piece>& pieces, const std::vector<char>& f
                                           base + int(p.indices[t + 2])};
             const int a = s.weld[std::size_t(f[0])], b = s.weld[std::size_t(f[1])], c = s.weld[std::size_t(f[2])];
             if (a == b || b == c || a == c) continue;  // collapsed by the weld: no face of the surface
+            // A face laid on another one vertex for vertex (the bare legs' skin over her calves) is that face.
+            std::array<int, 3> corners = {a, b, c};
+            std::sort(corners.begin(), corners.end());
+            if (!laid.insert(corners).second) continue;
             const int face = int(s.faces.size());
             s.faces.push_back(f);
             s.fromFace.push_back(faceSkin.empty() ? 0 : faceSkin[k]);
@@ -296,7 +302,8 @@ inline std::vector<Vector3D> Positions(const std::vector<PosedPrimitive>& posed,
     return out;
 }
 
-// A garment's cloth at a pose, in cells of a grid for the crossings of short segments.
+// A garment's cloth at a pose, in cells of a grid for the crossings of short segments (each segment looks only
+// into the cells it passes through).
 class Cloth {
 public:
     Cloth(const Surface& surface, const std::vector<Vector3D>& at) : surface_(surface), at_(at) {
@@ -321,17 +328,22 @@ public:
     // The crossings of the cloth on the way from `from` (inside her) to `to`: when the first of them leaves the
     // cloth (from its back to its front: `from` lies within what the cloth covers) and so does the last, how far
     // `to` stands out of the cloth's surface at the last; else 0 (the way never leaves the cloth, or runs
-    // into it from outside: skin of a limb beside or across the garment, not under it).
-    float OutsideBy(const Vector3D& from, const Vector3D& to) {
-        const Vector3D lo{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)};
-        const Vector3D hi{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)};
+    // into it from outside: skin of a limb beside or across the garment, not under it). The way runs on `reach`
+    // past `to`: cloth laid on the skin itself (the tights, the shoes' feet) crosses it there, at `to` or a hair
+    // beyond, and covers it.
+    float OutsideBy(const Vector3D& from, const Vector3D& to, float reach = 0.0f) {
+        const Vector3D lo = Vector3D{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} -
+                            Vector3D{reach, reach, reach};
+        const Vector3D hi = Vector3D{std::max(from.x, to.x), std::max(from.y, to.y), std::max(from.z, to.z)} +
+                            Vector3D{reach, reach, reach};
         if (hi.x < lo_.x || hi.y < lo_.y || hi.z < lo_.z || lo.x > hi_.x || lo.y > hi_.y || lo.z > hi_.z) return 0.0f;
         ++stamp_;
         float first = 2.0f, last = -1.0f;
         bool firstLeaves = false;
         float out = 0.0f;
         const Vector3D d = to - from;
-        ForCells(lo, hi, [&](std::int64_t cell) {
+        const float length = d.Length(), end = length > 0.0f ? 1.0f + reach / length : 1.0f;
+        AlongCells(from, from + d * end, [&](std::int64_t cell) {
             const auto it = cells_.find(cell);
             if (it == cells_.end()) return;
             for (int f : it->second) {
@@ -351,7 +363,7 @@ public:
                 const float w = d.Dot(r) / det;
                 if (w < 0.0f || u + w > 1.0f) continue;
                 const float t = e2.Dot(r) / det;
-                if (t < 0.0f || t > 1.0f) continue;
+                if (t < 0.0f || t > end) continue;
                 const Vector3D n = e1.Cross(e2);
                 const bool leaves = d.Dot(n) > 0.0f;
                 if (t < first) first = t, firstLeaves = leaves;
@@ -364,7 +376,11 @@ public:
     }
 
 private:
-    static constexpr float kCell = 8.0f * kUnitsPerCm;
+    static constexpr float kCell = 4.0f * kUnitsPerCm;
+    static std::int64_t Key(int x, int y, int z) {
+        return (std::int64_t(x) << 42) ^ (std::int64_t(y & 0x1fffff) << 21) ^ std::int64_t(z & 0x1fffff);
+    }
+    // Every cell a box overlaps.
     template <typename Visit>
     static void ForCells(const Vector3D& lo, const Vector3D& hi, Visit visit) {
         const int x0 = int(std::floor(lo.x / kCell)), x1 = int(std::floor(hi.x / kCell));
@@ -372,8 +388,31 @@ private:
         const int z0 = int(std::floor(lo.z / kCell)), z1 = int(std::floor(hi.z / kCell));
         for (int x = x0; x <= x1; ++x)
             for (int y = y0; y <= y1; ++y)
-                for (int z = z0; z <= z1; ++z)
-                    visit((std::int64_t(x) << 42) ^ (std::int64_t(y & 0x1fffff) << 21) ^ std::int64_t(z & 0x1fffff));
+                for (int z = z0; z <= z1; ++z) visit(Key(x, y, z));
+    }
+    // The cells a segment passes through, from `a` on (a face it crosses overlaps the cell of the crossing).
+    template <typename Visit>
+    static void AlongCells(const Vector3D& a, const Vector3D& b, Visit visit) {
+        const float from[3] = {a.x, a.y, a.z}, to[3] = {b.x, b.y, b.z};
+        int cell[3], last[3], step[3];
+        float next[3], delta[3];
+        int left = 1;
+        for (int k = 0; k < 3; ++k) {
+            cell[k] = int(std::floor(from[k] / kCell));
+            last[k] = int(std::floor(to[k] / kCell));
+            left += std::abs(last[k] - cell[k]);
+            const float d = to[k] - from[k];
+            step[k] = d > 0.0f ? 1 : d < 0.0f ? -1 : 0;
+            next[k] = step[k] == 0 ? 2.0f : ((float(cell[k]) + (step[k] > 0 ? 1.0f : 0.0f)) * kCell - from[k]) / d;
+            delta[k] = step[k] == 0 ? 2.0f : kCell / std::fabs(d);
+        }
+        for (; left > 0; --left) {
+            visit(Key(cell[0], cell[1], cell[2]));
+            const int k = next[0] <= next[1] && next[0] <= next[2] ? 0 : next[1] <= next[2] ? 1 : 2;
+            if (next[k] > 1.0f) break;
+            cell[k] += step[k];
+            next[k] += delta[k];
+        }
     }
 
     const Surface& surface_;

@@ -48,14 +48,21 @@ struct Finding {
     }
 };
 
-// What the measures found in one outfit.
+// What the measures found of one garment: of her skin through its cloth, of its cloth's folds, of it in the floor
+// or the seat, and (hair) in the floor, and of its skirt's hem lying down.
+struct GarmentFindings {
+    std::string key;
+    Finding through, clothFolds, floor, seat, hair, lyingHem;
+};
+// What the measures found in one outfit: of her skin (its shell and its folds) and of each garment she wears.
+// Skin and garments measured before in an outfit that shows the same skin are left out: they find the same.
 struct OutfitFindings {
-    std::string sameAs;  // an outfit measured before that shows the same geometry
-    std::vector<std::string> shell;  // the skin's shell: open borders, crowded edges, shells, weights apart
-    Finding skinFolds, through, clothFolds, floor, seat, hair, lyingHem;
+    std::vector<std::string> shell;  // open borders, crowded edges, shells, weights apart
+    Finding skinFolds;
+    std::vector<GarmentFindings> garments;
 };
 
-// A hash of geometry, to know an outfit that shows the same as one measured before.
+// A hash of geometry, to know skin or a garment shown as it was in an outfit measured before.
 class GeometryHash {
 public:
     template <typename T>
@@ -258,10 +265,10 @@ protected:
     std::vector<PlayedMotion> motions_;
     Vector3D seatLo_, seatHi_;
     std::set<std::string> hairKeys_;
-    // The geometry measured before: of whole outfits, and of her skin alone (her skin moves by her bones alone,
-    // so the same skin folds as it did in the other outfit).
-    static inline std::map<std::uint64_t, std::pair<std::string, OutfitFindings>> outfitsSeen_;
-    static inline std::map<std::uint64_t, Finding> skinsSeen_;
+    // The geometry measured before: her skin, and each garment over a skin (her skin and the cloth move by her
+    // bones and the swinging chains alone, which the motion alone moves).
+    static inline std::set<std::uint64_t> skinsSeen_;
+    static inline std::set<std::pair<std::uint64_t, std::uint64_t>> garmentsSeen_;
 };
 
 OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
@@ -276,45 +283,51 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
         found.shell.push_back("no skin shown");
         return found;
     }
+    GeometryHash skinHash;
+    for (const Piece& piece : skin.pieces) HashPiece(skinHash, piece);
+    const bool skinMeasured = !skinsSeen_.insert(skinHash.value).second;
+
     // --- her skin's shell, in the rest pose
-    const Closure closure = ClosureOf(skin);
-    auto places = [&](const std::vector<int>& vertices) {
-        std::string where;
-        for (int v : vertices) {
-            const std::string place = "\n    " + name(skin, v);
-            if (where.find(place) == std::string::npos) where += place;
-            if (std::count(where.begin(), where.end(), '\n') == 3) break;
+    if (!skinMeasured) {
+        const Closure closure = ClosureOf(skin);
+        auto places = [&](const std::vector<int>& vertices) {
+            std::string where;
+            for (int v : vertices) {
+                const std::string place = "\n    " + name(skin, v);
+                if (where.find(place) == std::string::npos) where += place;
+                if (std::count(where.begin(), where.end(), '\n') == 3) break;
+            }
+            return where;
+        };
+        if (!closure.open.empty())
+            found.shell.push_back(std::to_string(closure.open.size()) +
+                                  " edges on one face only (an open border), first at:" + places(closure.open));
+        if (!closure.crowded.empty())
+            found.shell.push_back(std::to_string(closure.crowded.size()) +
+                                  " edges on three faces or more, first at:" + places(closure.crowded));
+        std::vector<int> body;
+        for (const auto& [first, bodySkin] : closure.shells)
+            if (bodySkin) body.push_back(skin.faces[std::size_t(first)][0]);
+        if (body.size() != 1)
+            found.shell.push_back("her body's skin is in " + std::to_string(body.size()) +
+                                  " separate shells, among them those at:" + places(body));
+        int differ = 0;
+        std::string firstDiffer;
+        std::map<int, int> firstOfWeld;
+        for (int v = 0; v < skin.vertexCount; ++v) {
+            auto [it, fresh] = firstOfWeld.try_emplace(skin.weld[std::size_t(v)], v);
+            if (fresh) continue;
+            const auto [ka, ia] = skin.Locate(it->second);
+            const auto [kb, ib] = skin.Locate(v);
+            const Piece& a = skin.pieces[ka];
+            const Piece& b = skin.pieces[kb];
+            if (SameWeights(WeightsOf(*a.object, *a.primitive, ia), WeightsOf(*b.object, *b.primitive, ib))) continue;
+            if (differ++ < 3) firstDiffer += "\n    " + name(skin, it->second) + " / " + b.material->name;
         }
-        return where;
-    };
-    if (!closure.open.empty())
-        found.shell.push_back(std::to_string(closure.open.size()) +
-                              " edges on one face only (an open border), first at:" + places(closure.open));
-    if (!closure.crowded.empty())
-        found.shell.push_back(std::to_string(closure.crowded.size()) +
-                              " edges on three faces or more, first at:" + places(closure.crowded));
-    std::vector<int> body;
-    for (const auto& [first, bodySkin] : closure.shells)
-        if (bodySkin) body.push_back(skin.faces[std::size_t(first)][0]);
-    if (body.size() != 1)
-        found.shell.push_back("her body's skin is in " + std::to_string(body.size()) +
-                              " separate shells, among them those at:" + places(body));
-    int differ = 0;
-    std::string firstDiffer;
-    std::map<int, int> firstOfWeld;
-    for (int v = 0; v < skin.vertexCount; ++v) {
-        auto [it, fresh] = firstOfWeld.try_emplace(skin.weld[std::size_t(v)], v);
-        if (fresh) continue;
-        const auto [ka, ia] = skin.Locate(it->second);
-        const auto [kb, ib] = skin.Locate(v);
-        const Piece& a = skin.pieces[ka];
-        const Piece& b = skin.pieces[kb];
-        if (SameWeights(WeightsOf(*a.object, *a.primitive, ia), WeightsOf(*b.object, *b.primitive, ib))) continue;
-        if (differ++ < 3) firstDiffer += "\n    " + name(skin, it->second) + " / " + b.material->name;
+        if (differ)
+            found.shell.push_back(std::to_string(differ) + " welded vertices with other joints or weights, first at:" +
+                                  firstDiffer);
     }
-    if (differ)
-        found.shell.push_back(std::to_string(differ) + " welded vertices with other joints or weights, first at:" +
-                              firstDiffer);
 
     // --- the way out from inside her to each skin vertex
     std::vector<std::vector<int>> children(nodes.size());
@@ -344,6 +357,7 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
         }
     }
 
+    // The garments not measured before over this skin.
     const int thighs[2] = {Resource()->FindNode("Bip01LThigh"), Resource()->FindNode("Bip01RThigh")};
     const float hipY = std::min(bindJoint[std::size_t(thighs[0])].y, bindJoint[std::size_t(thighs[1])].y);
     std::vector<Garment> garments;
@@ -352,31 +366,21 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
         garment.key = key;
         garment.hair = hairKeys_.count(key) > 0;
         garment.Weave(ClothOf(posed, key), hipY);
-        garments.push_back(std::move(garment));
+        GeometryHash hash;
+        for (const Piece& piece : garment.pieces) HashPiece(hash, piece);
+        if (garmentsSeen_.insert({skinHash.value, hash.value}).second) garments.push_back(std::move(garment));
     }
-
-    // The same geometry as an outfit measured before: the same findings.
-    GeometryHash skinHash;
-    for (const Piece& piece : skin.pieces) HashPiece(skinHash, piece);
-    GeometryHash outfitHash = skinHash;
-    for (const Garment& garment : garments)
-        for (const Piece& piece : garment.pieces) HashPiece(outfitHash, piece);
-    if (const auto it = outfitsSeen_.find(outfitHash.value); it != outfitsSeen_.end()) {
-        found = it->second.second;
-        found.sameAs = it->second.first;
-        return found;
-    }
+    if (skinMeasured && garments.empty()) return found;
+    found.garments.resize(garments.size());
+    for (std::size_t g = 0; g < garments.size(); ++g) found.garments[g].key = garments[g].key;
 
     // --- every frame
-    const auto skinSeen = skinsSeen_.find(skinHash.value);
-    const bool skinFoldsKnown = skinSeen != skinsSeen_.end();
-    if (skinFoldsKnown) found.skinFolds = skinSeen->second;
     auto measure = [&](const std::vector<PosedPrimitive>& now, bool bind, const std::string& when) {
         const std::vector<Vector3D> at = Positions(now, skin, bind);
         const bool seated = when.find("_sit") != std::string::npos;
         const bool lying = when.find("_lie") != std::string::npos;
         // Her skin's folds.
-        if (!skinFoldsKnown) {
+        if (!skinMeasured) {
             const std::vector<std::pair<int, float>> here = Folds(skin, at);
             if (!here.empty()) {
                 const auto most = *std::max_element(here.begin(), here.end(),
@@ -385,6 +389,7 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
                                       [&] { return name(skin, most.first); });
             }
         }
+        if (garments.empty()) return;
         // The way out from inside her to each skin vertex.
         std::vector<Vector3D> joint = bindJoint;
         for (std::size_t n = 0; n < nodes.size() && !bind; ++n) {
@@ -404,69 +409,73 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
                 if ((p - q).Length() < nearest) nearest = (p - q).Length(), from = q;
             }
         }
-        int through = 0, clothFolds = 0, floor = 0, inSeat = 0, hairDown = 0, hemOff = 0;
-        float worstThrough = 0.0f, worstFold = 0.0f, lowest = 0.0f, deepest = 0.0f, lowestHair = 0.0f, hemWorst = 0.0f;
-        int throughAt = 0;
-        std::string foldWhere, foldBone, lowWhere, seatWhere, hairWhere, hemWhere, hemBone;
-        for (Garment& garment : garments) {
+        for (std::size_t g = 0; g < garments.size(); ++g) {
+            Garment& garment = garments[g];
+            GarmentFindings& findings = found.garments[g];
             if (std::vector<Piece> shown = ClothOf(now, garment.key); shown != garment.pieces)
                 garment.Weave(std::move(shown), hipY);
             // Skin through the cloth.
             const std::vector<Vector3D> clothAt = Positions(now, garment.cloth, bind);
             Cloth cloth(garment.cloth, clothAt);
+            int through = 0, throughAt = 0;
+            float worstThrough = 0.0f;
             for (int v : distinct) {
-                const float out = cloth.OutsideBy(inside[std::size_t(v)], at[std::size_t(v)]);
+                const float out = cloth.OutsideBy(inside[std::size_t(v)], at[std::size_t(v)], kThroughTolerance);
                 if (out <= kThroughTolerance) continue;
                 ++through;
                 if (out > worstThrough) worstThrough = out, throughAt = v;
             }
-            // The cloth's own folds, piece by piece; the floor, the seat, her hair.
+            findings.through.Frame(when, through, worstThrough / kUnitsPerCm * 10.0f, name.Bone(skin, throughAt),
+                                   [&] { return name(skin, throughAt); });
+            // The cloth's own folds, piece by piece; the floor, the seat.
+            int folds = 0, low = 0, inSeat = 0;
+            float worstFold = 0.0f, lowest = 0.0f, deepest = 0.0f;
+            std::pair<std::size_t, int> foldAt{0, 0};
+            Vector3D lowAt, seatAt;
             std::vector<std::vector<Vector3D>> piecesAt(garment.each.size());
             for (std::size_t k = 0; k < garment.each.size(); ++k) {
-                const Surface& piece = garment.each[k];
-                const std::vector<Vector3D>& pieceAt = piecesAt[k] = Positions(now, piece, bind);
-                for (const auto& [v, angle] : Folds(piece, pieceAt)) {
-                    ++clothFolds;
-                    if (angle > worstFold) {
-                        worstFold = angle, foldBone = name.Bone(piece, v);
-                        foldWhere = garment.key + " " + name(piece, v);
-                    }
+                const std::vector<Vector3D>& pieceAt = piecesAt[k] = Positions(now, garment.each[k], bind);
+                for (const auto& [v, angle] : Folds(garment.each[k], pieceAt)) {
+                    ++folds;
+                    if (angle > worstFold) worstFold = angle, foldAt = {k, v};
                 }
                 for (const Vector3D& p : pieceAt) {
                     if (p.y < -kThroughTolerance) {
-                        ++(garment.hair ? hairDown : floor);
-                        float& low = garment.hair ? lowestHair : lowest;
-                        if (-p.y > low) low = -p.y, (garment.hair ? hairWhere : lowWhere) = garment.key + " " + Cm(p);
+                        ++low;
+                        if (-p.y > lowest) lowest = -p.y, lowAt = p;
                     }
                     if (!seated) continue;
                     const float depth = std::min({p.x - seatLo_.x, seatHi_.x - p.x, p.y - seatLo_.y, seatHi_.y - p.y,
                                                   p.z - seatLo_.z, seatHi_.z - p.z});
                     if (depth <= kThroughTolerance) continue;
                     ++inSeat;
-                    if (depth > deepest) deepest = depth, seatWhere = garment.key + " " + Cm(p);
+                    if (depth > deepest) deepest = depth, seatAt = p;
                 }
             }
+            const Surface& foldPiece = garment.each.empty() ? garment.cloth : garment.each[foldAt.first];
+            findings.clothFolds.Frame(when, folds, worstFold, folds ? name.Bone(foldPiece, foldAt.second) : "",
+                                      [&] { return name(foldPiece, foldAt.second); });
+            (garment.hair ? findings.hair : findings.floor)
+                .Frame(when, low, lowest / kUnitsPerCm, "", [&] { return Cm(lowAt); });
+            findings.seat.Frame(when, inSeat, deepest / kUnitsPerCm, "", [&] { return Cm(seatAt); });
             // Lying down, the skirt's hem on her or on the floor.
             if (!lying) continue;
+            int hemOff = 0;
+            float hemWorst = 0.0f;
+            std::pair<std::size_t, int> hemAt{0, 0};
             for (const auto& [k, v] : garment.hem) {
                 const Vector3D& p = piecesAt[k][std::size_t(v)];
                 float nearest = p.y;
                 for (int s : distinct) nearest = std::min(nearest, (at[std::size_t(s)] - p).Length());
                 if (nearest <= kHemReach) continue;
                 ++hemOff;
-                if (nearest > hemWorst) {
-                    hemWorst = nearest, hemBone = name.Bone(garment.each[k], v);
-                    hemWhere = garment.key + " " + Cm(p);
-                }
+                if (nearest > hemWorst) hemWorst = nearest, hemAt = {k, v};
             }
+            const Surface& hemPiece = garment.each.empty() ? garment.cloth : garment.each[hemAt.first];
+            findings.lyingHem.Frame(when, hemOff, hemWorst / kUnitsPerCm,
+                                    hemOff ? name.Bone(hemPiece, hemAt.second) : "",
+                                    [&] { return name(hemPiece, hemAt.second); });
         }
-        found.through.Frame(when, through, worstThrough / kUnitsPerCm * 10.0f, name.Bone(skin, throughAt),
-                            [&] { return name(skin, throughAt); });
-        found.clothFolds.Frame(when, clothFolds, worstFold, foldBone, [&] { return foldWhere; });
-        found.floor.Frame(when, floor, lowest / kUnitsPerCm, "", [&] { return lowWhere; });
-        found.seat.Frame(when, inSeat, deepest / kUnitsPerCm, "", [&] { return seatWhere; });
-        found.hair.Frame(when, hairDown, lowestHair / kUnitsPerCm, "", [&] { return hairWhere; });
-        found.lyingHem.Frame(when, hemOff, hemWorst / kUnitsPerCm, hemBone, [&] { return hemWhere; });
     };
     measure(posed, true, "rest");
     for (const PlayedMotion& motion : motions_)
@@ -474,14 +483,20 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
             posed = At(motion, float(frame));
             measure(posed, false, motion.name + " frame " + std::to_string(frame));
         }
-    if (!skinFoldsKnown) skinsSeen_.emplace(skinHash.value, found.skinFolds);
-    outfitsSeen_.emplace(outfitHash.value, std::pair{outfit.name, found});
     return found;
 }
 
-// An outfit's name for a message, with the outfit it shows the same geometry as.
-std::string Named(const Outfit& outfit, const OutfitFindings& found) {
-    return outfit.name + (found.sameAs.empty() ? "" : " (as " + found.sameAs + ")");
+// Each garment's finding of one measure in the outfits of the test's group: the garment, the outfit it was
+// measured in, and what it found.
+template <typename Measure>
+void ExpectNoGarmentFault(const std::vector<std::pair<const Outfit*, const OutfitFindings*>>& all, Measure measure,
+                          const std::string& what, const std::string& unit) {
+    for (const auto& [outfit, found] : all)
+        for (const GarmentFindings& garment : found->garments) {
+            const Finding& finding = measure(garment);
+            EXPECT_EQ(finding.count, 0) << garment.key << " (in " << outfit->name << "): "
+                                        << finding.Report(what, unit);
+        }
 }
 
 TEST_P(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
@@ -489,7 +504,7 @@ TEST_P(HeroineSurface, SkinPiecesWeldIntoOneClosedShellThatMovesAsOne) {
     // body is one shell (the face's skin may be a closed shell of its own), and vertices that weld carry the same
     // joints and weights, or the seam opens when she moves.
     for (const auto& [outfit, found] : GroupFindings())
-        for (const std::string& fault : found->shell) ADD_FAILURE() << Named(*outfit, *found) << ": " << fault;
+        for (const std::string& fault : found->shell) ADD_FAILURE() << outfit->name << ": " << fault;
 }
 
 TEST_P(HeroineSurface, NoTwoNeighbouringFacesOfHerSkinFoldOntoEachOtherInAnyFrame) {
@@ -498,7 +513,7 @@ TEST_P(HeroineSurface, NoTwoNeighbouringFacesOfHerSkinFoldOntoEachOtherInAnyFram
     // that juts out folds a face back onto its neighbour.
     for (const auto& [outfit, found] : GroupFindings())
         EXPECT_EQ(found->skinFolds.count, 0)
-            << Named(*outfit, *found) << ": "
+            << outfit->name << ": "
             << found->skinFolds.Report("folds past " + Fixed(kFoldLimitDegrees, 0) + " degrees", "degrees");
 }
 
@@ -507,50 +522,44 @@ TEST_P(HeroineSurface, NoSkinStandsOutThroughTheClothWornOverIt) {
     // bone) to the vertex: where the way last crosses a garment's cloth leaving it, the vertex lies outside the
     // cloth, and by more than kThroughTolerance is skin showing through it. Skin the cloth leaves bare (the neck
     // above a collar, the arms out of the sleeves, the legs below a hem) is never crossed on its way out.
-    for (const auto& [outfit, found] : GroupFindings())
-        EXPECT_EQ(found->through.count, 0)
-            << Named(*outfit, *found) << ": "
-            << found->through.Report("skin vertices more than " + Fixed(kThroughTolerance / kUnitsPerCm * 10.0f, 0) +
-                                         " mm out through the cloth",
-                                     "mm");
+    ExpectNoGarmentFault(
+        GroupFindings(), [](const GarmentFindings& g) -> const Finding& { return g.through; },
+        "skin vertices more than " + Fixed(kThroughTolerance / kUnitsPerCm * 10.0f, 0) + " mm out through the cloth",
+        "mm");
 }
 
 TEST_P(HeroineSurface, NoTwoNeighbouringFacesOfAGarmentFoldOntoEachOtherInAnyFrame) {
     // The cloth of each piece of a garment, as her skin: a spike pulled up along a raised arm or a saw-tooth
     // notch folds a face back onto its neighbour.
-    for (const auto& [outfit, found] : GroupFindings())
-        EXPECT_EQ(found->clothFolds.count, 0)
-            << Named(*outfit, *found) << ": "
-            << found->clothFolds.Report("folds of the cloth past " + Fixed(kFoldLimitDegrees, 0) + " degrees",
-                                        "degrees");
+    ExpectNoGarmentFault(
+        GroupFindings(), [](const GarmentFindings& g) -> const Finding& { return g.clothFolds; },
+        "folds of the cloth past " + Fixed(kFoldLimitDegrees, 0) + " degrees", "degrees");
 }
 
 TEST_P(HeroineSurface, NothingSheWearsLiesInTheFloorOrTheSeat) {
     // In every frame no vertex of what she wears lies below the floor (y = 0), and while she sits none lies
     // inside the studio's seat, each by more than kThroughTolerance.
-    for (const auto& [outfit, found] : GroupFindings()) {
-        EXPECT_EQ(found->floor.count, 0) << Named(*outfit, *found) << ": "
-                                         << found->floor.Report("vertices below the floor", "cm");
-        EXPECT_EQ(found->seat.count, 0) << Named(*outfit, *found) << ": "
-                                        << found->seat.Report("vertices inside the seat", "cm");
-    }
+    const auto all = GroupFindings();
+    ExpectNoGarmentFault(
+        all, [](const GarmentFindings& g) -> const Finding& { return g.floor; }, "vertices below the floor", "cm");
+    ExpectNoGarmentFault(
+        all, [](const GarmentFindings& g) -> const Finding& { return g.seat; }, "vertices inside the seat", "cm");
 }
 
 TEST_P(HeroineSurface, HerHairStaysAboveTheFloor) {
-    for (const auto& [outfit, found] : GroupFindings())
-        EXPECT_EQ(found->hair.count, 0) << Named(*outfit, *found) << ": "
-                                        << found->hair.Report("vertices of her hair below the floor", "cm");
+    ExpectNoGarmentFault(
+        GroupFindings(), [](const GarmentFindings& g) -> const Finding& { return g.hair; },
+        "vertices of her hair below the floor", "cm");
 }
 
 TEST_P(HeroineSurface, LyingDownASkirtFallsOverHerThighsTowardTheFloor) {
     // While she lies, every vertex of a skirt's hem lies on her (within kHemReach of her skin) or on the floor
     // (within kHemReach of it): a skirt that stands up from her hips as a stiff dome holds its hem in the air.
-    for (const auto& [outfit, found] : GroupFindings())
-        EXPECT_EQ(found->lyingHem.count, 0)
-            << Named(*outfit, *found) << ": "
-            << found->lyingHem.Report("vertices of a skirt's hem more than " + Fixed(kHemReach / kUnitsPerCm, 0) +
-                                          " cm off her and the floor lying down",
-                                      "cm");
+    ExpectNoGarmentFault(
+        GroupFindings(), [](const GarmentFindings& g) -> const Finding& { return g.lyingHem; },
+        "vertices of a skirt's hem more than " + Fixed(kHemReach / kUnitsPerCm, 0) +
+            " cm off her and the floor lying down",
+        "cm");
 }
 
 // One suite of the measures for each group of outfits, so that the groups run side by side.
@@ -604,7 +613,8 @@ TEST(HeroineSurfaceMeasures, WeldingFindsOpenBordersCrowdedEdgesAndShells) {
         {"a closed box", {&closed}, 0, 0, 1},
         {"a box without its top", {&lidless}, 4, 0, 1},
         {"two boxes apart", {&closed, &apart}, 0, 0, 2},
-        {"a box on another: the square between on both, its rim and diagonal", {&closed, &onTop}, 0, 5, 1},
+        {"a box on another: the square between is one, its rim on three faces", {&closed, &onTop}, 0, 4, 1},
+        {"a box laid on itself, face for face", {&closed, &closed}, 0, 0, 1},
         {"a box in two pieces that meet vertex to vertex", {&cut[0], &cut[1]}, 0, 0, 1},
         {"a box in two pieces that part by more than the weld", {&parted[0], &parted[1]}, 16, 0, 2},
     };
