@@ -329,8 +329,8 @@ public:
     // cloth (from its back to its front: `from` lies within what the cloth covers) and so does the last, how far
     // `to` stands out of the cloth's surface at the last; else 0 (the way never leaves the cloth, or runs
     // into it from outside: skin of a limb beside or across the garment, not under it). The way runs on `reach`
-    // past `to`: cloth laid on the skin itself (the tights, the shoes' feet) crosses it there, at `to` or a hair
-    // beyond, and covers it.
+    // past `to`, and a vertex of the cloth within `reach` of `to` covers it: cloth laid on the skin itself (the
+    // tights, the shoes' feet) crosses the way at `to` or a hair beyond.
     float OutsideBy(const Vector3D& from, const Vector3D& to, float reach = 0.0f) {
         const Vector3D lo = Vector3D{std::min(from.x, to.x), std::min(from.y, to.y), std::min(from.z, to.z)} -
                             Vector3D{reach, reach, reach};
@@ -372,7 +372,17 @@ public:
                 out = leaves ? (to - (from + d * t)).Dot(n) / n.Length() : 0.0f;
             }
         });
-        return firstLeaves ? out : 0.0f;
+        if (!firstLeaves || out <= 0.0f || reach <= 0.0f) return firstLeaves ? out : 0.0f;
+        // Cloth laid on the skin vertex itself (a copy of the skin, as the tights' and the shoes' feet are) covers
+        // it, wherever the way slipped between its faces.
+        bool laidOn = false;
+        ForCells(to - Vector3D{reach, reach, reach}, to + Vector3D{reach, reach, reach}, [&](std::int64_t cell) {
+            const auto it = cells_.find(cell);
+            if (it == cells_.end()) return;
+            for (int f : it->second)
+                for (int c : surface_.faces[std::size_t(f)]) laidOn = laidOn || (at_[std::size_t(c)] - to).Length() <= reach;
+        });
+        return laidOn ? 0.0f : out;
     }
 
 private:
