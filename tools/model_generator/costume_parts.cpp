@@ -544,14 +544,11 @@ const std::vector<PartRow>& Wardrobe() {
         {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(49.5f)}}},
         // An extra costume that replaces much of the outfit: own legs and gloved hands (the stockings open at the
         // ankles, where her bare feet come out; her hands' skin inside the gloves, which hide hers, closes her
-        // skin at the wrists), and it limits the skin tan. Its bodice ends over its skirt's
-        // waistband as a top's hem does over the bottoms'; the skirt hangs on the skirt chains as the skirts do,
-        // so that it lies over her thighs and the seat when she sits and on her legs and the floor when she lies
-        // down (a dress that hung from her waist alone stood as a tube through her thighs).
+        // skin at the wrists), and it limits the skin tan.
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 95, 1.2f)}, {"ex_velo", "ex_velo", SwingingSkirt(kDressSkirtLength, kDressSkirtFlare, 0)},
+         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)},
           {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
           {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f, true)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
           {"ex_velo_hand", "ex_velo_hand_body", SkinOf({SkinPiece::kHand})}}},
