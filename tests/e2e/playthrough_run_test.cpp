@@ -180,7 +180,7 @@ const ScreenCheck kScreens[] = {
      "the studio behind the free shoot's start question, dimmed by the screen's veil: no other place swapped in"},
     {"after", "freeshoot", true, 60, 70, 0x5978C0, "the camera on the free shooting mode's badge"},
     {"after", "freeshoot", true, 800, 540, 0xC2CFDE, "its pose caption"},
-    {"after", "freeshot", false, 495, 228, 0x7BA0CB,
+    {"after", "freeshot", false, 495, 228, 0x7CA0CD,
      "a picture taken: its copy turning and shrinking away over the viewfinder, her shorts on their side over the wall"},
     {"after", "last", false, 512, 150, 0xC8CEDC,
      "the studio's wall (media/cg/bg/bg_studio.png) once the scene after page 103 has faded in"},

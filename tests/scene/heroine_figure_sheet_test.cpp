@@ -157,6 +157,10 @@ TEST_F(HeroineFigureSheets, EachOutfitInEveryPoseAndView) {
         {"t_shirt_hot_pants", {}},
         {"t_shirt_skirt", {{kPartBottoms, Worn("bo_skirt")}}},
         {"tank_top_flared_skirt", {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn("bo_flare")}}},
+        {"velour_dress", {{kPartExtra, Worn("ex_velo")}, {kPartTops, {}}, {kPartBottoms, {}}}},
+        {"t_shirt_long_pants_boots", {{kPartBottoms, Worn("bo_pantslong")}, {kPartShoes, Worn("foot_longboots")}}},
+        {"t_shirt_skirt_tights_pumps",
+         {{kPartBottoms, Worn("bo_skirt")}, {kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}},
     };
     const int rows = int(std::size(kPoses)) + 1;
     for (const SheetOutfit& outfit : outfits) {

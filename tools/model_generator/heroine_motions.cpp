@@ -25,10 +25,10 @@ std::string Limb(const char* part, int side) { return std::string("Bip01") + (si
 
 // --- standing --------------------------------------------------------------------------------------------
 
-// Her idle: the breath lowers her a little and sways the trunk.
+// Her idle: the breath sways the trunk. Her feet stay on the floor (lowering her whole, with her legs straight,
+// took them into it).
 MotionDesc Idle() {
     Pose rest = Standing(), breath = Standing();
-    breath.root = {0, 89.2f, 0};
     breath.Turn("Bip01Spine", kForward, 2.5f);
     return PoseMotion({{0, rest}, {1, breath}, {2, rest}}, true);
 }
@@ -52,8 +52,7 @@ MotionDesc Wave(float seconds, bool story) {
 MotionDesc Stand(float sway) {
     Pose rest = Standing();
     rest.Turn("Bip01RUpperArm", kForward, -10);
-    Pose swayed = rest;
-    swayed.root = {0, 89.5f, 0};
+    Pose swayed = rest;  // on her feet, as the idle's breath
     swayed.Turn("Bip01Spine", kForward, sway);
     return PoseMotion({{0, rest}, {1, swayed}, {2, rest}}, true);
 }
@@ -313,11 +312,16 @@ Pose LyingSide(const ModelDesc& figure, float kick) {
 
 // On her back across the picture, her head to her left, the knees up and the feet on the floor, both hands
 // behind her head with the elbows out, the face turned to the camera; `sway` degrees of the knees to her left.
+// Her chest curls up a little off the floor and her head rests on her hands, her chin a little up: the hands lie
+// under the back of her head a little wider apart than standing, where with the chest they hold her head and her
+// hair off the floor, her hips staying on it, without taking the elbows so far back that her shoulders fold, and
+// stay out of the curled hair.
 Pose LyingBack(const ModelDesc& figure, float sway) {
     Pose pose;
     pose.root = {-8, 12, 0};
     pose.Turn("Bip01", kAcross, 90).ThenTurn("Bip01", kUp, 90);
-    pose.Turn("Bip01Neck1", kUp, -40).ThenTurn("Bip01Neck1", kAcross, -10);
+    pose.Turn("Bip01Spine1", kAcross, -10);
+    pose.Turn("Bip01Neck1", kUp, -40).ThenTurn("Bip01Neck1", kAcross, 5);
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
         pose.Turn(Limb("Thigh", side), kAcross, 62).ThenTurn(Limb("Thigh", side), kForward, sway + 3 * s);
@@ -327,7 +331,7 @@ Pose LyingBack(const ModelDesc& figure, float sway) {
         for (int side = -1; side <= 1; side += 2) {
             const float s = float(side);
             FootLevel(figure, p, side, {-1, 0, 0});
-            const Vec3 nape = Carried(figure.bones, p, "Bip01Head", {5.5f * s, 151, 9.5f});
+            const Vec3 nape = Carried(figure.bones, p, "Bip01Head", {7.0f * s, 151, 9.5f});
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), nape,
                   Carried(figure.bones, p, "Bip01Spine1", {45 * s, 160, 0}));
         }
