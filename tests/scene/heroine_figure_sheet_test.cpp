@@ -157,6 +157,15 @@ TEST_F(HeroineFigureSheets, EachOutfitInEveryPoseAndView) {
         {"t_shirt_hot_pants", {}},
         {"t_shirt_skirt", {{kPartBottoms, Worn("bo_skirt")}}},
         {"tank_top_flared_skirt", {{kPartTops, Worn("in_tank")}, {kPartBottoms, Worn("bo_flare")}}},
+        {"blouse", {{kPartTops, Worn("in_tops05")}}},
+        {"knit", {{kPartTops, Worn("in_tops06")}}},
+        {"hoodie", {{kPartTops, Worn("in_tops08")}}},
+        {"polo_shirt", {{kPartTops, Worn("in_tops09")}}},
+        {"tunic", {{kPartTops, Worn("in_tops10")}}},
+        {"sweat", {{kPartTops, Worn("in_tops14")}}},
+        {"jersey", {{kPartTops, Worn("in_tops15")}}},
+        {"long_tank", {{kPartTops, Worn("in_tops16")}}},
+        {"jacket", {{kPartOuter, Worn("out_jacket")}}},
     };
     const int rows = int(std::size(kPoses)) + 1;
     for (const SheetOutfit& outfit : outfits) {
