@@ -193,11 +193,12 @@ TEST_F(AppModelDressingTest, ExtraCostumeAndGlovesHideHandsAndLegs) {
     EXPECT_FALSE(Shown("body_leg"));
     EXPECT_FALSE(Shown("leg_tights")) << "leggings go under the costume's own legs";
     EXPECT_TRUE(Shown("ex_velo_leg"));
-    EXPECT_FALSE(Shown("body_hip")) << "an extra costume covers the hip";
+    EXPECT_TRUE(Shown("body_hip")) << "the set costume's hip rule keeps her hip under it";
 }
 
 TEST_F(AppModelDressingTest, HipIsHiddenUnderPantsUnlessTheirRuleShowsItWithOneOfFivePictures) {
     EXPECT_TRUE(Shown("body_hip"));
+    app_->GetCoordinateParameter()->SetCoordinateRule("bo_pantslong", "51パンツ", 0);  // long pants without their rule
     Put("bo_pantslong");
     heroine_->Remake();
     EXPECT_FALSE(Shown("body_hip"));

@@ -74,16 +74,23 @@ struct PartRow {
 // long, go round in 24 segments and stand a fifth to a third of the bare leg's radius clear of it: with faces
 // ordered by the depth of their centres alone, a limb closer than that behind the cloth comes through it in
 // specks.
-// Garment legs that are `open`, as they are worn, let the limb pass out of them without a disc across it. The
-// limbs' own pieces (not `cloth`) keep one band of 12 segments.
+// Garment legs that are `open`, as they are worn, let the limb pass out of them without a disc across it, and
+// hang as the leg's skin under them does: over the knee on both the thigh and the calf (a section on one bone
+// across the knee stood straight on out of the bent knee, into the floor when she knelt). The limbs' own pieces
+// (not `cloth`) keep one band of 12 segments on one bone.
 Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false, bool cloth = true) {
     return [=](MeshBuilder& m, const auto& joint) {
+        const size_t first = m.positions.size();
         const int rows = cloth ? std::max(1, int((top - bottom) / 5.0f + 0.5f)) : 1;
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             const char* bone = top > 48 ? (side > 0 ? "Bip01LThigh" : "Bip01RThigh") : (side > 0 ? "Bip01LCalf" : "Bip01RCalf");
             m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone), cloth ? 24 : 12, rows, open);
         }
+        if (!cloth) return;
+        MeshBuilder skin;
+        for (SkinPiece piece : {SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4}) Skin(skin, piece, joint);
+        HangAsSkinUnder(m, first, skin, {}, 3.0f);
     };
 }
 
@@ -511,19 +518,26 @@ const std::vector<PartRow>& Wardrobe() {
         // long pants ends over their tops (the dressing rules hide the calf's).
         {"foot_pumps", {180, 20, 40}, {240, 240, 240}, {{"foot_pumps_highheel", "foot_pumps", Feet(0)}}},
         {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(49.5f)}}},
-        // An extra costume that replaces much of the outfit: own legs and hands, and it limits the skin tan.
+        // An extra costume that replaces much of the outfit: own legs and gloved hands (the stockings open at the
+        // ankles, where her bare feet come out; her hands' skin inside the gloves, which hide hers, closes her
+        // skin at the wrists), and it limits the skin tan. Its bodice ends over its skirt's
+        // waistband as a top's hem does over the bottoms'; the skirt hangs on the skirt chains as the skirts do,
+        // so that it lies over her thighs and the seat when she sits and on her legs and the floor when she lies
+        // down (a dress that hung from her waist alone stood as a tube through her thighs).
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)}, {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
-          {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)}}},
-        // Accessories, one per kind; the gloves replace the hands.
+         {{"ex_velo", "ex_velo", Torso(2.2f, 95, 1.2f)}, {"ex_velo", "ex_velo", SwingingSkirt(kDressSkirtLength, kDressSkirtFlare, 0)},
+          {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
+          {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f, true)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
+          {"ex_velo_hand", "ex_velo_hand_body", SkinOf({SkinPiece::kHand})}}},
+        // Accessories, one per kind; the gloves replace the hands, whose skin they carry inside.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
         {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Glasses()}}},
         {"acs_neck_choker", {10, 10, 10}, {200, 30, 30}, {{"acs_neck_choker", "acs_neck_choker", [](MeshBuilder& m, const auto& joint) {
               m.Tube({0, 140, 0}, {0, 142, 0}, 4.1f, 4.1f, joint("Bip01Neck"));
           }}}},
-        {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Hands(0.7f)}}},
+        {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Hands(0.7f)}, {"acs_arm_glove", "acs_arm_glove_body", SkinOf({SkinPiece::kHand})}}},
         // The belt's material is not named for the body: such materials take the body's picture.
         {"acs_body_belt", {100, 60, 30}, {210, 180, 80}, {{"acs_body_belt", "acs_belt", Waist()}}},
     };

@@ -19,16 +19,18 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr Vec3 kAcross{1, 0, 0}, kUp{0, 1, 0}, kForward{0, 0, 1};
+// Lying on her back, the way her hair's tail goes from the nape (see LyingBack).
+constexpr Vec3 kHairOnTheFloor{0, 0.6f, 1};
 
 // "Bip01L<part>" for her left (`side` +1), "Bip01R<part>" for her right.
 std::string Limb(const char* part, int side) { return std::string("Bip01") + (side > 0 ? "L" : "R") + part; }
 
 // --- standing --------------------------------------------------------------------------------------------
 
-// Her idle: the breath lowers her a little and sways the trunk.
+// Her idle: the breath sways the trunk. Her feet stay on the floor (lowering her whole, with her legs straight,
+// took them into it).
 MotionDesc Idle() {
     Pose rest = Standing(), breath = Standing();
-    breath.root = {0, 89.2f, 0};
     breath.Turn("Bip01Spine", kForward, 2.5f);
     return PoseMotion({{0, rest}, {1, breath}, {2, rest}}, true);
 }
@@ -52,8 +54,7 @@ MotionDesc Wave(float seconds, bool story) {
 MotionDesc Stand(float sway) {
     Pose rest = Standing();
     rest.Turn("Bip01RUpperArm", kForward, -10);
-    Pose swayed = rest;
-    swayed.root = {0, 89.5f, 0};
+    Pose swayed = rest;  // on her feet, as the idle's breath
     swayed.Turn("Bip01Spine", kForward, sway);
     return PoseMotion({{0, rest}, {1, swayed}, {2, rest}}, true);
 }
@@ -82,6 +83,10 @@ MotionDesc StandHips(const ModelDesc& figure) {
     return PoseMotion({{0, HandsOnHips(figure, 0)}, {1, HandsOnHips(figure, 2)}, {2, HandsOnHips(figure, 0)}}, true);
 }
 
+// Where a wrist goes with her hands behind her head, in the head's bind place: out behind the back of her hair
+// (the long locks and the curled cap), so that her hands lie on it rather than in it.
+Vec3 BehindHead(int side) { return {5.5f * float(side), 151, 14.5f}; }
+
 // Both hands behind her head, the elbows up and out, her weight on her right leg and the left knee bent, the
 // head tilted by `tilt` degrees.
 Pose HandsBehindHead(const ModelDesc& figure, float tilt) {
@@ -95,7 +100,7 @@ Pose HandsBehindHead(const ModelDesc& figure, float tilt) {
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
         const Vec3 shoulder = BonePlace(figure.bones, pose, Limb("UpperArm", side));
-        const Vec3 nape = Carried(figure.bones, pose, "Bip01Head", {5.5f * s, 151, 9.5f});
+        const Vec3 nape = Carried(figure.bones, pose, "Bip01Head", BehindHead(side));
         Reach(figure.bones, pose, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), nape,
               shoulder + Vec3{30.0f * s, 28, 0});
     }
@@ -146,10 +151,11 @@ struct SeatedShape {
 template <typename Hands>
 Pose Seated(const ModelDesc& figure, const SeatedShape& shape, const Hands& hands) {
     static const std::vector<std::string> kSeatBones = {"Bip01", "Bip01Pelvis", "Bip01LThigh", "Bip01RThigh"};
-    // Her own skin rests on the seat, whatever she wears over it (a skirt's cloth hangs over the seat's edges,
-    // a pair of shorts sinks into it a little): the body's objects without the garments. Her flesh gives a little
-    // on the hard seat: the lowest of it lies this far below its top.
-    constexpr float kSeatGive = 1.5f;
+    // She rests on the seat on the cloth of her shorts, which stands off the skin of her seat by about this much:
+    // the lowest of the body's objects (without the garments) lies this far above the seat's top, so that the
+    // shorts lie on the seat rather than sinking into it (the seat hid them, and her underwear showed above its
+    // top). A skirt's cloth under her lies on the seat too; bare skin is never under her.
+    constexpr float kSeatClear = 1.6f;
     ModelDesc skin;
     skin.bones = figure.bones;
     for (const ObjectDesc& object : figure.objects)
@@ -173,7 +179,7 @@ Pose Seated(const ModelDesc& figure, const SeatedShape& shape, const Hands& hand
         }
         if (round == 3) break;
         // The hips (the skin of her seat, down to the top of the thighs) on the seat; then each sole on the floor.
-        pose.root.y -= LowestPointOn(skin, pose, kSeatBones, 72.0f) - (kSeatTop - kSeatGive);
+        pose.root.y -= LowestPointOn(skin, pose, kSeatBones, 72.0f) - (kSeatTop + kSeatClear);
         for (int side = -1; side <= 1; side += 2)
             ankleHeight[side > 0 ? 0 : 1] -= LowestPointOn(figure, pose, {Limb("Foot", side)});
     }
@@ -197,7 +203,8 @@ Pose SittingUpright(const ModelDesc& figure, float lean) {
 }
 
 // Leaning back on her hands on the seat beside her hips, her knees together and both feet drawn to her left;
-// `lean` degrees back.
+// `lean` degrees back. The wrists stand high enough over the seat that the hands pointing down from them rest
+// their fingers on its top rather than in it.
 Pose SittingBack(const ModelDesc& figure, float lean) {
     const SeatedShape shape{lean, 4, -lean * 0.7f, {{40, 0, -30}, {24, 0, -36}}, -6};
     return Seated(figure, shape, [&](Pose& p) {
@@ -205,7 +212,7 @@ Pose SittingBack(const ModelDesc& figure, float lean) {
             const float s = float(side);
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
-                  {22.0f * s, kSeatTop + 4.0f, 12.0f}, shoulder + Vec3{20.0f * s, 0, 40});
+                  {22.0f * s, kSeatTop + 12.0f, 12.0f}, shoulder + Vec3{20.0f * s, 0, 40});
         }
     });
 }
@@ -313,6 +320,9 @@ Pose LyingSide(const ModelDesc& figure, float kick) {
 
 // On her back across the picture, her head to her left, the knees up and the feet on the floor, both hands
 // behind her head with the elbows out, the face turned to the camera; `sway` degrees of the knees to her left.
+// Her head rests on her hands, which lie behind the back of her hair and so raise it off the floor, and her
+// hair's tail lies out on the floor behind her head, away from the camera, rising from her nape, so that it sags
+// onto the floor and not through it: hanging along her back, as it does standing, it lay under her.
 Pose LyingBack(const ModelDesc& figure, float sway) {
     Pose pose;
     pose.root = {-8, 12, 0};
@@ -327,10 +337,12 @@ Pose LyingBack(const ModelDesc& figure, float sway) {
         for (int side = -1; side <= 1; side += 2) {
             const float s = float(side);
             FootLevel(figure, p, side, {-1, 0, 0});
-            const Vec3 nape = Carried(figure.bones, p, "Bip01Head", {5.5f * s, 151, 9.5f});
+            const Vec3 nape = Carried(figure.bones, p, "Bip01Head", BehindHead(side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), nape,
                   Carried(figure.bones, p, "Bip01Spine1", {45 * s, 160, 0}));
         }
+        const Vec3 tail = BonePlace(figure.bones, p, "hair_tail01") - BonePlace(figure.bones, p, "hair_tail00");
+        TurnInWorld(figure.bones, p, "hair_tail00", FromTo(tail, kHairOnTheFloor));
     });
 }
 

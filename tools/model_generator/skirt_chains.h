@@ -61,6 +61,8 @@ inline std::vector<MeshBuilder::Ring> SkirtRings(float top, float topRadius, flo
 // down from there and its hem stands this much wider.
 inline constexpr float kSkirtTop = 97.0f, kSkirtTopRadius = 11.8f;
 inline constexpr float kFlaredSkirtLength = 31.0f, kFlaredSkirtFlare = 11.0f;
+// The velour dress's skirt runs this far down from there, its hem this much wider: within the flared skirt.
+inline constexpr float kDressSkirtLength = 27.0f, kDressSkirtFlare = 7.0f;
 
 // How far the swinging flared skirt is tucked in on her right: its flare hangs 0.8 cm wider than the chains at
 // their middle row, and the chains sag a little below where they are laid.

@@ -14,9 +14,10 @@ namespace model_generator {
 namespace {
 
 // How far the chains stay off her skin, and above the floor and out of the seat: the cloth between two chains
-// runs nearly straight from one to the other, inside the round they lie on.
+// runs nearly straight from one to the other, inside the round they lie on. Seated, the skin of her seat lies
+// less than 2 above the seat's top (heroine_motions.cpp): the cloth under her thighs lies between.
 constexpr float kClearOfSkin = 2.6f;
-constexpr float kClearOfFloor = 0.5f, kClearOfSeat = 2.5f;
+constexpr float kClearOfFloor = 0.5f, kClearOfSeat = 0.5f;
 // How far the cloth itself stays above the floor (lying on her front, the little room under her thighs) and out
 // of the seat.
 constexpr float kFloorClear = 0.3f, kGroundClear = 0.6f;
@@ -337,12 +338,18 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float share = std::max(d.z < 0.1f ? 1.0f : d.z < 0.9f ? 0.35f : 0.0f, lying);
         const bool middle = std::fabs(d.x) < 0.1f;
         // Where the chain's point `bindPoint` lies on a thigh, `along` from the hip: round it as it was standing.
+        // Lying down, a point round the thigh's side or underside falls from there to the floor (a point facing
+        // halfway up not at all): cloth lies on a raised thigh's top and hangs from it, it does not hug the side
+        // and the underside in the air.
         const auto onThigh = [&](const Thigh& t, Vec3 bindPoint, float along, float clear) {
             Vec3 round = bindPoint - t.bindHip;
             round.y = 0;
             const float radius = ThighRadius(pieces, t.bone, along, t.length) + kClearOfSkin + kHugClear + clear;
             const Vec3 turned = Carried(bones, pose, t.bone, t.bindHip + Normalised(round)) - t.hip;
-            return t.hip + t.along * along + turned * radius;
+            Vec3 p = t.hip + t.along * along + turned * radius;
+            const float under = std::clamp(1.0f - 2.0f * Normalised(turned).y, 0.0f, 1.0f) * lying;
+            p.y += (kClearOfFloor - p.y) * under;
+            return p;
         };
         const auto goal = [&](Vec3 bindPoint, Vec3 head, float length, float clear) {
             const Vec3 hips = Carried(bones, pose, "Bip01Pelvis", bindPoint);

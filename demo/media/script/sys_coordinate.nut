@@ -101,11 +101,15 @@ Costume("41スキン", "0030_セクシー水着あと", "skin_hiyake02", [["skin
 // Costumes of the extension packs.
 //!extra_coordinate!//
 
-// The set costume goes with hair, skin and head accessories; the hot pants count as pants.
+// The set costume goes with hair, skin and head accessories. Her hip (her underwear) stays under the pants and
+// the set costume, and under what she wears over them, whose rule decides it then: without it her skin would be
+// open under them.
 costumes.SetCoordinateRule("ex_velo", "31ヘア", 1);
 costumes.SetCoordinateRule("ex_velo", "41スキン", 1);
 costumes.SetCoordinateRule("ex_velo", "21ヘッド", 1);
-costumes.SetCoordinateRule("bo_pantshot", "51パンツ", 1);
+foreach (key in ["bo_pantshot", "bo_pantslong", "leg_skin", "leg_tights", "foot_pumps", "foot_longboots", "ex_velo",
+                 "acs_head_ribbon", "acs_face_glasses", "acs_neck_choker", "acs_arm_glove", "acs_body_belt"])
+    costumes.SetCoordinateRule(key, "51パンツ", 1);
 // Rules of the extension packs.
 //!coordinate_rule!//
 

@@ -169,17 +169,19 @@ inline const DemoSailor kDemoSailor[] = {
     {"in_tops12_00b", {34, 46, 104}, {246, 246, 240}, {34, 46, 104}, {196, 36, 50}},
 };
 
-// The set costume's rule: it goes with hair, skin and head accessories.
+// The set costume's rule: it goes with hair, skin and head accessories. The hip rules: her hip stays under the
+// pants and the set costume, and under what she wears over them, whose rule decides it then.
 struct DemoRule {
     const char* costumeKey;
     const char* category;
     int value;
 };
 inline const DemoRule kDemoRules[] = {
-    {"ex_velo", "31ヘア", 1},
-    {"ex_velo", "41スキン", 1},
-    {"ex_velo", "21ヘッド", 1},
-    {"bo_pantshot", "51パンツ", 1},
+    {"ex_velo", "31ヘア", 1},          {"ex_velo", "41スキン", 1},          {"ex_velo", "21ヘッド", 1},
+    {"bo_pantshot", "51パンツ", 1},     {"bo_pantslong", "51パンツ", 1},     {"leg_skin", "51パンツ", 1},
+    {"leg_tights", "51パンツ", 1},      {"foot_pumps", "51パンツ", 1},       {"foot_longboots", "51パンツ", 1},
+    {"ex_velo", "51パンツ", 1},         {"acs_head_ribbon", "51パンツ", 1},  {"acs_face_glasses", "51パンツ", 1},
+    {"acs_neck_choker", "51パンツ", 1}, {"acs_arm_glove", "51パンツ", 1},    {"acs_body_belt", "51パンツ", 1},
 };
 
 // What a take earns when nothing is worn of a kind: four ints, then three floats.
