@@ -67,11 +67,11 @@ constexpr Vec3 kChest{0, 130, 0.5f};
 // lifted `lift` further off, hanging as her skin under it; the cloth's faces it covers whole are left out when it
 // is wider than a strip.
 void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const std::vector<CollarEdge>& edges,
-           float clearance, float lift, bool leaveOut) {
+           float clearance, float lift, bool leaveOut, Vec3 centre = kChest) {
     const size_t first = detail.positions.size();
-    const LaidCollar laid = LayCollar(detail, cloth, joint, edges, kChest, clearance, 0.3f);
+    const LaidCollar laid = LayCollar(detail, cloth, joint, edges, centre, clearance, 0.3f);
     for (size_t v = first; v < detail.positions.size(); ++v)
-        detail.positions[v] = detail.positions[v] + Normalised(detail.positions[v] - kChest) * (lift * detail.uvs[2 * v + 1]);
+        detail.positions[v] = detail.positions[v] + Normalised(detail.positions[v] - centre) * (lift * detail.uvs[2 * v + 1]);
     HangAsSkinUnder(detail, first, BodySkin(joint));
     if (leaveOut) LeaveOutUnder(cloth, laid);
 }
@@ -81,7 +81,9 @@ void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const 
 void FrontStrip(MeshBuilder& strip, MeshBuilder& cloth, const JointOf& joint, float top, float bottom, float half) {
     std::vector<CollarEdge> edges;
     for (float y = top; y > bottom - 0.01f; y -= (top - bottom) / 4.0f) edges.push_back({{-half, y, -12}, {half, y, -12}});
-    LayOn(strip, cloth, joint, edges, 0.25f, 0.0f, false);
+    // Laid from far behind her, so that it stands square to her front down its whole length (laid from her
+    // chest, its lower end slanted over its own edges).
+    LayOn(strip, cloth, joint, edges, 0.25f, 0.0f, false, {0, (top + bottom) / 2.0f, 80.0f});
 }
 
 // A turned-down collar round the neck from her front over the shoulders to her back, its points `points` low
@@ -166,14 +168,14 @@ ModelDesc TopModel(const std::string& key, const std::vector<Bone>& skeleton, co
     return desc;
 }
 
-// Knit and sweat: sleeves to the wrists close round her arms; the sweat looser over her trunk and arms.
-constexpr TopCut kKnit{98.0f, kWholeArm, 0.3f, 1.4f, 1.1f};
-constexpr TopCut kSweat{98.0f, kWholeArm, 0.9f, 1.8f, 1.2f};
-// The jersey: the sweat's cut with the hoodie's wider collar round her neck, for the zip to run up (a higher
-// one, her chin and a hand under her head lying down came through it).
-constexpr TopCut kJersey{98.0f, kWholeArm, 0.9f, 1.8f, 1.2f, {{0, 139.6f, -0.2f}, 5.2f}};
-// The hoodie: long sleeves, loose, a wider neck for the hood.
-constexpr TopCut kHoodie{98.0f, kWholeArm, 1.0f, 1.8f, 1.2f, {{0, 139.6f, -0.2f}, 5.2f}};
+// Knit and sweat: the shirt's body (further off her front, lying on it she would press it into the floor) and
+// sleeves to the wrists close round her arms, the sweat's looser over the upper arms.
+constexpr TopCut kKnit{98.0f, kWholeArm, 0.0f, 1.4f, 1.1f};
+constexpr TopCut kSweat{98.0f, kWholeArm, 0.0f, 1.8f, 1.2f};
+// The jersey and the hoodie: the sweat's cut, with the shirt's collar round the neck (a higher or wider one,
+// her chin and a hand under her head lying down came through it).
+constexpr TopCut kJersey = kSweat;
+constexpr TopCut kHoodie = kSweat;
 
 // The jacket: the outer wear's cut, open down the front by 4.
 constexpr TopCut Opened(TopCut cut, float opening) {
@@ -211,7 +213,8 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             return c.y > cut.hem && !(c.y > kNeck && std::fabs(c.x) < 10.0f);
         },
         [&](const MeshBuilder& c, size_t v) {
-            const float body = ShirtClearance(c.positions[v], c.normals[v]) + cut.off;
+            const Vec3 p = c.positions[v], n = c.normals[v];
+            const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z));
             if (cut.upperArm <= 0.0f) return body;
             // Down the arm the sleeve takes over from the trunk's clearance, which grows toward the hem.
             // Past the shirt's sleeves, over a few centimetres, the sleeve comes in from its clearance over the
@@ -219,7 +222,6 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             // through her forearm.
             const float fore = Share(c, v, {lowerArm[0], lowerArm[1], lowerArm[2], lowerArm[3]});
             const float arm = Share(c, v, {upperArm[0], upperArm[1]}) + fore;
-            const Vec3 p = c.positions[v];
             const float along = Dot(Vec3{std::fabs(p.x) - kShoulder.x, p.y - kShoulder.y, p.z - kShoulder.z}, upper);
             const float sleeve = cut.upperArm + (cut.forearm - cut.upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
             return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
@@ -290,7 +292,7 @@ bool WriteTops(const fs::path& media, const std::vector<Bone>& skeleton, const J
         {"in_tops14", [&](TopParts& p) { TopCloth(p.cloth, joint, kSweat); }},
         {"in_tops15", [&](TopParts& p) {  // the jersey: a zip from the collar's top to the hem
              TopCloth(p.cloth, joint, kJersey);
-             FrontStrip(p.fixed, p.cloth, joint, 139.0f, 101.0f, 0.45f);
+             FrontStrip(p.fixed, p.cloth, joint, 138.6f, 101.0f, 0.45f);
          },
          "zip"},
     };
@@ -327,7 +329,7 @@ std::function<void(MeshBuilder&, const JointOf&)> OpenJacket() {
             }
             MeshBuilder details;
             LayOn(details, m, joint, lapel, 0.3f, 0.5f, true);
-            LayOn(details, m, joint, facing, 0.3f, 0.0f, false);
+            LayOn(details, m, joint, facing, 0.3f, 0.0f, false, {0, (facing.front().inner.y + kJacketHem) / 2.0f, 80.0f});
             Append(m, details);
         }
     };
