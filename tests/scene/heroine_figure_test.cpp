@@ -46,9 +46,12 @@ TEST_F(HeroineFigure, OuterWearCoversTheShirtsSleevesCollarAndHem) {
         Dress({{kPartOuter, Worn(outer)}});
         for (const View view : {View::kClose, View::kFront, View::kThreeQuarter}) {
             Draw(view);
-            // Below her chin (her eyes are blue too), beside the opening seen from the front.
-            const int chin = view == View::kClose ? CloseRow(141) : Row(141);
-            const float opening = view == View::kThreeQuarter ? 0.0f : open;
+            // Below her chin (her eyes are blue too); for the open jacket, below its V and beside its opening seen
+            // from the front (turned, the opening shows the shirt).
+            if (open > 0.0f && view == View::kThreeQuarter) continue;
+            const float top = open > 0.0f ? 120.0f : 141.0f;
+            const int chin = view == View::kClose ? CloseRow(top) : Row(top);
+            const float opening = open;
             const int a = view == View::kClose ? 512 - int(opening * 8.17f) : Column(-opening);
             const int b = view == View::kClose ? 512 + int(opening * 8.17f) : Column(opening);
             EXPECT_EQ(Count(0, chin, a, 576, ShirtBlue) + Count(b, chin, 1024, 576, ShirtBlue), 0)
