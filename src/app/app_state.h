@@ -264,6 +264,11 @@ public:
     Korvo::Vector2D CalcPositionPoint(const Korvo::Vector2D& origin) const;
 
 private:
+    // A slot whose "save.dat" was written after "saveindex.dat" (a save cut off between the two, or an index lost
+    // to damage) or that the index lacks is entered from its own file, and the newest such slot becomes the last
+    // saved one: the slots on the disk win over the index (save_index_recovery.cpp).
+    void TakeSlotsNewerThanTheIndex();
+
     // The application-wide objects this state reaches through the application (null in a bare state).
     CApp* app_;
     std::string saveFolder_;

@@ -59,12 +59,7 @@ int CAppGameState::Save() {
     const int slot = app_ ? app_->GetCurrentSlot() : -1;
     const SaveDatRecord record = MakeSaveRecord();
     if (WriteRecordFile(kSaveFile, slot, WriteSaveDat(record)) < 0) return -1;
-    SaveIndexRecord entry;
-    entry.slot = slot;
-    entry.episodePicture = record.episodePicture;
-    entry.savePointPicture = record.savePointPicture;
-    entry.positionPicture = record.positionPicture;
-    entry.playTime = record.playTime;
+    SaveIndexRecord entry = SaveIndexEntry(slot, record);
     if (Korvo::ICore* core = app_ ? app_->GetCore() : nullptr) {
         int dayOfWeek = 0;
         core->GetLocalTime(&entry.year, &entry.month, &dayOfWeek, &entry.day, &entry.hour, &entry.minute,

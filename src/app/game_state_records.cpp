@@ -74,4 +74,14 @@ bool ReadSaveDat(const RecordBytes& bytes, SaveDatRecord& out, std::string& why)
     return true;
 }
 
+SaveIndexRecord SaveIndexEntry(int slot, const SaveDatRecord& record) {
+    SaveIndexRecord entry;
+    entry.slot = slot;
+    entry.episodePicture = record.episodePicture;
+    entry.savePointPicture = record.savePointPicture;
+    entry.positionPicture = record.positionPicture;
+    entry.playTime = record.playTime;
+    return entry;
+}
+
 }  // namespace Tavimora

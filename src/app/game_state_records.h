@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app_state_records.h"
 #include "app/record_io.h"
 
 namespace Tavimora {
@@ -56,5 +57,8 @@ RecordBytes WriteSaveDat(const SaveDatRecord& record);
 // False (with the reason) when the file is short, over-long or inconsistent, or holds a text too long for
 // it (the slot is one record, taken whole or not at all); `out` is then unchanged.
 bool ReadSaveDat(const RecordBytes& bytes, SaveDatRecord& out, std::string& why);
+
+// The save index's entry for `record` saved to `slot`, without the time of the save.
+SaveIndexRecord SaveIndexEntry(int slot, const SaveDatRecord& record);
 
 }  // namespace Tavimora

@@ -139,6 +139,13 @@ void KeepDamagedFile(const std::string& name, int slot, const RecordBytes& bytes
 // files in). Folders are game paths. Whatever is no file (a folder) is left to the write that needs its name.
 void RemoveLeftoverTemporaries(const std::string& saveFolder, const std::string& pictureFolder);
 
+// The slots whose folder ("%04d") stands in the save folder (a game path), in ascending order.
+std::vector<int> FindSlotFolders(const std::string& saveFolder);
+
+// When the file NAME of the save folder (slot < 0) or of a slot's folder was last written, in nanoseconds of the
+// system's clock; -1 when no file is there.
+std::int64_t RecordFileTime(const std::string& name, int slot);
+
 // The rename step of WriteRecordFile (std::rename); tests replace it to interrupt a write there.
 using RenameFunction = int (*)(const char* from, const char* to);
 void SetRecordFileRename(RenameFunction rename);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -242,6 +243,11 @@ bool AllDigits(const std::string& text, std::size_t from, std::size_t to) {
     return true;
 }
 
+// A slot's folder: "0001" and so on.
+bool IsSlotFolderName(const std::string& name) {
+    return name.size() == kSlotFolderDigits && AllDigits(name, 0, name.size());
+}
+
 // A temporary of a record file, or of the copy of a damaged one: "config.dat.tmp", "config.dat.bad.tmp".
 bool IsRecordTemporary(const std::string& name) {
     return EndsWith(name, std::string(".dat") + kTemporarySuffix) ||
@@ -287,12 +293,27 @@ void RemoveLeftovers(const std::string& folder, const std::function<bool(const s
 
 }  // namespace
 
+std::vector<int> FindSlotFolders(const std::string& saveFolder) {
+    std::vector<int> slots;
+    for (const std::string& name : Entries(NativeFolder(saveFolder))) {
+        if (IsSlotFolderName(name)) slots.push_back(std::stoi(name));
+    }
+    std::sort(slots.begin(), slots.end());
+    return slots;
+}
+
+std::int64_t RecordFileTime(const std::string& name, int slot) {
+    struct stat status {};
+    if (::stat(Os::ToNativePath(GetSaveFolder(slot) + name).c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return std::int64_t(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
 void RemoveLeftoverTemporaries(const std::string& saveFolder, const std::string& pictureFolder) {
     const std::string save = NativeFolder(saveFolder);
     RemoveLeftovers(save, IsRecordTemporary);
     for (const std::string& name : Entries(save)) {
-        if (name.size() == kSlotFolderDigits && AllDigits(name, 0, name.size()))
-            RemoveLeftovers(save + "/" + name, IsRecordTemporary);
+        if (IsSlotFolderName(name)) RemoveLeftovers(save + "/" + name, IsRecordTemporary);
     }
     RemoveLeftovers(save + "/temp", [](const std::string& name) {
         return name == std::string("back.bmp") + kTemporarySuffix;

@@ -149,11 +149,11 @@ int CAppState::ReadMotionFile() {
 }
 
 int CAppState::WriteSaveIndexFile() {
-    return WriteSystemFile("saveindex.dat", WriteSaveIndexDat(lastSaveSlot_, saveIndex_));
+    return WriteSystemFile(kSaveIndexDatLimit.file, WriteSaveIndexDat(lastSaveSlot_, saveIndex_));
 }
 
 int CAppState::ReadSaveIndexFile() {
-    return ReadSystemFile("saveindex.dat", [this](const RecordBytes& bytes, std::string& why) {
+    const int result = ReadSystemFile(kSaveIndexDatLimit.file, [this](const RecordBytes& bytes, std::string& why) {
         std::int32_t last = -1;
         SaveIndex index;
         if (!ReadSaveIndexDat(bytes, last, index, why)) return false;
@@ -161,6 +161,8 @@ int CAppState::ReadSaveIndexFile() {
         saveIndex_ = std::move(index);
         return true;
     });
+    TakeSlotsNewerThanTheIndex();
+    return result;
 }
 
 }  // namespace Tavimora

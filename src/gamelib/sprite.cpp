@@ -264,6 +264,14 @@ int CSprite::IsPushed(int mode) {
                : 0;
 }
 
+int CSprite::IsEnterReleased() {
+    Korvo::IKeyboard* keyboard = GetKeyboard();
+    return keyboard &&
+                   (keyboard->IsKeyReleased(Korvo::Key::Return) || keyboard->IsKeyReleased(Korvo::Key::NumpadEnter))
+               ? 1
+               : 0;
+}
+
 int CSprite::IsClicked(int needInput) {
     if (needInput && !inputSeen_) return 0;
     if (!(*fade_.GetCurrent() > 0.0f)) return 0;

@@ -55,6 +55,8 @@ public:
     virtual int IsCreated() { return sprite_ || colorRect_ ? 1 : 0; }
     virtual int HitTest(int firstFrameOnly);
     virtual int IsPushed(int mode);
+    // Return or keypad Enter let go this frame: the end of a press made with the key.
+    int IsEnterReleased();
     virtual int IsClicked(int needInput);
     virtual void SetPixelHitTest(int on);
     virtual void SetVisible(int visible) { visible_ = visible; }

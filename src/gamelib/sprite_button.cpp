@@ -122,7 +122,8 @@ void CSpriteButton::PressedStep() {
         FadeIn(kButtonOff);
         FadeOut(kButtonOn);
         state_ = kStateIdle;
-    } else if (Image(kButtonOn)->IsClicked(releaseAnywhere_ ? 0 : 1)) {
+    } else if (Image(kButtonOn)->IsClicked(releaseAnywhere_ ? 0 : 1) || Image(kButtonOn)->IsEnterReleased()) {
+        // (A Return tap shorter than a frame pressed it: the key reads let go, never held, in the next frame.)
         Arm(kButtonOver);
         if (fadeTime_ == 0) {
             ShowAtOnce(kButtonOver);

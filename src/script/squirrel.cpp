@@ -7,8 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
-#include <random>
 #include <type_traits>
 #include <vector>
 
@@ -18,34 +16,25 @@
 #include "script/binding/script_class.h"
 #include "script/binding/script_memory.h"
 #include "script/binding/script_stack.h"
-#include "script/binding/script_watch.h"
 #include "script/binding/source_nesting.h"
 #include "script/binding/squirrel_context.h"
 #include "script/binding/squirrel_error.h"
+#include "script/binding/watched_source.h"
+#include "script/script_budget.h"
 #include "script/task_adv.h"
 
 namespace Tavimora {
 
-using SquirrelBind::ScriptMemory;
-using SquirrelBind::ScriptWatch;
 using SquirrelBind::SquirrelContext;
 using SquirrelBind::SquirrelError;
 
 namespace {
 
-constexpr const char* kSourceName = "console_buffer";
 constexpr const char* kInclude = "dofile";
 constexpr const char* kIncludeDisabled = "//ofile\n";
 // The markers where the extension packs' texts go, by the kind of text (CAppState::ExtensionPack::Kind).
 constexpr const char* kPackMarkers[CAppState::ExtensionPack::kKinds] = {"//!extra_coordinate!//", "//!extra_texture!//",
                                                                        "//!coordinate_rule!//"};
-// The names under which the packs' runners stand in the VM's constant table while a script compiles: this, a
-// random tag drawn for the compile, and the pack and kind. No script names them (it cannot know the tag), and
-// they are gone before any script runs.
-constexpr const char* kPackRunnerPrefix = "extension_pack_runner_";
-// The story's scripts read for the names they declare, at most so many files and bytes.
-constexpr std::size_t kStoryScriptLimit = 256;
-constexpr std::size_t kStoryBytesLimit = std::size_t(16) << 20;
 // Every include of a text, nested or not, counts against this; a text that includes itself twice per
 // level would otherwise grow past any depth limit's protection.
 constexpr int kIncludeCountLimit = 1024;
@@ -131,419 +120,13 @@ std::vector<std::string> DefinedFunctions(const std::string& text) {
     return names;
 }
 
-// The end of the string or comment starting at `at`, or `at` when none starts there.
-size_t SkipStringOrComment(const std::string& text, size_t at) {
-    const size_t n = text.size();
-    const char c = text[at];
-    const char next = at + 1 < n ? text[at + 1] : '\0';
-    if ((c == '/' && next == '/') || c == '#') {
-        const size_t end = text.find('\n', at);
-        return end == std::string::npos ? n : end;
-    }
-    if (c == '/' && next == '*') {
-        const size_t end = text.find("*/", at + 2);
-        return end == std::string::npos ? n : end + 2;
-    }
-    if (c == '@' && next == '"') {
-        for (size_t p = at + 2; p < n; ++p) {
-            if (text[p] != '"') continue;
-            if (p + 1 < n && text[p + 1] == '"') ++p;
-            else return p + 1;
-        }
-        return n;
-    }
-    if (c == '"' || c == '\'') {
-        for (size_t p = at + 1; p < n; ++p) {
-            if (text[p] == '\\') ++p;
-            else if (text[p] == c) return p + 1;
-        }
-        return n;
-    }
-    return at;
-}
-
-// What a script's text declares or assigns, the names a constant of the same name would stand for wherever the
-// game's scripts use them (`x <- 1`, `x = 1`, `x += 1`, `x++`, `::x <- 1`, `this.x <- 1`, `function x`,
-// `class x`, `enum x`, `const x`; a table's or a class's member written `x = 1` counts too), and the script files it
-// names ("title.nut"), which the game may compile later. A name declared `local` is the script's own: a constant
-// does not stand for it.
-struct ScriptNames {
-    std::set<std::string> declared;
-    std::vector<std::string> scripts;
-};
-
-void ScanScriptNames(const std::string& text, ScriptNames& out) {
-    enum class Kind { kNone, kName, kString, kOther };
-    struct Token {
-        Kind kind = Kind::kNone;
-        std::string text;
-        bool is(const char* what) const { return kind != Kind::kString && kind != Kind::kNone && text == what; }
-    };
-    // The tokens are looked at as they come, with the two before each.
-    Token before, last;
-    bool lastCounts = false;  // `last` is a name that is neither a member nor a local
-    auto take = [&](Kind kind, std::string value) {
-        static constexpr const char* kAssignments[] = {"<-", "=", "+=", "-=", "*=", "/=", "%=", "++", "--"};
-        static constexpr const char* kDeclarations[] = {"function", "class", "enum", "const"};
-        Token token{kind, std::move(value)};
-        bool counts = false;
-        if (kind == Kind::kName) {
-            // `a.x` and `A::x` name a member, `this.x` and a leading `::x` a global; `local x` is the script's own.
-            const bool member = (last.is(".") && !before.is("this")) ||
-                                (last.is("::") && (before.kind == Kind::kName || before.is(")") || before.is("]")));
-            const bool local = last.is("local") || (last.is("function") && before.is("local"));
-            counts = !member && !local;
-            bool declared = last.is("++") || last.is("--");
-            for (const char* keyword : kDeclarations) declared = declared || last.is(keyword);
-            if (counts && declared) out.declared.insert(token.text);
-        } else if (kind == Kind::kOther && lastCounts) {
-            for (const char* assignment : kAssignments)
-                if (token.text == assignment) out.declared.insert(last.text);
-        } else if (kind == Kind::kString && token.text.size() > 4 && token.text.compare(token.text.size() - 4, 4, ".nut") == 0) {
-            out.scripts.push_back(token.text);
-        }
-        before = std::move(last);
-        last = std::move(token);
-        lastCounts = counts;
-    };
-    const size_t n = text.size();
-    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    for (size_t at = 0; at < n;) {
-        const char c = text[at];
-        const char next = at + 1 < n ? text[at + 1] : '\0';
-        if (std::isspace(static_cast<unsigned char>(c))) {
-            ++at;
-        } else if (const size_t end = SkipStringOrComment(text, at); end != at) {
-            // A string is kept as written between its quotes (a script's name has no escapes).
-            if (c != '/' && c != '#') {
-                const size_t open = c == '@' ? 2 : 1;
-                const size_t close = end - at > open && text[end - 1] == (c == '@' ? '"' : c) ? 1 : 0;
-                take(Kind::kString, text.substr(at + open, end - at - open - close));
-            }
-            at = end;
-        } else if (std::isdigit(static_cast<unsigned char>(c))) {
-            while (at < n && (isName(text[at]) || text[at] == '.')) ++at;
-            take(Kind::kOther, "0");
-        } else if (isName(c)) {
-            size_t end = at;
-            while (end < n && isName(text[end])) ++end;
-            take(Kind::kName, text.substr(at, end - at));
-            at = end;
-        } else {
-            static constexpr const char* kPairs[] = {"<-", "::", "==", "!=", "<=", ">=", "+=", "-=", "*=", "/=", "%=", "++", "--"};
-            std::string op(1, c);
-            for (const char* pair : kPairs)
-                if (c == pair[0] && next == pair[1]) op = pair;
-            at += op.size();
-            take(Kind::kOther, std::move(op));
-        }
-    }
-}
-
-// The line of the last compile error (1-based; 0 when none was reported). The report itself is the standard
-// handler's, on the VM's error output.
-SQInteger g_compileErrorLine = 0;
-
-void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* text, const SQChar* source, SQInteger line, SQInteger column) {
-    g_compileErrorLine = line;
-    if (SQPRINTFUNCTION print = sq_geterrorfunc(vm))
-        print(vm, "%s line = (%d) column = (%d) : error %s\n", source, int(line), int(column), text);
-}
-
-// The offset where line `line` (1-based) of `text` starts; npos past the end.
-size_t LineOffset(const std::string& text, SQInteger line) {
-    size_t at = 0;
-    for (SQInteger l = 1; l < line; ++l) {
-        at = text.find('\n', at);
-        if (at == std::string::npos) return at;
-        ++at;
-    }
-    return at;
-}
-
-void BlankDottedPrefixes(std::string& text) {
-    for (const auto& [dotted, blank] : kDottedPrefixes) {
-        const size_t length = std::char_traits<char>::length(dotted);
-        // A replacement makes no new match before it, so the search goes on from there.
-        for (size_t at = text.find(dotted); at != std::string::npos; at = text.find(dotted, at)) {
-            text.replace(at, length, blank);
-        }
-    }
-}
-
-// --- the resume budget --------------------------------------------------------------------------
-
-// Why a resume was stopped.
-enum class StopReason { kNone, kTime, kDepth, kQuit, kMemory };
-
-// Thrown by the debug hook out of the VM; caught by CSquirrel::Resume, which drops the thread it ran on.
-struct ResumeStopped {
-    StopReason reason;
-};
-
-// The processor clock is read every this many lines, and the quit request looked at.
-constexpr unsigned kClockCheckLines = 64;
-// A script stopped inside a call from a library function (a sort's comparison, a metamethod) is let run on
-// until it is back in its own frames, where it can be left cleanly; only past this many budgets is it left
-// where it is.
-constexpr int kNestedBudgets = 2;
-
-constexpr std::int64_t kBudgetNs = std::int64_t(CSquirrel::kResumeBudgetMs) * 1000000;
-constexpr std::int64_t kPackTextsBudgetNs = std::int64_t(CSquirrel::kPackTextsBudgetMs) * 1000000;
-
-// The watch over the resume in progress; the hook is installed on the script's thread only while it runs.
-struct ResumeWatch {
-    bool armed = false;
-    Korvo::ICore* core = nullptr;
-    std::int64_t start = 0;
-    unsigned lines = 0;
-    StopReason pending = StopReason::kNone;
-    // The hook's frame when the VM's outermost loop calls it (the highest seen): a deeper frame is a call
-    // back into the VM from a library function or a metamethod, whose own C++ frames hold references.
-    std::uintptr_t outermost = 0;
-    // Set when the VM was left with such frames behind: it cannot be closed cleanly any more.
-    bool tainted = false;
-    // The processor time the code watched may take: the resume's budget, or a pack text's share.
-    std::int64_t limit = kBudgetNs;
-    // The packs' texts of the resume: how many the script holds, how many have been come to, the time they took;
-    // and whether one is running.
-    int packTexts = 0;
-    int packTextsReached = 0;
-    std::int64_t packSpent = 0;
-    bool inPackText = false;
-};
-ResumeWatch g_watch;
-
-// Looks at the processor time of the resume and at the quit request, and notes the first reason to stop; the time
-// spent so far.
-std::int64_t NoteTimeOrQuit() {
-    const std::int64_t spent = ScriptWatch::ThreadCpuNs() - g_watch.start;
-    if (g_watch.pending == StopReason::kNone) {
-        if (spent > g_watch.limit) g_watch.pending = StopReason::kTime;
-        else if (g_watch.core && g_watch.core->IsQuitRequested()) g_watch.pending = StopReason::kQuit;
-    }
-    return spent;
-}
-
-void ResumeHook(HSQUIRRELVM vm, SQInteger type, const SQChar*, SQInteger, const SQChar*) {
-    if (!g_watch.armed) return;
-    if (type == 'c') {
-        // Memory: a statement may call a function many times without reaching a line of its own (a map's lambda),
-        // each call adding what the checked library functions cannot see coming (small arrays and tables, an array
-        // extended by itself). The script is noted to stop once past the budget, and left where it is at twice the
-        // budget, inside the call or not.
-        if (ScriptMemory::OverBudget()) {
-            if (g_watch.pending == StopReason::kNone) g_watch.pending = StopReason::kMemory;
-            if (ScriptMemory::Used() / 2 > ScriptMemory::Budget()) {
-                g_watch.tainted = true;
-                throw ResumeStopped{StopReason::kMemory};
-            }
-        }
-        // The frame at the limit exists: the calls nest too deep. The script is left at its next line, not
-        // inside the call, whose frame holds a reference; only calls without lines (a lambda calling itself)
-        // reach twice the limit, and are left where they are.
-        SQStackInfos info;
-        if (SQ_SUCCEEDED(sq_stackinfos(vm, CSquirrel::kCallDepthLimit, &info))) {
-            if (g_watch.pending == StopReason::kNone) g_watch.pending = StopReason::kDepth;
-            if (SQ_SUCCEEDED(sq_stackinfos(vm, 2 * CSquirrel::kCallDepthLimit, &info))) {
-                g_watch.tainted = true;
-                throw ResumeStopped{g_watch.pending};
-            }
-        }
-        return;
-    }
-    if (type != 'l') return;
-    const auto frame = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
-    if (frame > g_watch.outermost) g_watch.outermost = frame;
-    const bool nested = frame < g_watch.outermost;
-    if (g_watch.pending == StopReason::kNone && ScriptMemory::OverBudget()) g_watch.pending = StopReason::kMemory;
-    // Memory grows fast (a string doubles with every pass): inside a library function's call the script is
-    // left where it is once it holds twice the budget.
-    if (g_watch.pending == StopReason::kMemory && nested && ScriptMemory::Used() / 2 > ScriptMemory::Budget()) {
-        g_watch.tainted = true;
-        throw ResumeStopped{g_watch.pending};
-    }
-    if (++g_watch.lines % kClockCheckLines == 0) {
-        const std::int64_t spent = NoteTimeOrQuit();
-        if (g_watch.pending != StopReason::kNone && nested && spent > kNestedBudgets * g_watch.limit) {
-            g_watch.tainted = true;
-            throw ResumeStopped{g_watch.pending};
-        }
-    }
-    if (g_watch.pending != StopReason::kNone && !nested) throw ResumeStopped{g_watch.pending};
-}
-
-std::string StopText(StopReason reason);
-
-// Long work inside a library call (a regexp match) asks here: it stops with the resume, for the same reasons, and
-// the reason is kept so that the script is stopped at its next line even when it catches the call's error.
-bool WatchLongWork(std::string& why) {
-    if (!g_watch.armed) return false;
-    NoteTimeOrQuit();
-    if (g_watch.pending != StopReason::kNone) why = StopText(g_watch.pending);
-    return true;
-}
-
-std::string StopText(StopReason reason) {
-    switch (reason) {
-        case StopReason::kTime:
-            return "it ran for more than " + std::to_string(g_watch.limit / 1000000) +
-                   (g_watch.limit < kBudgetNs ? " ms (its share of the extension packs' time)" : " ms") +
-                   " without waiting for the next frame (an endless loop?)";
-        case StopReason::kDepth:
-            return "its calls nested deeper than " + std::to_string(CSquirrel::kCallDepthLimit) +
-                   " levels (an endless recursion?)";
-        case StopReason::kQuit:
-            return "the game is quitting";
-        case StopReason::kMemory:
-            return "the script VM held more than the script memory budget (" + std::to_string(ScriptMemory::Budget() >> 20) +
-                   " MiB)";
-        default:
-            return "stopped";
-    }
-}
-
-// The value at `at` on the VM's stack as words for a message, without running any script: a string as it is, a
-// number, a bool or null as written, anything else by its kind (an instance's `_tostring` would be a pack's code,
-// run outside its share of the time).
-std::string ErrorText(HSQUIRRELVM vm, SQInteger at) {
-    const SQChar* text = nullptr;
-    switch (sq_gettype(vm, at)) {
-        case OT_STRING:
-            return SQ_SUCCEEDED(sq_getstring(vm, at, &text)) && text ? std::string(text, size_t(sq_getsize(vm, at))) : "";
-        case OT_INTEGER:
-        case OT_FLOAT:
-        case OT_BOOL:
-        case OT_NULL:
-            if (SQ_SUCCEEDED(sq_tostring(vm, at)) && SQ_SUCCEEDED(sq_getstring(vm, -1, &text)) && text) {
-                std::string written(text);
-                sq_poptop(vm);
-                return written;
-            }
-            return "unknown";
-        case OT_INSTANCE:
-            return "an instance";
-        case OT_TABLE:
-            return "a table";
-        case OT_ARRAY:
-            return "an array";
-        default:
-            return "a value that is no text";
-    }
-}
-
-// Runs the closure at `function` on vm's stack, a pack's text, on a thread of its own watched with the processor
-// time `share`: when it runs past that or the memory budget (or nests its calls too deeply), only that thread is
-// left, where the hook stopped it. The code around it is not charged for the time: its clock stands still
-// meanwhile. A quit request stops that code too. Returns why the text stopped, or "" when it ran to its end.
-std::string RunPackText(HSQUIRRELVM vm, SQInteger function, std::int64_t share) {
-    HSQOBJECT closure;
-    sq_getstackobj(vm, function, &closure);
-    HSQUIRRELVM thread = sq_newthread(vm, 1024);
-    if (!thread) return "there was no thread to run it on";
-    const ResumeWatch outer = g_watch;
-    if (!g_watch.core) {
-        CApp* app = GetApp();
-        g_watch.core = app ? app->GetCore() : nullptr;
-    }
-    g_watch.armed = true;
-    g_watch.start = ScriptWatch::ThreadCpuNs();
-    g_watch.lines = 0;
-    g_watch.outermost = 0;
-    g_watch.limit = share;
-    g_watch.inPackText = true;
-    sq_setnativedebughook(thread, &ResumeHook);
-    SQRESULT result = SQ_ERROR;
-    StopReason stopped = StopReason::kNone;
-    try {
-        sq_pushobject(thread, closure);
-        sq_pushroottable(thread);
-        result = sq_call(thread, 1, SQFalse, SQFalse);
-    } catch (const ResumeStopped& stop) {
-        stopped = stop.reason;
-    }
-    std::string error;
-    if (stopped != StopReason::kNone) {
-        error = StopText(stopped);
-    } else if (SQ_FAILED(result)) {
-        sq_getlasterror(thread);
-        error = ErrorText(thread, -1);
-    } else if (sq_getvmstate(thread) == SQ_VMSTATE_SUSPENDED) {
-        error = "it waits for a frame, which a pack's script may not";
-    }
-    const std::int64_t spent = ScriptWatch::ThreadCpuNs() - g_watch.start;
-    const bool quitting = g_watch.pending == StopReason::kQuit;
-    const bool tainted = g_watch.tainted;
-    g_watch = outer;
-    g_watch.tainted = tainted;
-    if (quitting) g_watch.pending = StopReason::kQuit;
-    g_watch.start += spent;
-    g_watch.packSpent += spent;
-    // The thread is dropped, where it stopped if it did.
-    sq_pop(vm, 1);
-    return error;
-}
-
-// Where a loop's body starts: after the parenthesis closing the head of `while`, `for` and `foreach`, and
-// after `do`. A line break of ours there starts the body on a line of its own, so that every pass through
-// the loop reaches a line of it, where the resume budget is looked at: a loop written on one line would
-// otherwise run without one. Strings and comments are skipped.
-std::vector<size_t> LoopBodyStarts(const std::string& text) {
-    const size_t n = text.size();
-    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    std::vector<size_t> starts;
-    for (size_t at = 0; at < n;) {
-        if (const size_t end = SkipStringOrComment(text, at); end != at) {
-            at = end;
-            continue;
-        }
-        if (!isName(text[at])) {
-            ++at;
-            continue;
-        }
-        size_t end = at;
-        while (end < n && isName(text[end])) ++end;
-        const std::string word = text.substr(at, end - at);
-        at = end;
-        if (word == "do") {
-            starts.push_back(end);
-            continue;
-        }
-        if (word != "while" && word != "for" && word != "foreach") continue;
-        size_t p = end;
-        while (p < n && std::isspace(static_cast<unsigned char>(text[p]))) ++p;
-        if (p >= n || text[p] != '(') continue;
-        int depth = 0;
-        while (p < n) {
-            if (const size_t past = SkipStringOrComment(text, p); past != p) {
-                p = past;
-                continue;
-            }
-            if (text[p] == '(') ++depth;
-            else if (text[p] == ')' && --depth == 0) break;
-            ++p;
-        }
-        if (p < n) starts.push_back(p + 1);
-    }
-    return starts;
-}
-
-// Puts a line break of ours at each loop body's start; the spans after it move along, and each break is a
+// Puts the watched form's line breaks (watched_source.h) in; the spans after each move along, and each break is a
 // span of its own, so that it counts as no line of any file.
 template <typename Spans>
 void BreakLoopBodies(std::string& text, Spans& spans) {
-    const std::vector<size_t> starts = LoopBodyStarts(text);
+    const std::vector<size_t> starts = SquirrelBind::LoopBodyStarts(text);
     if (starts.empty()) return;
-    std::string out;
-    out.reserve(text.size() + starts.size());
-    size_t from = 0;
-    for (const size_t at : starts) {
-        out.append(text, from, at - from);
-        out += '\n';
-        from = at;
-    }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
+    text = SquirrelBind::WithLineBreaks(text, starts);
     auto before = [&starts](size_t at, bool atToo) {
         return size_t(atToo ? std::upper_bound(starts.begin(), starts.end(), at) - starts.begin()
                             : std::lower_bound(starts.begin(), starts.end(), at) - starts.begin());
@@ -575,10 +158,29 @@ auto OnScriptStack(Work work) -> decltype(work()) {
 // objects they hold from the VM's list of objects, and nothing would reach them again. They stay listed
 // until the VM is dropped.
 void CollectGarbage(HSQUIRRELVM vm) {
-    if (vm && !g_watch.tainted) sq_collectgarbage(vm);
+    if (vm && !ScriptBudget::Tainted()) sq_collectgarbage(vm);
 }
 
 }  // namespace
+
+SQInteger CSquirrel::s_compileErrorLine = 0;
+
+void CSquirrel::CompileErrorHandler(HSQUIRRELVM vm, const SQChar* text, const SQChar* source, SQInteger line,
+                                    SQInteger column) {
+    s_compileErrorLine = line;
+    if (SQPRINTFUNCTION print = sq_geterrorfunc(vm))
+        print(vm, "%s line = (%d) column = (%d) : error %s\n", source, int(line), int(column), text);
+}
+
+void CSquirrel::BlankDottedPrefixes(std::string& text) {
+    for (const auto& [dotted, blank] : kDottedPrefixes) {
+        const size_t length = std::char_traits<char>::length(dotted);
+        // A replacement makes no new match before it, so the search goes on from there.
+        for (size_t at = text.find(dotted); at != std::string::npos; at = text.find(dotted, at)) {
+            text.replace(at, length, blank);
+        }
+    }
+}
 
 CSquirrel::CSquirrel(CApp* app) : CAppObject(app) { Init(); }
 
@@ -592,10 +194,10 @@ int CSquirrel::Init() {
         return -1;
     }
     HSQUIRRELVM vm = SquirrelContext::GetVM();
-    ScriptWatch::SetCheck(&WatchLongWork);
+    ScriptBudget::Install();
     // Line instructions in the compiled scripts: the resume budget is looked at on each line.
     sq_enabledebuginfo(vm, SQTrue);
-    sq_setcompilererrorhandler(vm, &CompileErrorHandler);
+    sq_setcompilererrorhandler(vm, &CSquirrel::CompileErrorHandler);
     sq_newclosure(vm, &RuntimeErrorHandler, 0);
     sq_seterrorhandler(vm);
     sq_pushroottable(vm);
@@ -624,18 +226,18 @@ void CSquirrel::TermVm() {
     sources_.clear();
     definedIn_.clear();
     failed_.clear();
-    packRunners_.clear();
+    packs_.ForgetRunners();
     if (!vm) return;
     CollectGarbage(vm);
     SquirrelContext::Release();
-    if (g_watch.tainted) {
+    if (ScriptBudget::Tainted()) {
         // A script was left inside a library function's call: references its frames held were never
         // given back, and closing would fail on them. The VM is kept (and still reachable) until the end,
         // and nothing runs in it again; the game's objects its instances own are released here, once, as
         // closing would have released them (their owning tasks must not find them later).
         static auto* kept = new std::vector<HSQUIRRELVM>();  // never destroyed: the VMs stay reachable
         kept->push_back(vm);
-        g_watch.tainted = false;
+        ScriptBudget::ClearTainted();
         SquirrelBind::ReleaseOwnedObjects(vm);
         // What it still holds (up to twice the budget, when a script was left past it) is no longer the next VM's.
         SquirrelBind::ScriptMemory::SetAside();
@@ -736,7 +338,7 @@ void CSquirrel::Preprocess(std::string& text) {
     std::vector<IncludeSpan> spans;
     Preprocess(text, "", {}, spans);
     // Nothing is compiled from this text here.
-    DropPackRunners();
+    packs_.DropRunners();
 }
 
 void CSquirrel::Preprocess(std::string& text, const std::string& name, const std::set<int>& leftOut,
@@ -747,7 +349,7 @@ void CSquirrel::Preprocess(std::string& text, const std::string& name, const std
     using Pack = CAppState::ExtensionPack;
     const std::vector<Pack> none;
     const std::vector<Pack>& packs = state ? state->GetExtensionPacks() : none;
-    if (!packs.empty()) WithdrawClashingConstants(text, name);
+    if (!packs.empty()) packs_.WithdrawClashingConstants(text, name);
     // The text as its includes left it: what the packs' constants are looked at against.
     const std::string story = packs.empty() ? std::string() : text;
     bool storyScanned = false;
@@ -770,9 +372,9 @@ void CSquirrel::Preprocess(std::string& text, const std::string& name, const std
         };
         for (size_t pack = 0; pack < packs.size(); ++pack) {
             const std::string& packText = packs[pack].texts[kind];
-            if (packText.empty() || leftOut.count(int(pack)) || !PackIsIn(int(pack), story, storyScanned)) continue;
+            if (packText.empty() || leftOut.count(int(pack)) || !packs_.IsIn(int(pack), story, storyScanned)) continue;
             lineBreak();
-            replacement += AddPackRunner(int(pack), kind) + "(function() {";
+            replacement += packs_.AddRunner(int(pack), kind) + "(function() {";
             lineBreak();
             inserted.push_back({replacement.size(), replacement.size() + packText.size(),
                                 packs[pack].path + "/" + Pack::kEntries[kind], SpanKind::kPackText, int(pack)});
@@ -792,239 +394,6 @@ void CSquirrel::Preprocess(std::string& text, const std::string& name, const std
             spans.push_back(std::move(span));
         }
     }
-}
-
-const std::set<std::string>& CSquirrel::PackDeclared(int pack) {
-    PackCheck& check = packs_[size_t(pack)];
-    if (!check.scanned) {
-        ScriptNames names;
-        for (const std::string& text : GetApp()->GetAppState()->GetExtensionPacks()[size_t(pack)].texts)
-            ScanScriptNames(text, names);
-        check.declared = std::move(names.declared);
-        check.scanned = true;
-    }
-    return check.declared;
-}
-
-bool CSquirrel::PackIsIn(int pack, const std::string& story, bool& storyScanned) {
-    CApp* app = GetApp();
-    CAppState* state = app ? app->GetAppState() : nullptr;
-    if (!state || pack < 0 || size_t(pack) >= state->GetExtensionPacks().size()) return false;
-    if (packs_.size() < state->GetExtensionPacks().size()) packs_.resize(state->GetExtensionPacks().size());
-    if (packs_[size_t(pack)].state != kPackUnchecked) return packs_[size_t(pack)].state == kPackIn;
-    // Each text compiled on its own, as the body of the function it runs in, in a VM of its own: what it declares
-    // at compile time (constants, enums) is found there. A text that does not compile leaves its pack out.
-    const CAppState::ExtensionPack& entry = state->GetExtensionPacks()[size_t(pack)];
-    auto leaveOut = [&](const std::string& why) {
-        packs_[size_t(pack)].state = kPackOut;
-        std::fprintf(stderr, "tavimora: the extension pack %s is left out: %s\n", Os::ConsoleText(entry.path).c_str(),
-                     Os::ConsoleText(why).c_str());
-        return false;
-    };
-    std::map<std::string, int> constants;
-    for (int kind = 0; kind < CAppState::ExtensionPack::kKinds; ++kind) {
-        std::string text = entry.texts[kind];
-        if (text.empty()) continue;
-        BlankDottedPrefixes(text);
-        const std::string its = std::string("its ") + CAppState::ExtensionPack::kEntries[kind] + " ";
-        const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(text.data(), text.size());
-        if (nesting.depth > SquirrelBind::kSourceNestingLimit)
-            return leaveOut(its + "nests deeper than " + std::to_string(SquirrelBind::kSourceNestingLimit) +
-                            " levels at its line " + std::to_string(nesting.line));
-        const SQInteger line = OnScriptStack([&]() -> SQInteger {
-            HSQUIRRELVM check = sq_open(64);
-            if (!check) return 0;
-            sq_setprintfunc(check, &SquirrelContext::Print, &SquirrelContext::Print);
-            sq_setcompilererrorhandler(check, &CompileErrorHandler);
-            g_compileErrorLine = 0;
-            const bool compiled =
-                SQ_SUCCEEDED(sq_compilebuffer(check, text.data(), SQInteger(text.size()), kSourceName, SQTrue));
-            if (compiled) {
-                // What the text declared at compile time: its constants and enums.
-                sq_pushconsttable(check);
-                sq_pushnull(check);
-                while (SQ_SUCCEEDED(sq_next(check, -2))) {
-                    const SQChar* key = nullptr;
-                    if (sq_gettype(check, -2) == OT_STRING && SQ_SUCCEEDED(sq_getstring(check, -2, &key)) && key)
-                        constants.emplace(std::string(key, size_t(sq_getsize(check, -2))), kind);
-                    sq_pop(check, 2);
-                }
-                sq_pop(check, 3);
-            }
-            sq_close(check);
-            return compiled ? 0 : std::max<SQInteger>(g_compileErrorLine, 1);
-        });
-        if (line > 0)
-            return leaveOut(its + "does not compile at its line " + std::to_string(line) + " (the error is on standard output)");
-    }
-    // A constant stands for its name in every text compiled after it: one that is a name the game's scripts declare
-    // or assign (setup.nut's `scene <- 0`), a name the game defines (`LockMenu`), or another pack's, would stop
-    // them compiling or change what they do.
-    for (const auto& [constant, kind] : constants) {
-        bool clash = VmHasName(constant);
-        for (size_t other = 0; other < packs_.size() && !clash; ++other)
-            clash = other != size_t(pack) && packs_[other].state != kPackOut &&
-                    (PackDeclared(int(other)).count(constant) > 0 || packs_[other].constants.count(constant) > 0);
-        if (!clash) {
-            if (!storyScanned) StoryNames(story);
-            storyScanned = true;
-            clash = storyNames_.count(constant) > 0;
-        }
-        if (clash)
-            return leaveOut(std::string("its ") + CAppState::ExtensionPack::kEntries[kind] + " declares the constant or enum " +
-                            constant + ", which would stand for a name the game's scripts use");
-    }
-    packs_[size_t(pack)].state = kPackIn;
-    packs_[size_t(pack)].constants = std::move(constants);
-    return true;
-}
-
-bool CSquirrel::VmHasName(const std::string& name) const {
-    HSQUIRRELVM vm = GetVM();
-    if (!vm) return false;
-    const SQInteger top = sq_gettop(vm);
-    bool found = false;
-    for (int table = 0; table < 2 && !found; ++table) {
-        if (table == 0) sq_pushroottable(vm);
-        else sq_pushconsttable(vm);
-        sq_pushstring(vm, name.c_str(), SQInteger(name.size()));
-        found = SQ_SUCCEEDED(sq_rawget(vm, -2));
-        sq_settop(vm, top);
-    }
-    return found;
-}
-
-void CSquirrel::StoryNames(const std::string& story) {
-    ScriptNames names;
-    ScanScriptNames(story, names);
-    storyNames_.insert(names.declared.begin(), names.declared.end());
-    // The scripts named, and those they name, read as the game reads them: a bare name from the script folder, a
-    // path as written.
-    CApp* app = GetApp();
-    Korvo::ICore* core = app ? app->GetCore() : nullptr;
-    Korvo::IFileLoader* loader = core ? core->GetFileLoader() : nullptr;
-    std::vector<std::string> queue = std::move(names.scripts);
-    while (loader && !queue.empty() && storyScripts_.size() < kStoryScriptLimit && storyBytes_ < kStoryBytesLimit) {
-        std::string path = queue.back();
-        queue.pop_back();
-        if (path.find_first_of("/\\") == std::string::npos) path = "media/script/" + path;
-        if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
-        if (!storyScripts_.insert(path).second) continue;
-        Korvo::IFileData* data = loader->Open(path.c_str(), 0);
-        if (!data) continue;
-        const int size = data->Prepare();
-        const std::string text(data->GetData(), size_t(std::max(size, 0)));
-        data->Release();
-        storyBytes_ += text.size();
-        ScriptNames more;
-        ScanScriptNames(text, more);
-        storyNames_.insert(more.declared.begin(), more.declared.end());
-        queue.insert(queue.end(), more.scripts.begin(), more.scripts.end());
-    }
-}
-
-void CSquirrel::WithdrawClashingConstants(const std::string& story, const std::string& name) {
-    // Packs let in before this script was known: a constant of theirs that it declares or assigns would stop it
-    // compiling. Such a pack is left out from here on and its constants taken back.
-    bool any = false;
-    for (const PackCheck& check : packs_) any = any || (check.state == kPackIn && !check.constants.empty());
-    if (!any) return;
-    ScriptNames names;
-    ScanScriptNames(story, names);
-    HSQUIRRELVM vm = GetVM();
-    for (size_t pack = 0; pack < packs_.size(); ++pack) {
-        PackCheck& check = packs_[pack];
-        if (check.state != kPackIn) continue;
-        const auto clash = std::find_if(check.constants.begin(), check.constants.end(),
-                                        [&](const auto& constant) { return names.declared.count(constant.first) > 0; });
-        if (clash == check.constants.end()) continue;
-        check.state = kPackOut;
-        std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s declares the constant or enum %s, a name "
-                             "%s declares; %s is compiled without it\n",
-                     Os::ConsoleText(GetApp()->GetAppState()->GetExtensionPacks()[pack].path).c_str(),
-                     CAppState::ExtensionPack::kEntries[clash->second], Os::ConsoleText(clash->first).c_str(),
-                     Os::ConsoleText(name).c_str(), Os::ConsoleText(name).c_str());
-        if (!vm) continue;
-        sq_pushconsttable(vm);
-        for (const auto& constant : check.constants) {
-            sq_pushstring(vm, constant.first.c_str(), SQInteger(constant.first.size()));
-            sq_deleteslot(vm, -2, SQFalse);
-        }
-        sq_poptop(vm);
-    }
-}
-
-std::string CSquirrel::AddPackRunner(int pack, int kind) {
-    if (packRunnerTag_.empty()) {
-        std::random_device random;
-        char tag[40];
-        std::snprintf(tag, sizeof tag, "%08x%08x%08x%08x", random(), random(), random(), random());
-        packRunnerTag_ = tag;
-    }
-    const std::string runner = kPackRunnerPrefix + packRunnerTag_ + "_" + std::to_string(pack) + "_" + std::to_string(kind);
-    if (HSQUIRRELVM vm = GetVM()) {
-        // A constant is put into the compiled code as the value it stands for: the code holds the runner itself.
-        sq_pushconsttable(vm);
-        sq_pushstring(vm, runner.c_str(), -1);
-        // The values are bound from the top of the stack down, and come after the arguments in that order.
-        sq_pushinteger(vm, kind);
-        sq_pushinteger(vm, pack);
-        sq_newclosure(vm, &CSquirrel::PackRunnerNative, 2);
-        sq_newslot(vm, -3, SQFalse);
-        sq_poptop(vm);
-        packRunners_.push_back(runner);
-    }
-    return runner;
-}
-
-void CSquirrel::DropPackRunners() {
-    if (HSQUIRRELVM vm = GetVM(); vm && !packRunners_.empty()) {
-        sq_pushconsttable(vm);
-        for (const std::string& runner : packRunners_) {
-            sq_pushstring(vm, runner.c_str(), -1);
-            sq_deleteslot(vm, -2, SQFalse);
-        }
-        sq_poptop(vm);
-    }
-    packRunners_.clear();
-    // The next compile draws a tag of its own.
-    packRunnerTag_.clear();
-}
-
-SQInteger CSquirrel::PackRunnerNative(HSQUIRRELVM vm) {
-    // Bound to one pack's text of one kind (its two values, after the arguments): runs the function it is given, that
-    // text, within the text's share of the packs' time, and leaves the pack out when the text stops at an error. What
-    // a pack's own text does is all that decides its fate.
-    CApp* app = Tavimora::GetApp();
-    CSquirrel* host = app ? app->GetSquirrel() : nullptr;
-    CAppState* state = app ? app->GetAppState() : nullptr;
-    using Pack = CAppState::ExtensionPack;
-    const SQInteger top = sq_gettop(vm);
-    SQInteger pack = -1, kind = -1;
-    if (top < 4 || sq_gettype(vm, 2) != OT_CLOSURE || SQ_FAILED(sq_getinteger(vm, top - 1, &pack)) ||
-        SQ_FAILED(sq_getinteger(vm, top, &kind)) || !host || !state || pack < 0 ||
-        size_t(pack) >= std::min(state->GetExtensionPacks().size(), host->packs_.size()) || kind < 0 || kind >= Pack::kKinds)
-        return sq_throwerror(vm, "an extension pack's script cannot be run from here");
-    // A pack's text that calls the script's function holding a marker: the texts there do not run inside it.
-    if (g_watch.inPackText) return sq_throwerror(vm, "an extension pack's script cannot run the packs' scripts");
-    const int textsLeft = std::max(1, g_watch.packTexts - g_watch.packTextsReached);
-    ++g_watch.packTextsReached;
-    if (host->packs_[size_t(pack)].state == kPackOut) return 0;
-    const std::int64_t share = std::min(kBudgetNs, (kPackTextsBudgetNs - g_watch.packSpent) / textsLeft);
-    std::string why;
-    if (share > 0) {
-        const std::string error = RunPackText(vm, 2, share);
-        if (error.empty()) return 0;
-        why = "stopped at an error (" + error + ")";
-    } else {
-        why = "did not run, the extension packs' scripts having taken their " + std::to_string(kPackTextsBudgetMs) +
-              " ms together";
-    }
-    host->packs_[size_t(pack)].state = kPackOut;
-    std::fprintf(stderr, "tavimora: the extension pack %s is left out: its %s %s; %s goes on without it\n",
-                 Os::ConsoleText(state->GetExtensionPacks()[size_t(pack)].path).c_str(), Pack::kEntries[kind],
-                 Os::ConsoleText(why).c_str(), Os::ConsoleText(app->GetCurrentScriptName()).c_str());
-    return 0;
 }
 
 int CSquirrel::LoadScript(const std::string& text, const std::string& name) {
@@ -1053,7 +422,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         Preprocess(source, name, leftOut, spans);
         BlankDottedPrefixes(source);
         BreakLoopBodies(source, spans);
-        g_compileErrorLine = 0;
+        s_compileErrorLine = 0;
         const char* report = "the error is on standard output";
         const SquirrelBind::SourceNesting nesting = SquirrelBind::MeasureSourceNesting(source.data(), source.size());
         // The packs' runners go with the compile, whatever its end; the constants a text that does not compile
@@ -1069,7 +438,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
                     sq_setconsttable(vm);
                 }
                 sq_release(vm, &constants);
-                host->DropPackRunners();
+                host->packs_.DropRunners();
             }
         } end{this, vm, {}};
         sq_pushconsttable(vm);
@@ -1079,7 +448,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         sq_pop(vm, 2);
         if (nesting.depth > SquirrelBind::kSourceNestingLimit) {
             // The compiler would run off the stack: the text is refused as if it held a compile error there.
-            g_compileErrorLine = nesting.line;
+            s_compileErrorLine = nesting.line;
             report = "said above";
             std::fprintf(stderr, "tavimora: %s nests deeper than %d levels at %s, where the compiler would run out of stack\n",
                          Os::ConsoleText(name).c_str(), SquirrelBind::kSourceNestingLimit,
@@ -1093,7 +462,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
                 // The compiler's handler has written the place and the text of the error on standard output.
             }
         }
-        const size_t at = g_compileErrorLine > 0 ? LineOffset(source, g_compileErrorLine) : std::string::npos;
+        const size_t at = s_compileErrorLine > 0 ? SquirrelBind::LineOffset(source, long(s_compileErrorLine)) : std::string::npos;
         const IncludeSpan* culprit = nullptr;
         for (const IncludeSpan& span : spans)
             if (span.kind != SpanKind::kBreak && at >= span.begin && at < span.end && (!culprit || span.begin >= culprit->begin))
@@ -1108,7 +477,7 @@ int CSquirrel::Compile(const std::string& text, const std::string& name) {
         // A pack's text that compiles on its own but not where it is put (it nests too deeply there): the pack is
         // left out, and the script compiled again without it.
         if (!leftOut.insert(culprit->pack).second) return -1;
-        if (culprit->pack >= 0 && size_t(culprit->pack) < packs_.size()) packs_[size_t(culprit->pack)].state = kPackOut;
+        packs_.LeaveOut(culprit->pack);
         std::fprintf(stderr, "tavimora: %s does not compile at its line %ld where %s puts it (%s); its extension pack is "
                              "left out and %s goes on without it\n",
                      Os::ConsoleText(culprit->name).c_str(), line, Os::ConsoleText(name).c_str(), report,
@@ -1171,17 +540,9 @@ int CSquirrel::Run(const std::string& name) {
 }
 
 int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
-    CApp* app = GetApp();
-    ResumeWatch watch;
-    watch.armed = true;
-    watch.core = app ? app->GetCore() : nullptr;
-    watch.start = ScriptWatch::ThreadCpuNs();
-    watch.tainted = g_watch.tainted;
-    watch.packTexts = scripts_[name].packTexts;
-    g_watch = watch;
-    sq_setnativedebughook(thread, &ResumeHook);
     SQRESULT result = SQ_ERROR;
-    try {
+    std::string why;
+    const bool ran = ScriptBudget::RunWatched(thread, scripts_[name].packTexts, [&] {
         OnScriptStack([&] {
             if (first) {
                 sq_pushobject(thread, scripts_[name].closure.GetObjectHandle());
@@ -1191,12 +552,11 @@ int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
                 result = sq_wakeupvm(thread, SQFalse, SQFalse, SQTrue, SQFalse);
             }
         });
-    } catch (const ResumeStopped& stop) {
-        // The thread is left as the hook found it, inside the script; it is dropped with the script.
-        g_watch.armed = false;
+    }, why);
+    if (!ran) {
         RuntimeError error;
         error.set = true;
-        error.text = StopText(stop.reason);
+        error.text = why;
         SQStackInfos info;
         for (SQInteger level = 0; SQ_SUCCEEDED(sq_stackinfos(thread, level, &info)); ++level)
             error.frames.push_back({info.funcname ? info.funcname : "unknown", long(info.line)});
@@ -1204,8 +564,6 @@ int CSquirrel::Resume(const std::string& name, HSQUIRRELVM thread, bool first) {
         ReportRuntimeError(name);
         return 1;
     }
-    g_watch.armed = false;
-    sq_setnativedebughook(thread, nullptr);
     return SQ_SUCCEEDED(result) ? SQ_OK : SQ_ERROR;
 }
 

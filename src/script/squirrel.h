@@ -14,6 +14,8 @@
 #include "app/object.h"
 #include "app/script_host.h"
 #include "script/binding/squirrel_object.h"
+#include "script/script_budget.h"
+#include "script/script_packs.h"
 
 namespace Tavimora {
 
@@ -27,18 +29,14 @@ public:
     // Includes nested deeper than this are not expanded; names longer than this are refused.
     static constexpr int kIncludeDepthLimit = 16;
     static constexpr size_t kIncludeNameLimit = 511;
-    // One resume of a script (its first run, or a wake-up) may take this much processor time and nest its
-    // calls this deep; past either it is stopped like a script error, and so it is when the game is asked to
-    // quit while it runs. A library call that works for long (a regexp match) is stopped within it too
-    // (script_watch.h). The demo's longest resume (the one that loads the heroine) takes about 0.3 s of
-    // processor time in the sanitizer build; most take under a millisecond.
-    static constexpr int kResumeBudgetMs = 2000;
-    static constexpr int kCallDepthLimit = 1000;
-    // The extension packs' texts that run in one resume share this much processor time, which is not the resume's
-    // own: each text may take what is left of it divided by the texts still to come (at most kResumeBudgetMs), so
-    // that however many packs loop, the story goes on within seconds, and a pack that loops takes no other pack's
-    // share. Real packs' texts take some milliseconds.
-    static constexpr int kPackTextsBudgetMs = 2000;
+    // The budget of one resume of a script (its first run, or a wake-up) and of the packs' texts in it
+    // (script_budget.h); past it the script is stopped like a script error, and so it is when the game is asked to
+    // quit while it runs.
+    static constexpr int kResumeBudgetMs = ScriptBudget::kResumeBudgetMs;
+    static constexpr int kCallDepthLimit = ScriptBudget::kCallDepthLimit;
+    static constexpr int kPackTextsBudgetMs = ScriptBudget::kPackTextsBudgetMs;
+    // The source name of every compiled script.
+    static constexpr const char* kSourceName = "console_buffer";
 
     explicit CSquirrel(CApp* app);
     ~CSquirrel() override;
@@ -53,7 +51,7 @@ public:
     // compile (an include's error is said on stderr with the include's name and its own line). An extension pack
     // whose text does not compile, on its own or where it is put, or whose constants would stand for a name the
     // game's scripts use, is left out (said on stderr) and the rest compiled without it; each pack's text runs in a
-    // function of its own, where an error ends only that pack's scripts (Preprocess). A text nested deeper than the
+    // function of its own, where an error ends only that pack's scripts (script_packs.h). A text nested deeper than the
     // compiler's stack allows counts as a compile error where it gets too deep (source_nesting.h); a text holding a
     // zero byte is refused.
     // Compiling, running, collecting and closing the VM happen on the script stack (script_stack.h), and a
@@ -79,6 +77,16 @@ public:
     // The state of a name (kFinished when unknown), without the bookkeeping of IsFinished.
     int GetState(const std::string& name) const;
     int IsLoaded(const std::string& name) const { return scripts_.count(name) ? 1 : 0; }
+    ScriptPacks& Packs() { return packs_; }
+
+    // The VM's compiler error handler: the standard report on the VM's error output, and the line kept (1-based; 0
+    // when none was reported since it was cleared).
+    static void CompileErrorHandler(HSQUIRRELVM vm, const SQChar* text, const SQChar* source, SQInteger line,
+                                    SQInteger column);
+    static SQInteger CompileErrorLine() { return s_compileErrorLine; }
+    static void ClearCompileErrorLine() { s_compileErrorLine = 0; }
+    // Dotted comment prefixes ("...//") made blanks of the same length.
+    static void BlankDottedPrefixes(std::string& text);
 
 private:
     struct ScriptEntry {
@@ -112,26 +120,6 @@ private:
     // is the script's, for messages.
     void Preprocess(std::string& text, const std::string& name, const std::set<int>& leftOut,
                     std::vector<IncludeSpan>& spans);
-    // Whether the pack's texts are put into scripts: each compiled on its own when first asked, and its constants
-    // and enums looked at against `story` (the script being compiled, as its includes left it), the scripts it
-    // names and the names the game defines; a pack whose text does not compile, whose constants would stand for
-    // a name the game's scripts use, or that stopped at an error since, is left out, named on stderr once.
-    bool PackIsIn(int pack, const std::string& story, bool& storyScanned);
-    // What the pack's texts declare or assign, read once.
-    const std::set<std::string>& PackDeclared(int pack);
-    // Whether the VM's root table or its constant table holds the name.
-    bool VmHasName(const std::string& name) const;
-    // Leaves out every pack whose constants would stand for a name that `story` declares or assigns, before the
-    // script `name` is compiled; the constants they put into the VM are taken back.
-    void WithdrawClashingConstants(const std::string& story, const std::string& name);
-    // Adds to storyNames_ the names the story's scripts declare or assign: `story`'s, and those of every script it
-    // names and of those that they name (each file read once for the host's life).
-    void StoryNames(const std::string& story);
-    // The function a pack's text of one kind is run through, bound into the compiled script under a name
-    // nobody else knows, from where it is put in until the compile ends (Preprocess, DropPackRunners).
-    std::string AddPackRunner(int pack, int kind);
-    void DropPackRunners();
-    static SQInteger PackRunnerNative(HSQUIRRELVM vm);
     void EndScript(const std::string& name);
     // Keeps where the lines and the functions of a compiled script came from.
     void MapSource(const std::string& name, const std::string& source, const std::vector<IncludeSpan>& spans);
@@ -154,23 +142,8 @@ private:
     std::map<std::string, SourceMap> sources_;
     std::map<std::string, std::string> definedIn_;  // function name -> the script whose text defines it
     std::string failed_;
-    // By the pack's place in the application state's list: kept for the whole run, as the packs are. Looked up
-    // by index each time, never held across a script's run (a compile may grow it).
-    enum PackState { kPackUnchecked, kPackIn, kPackOut };
-    struct PackCheck {
-        PackState state = kPackUnchecked;
-        std::map<std::string, int> constants;  // its constants and enums, and the kind of text that declares each
-        std::set<std::string> declared;   // what its texts declare or assign, once scanned
-        bool scanned = false;
-    };
-    std::vector<PackCheck> packs_;
-    // The packs' runners in the VM's constant table while a script compiles.
-    std::vector<std::string> packRunners_;
-    std::string packRunnerTag_;
-    // The story's scripts read for the names they declare, and those names.
-    std::set<std::string> storyScripts_;
-    std::set<std::string> storyNames_;
-    std::size_t storyBytes_ = 0;
+    ScriptPacks packs_;
+    static SQInteger s_compileErrorLine;
 };
 
 }  // namespace Tavimora

@@ -4,6 +4,8 @@
 // that used to crash the game run in a child process, so that a crash fails them instead of the test program.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <zip.h>
 
@@ -12,6 +14,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +75,71 @@ protected:
         int played = 0;
         while (played < frames && Frame() == 1) ++played;
         return played;
+    }
+
+    // Runs each of `runs` in a child process of its own, at most kAtOnce at a time, each in a media folder of its
+    // own (the scripts and packs the run writes are its own; the rest is the demo's): what each wrote on stderr, in
+    // order. A run still going after `seconds` is ended by an alarm: its text then lacks what it would write last.
+    std::vector<std::string> RunApart(const std::vector<std::function<void()>>& runs, unsigned seconds) {
+        namespace fs = std::filesystem;
+        constexpr std::size_t kAtOnce = 6;
+        const fs::path base = root_;
+        std::vector<std::string> errs(runs.size());
+        std::vector<pid_t> running;
+        auto errFile = [&](std::size_t k) { return base.parent_path() / ("apart-" + std::to_string(k) + ".err"); };
+        for (std::size_t k = 0; k <= runs.size(); ++k) {
+            while (!running.empty() && (running.size() >= kAtOnce || k == runs.size())) {
+                int status = 0;
+                const pid_t done = ::wait(&status);
+                running.erase(std::remove(running.begin(), running.end(), done), running.end());
+            }
+            if (k == runs.size()) break;
+            const pid_t pid = fork();
+            if (pid == 0) {
+                alarm(seconds);
+                root_ = base.parent_path() / ("apart-" + std::to_string(k));
+                fs::create_directories(root_ / "media" / "script");
+                // A game of its own: its own data, and its own single-instance lock.
+                for (const char* folder : {"data", "runtime"}) {
+                    fs::create_directories(root_ / folder);
+                    setenv(folder == std::string("data") ? "XDG_DATA_HOME" : "XDG_RUNTIME_DIR", (root_ / folder).c_str(), 1);
+                }
+                for (const fs::directory_entry& entry : fs::directory_iterator(base / "media")) {
+                    const fs::path name = entry.path().filename();
+                    if (name != "script" && name != "extension" && entry.is_symlink())
+                        fs::create_directory_symlink(fs::read_symlink(entry.path()), root_ / "media" / name);
+                }
+                if (chdir(root_.c_str()) != 0 || !std::freopen(errFile(k).c_str(), "w", stderr) ||
+                    !std::freopen("/dev/null", "w", stdout))
+                    std::_Exit(2);
+                std::setvbuf(stderr, nullptr, _IONBF, 0);
+                runs[k]();
+                std::fflush(stderr);
+                std::_Exit(0);
+            }
+            running.push_back(pid);
+        }
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            std::ifstream in(errFile(k));
+            errs[k].assign(std::istreambuf_iterator<char>(in), {});
+        }
+        return errs;
+    }
+
+    // Starts the game and plays its first frame: what it said on stderr, the processor seconds it took, and whether
+    // the frame was played.
+    std::string StartFirstFrame(double& seconds, bool& played) {
+        ::testing::internal::CaptureStderr();
+        const std::clock_t start = std::clock();
+        played = StartAndPlay(1) == 1;
+        seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+        return ::testing::internal::GetCapturedStderr();
+    }
+    // "loop07.qar"
+    static std::string Numbered(const char* prefix, int i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%02d.qar", prefix, i);
+        return name;
     }
 
     static std::string Repeat(const std::string& piece, int times) {
@@ -318,6 +388,9 @@ TEST_F(HostileHostTest, AFaultyPackIsLeftOutAndTheOthersRun) {
          "does not compile at its line 4 (the error is on standard output)", -12345},
         {"a syntax error", "faultyStart <- 1;\nlocal broken = ;\nfaultyEnd <- 1;\n",
          "does not compile at its line 2 (the error is on standard output)", -12345},
+        // Its loop is compiled with a line break of the game's after its head; the error keeps its own line.
+        {"a syntax error after a loop on one line", "faultyStart <- 1;\nwhile (false) {}\nlocal broken = ;\n",
+         "does not compile at its line 3 (the error is on standard output)", -12345},
         {"braces closed that were never opened", "faultyStart <- 1;\n}}}\n{\nfaultyEnd <- 1;\n",
          "does not compile at its line 2 (the error is on standard output)", -12345},
         // The error is named by its kind: its `_tostring`, the pack's own code, does not run outside the pack's time.
@@ -415,6 +488,165 @@ TEST_F(HostileHostTest, NoScriptReachesThePacksRunner) {
     }
 }
 
+// No script runs code the budget does not see, however it compiles it and whatever thread or generator runs it: a loop
+// compiled at run time on one line (from a text, a file, or byte code written back), a script's own debug hook, a
+// lambda calling itself last. Each way is stopped near the budget (or refused at once) as the story's statement, and
+// the story goes on with its next script; and as a pack's text, and the pack is left out and the next pack runs. Each
+// run in a child of its own, several at once.
+TEST_F(HostileHostTest, NoScriptRunsWhereTheBudgetCannotSeeIt) {
+    const std::string loopFile = (root_ / "loop.nut").string(), byteCode = (root_ / "loop.cnut").string();
+    std::ofstream(loopFile) << "while (true) {}";
+    const std::string append = "local a = []; while (true) { a.append(a.len()); }";
+    const char* refused = "setdebughook(): the game's watch over scripts cannot be replaced";
+    const char* time = "it ran for more than ";
+    const char* memory = "held more than the script memory budget (16 MiB)";
+    const struct {
+        const char* what;
+        std::string code;
+        const char* stop;
+    } cases[] = {
+        {"the game's hook taken off", "setdebughook(null); while (true) {}", refused},
+        {"a hook of the script's own", "setdebughook(function(t, s, l, f) {}); while (true) {}", refused},
+        {"a loop compiled at run time", "compilestring(\"while (true) {}\")();", time},
+        {"a loop compiled at run time, its end on a line of its own", "compilestring(\"while (true) {\\n}\")();", time},
+        {"a loop compiled without line information", "enabledebuginfo(false); compilestring(\"while (true) {}\")();", time},
+        {"an append loop compiled at run time", "compilestring(\"" + append + "\")();", memory},
+        {"an append loop compiled without line information", "enabledebuginfo(false); compilestring(\"" + append + "\")();",
+         memory},
+        {"the hook taken off in a thread", "newthread(function() { setdebughook(null); while (true) {} }).call();", refused},
+        {"a loop in a thread", "newthread(function() { try { setdebughook(null); } catch (e) {} while (true) {} }).call();",
+         time},
+        {"the hook taken off in a generator", "function G() { setdebughook(null); while (true) {} yield 1; }\nforeach (v in G()) {}",
+         refused},
+        {"a loop in a generator",
+         "function G() { try { setdebughook(null); } catch (e) {} while (true) {} yield 1; }\nforeach (v in G()) {}", time},
+        {"a lambda calling itself last", "local f = null; f = @() f(); f();", time},
+        {"a loop read from a file", "loadfile(\"" + loopFile + "\")();", time},
+        {"a loop included at run time", "::getroottable()[\"do\" + \"file\"](\"" + loopFile + "\");", time},
+        {"a loop written as byte code and read back",
+         "writeclosuretofile(\"" + byteCode + "\", function() { while (true) {} });\nloadfile(\"" + byteCode + "\")();",
+         "holds compiled byte code, which is not loaded"},
+    };
+    const std::string entry = "script/init_coordinate.nut";
+    std::vector<std::function<void()>> runs;
+    for (const auto& c : cases) {
+        for (const bool asPack : {false, true}) {
+            runs.push_back([&, asPack] {
+                const std::string start = "sys <- TavimoraSys(\"sys\");\nsys.SetNextScript(\"after.nut\");\n";
+                WriteScript("after.nut", "afterRan <- 1;\n");
+                if (asPack) {
+                    WriteScript("main.nut", start + "//!extra_coordinate!//\nafterPacks <- 1;\n");
+                    WritePack("a_case.qar", entry, c.code + "\n");
+                    WritePack("b_plain.qar", entry, "otherRan <- 1;\n");
+                } else {
+                    WriteScript("main.nut", start + c.code + "\n");
+                }
+                if (c.stop == memory) ScriptMemory::SetBudget(std::size_t(16) << 20);
+                const std::clock_t begin = std::clock();
+                const int played = StartAndPlay(4);
+                std::fprintf(stderr, "\nplayed %d after %d packs %d other %d seconds %d\n", played, Int("afterRan"),
+                             Int("afterPacks"), Int("otherRan"), int((std::clock() - begin) / CLOCKS_PER_SEC));
+            });
+        }
+    }
+    const std::vector<std::string> errs = RunApart(runs, 45);
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const auto& c = cases[k / 2];
+        const bool asPack = k % 2 == 1;
+        SCOPED_TRACE(std::string(c.what) + (asPack ? " (a pack)" : " (the story)"));
+        const std::string& err = errs[k];
+        if (asPack) {
+            EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/a_case.qar is left out: its " + entry +
+                                       " stopped at an error (")) << err;
+            EXPECT_THAT(err, HasSubstr(std::string("played 4 after 1 packs 1 other 1 "))) << err;
+        } else {
+            EXPECT_THAT(err, HasSubstr("script error in main.nut line ")) << err;
+            EXPECT_THAT(err, HasSubstr("played 4 after 1 packs -12345 other -12345 ")) << err;
+        }
+        EXPECT_THAT(err, HasSubstr(c.stop)) << err;
+        // The budget (twice it, where the script was left inside a call), and the start of a game around it.
+        const std::size_t at = err.find(" seconds ");
+        EXPECT_LE(at == std::string::npos ? 1000 : std::atoi(err.c_str() + at + 9), 2 * CSquirrel::kResumeBudgetMs / 1000 + 3)
+            << err;
+    }
+}
+
+// A pack's text that would wait in a library call for ever (reading standard input when it is a pipe nobody writes
+// to, as for a game started from a launcher; opening or reading a named pipe) holds nothing: the call is refused with
+// a script error that leaves the pack out, and the other packs and the story go on. In a child that an alarm ends,
+// should it wait.
+TEST_F(HostileHostTest, APackThatWouldWaitOnAPipeHoldsNothing) {
+    namespace fs = std::filesystem;
+    const std::string fifo = (root_ / "pipe").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* text;
+        std::string refusal;
+    } cases[] = {
+        {"file(\"/dev/stdin\", \"r\").readn('b');", "file(): /dev/stdin is not a regular file"},
+        {"stdin.readn('b');", "the file is not a regular file (reading it could wait for ever)"},
+        {"stdin.readblob(1);", "the file is not a regular file (reading it could wait for ever)"},
+        {"loadfile(\"@\");", "loadfile(): @ is not a file"},
+        {"dofile(\"@\");", "dofile(): @ is not a file"},
+        {"file(\"@\", \"r\");", "file(): @ is not a regular file"},
+        {"file(\"@\", \"w\");", "file(): @ is not a regular file"},
+        {"writeclosuretofile(\"@\", function() {});", "writeclosuretofile(): @ is not a regular file"},
+    };
+    auto withPipe = [&](std::string text) {
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + fifo.size()))
+            text.replace(at, 1, fifo);
+        return text;
+    };
+    const std::vector<std::string> errs = RunApart({[&] {
+        // Standard input: a pipe whose other end stays open and silent.
+        int ends[2];
+        if (pipe(ends) != 0 || dup2(ends[0], STDIN_FILENO) < 0) std::_Exit(3);
+        WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
+        for (std::size_t k = 0; k < std::size(cases); ++k)
+            WritePack("p" + std::to_string(k) + ".qar", "script/init_coordinate.nut", withPipe(cases[k].text) + "\n");
+        WritePack("z_plain.qar", "script/init_coordinate.nut", "plainRan <- 1;\n");
+        const int played = StartAndPlay(2);
+        std::fprintf(stderr, "played %d after %d plain %d\n", played, Int("afterPacks"), Int("plainRan"));
+    }}, 30);
+    for (std::size_t k = 0; k < std::size(cases); ++k)
+        EXPECT_THAT(errs[0], HasSubstr("the extension pack ./media/extension/p" + std::to_string(k) +
+                                       ".qar is left out: its script/init_coordinate.nut stopped at an error (" +
+                                       withPipe(cases[k].refusal) + ")"));
+    EXPECT_THAT(errs[0], HasSubstr("played 2 after 1 plain 1\n"));
+}
+
+// The packs' runners stand in the VM's constant table only while a script compiles: neither the story nor a pack's
+// text, looking through the constants as they run, finds a function there.
+TEST_F(HostileHostTest, ThePacksRunnersAreGoneBeforeAnyScriptRuns) {
+    const std::string probe = "<- 0; foreach (k, v in getconsttable()) if (typeof v == \"function\") ";
+    WriteScript("main.nut", "//!extra_coordinate!//\nstoryFound " + probe + "storyFound++;\n");
+    WritePack("a_probe.qar", "script/init_coordinate.nut", "::packFound " + probe + "::packFound++;\n");
+    WritePack("b_other.qar", "script/init_coordinate.nut", "otherRan <- 1;\n");
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
+    EXPECT_EQ(Int("otherRan"), 1);
+    EXPECT_EQ(Int("storyFound"), 0);
+    EXPECT_EQ(Int("packFound"), 0);
+}
+
+// A pack's text does not give the script around it its time back: a story that runs the packs' texts again and again
+// (the function holding the marker called in an endless loop) is stopped at its budget.
+TEST_F(HostileHostTest, RunningThePacksAgainAndAgainGivesTheStoryNoTimeBack) {
+    WriteScript("main.nut", "function Packs() {\n//!extra_coordinate!//\n}\nwhile (true) Packs();\n");
+    WritePack("a_quick.qar", "script/init_coordinate.nut", "::runs <- (\"runs\" in getroottable() ? ::runs : 0) + 1;\n");
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
+    EXPECT_THAT(err, HasSubstr("script error in main.nut line 4"));
+    EXPECT_THAT(err, HasSubstr("it ran for more than " + std::to_string(CSquirrel::kResumeBudgetMs) + " ms"));
+    EXPECT_GT(Int("runs"), 1);
+    // The budget, and the start of a game around it.
+    EXPECT_LT(seconds, CSquirrel::kResumeBudgetMs / 1000.0 + 3.0);
+}
+
 // A pack's constants and enums stand for their names in every text compiled after them. A pack with one that is a
 // name the story's scripts declare or assign (in the script it is put into, or in a script named there), or that the
 // game defines, is named and left out before it runs, and the story compiles and runs on; a script found only later
@@ -466,6 +698,52 @@ TEST_F(HostileHostTest, APacksConstantThatWouldStandForAStoryNameLeavesItOut) {
     }
 }
 
+// A pack whose text changes the VM's constants as it runs (a name put into the constant table, the table replaced by
+// another, an enum of an earlier pack changed) would make names of the scripts compiled later stand for its values:
+// it is named and left out, the constants are put back as they were, and the next pack and the scripts compiled later
+// (title.nut, assigning names the change would have made constants) run.
+TEST_F(HostileHostTest, APackThatChangesTheConstantsAsItRunsIsLeftOut) {
+    namespace fs = std::filesystem;
+    WriteScript("main.nut", "sys <- TavimoraSys(\"sys\");\n//!extra_coordinate!//\nsys.SetNextScript(\"title.nut\");\n"
+                            "mainRan <- 1;\n");
+    WriteScript("title.nut", "scene <- 5;\nmainRan <- 2;\ngrade <- kGrade.high;\n"
+                             "constants <- (\"scene\" in getconsttable() ? 1 : 0) + (getconsttable() == getroottable() ? 2 : 0);\n");
+    const struct {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"a name put in", "getconsttable().scene <- 1;"},
+        {"the table replaced", "setconsttable(getroottable());"},
+        {"an enum changed", "getconsttable().kGrade.high = 9;"},
+        {"a name put in before an error", "getconsttable().scene <- 1;\nthrow \"x\";"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(root_ / "media" / "extension");
+        WritePack("o_enum.qar", "script/init_coordinate.nut", "enum kGrade { low, high }\n");
+        WritePack("p_const.qar", "script/init_coordinate.nut", std::string("packRan <- 1;\n") + c.text + "\n");
+        WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        const int frames = StartAndPlay(6);
+        ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(frames, 6) << err;
+        EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/p_const.qar is left out: its script/init_coordinate.nut "));
+        EXPECT_THAT(err, HasSubstr("changed the constants of the game's scripts (which are put back as they were); main.nut "
+                                   "goes on without it\n"));
+        EXPECT_THAT(err, Not(HasSubstr("script error")));
+        EXPECT_THAT(err, Not(HasSubstr("q_next")));
+        EXPECT_EQ(Int("packRan"), 1);
+        EXPECT_EQ(Int("nextRan"), 1);
+        EXPECT_EQ(Int("scene"), 5);
+        EXPECT_EQ(Int("mainRan"), 2);
+        EXPECT_EQ(Int("grade"), 1);
+        EXPECT_EQ(Int("constants"), 0);
+        Stop();
+    }
+}
+
 // A constant or enum of a pack that stands for no other name works in the rest of the text it is put into, in the
 // later packs' texts and in the scripts compiled later, and nothing is said of it.
 TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
@@ -484,23 +762,18 @@ TEST_F(HostileHostTest, APacksConstantThatStandsForNothingElseKeepsWorking) {
     EXPECT_THAT(err, Not(HasSubstr("extension pack")));
 }
 
-// However many packs loop, their texts share the packs' time of the resume, which is not the story's: the story goes
-// on within seconds, every looping pack is named and left out, and a pack after them still runs its text.
+// However many packs loop (as many as a folder may give), their texts share the packs' time of the resume, which is
+// not the story's: the story goes on within seconds, every looping pack is named and left out, and a pack after them
+// still runs its text.
 TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
-    constexpr int kLooping = 20;
+    constexpr int kLooping = int(CApp::kExtensionPackLimit) - 1;
     WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
-    for (int i = 0; i < kLooping; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "loop%02d.qar", i);
-        WritePack(name, "script/init_coordinate.nut", "while (true) {}\n");
-    }
+    for (int i = 0; i < kLooping; ++i) WritePack(Numbered("loop", i), "script/init_coordinate.nut", "while (true) {}\n");
     WritePack("z_good.qar", "script/init_coordinate.nut", "goodRan <- 1;\n");
-    ::testing::internal::CaptureStderr();
-    const std::clock_t start = std::clock();
-    const int frames = StartAndPlay(1);
-    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(frames, 1) << err;
+    double seconds = 0;
+    bool played = false;
+    const std::string err = StartFirstFrame(seconds, played);
+    EXPECT_TRUE(played) << err;
     EXPECT_EQ(Int("afterPacks"), 1);
     EXPECT_EQ(Int("goodRan"), 1);
     int stopped = 0;
@@ -510,6 +783,31 @@ TEST_F(HostileHostTest, ManyLoopingPacksTakeTheirTimeTogether) {
     EXPECT_THAT(err, Not(HasSubstr("z_good")));
     // The packs' time, and the start of a game around it.
     EXPECT_LT(seconds, CSquirrel::kPackTextsBudgetMs / 1000.0 + 4.0);
+}
+
+// The packs' time that plain packs do not use passes on: a slow but harmless pack (a loop of 4,000,000 additions,
+// far longer than an equal part of the packs' time) is kept wherever it stands among 19 plain packs.
+TEST_F(HostileHostTest, ASlowPackAmongPlainOnesIsKeptWhereverItStands) {
+    namespace fs = std::filesystem;
+    constexpr int kPacks = 20;
+    WriteScript("main.nut", "//!extra_coordinate!//\nafterPacks <- 1;\n");
+    for (const int slow : {0, kPacks / 2, kPacks - 1}) {
+        SCOPED_TRACE(slow);
+        fs::remove_all(root_ / "media" / "extension");
+        for (int i = 0; i < kPacks; ++i)
+            WritePack(Numbered("p", i), "script/init_coordinate.nut",
+                      i == slow ? "local s = 0;\nfor (local i = 0; i < 4000000; i++) s += i;\nslowDone <- s == 7999998000000 ? 1 : 0;\n"
+                                : "plain <- (\"plain\" in getroottable() ? plain : 0) + 1;\n");
+        double seconds = 0;
+        bool played = false;
+        const std::string err = StartFirstFrame(seconds, played);
+        EXPECT_TRUE(played) << err;
+        EXPECT_THAT(err, Not(HasSubstr("left out"))) << seconds << " s";
+        EXPECT_EQ(Int("slowDone"), 1);
+        EXPECT_EQ(Int("plain"), kPacks - 1);
+        EXPECT_EQ(Int("afterPacks"), 1);
+        Stop();
+    }
 }
 
 // Besides each pack's own texts, the state keeps the packs' texts of each kind joined in the packs' order; a pack

@@ -15,6 +15,7 @@
 #include "app/app_state.h"
 #include "app/game_state.h"
 #include "app/app_fixture.h"
+#include "fps/demo/fps_turning_table.h"
 #include "scene/scene.h"
 #include "script/api/script_api.h"
 #include "script/binding/script_class.h"
@@ -93,6 +94,9 @@ protected:
             if (name == "script" || (name == "extension" && !withExtensionPacks_)) continue;
             fs::create_directory_symlink(entry.path(), root_ / "media" / name);
         }
+        // The scenario's generated turning table, which the story's shoots include.
+        fs::create_symlink(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / kTurningTableScript,
+                           root_ / "media" / kTurningTableScript);
         ASSERT_EQ(chdir(root_.c_str()), 0);
         Probe::destroyed = 0;
         Probe::log.clear();

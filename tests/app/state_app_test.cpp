@@ -1,7 +1,9 @@
 // The system and play state inside a running application: start-up reads the files and pre-fills the
 // launcher, shutdown writes them, slots are saved and loaded through the restart of the task set, and
 // the rules that reach other objects through the application.
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/app_state.h"
 #include "app/font.h"
@@ -139,6 +141,69 @@ TEST_F(StateApp, ASlotSaveSyncsItsTwoFoldersOnceAndFailsWhenOneCannotBe) {
     EXPECT_LT(app_->SaveToSlot(1), 0) << "a save whose folder is not synced is not shown as saved";
     g_folderSyncFails = false;
     SetRecordFolderSync(nullptr);
+}
+
+// A save killed just before one of its renames: that file and every later one keep their old contents.
+const char* g_killedBefore = nullptr;
+bool g_killed = false;
+int KilledRename(const char* from, const char* to) {
+    g_killed = g_killed || std::string(from).ends_with(g_killedBefore);
+    if (!g_killed) return std::rename(from, to);
+    errno = EIO;
+    return -1;
+}
+
+// Wherever a slot save is killed, the next start finds the newest whole save ("load latest" loads it): a slot
+// the disk holds newer than the save index wins over the index's entry.
+TEST_F(StateApp, ASaveKilledAtAnyRenameLeavesTheNewestWholeSaveFound) {
+    const struct {
+        int slot;                  // the second save's
+        const char* killedBefore;  // the rename it never made
+        int latest;                // the last saved slot the next start finds
+        const char* picture;       // the second save's slot as the index lists it (null: not listed)
+    } cases[] = {
+        {2, "0002/save.dat.tmp", 1, nullptr},
+        {2, "saveindex.dat.tmp", 2, "second.png"},
+        {1, "saveindex.dat.tmp", 1, "second.png"},
+        {2, "costume.dat.tmp", 2, "second.png"},
+    };
+    namespace fs = std::filesystem;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.slot) + " " + c.killedBefore);
+        ASSERT_EQ(Start(), 0);
+        app_->GetCoordinateParameter()->Load();
+        Game()->SetEpisodeName("first.png");
+        ASSERT_EQ(app_->SaveToSlot(1), 0);
+        // The first save was made some time before the second.
+        for (const fs::directory_entry& e : fs::recursive_directory_iterator(home_.ProductFolder()))
+            if (e.is_regular_file()) fs::last_write_time(e.path(), e.last_write_time() - std::chrono::seconds(10));
+        Game()->SetEpisodeName("second.png");
+        g_killedBefore = c.killedBefore;
+        g_killed = false;
+        SetRecordFileRename(&KilledRename);
+        testing::internal::CaptureStderr();
+        app_->SaveToSlot(c.slot);
+        SetRecordFileRename(nullptr);
+
+        CAppState next(nullptr);
+        next.Load();
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(next.GetLastSaveSlot(), c.latest);
+        SaveIndex index;
+        next.CopySaveIndex(index);
+        if (c.slot != 1) {
+            EXPECT_EQ(index[1].episodePicture, "first.png");
+        }
+        if (c.picture) {
+            EXPECT_EQ(index[c.slot].episodePicture, c.picture);
+            EXPECT_EQ(index[c.slot].slot, c.slot);
+            EXPECT_GE(index[c.slot].year, 2000);
+        } else {
+            EXPECT_EQ(index.count(c.slot), 0u);
+        }
+        Stop();
+        fs::remove_all(home_.ProductFolder());
+    }
 }
 
 TEST_F(StateApp, ASlotLoadFadesRestartsAndResumes) {

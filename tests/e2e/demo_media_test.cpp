@@ -1,11 +1,14 @@
 // The demo media as the build generates them: every picture the game loads is designed, none drawn as a
 // labelled stand-in that shows its own name or key; every file the scenario names is made; the pages the game
 // opens in the browser are there, each a page of its own; the README calls the title's buttons by their words, and
-// it, the manual and the preview pad name every control where a player looks for them.
+// it, the manual and the preview pad name every control where a player looks for them; the dress-up screen's
+// sheets draw each piece inside its own place.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -16,6 +19,8 @@
 #include "../../tools/demo_media/preview_pad_words.h"
 #include "../../tools/demo_media/title_labels.h"
 #include "app/web_pages.h"
+#include "graphics/image_decoder.h"
+#include "screens/dressup/dressup_atlas.h"
 
 namespace {
 
@@ -151,6 +156,40 @@ TEST(DemoMediaTest, EveryControlIsNamedWhereThePlayerReadsIt) {
         const std::string row = r.row[0] ? RowOf(r.text, r.row) : r.text;
         ASSERT_FALSE(row.empty()) << r.where << " has no row " << r.row;
         for (const char* word : r.words) EXPECT_NE(row.find(word), std::string::npos) << r.where << ", " << r.row << ": " << word;
+    }
+}
+
+// Every piece of the dress-up screen's sheets is drawn inside its own place: no texel outside every row's
+// rectangle is drawn, so that no picture shows through another one the screen puts over the place it spills
+// into (the preview buttons' round pictures once spilled under the translucent turning pad).
+TEST(DemoMediaTest, TheDressupSheetsDrawEachPieceInsideItsPlace) {
+    std::map<std::string, std::vector<const Tavimora::AtlasRow*>> sheets;
+    for (const Tavimora::AtlasRow& r : Tavimora::kDressupAtlas) sheets[r.file].push_back(&r);
+    for (const Tavimora::AtlasRow& r : Tavimora::kPositionAtlas) sheets[r.file].push_back(&r);
+    ASSERT_EQ(sheets.size(), 6u);
+    for (const auto& [file, rows] : sheets) {
+        SCOPED_TRACE(file);
+        const char* folder = file == Tavimora::kPositionSheet ? "posi" : "cos";
+        const std::string bytes = ReadAll(fs::path(TAVIMORA_MEDIA_ROOT) / "media" / "cg" / "sys" / folder / file);
+        Korvo::Engine::DecodedImage sheet;
+        std::string error;
+        ASSERT_TRUE(Korvo::Engine::DecodeImage(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                               sheet, error))
+            << error;
+        std::vector<bool> placed(std::size_t(sheet.width) * std::size_t(sheet.height), false);
+        for (const Tavimora::AtlasRow* r : rows)
+            for (int y = std::max(0, r->y); y < std::min(sheet.height, r->y + r->h); ++y)
+                for (int x = std::max(0, r->x); x < std::min(sheet.width, r->x + r->w); ++x)
+                    placed[std::size_t(y) * std::size_t(sheet.width) + std::size_t(x)] = true;
+        int spilt = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < sheet.height; ++y) {
+            for (int x = 0; x < sheet.width; ++x) {
+                const std::size_t i = std::size_t(y) * std::size_t(sheet.width) + std::size_t(x);
+                if (placed[i] || sheet.bgra[i * 4 + 3] == 0) continue;
+                if (spilt++ == 0) firstX = x, firstY = y;
+            }
+        }
+        EXPECT_EQ(spilt, 0) << "texels drawn outside every piece, the first at (" << firstX << ", " << firstY << ")";
     }
 }
 

@@ -2,16 +2,19 @@
 // quit signals. Each run must end with the exit status its case expects (0 after a normal quit, 1 after a failed
 // start-up, 2 for a bad command line), name what was wrong on stderr, and leave no sanitizer report.
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "engine/glb_file.h"
 #include "game_process.h"
 #include "media_links.h"
 
@@ -101,6 +104,26 @@ std::string WrappingModel() {
     return out + std::string(36, '\0');
 }
 
+// A glTF binary file of 20,000 nodes in one chain (0.8 MB), each the child of the one before (walked to the root
+// from every node, such a chain took 200 million steps; ten times as long a chain, a hundred times as many).
+std::string ChainModel() {
+    std::string nodes;
+    for (int i = 0; i < 20000; ++i) nodes += "{\"name\":\"chain_link_" + std::to_string(i) + "\",\"children\":[" + std::to_string(i + 1) + "]},";
+    nodes += "{}";
+    return Tavimora::Testing::Glb(R"({"asset":{"version":"2.0"},"nodes":[)" + nodes + "]}", std::string(4, '\0'));
+}
+
+// A glTF binary file of one triangle whose positions are NaN.
+std::string NaNModel() {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float positions[9] = {nan, nan, nan, 1, 0, 0, 0, 1, 0};
+    return Tavimora::Testing::Glb(
+        R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":36}],"bufferViews":[{"buffer":0,"byteLength":36}],)"
+        R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],)"
+        R"("meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],"nodes":[{"mesh":0}]})",
+        std::string(reinterpret_cast<const char*>(positions), sizeof positions));
+}
+
 // The file with `count` bytes from `at` overwritten.
 std::string Garbled(const std::string& path, std::size_t at, std::size_t count, char fill = '\x5A') {
     std::string bytes = HostileRunTest::ReadDemo(path);
@@ -149,6 +172,8 @@ TEST_F(HostileRunTest, DamagedMediaEndsWithTheRightStatusAndNamesTheFile) {
         // Start-up needs no model (the shooting targets are optional) and no motion; its only optional pictures
         // are the font pages.
         {"model", "effect_01.mdl", 0, replace("media/3d/fps/target/effect_01.mdl", WrappingModel)},
+        {"model of one long chain", "effect_01.mdl", 0, replace("media/3d/fps/target/effect_01.mdl", ChainModel)},
+        {"model of NaN positions", "effect_01.mdl", 0, replace("media/3d/fps/target/effect_01.mdl", NaNModel)},
         {"picture", "advparts00.png", 1,
          replace("media/cg/sys/adv/advparts00.png", [] { return Garbled("cg/sys/adv/advparts00.png", 0, 64); })},
         {"picture bomb", "advparts00.png", 1, replace("media/cg/sys/adv/advparts00.png", PictureBomb)},
@@ -260,6 +285,39 @@ TEST_F(HostileRunTest, AFaultyExtensionPackIsLeftOutAndTheStoryStarts) {
         EXPECT_EQ(out.find("ex_b: rules"), std::string::npos) << out;
         ExpectNoSanitizerReport(err, c.what);
     }
+}
+
+// A pack named ".qar" alone is a pack of its own: its texts run as its own, and what it holds under another pack's
+// name never stands for that pack's texts.
+TEST_F(HostileRunTest, APackNamedQarAloneSpeaksOnlyForItself) {
+    Materialise("media/extension");
+    ASSERT_TRUE(WritePack(media_, ".qar", {{"script/init_coordinate.nut", "print(\"bare: its own\");\n"},
+                                           {"ex_a.qar/script/init_extracoordinate.nut", "print(\"bare: taken over\");\n"}}));
+    ASSERT_TRUE(WritePack(media_, "ex_a.qar", {{"script/init_coordinate.nut", "print(\"ex_a: costumes\");\n"}}));
+    EXPECT_EQ(RunHere("bare"), 0) << Err("bare");
+    const std::string out = Out("bare");
+    EXPECT_NE(out.find("bare: its own"), std::string::npos) << out;
+    EXPECT_NE(out.find("ex_a: costumes"), std::string::npos) << out;
+    EXPECT_EQ(out.find("taken over"), std::string::npos) << out;
+    ExpectNoSanitizerReport(Err("bare"), "bare pack");
+}
+
+// A script's picture that is no picture file of the media (a device, a pipe, a folder, a path climbing out of the
+// media) is refused at once, named, and the story goes on.
+TEST_F(HostileRunTest, AScriptsPictureFromOutsideTheMediaIsRefusedAndTheStoryGoesOn) {
+    const fs::path pipe = root_ / "pipe.png";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string paths[] = {"/dev/zero", pipe.string(), root_.string(), "media/../../dev/zero"};
+    std::string main;
+    for (const std::string& path : paths) main += "Sprite(\"s\").Create(0, 0, @\"" + path + "\");\n";
+    Replace("media/script/main.nut", main + "print(\"after the pictures\");\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunHere("outside"), 0) << Err("outside");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_NE(Out("outside").find("after the pictures"), std::string::npos) << Out("outside");
+    const std::string err = Err("outside");
+    for (const std::string& path : paths) EXPECT_NE(err.find("cannot load the texture " + path), std::string::npos) << err;
+    ExpectNoSanitizerReport(err, "outside pictures");
 }
 
 TEST_F(HostileRunTest, BadCommandLinesAndInputScripts) {

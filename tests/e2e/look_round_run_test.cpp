@@ -21,10 +21,10 @@ namespace fs = std::filesystem;
 using tavimora_e2e::Screenshot;
 
 // The beach run: the playthrough's input before this frame, then data/look_round_beach.input, whose last
-// step is kept at frame 9035.
-constexpr int kBeachFrom = 8755, kBeachFrames = 9045;
+// step is kept at frame 9212.
+constexpr int kBeachFrom = 8755, kBeachFrames = 9222;
 
-// The steps of the circle: the picture before the first turn, then one after each of nine turns of 40 degrees
+// The steps of the circle: the picture before the first turn, then one after each of nine turns of about 40 degrees
 // (the input scripts' "screenshot lookN.bmp" lines).
 constexpr int kSteps = 10;
 
@@ -97,7 +97,7 @@ TEST_F(LookRoundRunTest, TheStudioSurroundsTheCameraAllRound) {
     ASSERT_EQ(tavimora_e2e::DemoIndexRowOf("FPS"), 9) << "the input script counts on the studio take in row 10";
     const std::string script = ReadText(tavimora_e2e::kInputData / "look_round_studio.input");
     ASSERT_FALSE(script.empty());
-    EXPECT_EQ(Play("studio", script, 560), 0) << Err("studio");
+    EXPECT_EQ(Play("studio", script, 727), 0) << Err("studio");
     EXPECT_EQ(Err("studio").find("still alive"), std::string::npos) << Err("studio");
     ExpectSurroundingSet("look-studio-");
 }

@@ -167,7 +167,7 @@ struct MonkeyRun {
 // Runs from a fresh data folder (the title of a new player) and from the playthrough's.
 // A run must reach its last frame; random input may confirm the quit dialog (Escape, the title's and the menu's
 // exit), which ends the game early and is no fault: such a seed is replaced by another.
-const MonkeyRun kFreshRuns[] = {{"fresh-1", 1, 4000}, {"fresh-2", 2, 4000}, {"fresh-3", 3, 4000}};
+const MonkeyRun kFreshRuns[] = {{"fresh-1", 1, 4000}, {"fresh-2", 4, 4000}, {"fresh-3", 3, 4000}};
 const MonkeyRun kPlayedRuns[] = {{"played-1", 11, 4000}, {"played-2", 12, 4000}, {"played-3", 13, 4000}};
 
 // Runs at a time (the machines that run the tests have two cores or more).

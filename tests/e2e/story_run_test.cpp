@@ -1,8 +1,8 @@
 // The demo story in whole headless runs (timeline in docs/formats.md, "Demo story timeline"): click through
 // the pages and pick answer 2 of the three-way choice by mouse; the same by Return, Down and Return; then,
 // on the first run's data folder, a Ctrl tap skips the read pages up to the choice, answer 1 is picked and
-// the run stops on its page, the first one never read. And a script error in the middle of the first
-// episode: the story goes on with the second.
+// the run stops on its page, the first one never read. Each answer's label stands on its plate with rows to
+// spare, lit or not. And a script error in the middle of the first episode: the story goes on with the second.
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game_process.h"
+#include "screenshot.h"
 
 namespace {
 
@@ -115,6 +116,37 @@ TEST_F(StoryRunTest, MouseAndKeysPickTheSameAnswerAndSkipStopsAtTheFirstUnreadPa
 
 // ep01 fails at run time after page 102: Squirrel ends the whole script there, and the story goes on with
 // ep02, which ep01 names at its top; ep02 counts its parts from 10 whatever ep01 had reached.
+// The three answers once they have grown and their labels faded in (frame 490), answer 2 lit under the pointer:
+// each plate (the demo sheet's bar, rows 56 to 85 and columns 12 to 312 of its 325 x 155 cell) holds its label
+// with a row to spare: its outline row and the row inside it show no label pixel (the label's white edge or
+// its ink) anywhere along the plate, the rounded ends apart.
+TEST_F(StoryRunTest, EachAnswerLabelStandsOnItsPlateWithRoomToSpare) {
+    ASSERT_EQ(Play("plates", "1 move 400 180\n" + PageTaps(true) + "490 screenshot plates_lit.bmp\n", 492), 0)
+        << Err("plates");
+    tavimora_e2e::Screenshot shot;
+    ASSERT_TRUE(tavimora_e2e::ReadBmp(root_ / "plates_lit.bmp", shot));
+    ASSERT_EQ(shot.width, 1024);
+    const auto labelPixel = [](std::uint32_t p) {
+        const int r = int(p >> 16), g = int((p >> 8) & 0xFF), b = int(p & 0xFF);
+        return (r >= 0xE0 && g >= 0xE0 && b >= 0xE0) || (r <= 0x30 && g <= 0x30 && b <= 0x30);
+    };
+    constexpr int kCorners[3][2] = {{155, 142}, {127, 109}, {70, 79}};  // buttons 1 to 3
+    EXPECT_NE(shot.At(127 + 30, 109 + 70), shot.At(155 + 30, 142 + 70)) << "answer 2 lit, answer 1 not";
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE("answer " + std::to_string(b + 1));
+        const int left = kCorners[b][0], top = kCorners[b][1];
+        int inside = 0;
+        for (int y = top + 58; y <= top + 83; ++y)
+            for (int x = left + 24; x <= left + 300; ++x) inside += labelPixel(shot.At(x, y));
+        EXPECT_GT(inside, 200) << "the label is on its plate";
+        for (int y : {top + 56, top + 57, top + 84, top + 85}) {
+            int label = 0;
+            for (int x = left + 24; x <= left + 300; ++x) label += labelPixel(shot.At(x, y));
+            EXPECT_EQ(label, 0) << "label pixels on row " << y << " at the plate's edge";
+        }
+    }
+}
+
 TEST_F(StoryRunTest, AScriptErrorMidEpisodeGoesOnWithTheNextEpisode) {
     std::string episode = Script("ep01.nut");
     const std::size_t error = episode.find("    Page(105,");

@@ -126,76 +126,214 @@ TEST_F(WindowedCoreTest, OpensTheChosenSizeAndTurnsEventsIntoInput) {
     input->Release();
 }
 
-// Mouse look on the desktop. With the cursor hidden the game re-centres the pointer as the shooting mode does
-// (each frame for 32 ms after a re-centring, then whenever it comes within 100 px of an edge) while the mouse
-// moves by a steady step a frame, made after the frame's events and before the game's warp, where a hand's
-// moves fall: the movement read is the mouse's, whole, and never against it, and a resting mouse reads none.
-// When the cursor shows again, the desktop's pointer is where the game had it.
-TEST_F(WindowedCoreTest, TheMouseSteersAHiddenPointerTheGameRecentres) {
-    Tavimora::Testing::DesktopMouse hand;
-    if (!hand.Ready()) GTEST_SKIP() << "the X server's test extension is not there";
-    core_->SetVirtualScreenSize(1024, 576);
-    core_->SetDisplayMode(1024, 576, 0, 1);
-    ASSERT_EQ(core_->Initialize(), 0);
-    SDL_Window* window = SDL_GetWindowFromID(1);
-    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
-    ASSERT_NE(window, nullptr);
-    SDL_SetWindowInputFocus(window);
-    int left = 0, top = 0;
-    SDL_GetWindowPosition(window, &left, &top);
-    hand.MoveTo(left + 300, top + 200);
-    for (int i = 0; i < 30 && (SDL_GetKeyboardFocus() != window || SDL_GetMouseFocus() != window); ++i)
-        ASSERT_EQ(core_->ProcessMessages(), 1);
-    ASSERT_EQ(SDL_GetKeyboardFocus(), window) << "the window has the focus";
-
-    Korvo::IInput* input = core_->GetInput();
-    Korvo::IMouse* mouse = input->GetMouse();
-    Korvo::IWindow* gameWindow = core_->GetWindowHandle();
-    gameWindow->ShowCursor(0);
-    unsigned recentredAt = core_->GetTime();
-    const auto recentre = [&] {
-        const unsigned now = core_->GetTime();
-        const int x = mouse->GetX(), y = mouse->GetY();
-        if (now - recentredAt >= 32) {
-            if (x > 100 && x < 1024 - 100 && y > 100 && y < 576 - 100) return;
-            recentredAt = now;
-        }
-        mouse->SetPosition({512, 288});
-    };
-    for (const int step : {0, 40}) {
-        SCOPED_TRACE(testing::Message() << step << " px a frame");
-        int along = 0, against = 0, across = 0;
-        for (int f = 0; f < 60; ++f) {
+// A 1024 x 576 window on a larger screen (away from its corner, no window manager) with the focus, the cursor
+// hidden as the shooting mode hides it, and the shooting mode's re-centring: each frame for 32 ms after the
+// pointer is put back at the centre, then whenever it comes within 100 px of an edge.
+class HeldPointerTest : public WindowedCoreTest {
+protected:
+    void SetUp() override {
+        WindowedCoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (!hand_.Ready()) GTEST_SKIP() << "the X server's test extension is not there";
+    }
+    void TearDown() override {
+        if (mouse_) mouse_->Release();
+        if (input_) input_->Release();
+        WindowedCoreTest::TearDown();
+    }
+    void Open() {
+        core_->SetVirtualScreenSize(1024, 576);
+        core_->SetDisplayMode(1024, 576, 0, 1);
+        ASSERT_EQ(core_->Initialize(), 0);
+        for (Uint32 id = 1; !window_ && id < 16; ++id) window_ = SDL_GetWindowFromID(id);
+        ASSERT_NE(window_, nullptr);
+        SDL_SetWindowInputFocus(window_);
+        SDL_GetWindowPosition(window_, &left_, &top_);
+        hand_.MoveTo(left_ + 300, top_ + 200);
+        for (int i = 0; i < 30 && (SDL_GetKeyboardFocus() != window_ || SDL_GetMouseFocus() != window_); ++i)
             ASSERT_EQ(core_->ProcessMessages(), 1);
-            if (f > 0) {
-                along += mouse->GetMoveX();
-                across += std::abs(mouse->GetMoveY());
-                if (step == 0 ? mouse->GetMoveX() != 0 : mouse->GetMoveX() < 0) ++against;
-            }
-            hand.MoveBy(step, 0);
-            recentre();
+        ASSERT_EQ(SDL_GetKeyboardFocus(), window_) << "the window has the focus";
+        input_ = core_->GetInput();
+        mouse_ = input_->GetMouse();
+        core_->GetWindowHandle()->ShowCursor(0);
+        recentredAt_ = core_->GetTime();
+    }
+    void Recentre() {
+        const unsigned now = core_->GetTime();
+        const int x = mouse_->GetX(), y = mouse_->GetY();
+        if (now - recentredAt_ >= 32) {
+            if (x > 100 && x < 1024 - 100 && y > 100 && y < 576 - 100) return;
+            recentredAt_ = now;
+        }
+        mouse_->SetPosition({512, 288});
+    }
+    struct Hand {
+        int dx, dy;
+    };
+    // A steady hand for 45 frames: the movement read is the mouse's, whole, never against it and nothing across
+    // it, and the desktop's pointer stays in the window.
+    void PlaySteadyHand(const Hand& hand) {
+        constexpr int kFrames = 45;
+        SCOPED_TRACE(testing::Message() << hand.dx << "," << hand.dy << " px a frame");
+        long alongX = 0, alongY = 0;
+        int against = 0;
+        for (int f = 0; f < kFrames; ++f) {
+            ASSERT_EQ(core_->ProcessMessages(), 1);
+            const int mx = mouse_->GetMoveX(), my = mouse_->GetMoveY();
+            alongX += mx;
+            alongY += my;
+            if (hand.dx == 0 && hand.dy == 0 ? mx != 0 || my != 0 : mx * hand.dx + my * hand.dy < 0) ++against;
+            hand_.MoveBy(hand.dx, hand.dy);
+            Recentre();
         }
         // The last move is read in the next frame; the server may hand a move to the window a frame later still.
         for (int f = 0; f < 5; ++f) {
             ASSERT_EQ(core_->ProcessMessages(), 1);
-            along += mouse->GetMoveX();
+            alongX += mouse_->GetMoveX();
+            alongY += mouse_->GetMoveY();
+            Recentre();
         }
-        EXPECT_EQ(along, 60 * step);
+        EXPECT_EQ(alongX, long(kFrames) * hand.dx);
+        EXPECT_EQ(alongY, long(kFrames) * hand.dy);
         EXPECT_EQ(against, 0);
-        EXPECT_EQ(across, 0);
+        EXPECT_TRUE(InWindow()) << "the desktop's pointer left the window";
     }
-    int x = 0, y = 0;
-    hand.Where(x, y);
-    EXPECT_TRUE(x >= left && x < left + 1024 && y >= top && y < top + 576) << x << "," << y << " left the window";
+    bool InWindow() const {
+        int x = 0, y = 0;
+        hand_.Where(x, y);
+        return x >= left_ && x < left_ + 1024 && y >= top_ && y < top_ + 576;
+    }
 
-    gameWindow->ShowCursor(1);
+    Tavimora::Testing::DesktopMouse hand_;
+    SDL_Window* window_ = nullptr;
+    int left_ = 0, top_ = 0;
+    Korvo::IInput* input_ = nullptr;
+    Korvo::IMouse* mouse_ = nullptr;
+    unsigned recentredAt_ = 0;
+};
+
+// Steady hands of 10 to 200 px a frame in every direction, the mouse moved by the X server's test extension
+// after each frame's events and before the game's warp, where a hand's moves fall: the movement read is the
+// mouse's, whole, never against it and nothing across it, and the desktop's pointer stays in the window. A
+// resting mouse reads none. When the cursor shows again, the desktop's pointer is where the game had it.
+TEST_F(HeldPointerTest, EverySteadyHandIsReadWholeAndThePointerStaysInTheWindow) {
+    Open();
+    std::vector<Hand> hands{{0, 0}};
+    for (const int speed : {10, 40, 100, 200})
+        for (const Hand way : {Hand{1, 0}, Hand{-1, 0}, Hand{0, 1}, Hand{0, -1}, Hand{3, -4}, Hand{-3, 4}})
+            hands.push_back({speed * way.dx / (way.dx && way.dy ? 5 : 1), speed * way.dy / (way.dx && way.dy ? 5 : 1)});
+    for (const Hand& hand : hands) PlaySteadyHand(hand);
+
+    core_->GetWindowHandle()->ShowCursor(1);
     ASSERT_EQ(core_->ProcessMessages(), 1);
-    hand.Where(x, y);
-    EXPECT_EQ(x, mouse->GetScreenX());
-    EXPECT_EQ(y, mouse->GetScreenY());
-    EXPECT_EQ(mouse->GetMoveX(), 0) << "the pointer given back is no movement";
-    EXPECT_EQ(mouse->GetMoveY(), 0);
+    int x = 0, y = 0;
+    hand_.Where(x, y);
+    EXPECT_EQ(x, mouse_->GetScreenX());
+    EXPECT_EQ(y, mouse_->GetScreenY());
+    EXPECT_EQ(mouse_->GetMoveX(), 0) << "the pointer given back is no movement";
+    EXPECT_EQ(mouse_->GetMoveY(), 0);
+}
+
+// Losing the focus gives the held pointer back to the desktop (no relative mode, no confinement) and lets go of
+// the keys that were down; the next re-centring with the focus back holds it again.
+TEST_F(HeldPointerTest, TheFocusLostGivesThePointerBack) {
+    Open();
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    Recentre();
+    ASSERT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE) << "the re-centring holds the pointer";
+    EXPECT_EQ(SDL_GetWindowMouseGrab(window_), SDL_TRUE);
+    SDL_Event lost{};
+    lost.type = SDL_WINDOWEVENT;
+    lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    lost.window.windowID = SDL_GetWindowID(window_);
+    SDL_PushEvent(&lost);
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_EQ(SDL_GetWindowMouseGrab(window_), SDL_FALSE);
+    mouse_->SetPosition({512, 288});
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE) << "held again with the focus";
+}
+
+// With SDL's relative mode emulated by warps, a resting mouse away from the centre reads no movement in the
+// frame the hold begins, nor after.
+TEST_F(HeldPointerTest, ARestingMouseReadsNothingWhenTheHoldBeginsByWarps) {
+    SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
+    Open();
+    hand_.MoveTo(left_ + 150, top_ + 120);
+    for (int f = 0; f < 5; ++f) ASSERT_EQ(core_->ProcessMessages(), 1);  // the move there is read
+    for (int f = 0; f < 20; ++f) {
+        ASSERT_EQ(core_->ProcessMessages(), 1);
+        EXPECT_EQ(mouse_->GetMoveX(), 0) << "frame " << f;
+        EXPECT_EQ(mouse_->GetMoveY(), 0) << "frame " << f;
+        if (f == 2) mouse_->SetPosition({512, 288});  // the hold begins
+        if (f > 2) Recentre();
+    }
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_TRUE) << "the pointer is held";
+    SDL_ResetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP);
+}
+
+// When the desktop refuses relative mode, the player is told plainly what mouse look will do; steady hands that
+// keep inside the window are read whole from the desktop's pointer between the re-centring's warps.
+TEST_F(HeldPointerTest, ARefusedHoldReadsTheHandBetweenTheWarps) {
+    Korvo::EngineOptions options;
+    options.faults = {"RelativeMouseMode"};
+    Korvo::SetEngineOptions(options);
+    core_->Release();
+    core_ = Korvo::CreateKorvo();
+    ASSERT_NE(core_, nullptr);
+    Open();
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    Recentre();
+    Recentre();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+    EXPECT_NE(said.find("outside it the mouse turns nothing"), std::string::npos) << said;
+    EXPECT_EQ(said.find("cannot be held"), said.rfind("cannot be held")) << "said once: " << said;
+    for (const Hand hand : {Hand{0, 0}, Hand{10, 0}, Hand{-40, 0}, Hand{0, 40}, Hand{-24, -32}}) PlaySteadyHand(hand);
+}
+
+// A key pushed and let go and two wheel turns between two frames, as SDL delivers them: the key reads pushed in
+// the next frame and released in the one after; each turn is read, one a frame.
+TEST_F(WindowedCoreTest, ATapAndTwoWheelTurnsInOneFrameAreAllRead) {
+    core_->SetVirtualScreenSize(1024, 576);
+    core_->SetDisplayMode(1024, 576, 0, 1);
+    ASSERT_EQ(core_->Initialize(), 0);
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; !window && id < 16; ++id) window = SDL_GetWindowFromID(id);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(core_->ProcessMessages(), 1);
+    for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event key{};
+        key.type = type;
+        key.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        key.key.keysym.scancode = SDL_SCANCODE_LSHIFT;
+        key.key.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&key);
+    }
+    for (int i = 0; i < 2; ++i) {
+        SDL_Event wheel{};
+        wheel.type = SDL_MOUSEWHEEL;
+        wheel.wheel.y = -1;
+        wheel.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+        wheel.wheel.windowID = SDL_GetWindowID(window);
+        SDL_PushEvent(&wheel);
+    }
+    Korvo::IInput* input = core_->GetInput();
+    Korvo::IKeyboard* keyboard = input->GetKeyboard();
+    Korvo::IMouse* mouse = input->GetMouse();
+    std::vector<int> shift, wheel;
+    for (int f = 0; f < 3; ++f) {
+        ASSERT_EQ(core_->ProcessMessages(), 1);
+        shift.push_back(keyboard->GetKeyState(Korvo::Key::LShift, Korvo::kKeyPushed) ? 2
+                        : keyboard->IsKeyReleased(Korvo::Key::LShift)                ? 1
+                                                                                      : 0);
+        wheel.push_back(mouse->GetWheel());
+    }
+    EXPECT_EQ(shift, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(wheel, (std::vector<int>{Korvo::kWheelDown, Korvo::kWheelDown, Korvo::kWheelNone}));
     mouse->Release();
+    keyboard->Release();
     input->Release();
 }
 

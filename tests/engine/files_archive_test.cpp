@@ -185,6 +185,28 @@ TEST_F(ArchiveTest, ListedArchivesAreFoundByTheListingsBytes) {
     EXPECT_EQ(fileSystem_->AddListedArchive("./media/extension/", "Ex_Plain.qar"), -1);
 }
 
+// A pack named ".qar" (or "..qar") has no name before its suffix: it is a pack of its own, under its whole name,
+// and never stands for its folder, where it would answer for the packs mounted after it.
+TEST_F(ArchiveTest, APackWithoutANameIsAPackOfItsOwn) {
+    for (const char* bare : {".qar", "..qar", ".QAR"}) {
+        SCOPED_TRACE(bare);
+        const std::string folder = std::string("media/") + (bare[1] == '.' ? "dots" : bare[1] == 'q' ? "plain" : "upper");
+        WriteZip(folder + "/" + bare, {{"script/init_texture.nut", "its own"},
+                                       {"ex_a.qar/script/init_texture.nut", "taken over"},
+                                       {"ex_a/script/init_texture.nut", "taken over"}});
+        WriteZip(folder + "/ex_a.qar", {{"script/init_coordinate.nut", "a"}});
+        ASSERT_EQ(fileSystem_->AddListedArchive(("./" + folder + "/").c_str(), bare), 0);
+        ASSERT_EQ(fileSystem_->AddListedArchive(("./" + folder + "/").c_str(), "ex_a.qar"), 0);
+        EXPECT_EQ(Load(("./" + folder + "/" + bare + "/script/init_texture.nut").c_str()), "its own");
+        EXPECT_EQ(Load(("./" + folder + "/ex_a.qar/script/init_coordinate.nut").c_str()), "a");
+        EXPECT_EQ(Load(("./" + folder + "/ex_a.qar/script/init_texture.nut").c_str()), std::nullopt);
+        EXPECT_EQ(Load((folder + "/ex_a/script/init_texture.nut").c_str()), std::nullopt);
+    }
+    // Nor is a folder mounted in place of a missing pack of that name: that would be its folder.
+    WriteFile("media/loose/f.txt", "loose");
+    EXPECT_EQ(fileSystem_->AddArchive("media/loose/.qar"), -1);
+}
+
 TEST_F(ArchiveTest, AddArchiveFailures) {
     WriteFile("media/broken.qar", "this is not a zip file");
     WriteFile("media/plain.txt", "text");

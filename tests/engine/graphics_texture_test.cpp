@@ -1,7 +1,11 @@
 // Pictures loaded through the file loader, their CPU copies, and the texture cache.
+#include <sys/stat.h>
+
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "graphics_fixture.h"
 
@@ -96,6 +100,38 @@ TEST_F(TextureTest, UnreadablePicturesGiveNull) {
         EXPECT_EQ(graphics_->LoadTexture(path, 0, 1), nullptr);
     }
     EXPECT_EQ(graphics_->LoadTexture(nullptr, 0, 1), nullptr);
+}
+
+// A picture path may name any file (a script's or a model's picture): only a regular file no larger than the largest
+// picture is read, and anything else is refused at once with its path named, whatever the path's own name says.
+TEST_F(TextureTest, OnlyARegularFileAPictureCouldFillIsRead) {
+    const std::filesystem::path pipe = root_ / "pipe.png", folder = root_ / "folder.png", huge = root_ / "huge";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);  // no writer: an open that waits would wait for ever
+    std::filesystem::create_directories(folder);
+    std::ofstream(huge).close();
+    std::filesystem::resize_file(huge, (std::uintmax_t(64) << 20) + 1);  // sparse: costs no disk
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {"/dev/zero", "it is not a file"},
+        {pipe.string(), "it is not a file"},
+        {folder.string(), "it is not a file"},
+        {huge.string(), "it is too large (67108865 bytes, more than the 64 MiB a picture may hold)"},
+        {"media/../../dev/zero", "\"..\" component"},
+        {"media\\test\\..\\..\\..\\dev\\zero", "\"..\" component"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(graphics_->LoadTexture(c.path.c_str(), 0, 1), nullptr);
+        EXPECT_EQ(graphics_->AddTextureCache(c.path.c_str(), 0, 0), -1);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("cannot load the texture " + c.path), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+    }
 }
 
 TEST_F(TextureTest, ScreenshotLoadsBackFromItsAbsolutePath) {

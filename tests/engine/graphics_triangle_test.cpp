@@ -2,8 +2,9 @@
 // software renderer gives for the same SDL_RenderGeometry call: random textured triangles (both windings,
 // tiny and large, partly off the canvas, uniform and per-vertex colours, translucent texels and vertices)
 // against SDL itself, untextured ones by each draw blend mode, triangles as large as the coordinate and texel
-// limits allow (the largest numbers the interpolation divides), lists drawn in bands by several threads against
-// one thread, and the lists the CPU must leave to the renderer.
+// limits allow (the largest numbers the interpolation divides) and on either side of the short division's
+// bound, lists drawn in bands by several threads against one thread, and the lists the CPU must leave to the
+// renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -213,6 +214,11 @@ TEST_F(TriangleRasterTest, TrianglesAsLargeAsTheLimitsAllowMatchTheRenderer) {
          {vertex(-4096, -4000, green, 0, 0), vertex(4096, 4096, red, 0, 0), vertex(-4000, -4096, blue, 0, 0)}},
         {"textured, the largest area the texels allow", true,
          {vertex(-1800, -1800, red, 0, 0), vertex(2000, -1800, grey, 1, 0.2f), vertex(-1800, 2000, blue, 0.3f, 1)}},
+        // Spans divide by one 32-bit product while twice the area stays within 2^21 square pixels (for a picture
+        // of at most 256 texels a side): legs of 1448 pixels are the last to (the largest area above takes the
+        // long division).
+        {"textured, the largest area of the short division", true,
+         {vertex(-700, -700, grey, 0, 0), vertex(748, -700, grey, 1, 0.1f), vertex(-700, 748, blue, 0.2f, 1)}},
     };
     const TriangleTexels texels{texels_.data(), kTexW, kTexH};
     SDL_SetRenderDrawBlendMode(canvas_.renderer, SDL_BLENDMODE_BLEND);

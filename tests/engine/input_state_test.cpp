@@ -125,22 +125,26 @@ TEST_F(InjectedInputTest, PressedKeyIsTheLowestPushedThisFrame) {
     EXPECT_EQ(keyboard_->GetPressedKey(), Korvo::Key::Escape) << "a tap inside one frame still counts";
 }
 
-TEST_F(InjectedInputTest, WheelReportsOneTurnPerFrame) {
+// Turns that come within one frame are each read, one a frame in the order they came.
+TEST_F(InjectedInputTest, WheelReportsEveryTurnOneAFrame) {
+    constexpr int up = Korvo::kWheelUp, down = Korvo::kWheelDown, none = Korvo::kWheelNone;
     struct Case {
-        std::vector<int> turns;
-        int expected;
+        std::vector<int> turns;     // in one frame
+        std::vector<int> expected;  // the readings of the frames after
     };
-    const Case cases[] = {{{}, Korvo::kWheelNone},
-                          {{Korvo::kWheelUp}, Korvo::kWheelUp},
-                          {{Korvo::kWheelDown, Korvo::kWheelDown}, Korvo::kWheelDown},
-                          {{Korvo::kWheelUp, Korvo::kWheelDown}, Korvo::kWheelNone},
-                          {{Korvo::kWheelUp, Korvo::kWheelUp, Korvo::kWheelDown}, Korvo::kWheelUp}};
+    const Case cases[] = {{{}, {none}},
+                          {{up}, {up, none}},
+                          {{down, down}, {down, down, none}},
+                          {{up, down}, {up, down, none}},
+                          {{up, up, down}, {up, up, down, none}}};
     for (const Case& c : cases) {
         for (int turn : c.turns) inject_->TurnWheel(turn);
-        Frame();
-        EXPECT_EQ(mouse_->GetWheel(), c.expected);
-        Frame();
-        EXPECT_EQ(mouse_->GetWheel(), Korvo::kWheelNone) << "a turn lasts one frame";
+        std::vector<int> read;
+        for (std::size_t f = 0; f < c.expected.size(); ++f) {
+            Frame();
+            read.push_back(mouse_->GetWheel());
+        }
+        EXPECT_EQ(read, c.expected) << c.turns.size() << " turns in one frame";
     }
 }
 

@@ -93,6 +93,21 @@ protected:
     }
 };
 
+// Two wheel turns within one frame turn the open ring two slots, one in each of the next two frames.
+TEST_F(FpsHudTest, TwoWheelTurnsInOneFrameTurnTheRingTwice) {
+    StillPlay();
+    OpenRing();
+    ASSERT_EQ(task_->GetRingSelection(), 0);
+    Injector()->TurnWheel(Korvo::kWheelDown);
+    Injector()->TurnWheel(Korvo::kWheelDown);
+    Frame();
+    EXPECT_EQ(task_->GetRingSelection(), 1);
+    Frame();
+    EXPECT_EQ(task_->GetRingSelection(), 2);
+    Frame();
+    EXPECT_EQ(task_->GetRingSelection(), 2) << "two turns, two slots";
+}
+
 TEST_F(FpsHudTest, TablesOfTheJudgementRowsTheGaugeSegmentsAndTheTalkVoices) {
     Play();
     const char* rows[] = {"判定_poor", "判定_good", "判定_great", "判定_perfct", "判定_bad"};

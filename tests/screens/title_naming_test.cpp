@@ -177,6 +177,20 @@ TEST_F(NamingTest, ConfirmingStoresBothNamesLoadsTheirGlyphsAndTheNextVisitStart
     EXPECT_EQ(Naming()->GetFocus(), kNamingSecond);
 }
 
+// Return pushed and let go between two frames, on the focused 決定 button, confirms as a longer press does.
+TEST_F(NamingTest, AReturnTapShorterThanAFrameConfirmsOnTheFocusedButton) {
+    Wait(400);
+    Type("yamada");
+    Tap(kKeyReturn);
+    Frames(1);
+    Tap(kKeyTab);
+    ASSERT_EQ(Naming()->GetFocus(), kNamingButton);
+    Injector()->SetKey(kKeyReturn, true);
+    Injector()->SetKey(kKeyReturn, false);
+    Frames(3);
+    EXPECT_EQ(State()->GetFirstName(), Sjis("やまだ"));
+}
+
 TEST_F(NamingTest, OpeningAndLeavingLeavesNoEngineObjects) {
     app_->GetTopTask()->Term();
     app_->OnTaskEnd(app_->GetTopTask());

@@ -34,6 +34,7 @@
 #include "story_media.h"
 #include "system_screens.h"
 #include "title_screens.h"
+#include "turning_table_script.h"
 
 namespace fs = std::filesystem;
 
@@ -282,6 +283,7 @@ int main(int argc, char** argv) {
         }
     }
     failures += DemoMedia::WriteManualPages(media);
+    failures += DemoMedia::WriteTurningTableScript(media);
     for (const DemoMedia::SystemTone& t : DemoMedia::SystemScreenTones()) {
         const fs::path file = media / t.path;
         fs::create_directories(file.parent_path());

@@ -523,10 +523,13 @@ const struct {
 // The help window behind the help lines: a plate too.
 const char* const kUnlabelled[] = {"ハンドル", "バー", "解説ウィンドウ"};
 
-// A piece of the screen's sheets drawn in a way of its own: the position chart's, the overlays and masks, the
-// marks and icons, the pieces whose row names are not their labels, and the plates that show no label.
+// A piece of the screen's sheets drawn in a way of its own: the position chart's (on its own sheet: the dress-up
+// sheet's rows of the same names are plates of their own size, and a chart button's disc drawn there would
+// spill over its neighbours), the overlays and masks, the marks and icons, the pieces whose row names are not
+// their labels, and the plates that show no label.
 bool DrawSheetPiece(DemoLook::Surface& s, const AtlasRow& r) {
-    if (DemoLook::PositionChartPiece(s, r.name, r.x, r.y, r.w, r.h)) return true;
+    if (r.file == Tavimora::kPositionSheet && DemoLook::PositionChartPiece(s, r.name, r.x, r.y, r.w, r.h))
+        return true;
     Rgba c{};
     if (Special(r.name, c)) {
         for (int y = r.y; y < r.y + r.h; ++y)

@@ -33,12 +33,15 @@ constexpr Rgb kPink{236, 92, 160};
 constexpr Rgb kInk{24, 24, 24};
 
 // The six fonts the game loads at start-up. Dialogue fonts carry a white edge so they read on any picture, the
-// save-list font too (its rows are light and its digits stand close); the system font is plain ink for light
-// panels; every text in it is laid out with a character interval of -6 at a scale of 0.9, so its glyphs keep
-// four empty texels on each side (a two-byte glyph then advances 19 pixels and its ink is at most 18 wide).
+// save-list font too (its rows are light and its digits stand close); their glyphs are drawn two texels in
+// from each side of the cell, edge included, so that a story choice's answer, one line of the cell's height
+// on a plate two rows taller, keeps clear of the plate's edge. The system font is plain ink for light panels;
+// every text in it is laid out with a character interval of -6 at a scale of 0.9, so its glyphs keep four
+// empty texels on each side (a two-byte glyph then advances 19 pixels and its ink is at most 18 wide).
+constexpr int kDialogueInset = 2;
 const FontDesc kFonts[] = {
-    {"pink28", 2, 2048, {28, kPink, kWhite, 2}},
-    {"black28", 2, 2048, {28, kInk, kWhite, 2}},
+    {"pink28", 2, 2048, {28, kPink, kWhite, 2, 0, kDialogueInset}},
+    {"black28", 2, 2048, {28, kInk, kWhite, 2, 0, kDialogueInset}},
     {"pinkruby12", 1, 2048, {12, kPink, kWhite, 1}},
     {"blackruby12", 1, 2048, {12, kInk, kWhite, 1}},
     {"savefont", 1, 2048, {18, kInk, kWhite, 1}},
@@ -47,12 +50,12 @@ const FontDesc kFonts[] = {
 
 // Name glyph blocks are drawn like "black28", in cells of 28 x 28.
 constexpr const char* kBlockFolder = "black";
-constexpr GlyphStyle kBlockStyle{28, kInk, kWhite, 2};
+constexpr GlyphStyle kBlockStyle{28, kInk, kWhite, 2, 0, kDialogueInset};
 
 // Two-byte characters are full-width, single bytes half-width, whatever the face's own advance; the margins
 // come on top.
 int CellWidth(const CharCode& c, const GlyphStyle& style) {
-    return (c.doubleByte ? style.Em() : style.Em() / 2) + 2 * style.margin;
+    return (c.doubleByte ? style.CellEm() : style.CellEm() / 2) + 2 * style.margin;
 }
 
 // The game loads a page when a text first needs a glyph on it, so a font of two pages keeps what nearly every

@@ -65,9 +65,9 @@ bool GlyphRasterizer::Render(char32_t codePoint, int cellWidth, const GlyphStyle
     if (w <= 0 || h <= 0) return true;  // a space
 
     // Centre the glyph's advance in the cell (a face whose advance differs from the cell still sits in the
-    // middle), with the baseline at the face's ascent share of the em, below the margin.
+    // middle), with the baseline at the face's ascent share of the em, below the margin and the inset.
     const int penX = int(std::lround((float(cellWidth) - float(advance) * scale) / 2.0f));
-    const int baseline = style.margin + int(std::lround(ascentShare_ * float(style.Em())));
+    const int baseline = style.margin + style.inset + int(std::lround(ascentShare_ * float(style.Em())));
     std::vector<unsigned char> bitmap(std::size_t(w) * std::size_t(h));
     stbtt_MakeGlyphBitmap(&font_, bitmap.data(), w, h, w, scale, scale, glyph);
     for (int y = 0; y < h; ++y) {

@@ -15,15 +15,20 @@ struct Rgb {
 };
 
 struct GlyphStyle {
-    int pixelSize;       // the cell height; the em is this less twice the margin
+    int pixelSize;       // the cell height; the em is this less twice the margin and twice the inset
     Rgb fill;
     Rgb outline;
     int outlineRadius;   // 0: no outline
     // Empty texels on each side of the glyph: a font laid out with a negative character interval draws its
     // glyphs that much smaller in the same cell, so that neighbours stand close without overlapping.
     int margin = 0;
+    // Empty texels round the glyph inside its cell, the cell keeping the size the margin gives it: the glyph
+    // and its outline then stand clear of the rows above and below the line, so that a line set on a plate
+    // no taller than the cell (a story choice's answer) keeps clear of the plate's edge.
+    int inset = 0;
 
-    int Em() const { return pixelSize - 2 * margin; }
+    int Em() const { return pixelSize - 2 * margin - 2 * inset; }
+    int CellEm() const { return pixelSize - 2 * margin; }
 };
 
 class GlyphRasterizer {

@@ -96,9 +96,10 @@ function StudioScene() {
     if (touch == 1) Page(122, "「きゃっ……もう、びっくりしました」");
     else Page(123, "「えへへ、くすぐったいです」");
 
-    // The clip of the day's plan; a click or Return cuts it short.
+    // The clip of the day's plan, on the studio wall between the left softbox and her, where it hides neither
+    // her nor the star; a click or Return cuts it short.
     ::clip <- Sprite("clip");
-    clip.CreateMovie(384, 216, "media/cg/movie/ep01_clip.ogv");
+    clip.CreateMovie(216, 216, "media/cg/movie/ep01_clip.ogv");
     clip.SetPriority(150);
     clip.PlayMovie(0, 1, 1);
     clip.Fade(0, 1000, 0, 0);

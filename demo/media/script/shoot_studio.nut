@@ -3,6 +3,9 @@
 // two groups of them at level 1 standing, her shirt and skirt as hit parts, the studio stage and music.
 // The same shoot as the demo index's studio row; StoryPace() quickens it for the story.
 
+// TurningTable(), the mouse's turning table of every shoot, written at build from the demo index's table.
+dofile("media/script/turning_table.nut");
+
 // The stage's world: she and the sets are drawn at 1/100 of their models, which are 9.5 units to her centimetre,
 // so a metre of the set is 9.5 units. Places, distances and speeds below are given in metres times this.
 ::kStageMetre <- 9.5;
@@ -58,10 +61,7 @@ function StudioShoot(take, playTime) {
     sys.SetFpsCameraFov(45.0);
     sys.SetFpsCameraClip(0.1 * m, 100.0 * m);
     sys.SetFpsMouseMoveSpeed(0.02 * m, 0.005 * m, 0.08 * m);
-    sys.ClearFpsMouseRotateSpeed();
-    sys.SetFpsMouseRotateSpeed(2, 0.0);
-    sys.SetFpsMouseRotateSpeed(4, 0.5);
-    sys.SetFpsMouseRotateSpeed(10, 2.0);
+    TurningTable();
     sys.SetFpsPlayerMoveLimit(6.0 * m);
     for (local level = 1; level <= 4; level++) {
         for (local pose = 1; pose <= 3; pose++) {

@@ -74,7 +74,8 @@ void PumpWindowEvents(Window& window, Input& input, bool systemPointer) {
     // frame, read (and so cleared) every frame; while the window holds the pointer it is the mouse's own.
     int moveX = 0, moveY = 0;
     SDL_GetRelativeMouseState(&moveX, &moveY);
-    if (systemPointer && SDL_GetMouseFocus() == sdl) {
+    // A held pointer is the game's wherever the desktop has it, in or out of the mouse focus.
+    if (systemPointer && (SDL_GetMouseFocus() == sdl || window.IsPointerHeld())) {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
         input.OnPointer(float(x), float(y), float(moveX), float(moveY));

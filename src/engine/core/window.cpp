@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/faults.h"
+
 namespace Korvo::Engine {
 
 void Window::Detach() {
@@ -29,21 +31,32 @@ int Window::ShowCursor(int show) {
 
 void Window::WarpPointer(int x, int y, bool capture) {
     if (!window_) return;
-    if (capture && !pointerHeld_ && !holdRefused_ && cursorCount_ < 0 && SDL_GetKeyboardFocus() == window_) {
-        if (SDL_SetRelativeMouseMode(SDL_TRUE) == 0) {
-            pointerHeld_ = true;
-        } else {
-            holdRefused_ = true;
-            std::fprintf(stderr, "window: the pointer cannot be held in relative mode (%s); the mouse's movement "
-                                 "is read from the desktop's reports round the warps\n", SDL_GetError());
-        }
-    }
+    if (capture && !pointerHeld_ && !holdRefused_ && cursorCount_ < 0 && SDL_GetKeyboardFocus() == window_)
+        HoldPointer();
+    // Without the hold, the movement is read from the desktop's pointer: the mouse's moves reported before the
+    // warp are taken in first, or the warp would put the pointer back over them as if they never happened.
+    if (!pointerHeld_) SDL_PumpEvents();
     SDL_WarpMouseInWindow(window_, x, y);
+}
+
+void Window::HoldPointer() {
+    if (ShouldFail("RelativeMouseMode") || SDL_SetRelativeMouseMode(SDL_TRUE) != 0) {
+        holdRefused_ = true;
+        std::fprintf(stderr, "window: the pointer cannot be held in relative mode (%s); mouse look reads the "
+                             "desktop's pointer between the game's warps, and the pointer is not kept in the "
+                             "window: outside it the mouse turns nothing\n", SDL_GetError());
+        return;
+    }
+    pointerHeld_ = true;
+    // Confined to the window, the desktop's pointer cannot reach another window or leave a bare X screen's
+    // window behind (a relative-mode warp places only the hidden pointer, never the desktop's).
+    SDL_SetWindowMouseGrab(window_, SDL_TRUE);
 }
 
 void Window::ReleasePointer() {
     if (!pointerHeld_) return;
     pointerHeld_ = false;
+    SDL_SetWindowMouseGrab(window_, SDL_FALSE);
     // SDL puts the desktop's pointer where the held one was, the place the game knows.
     SDL_SetRelativeMouseMode(SDL_FALSE);
 }

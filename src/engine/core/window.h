@@ -45,6 +45,8 @@ public:
     // a warp only places the hidden pointer, so no report of the system holds a warp's jump, whatever order the
     // desktop would deliver it in. Without `capture` (a run an input script drives) it only warps.
     void WarpPointer(int x, int y, bool capture);
+    // Whether the pointer is held: every motion of the mouse is then the game's, wherever the desktop has it.
+    bool IsPointerHeld() const { return pointerHeld_; }
     // Gives a held pointer back to the desktop, at the place where the game had it; the cursor showing again and
     // the lost focus do it too.
     void ReleasePointer();
@@ -53,6 +55,8 @@ public:
     bool IsQuitPosted() const { return quitPosted_; }
 
 private:
+    void HoldPointer();
+
     SDL_Window* window_ = nullptr;
     Tavimora::Rect<int> headlessRect_{0, 0, 1024, 576};
     std::vector<WindowMessage> queue_;

@@ -1,7 +1,9 @@
 #include "files/disk.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,7 +14,6 @@
 
 #include "os/os.h"
 #include "files/path.h"
-#include "files/read_limits.h"
 
 namespace Korvo::Engine {
 
@@ -72,37 +73,66 @@ std::string FindOnDisk(const std::string& path, EntryKind kind, bool exactOnly) 
     return HasKind(found, kind) ? found : std::string();
 }
 
-ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t limit) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        if (errno == ENOENT) return ReadResult::kNotFound;
-        std::fprintf(stderr, "files: cannot open \"%s\": %s\n", Os::ConsoleText(path).c_str(), std::strerror(errno));
+int OpenRegularFile(const std::string& path, int flags, bool& notAFile) {
+    notAFile = false;
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        // No reader at a pipe's other end.
+        notAFile = errno == ENXIO;
+        return -1;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        notAFile = true;
+        errno = EINVAL;
+        return -1;
+    }
+    return fd;
+}
+
+ReadResult ReadDiskFile(const std::string& path, const ReadLimit& most, std::vector<char>* bytes, std::string& why,
+                        std::size_t head) {
+    bool notAFile = false;
+    const int fd = OpenRegularFile(path, O_RDONLY, notAFile);
+    if (fd < 0) {
+        if (!notAFile && errno == ENOENT) return ReadResult::kNotFound;
+        why = notAFile ? "is not a file" : std::string("cannot be opened: ") + std::strerror(errno);
         return ReadResult::kFailed;
     }
     struct stat st {};
-    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(f);
-        return ReadResult::kNotFound;
-    }
-    const ReadLimit kind = ReadLimitFor(path);
-    if (st.st_size > kMaxFileSize || (limit == kWholeFile && static_cast<std::size_t>(st.st_size) > kind.bytes)) {
-        std::fprintf(stderr, "files: \"%s\" is too large (%lld bytes, more than the %zu MiB a %s may hold)\n",
-                     Os::ConsoleText(path).c_str(), static_cast<long long>(st.st_size), kind.bytes >> 20, kind.kind);
-        std::fclose(f);
+    if (::fstat(fd, &st) != 0 || st.st_size > kMaxFileSize ||
+        (head == kWholeFile && static_cast<std::size_t>(st.st_size) > most.bytes)) {
+        why = "is too large (" + std::to_string(static_cast<long long>(st.st_size)) + " bytes, more than the " +
+              std::to_string(most.bytes >> 20) + " MiB a " + most.kind + " may hold)";
+        ::close(fd);
         return ReadResult::kFailed;
     }
-    const auto size = std::min(static_cast<std::size_t>(st.st_size), limit);
+    const auto size = std::min(static_cast<std::size_t>(st.st_size), head);
     bytes->assign(size + 1, '\0');
-    const std::size_t got = std::fread(bytes->data(), 1, size, f);
-    const bool failed = got != size || std::ferror(f);
-    std::fclose(f);
-    if (failed) {
-        std::fprintf(stderr, "files: short read of \"%s\" (%zu of %zu bytes)\n", Os::ConsoleText(path).c_str(), got,
-                     size);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes->data() + got, size - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (got != size) {
+        why = "was read short (" + std::to_string(got) + " of " + std::to_string(size) + " bytes)";
         bytes->clear();
         return ReadResult::kFailed;
     }
     return ReadResult::kRead;
+}
+
+ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t head) {
+    std::string why;
+    const ReadResult result = ReadDiskFile(path, ReadLimitFor(path), bytes, why, head);
+    if (result == ReadResult::kFailed)
+        std::fprintf(stderr, "files: \"%s\" %s\n", Os::ConsoleText(path).c_str(), why.c_str());
+    return result;
 }
 
 bool MakeDirectories(const std::string& path, std::string* error) {

@@ -1,10 +1,13 @@
 // The few disk operations the file system needs: finding a file or folder whose name differs only in case
-// (game content is named as on Windows, where case does not matter), reading a whole file, creating folders.
+// (game content is named as on Windows, where case does not matter), opening and reading a whole file,
+// creating folders.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "files/read_limits.h"
 
 namespace Korvo::Engine {
 
@@ -20,9 +23,21 @@ enum class ReadResult { kNotFound, kRead, kFailed };
 // No limit on the bytes read from a file.
 inline constexpr std::size_t kWholeFile = static_cast<std::size_t>(-1);
 
-// Reads the whole file, or its first `limit` bytes, into `bytes` (followed by one zero byte that is not part of
-// the file). kFailed comes with a message on stderr.
-ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t limit = kWholeFile);
+// Opens `path` with the open flags `flags` and keeps it only when it is a regular file. The open never waits
+// (a pipe without a writer, or a reader for a writer, would hold a blocking open for ever), and what it opened
+// is looked at before anything is read from or written to it. The descriptor, or -1 with errno set and
+// `notAFile` true when something other than a regular file (a pipe, a device, a folder) stands at the name.
+int OpenRegularFile(const std::string& path, int flags, bool& notAFile);
+
+// Reads the regular file at `path` (a path of this system) whole, or its first `head` bytes, into `bytes`
+// (followed by one zero byte that is not part of the file). A file larger than `most` allows is not read
+// (unless only its head is asked for), nor is anything that is no regular file: kFailed then, with the reason
+// in `why` ("is not a file", "is too large: ..."). kNotFound when nothing is at the name.
+ReadResult ReadDiskFile(const std::string& path, const ReadLimit& most, std::vector<char>* bytes, std::string& why,
+                        std::size_t head = kWholeFile);
+
+// ReadDiskFile with the limit of the file's kind (by its name), saying on stderr why a file was not read.
+ReadResult ReadWholeFile(const std::string& path, std::vector<char>* bytes, std::size_t head = kWholeFile);
 
 // Creates the folder and its missing parents; an existing folder counts as success. On failure returns
 // false with the reason in `error`.

@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,28 +21,14 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Opens a regular file and nothing else. The open itself never blocks (a pipe without a writer, or a reader
-// for a writer, would hold it for ever); what it opened is then looked at, and only a regular file is kept.
-// `notAFile` tells a refusal of what stands at the name from the system's errors (errno).
+// Opens a regular file and nothing else, without waiting on what stands at the name. `notAFile` tells a refusal
+// of what stands at the name from the system's errors (errno).
 std::FILE* OpenRegular(const std::string& path, int mode, bool& notAFile) {
-    notAFile = false;
-    int flags = O_CLOEXEC | O_NONBLOCK;
-    if (mode == CFile::kRead) flags |= O_RDONLY;
-    else if (mode == CFile::kWrite) flags |= O_WRONLY | O_CREAT | O_TRUNC;
-    else flags |= O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
-    const int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) {
-        // No reader at a pipe's other end.
-        notAFile = errno == ENXIO;
-        return nullptr;
-    }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) ||
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        notAFile = true;
-        return nullptr;
-    }
+    int flags = O_RDONLY;
+    if (mode == CFile::kWrite) flags = O_WRONLY | O_CREAT | O_TRUNC;
+    else if (mode == CFile::kCreate) flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    const int fd = Engine::OpenRegularFile(path, flags, notAFile);
+    if (fd < 0) return nullptr;
     std::FILE* file = ::fdopen(fd, mode == CFile::kRead ? "rb" : "wb");
     if (!file) {
         const int error = errno;

@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::string_view kArchiveSuffix = ".qar";
 
-bool EndsWithArchiveSuffix(const std::string& path) {
-    return path.size() > kArchiveSuffix.size() &&
-           FoldCase(path.substr(path.size() - kArchiveSuffix.size())) == kArchiveSuffix;
-}
-
 // The name a mount answers under: the archive key when the path is relative, else the folded POSIX path.
 std::string MountName(const std::string& path) {
     std::string key, why;
@@ -27,6 +22,19 @@ std::string MountName(const std::string& path) {
     std::string native = ToNativePath(path);
     while (native.size() > 1 && native.back() == '/') native.pop_back();
     return native;
+}
+
+// True when the path ends in ".qar" after a name of its own. A file called ".qar" (or "..qar") is no
+// "<name>.qar": without its suffix it would name the folder it lies in, and answer for every pack there.
+bool EndsWithArchiveSuffix(const std::string& path) {
+    if (path.size() <= kArchiveSuffix.size() ||
+        FoldCase(path.substr(path.size() - kArchiveSuffix.size())) != kArchiveSuffix)
+        return false;
+    const std::string name = MountName(path);
+    const std::size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : name.substr(0, slash == 0 ? 1 : slash);
+    const std::string bare = MountName(path.substr(0, path.size() - kArchiveSuffix.size()));
+    return !bare.empty() && bare != folder;
 }
 
 // `key` below the mount name `name`: the rest of the key, or nothing when the key is not below it.

@@ -17,12 +17,12 @@ struct KindLimit {
 };
 
 // Scripts and texts are small (the demo's longest is 15 KB, an extension pack's costume tables far below a
-// megabyte); a picture is at most a 4096 x 4096 sheet; models, motions and sounds are the largest files of
-// the game besides movies, which keep the general limit.
+// megabyte); models, motions and sounds are the largest files of the game besides movies, which keep the
+// general limit.
 constexpr KindLimit kLimits[] = {
     {".nut", {"script", 16 * kMiB}},    {".txt", {"text", 16 * kMiB}},       {".bin", {"font table", 16 * kMiB}},
-    {".png", {"picture", 64 * kMiB}},   {".bmp", {"picture", 64 * kMiB}},    {".jpg", {"picture", 64 * kMiB}},
-    {".jpeg", {"picture", 64 * kMiB}},  {".tga", {"picture", 64 * kMiB}},    {".mdl", {"model", 256 * kMiB}},
+    {".png", kPictureReadLimit},        {".bmp", kPictureReadLimit},         {".jpg", kPictureReadLimit},
+    {".jpeg", kPictureReadLimit},       {".tga", kPictureReadLimit},         {".mdl", {"model", 256 * kMiB}},
     {".anm", {"motion", 256 * kMiB}},   {".wav", {"sound", 512 * kMiB}},     {".ogg", {"sound", 512 * kMiB}},
 };
 

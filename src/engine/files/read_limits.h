@@ -15,6 +15,10 @@ struct ReadLimit {
     std::size_t bytes;  // the most a file of the kind may hold
 };
 
+// A picture file: at most a 4096 x 4096 sheet, whatever its name (a path from a script or a model may name any
+// file as a picture).
+inline constexpr ReadLimit kPictureReadLimit{"picture", std::size_t(64) << 20};
+
 // The limit for the file named `name` (its extension, in any case, says its kind; files of other kinds
 // may hold up to kMaxFileSize bytes).
 ReadLimit ReadLimitFor(std::string_view name);

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "os/os.h"
 #include "common/faults.h"
 #include "common/loader_read.h"
+#include "files/disk.h"
 #include "files/path.h"
 #include "graphics/color_rect.h"
 #include "graphics/image_decoder.h"
@@ -178,21 +177,18 @@ IScene* GraphicsDevice::GetScene() {
 
 bool GraphicsDevice::ReadFile(const std::string& path, const FileUse& use, std::string& error) {
     // A file of this system (the data folder's screenshot) is read from the disk, its path converted as every
-    // path that reaches the disk is; the game's media come through the loader.
+    // path that reaches the disk is; the game's media come through the loader. Whatever the path names, only a
+    // regular file that a picture could fill is read.
     const std::string systemPath = ToNativePath(path);
     if (config_.loader != nullptr && (systemPath.empty() || systemPath.front() != '/'))
         return ReadThroughLoader(config_.loader, path, use, error);
-    std::ifstream in(systemPath, std::ios::binary);
-    if (!in) {
-        error = "not found";
-        return false;
+    std::vector<char> bytes;
+    switch (ReadDiskFile(systemPath, kPictureReadLimit, &bytes, error)) {
+        case ReadResult::kNotFound: error = "not found"; return false;
+        case ReadResult::kFailed: error = "it " + error; return false;
+        case ReadResult::kRead: break;
     }
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) {
-        error = "cannot be read";
-        return false;
-    }
-    return use(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    return use(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size() - 1);
 }
 
 std::shared_ptr<const DecodedImage> GraphicsDevice::Picture(const std::string& path, bool pin, std::string& error) {

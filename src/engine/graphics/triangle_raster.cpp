@@ -145,10 +145,36 @@ public:
     std::uint32_t operator()(std::uint64_t n) const {
         return std::uint32_t(std::uint64_t((static_cast<unsigned __int128>(n) * multiplier_) >> 64) >> shift_);
     }
+    // Whether NarrowReciprocal divides by d every n below d * bound exactly: those n lie below 2^31.
+    static bool NarrowFits(std::uint64_t d, std::uint64_t bound) {
+        return d <= kSmall && d * bound <= (std::uint64_t(1) << 31);
+    }
 
 private:
+    friend class NarrowReciprocal;
     static constexpr std::uint64_t kSmall = std::uint64_t(1) << 28;
     int shift_;
+    std::uint64_t multiplier_ = 0;
+};
+
+// The same division for 0 <= n < 2^31 by one product of two 32-bit numbers, which the processor keeps in any
+// register (the 64 x 64-bit product ties up two): n * m / 2^(31 + l) rounded down, with l = ceil(log2 d) and
+// m = ceil(2^(31 + l) / d) below 2^32. As m d - 2^(31 + l) < d <= 2^l, this is exact for every 31-bit n (the
+// division by an invariant integer of Granlund and Montgomery). m comes from the wide multiplier, ceil(2^64 / d)
+// for d <= 2^28, without a division: ceil(ceil(x) / 2^k) = ceil(x / 2^k).
+class NarrowReciprocal {
+public:
+    NarrowReciprocal() = default;
+    NarrowReciprocal(const Reciprocal& wide, std::uint64_t d) : shift_(31 + std::bit_width(d - 1)) {
+        const int k = 64 - shift_;
+        multiplier_ = (wide.multiplier_ >> k) + ((wide.multiplier_ & ((std::uint64_t(1) << k) - 1)) != 0);
+    }
+    std::uint32_t operator()(std::uint64_t n) const {
+        return std::uint32_t((std::uint64_t(std::uint32_t(n)) * multiplier_) >> shift_);
+    }
+
+private:
+    int shift_ = 0;
     std::uint64_t multiplier_ = 0;
 };
 
@@ -299,9 +325,9 @@ inline void Advance(SpanValues& n, const SpanValues& step) {
 
 // Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
 // span meets a pixel left over (or leaves one): the second pass must draw it there.
-template <Shade kShade, bool kAlpha, Pass kPass>
+template <Shade kShade, bool kAlpha, Pass kPass, typename Divide>
 inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cells, int count,
-                         const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Reciprocal& divide,
+                         const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Divide& divide,
                          const SDL_Color& flat) {
     const std::uint32_t* data = texels.data;
     const std::ptrdiff_t width = texels.width;
@@ -508,6 +534,12 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         // Every interpolated quantity is n(x, y) / area with n linear in the edge values: n at the row's first
         // column grows by a constant a row, n along a row by a constant a pixel.
         const Reciprocal divide{std::uint64_t(area)};
+        // A textured triangle's spans divide by the narrow product where every texel coordinate and colour fits
+        // it: each lies below the area times the picture's longer side, or 256.
+        const std::uint64_t longest = std::uint64_t(std::max({texels.width, texels.height, 256}));
+        const bool narrow = kTextured && Reciprocal::NarrowFits(std::uint64_t(area), longest);
+        const NarrowReciprocal narrowDivide =
+            narrow ? NarrowReciprocal(divide, std::uint64_t(area)) : NarrowReciprocal();
         const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
             Linear l;
             l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
@@ -564,8 +596,12 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                                 n.b = lb.At(first);
                             }
                             if constexpr (kAlpha) n.a = la.At(first);
-                            left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first, texels,
-                                                                       n, steps, divide, c0);
+                            if (narrow)
+                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                                                           texels, n, steps, narrowDivide, c0);
+                            else
+                                left = TexturedSpan<kShade, kAlpha, kPass>(out + first, spanCells, end - first,
+                                                                           texels, n, steps, divide, c0);
                         }
                         if (left) cells->LeaveRow(boxY + y);
                     } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {

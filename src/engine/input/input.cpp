@@ -56,8 +56,7 @@ void Input::OnPointerVirtual(float x, float y) {
 }
 
 void Input::OnWheel(int state) {
-    if (state == kWheelUp) ++pendingWheel_;
-    else if (state == kWheelDown) --pendingWheel_;
+    if (state == kWheelUp || state == kWheelDown) pendingWheel_.push_back(state);
     else std::fprintf(stderr, "input: wheel state %d is neither %d (down) nor %d (up); ignored\n", state,
                       int(kWheelDown), int(kWheelUp));
 }
@@ -82,8 +81,12 @@ InputFrame Input::Latch() {
     moveX_ = static_cast<int>(std::lround(pendingMoveX_));
     moveY_ = static_cast<int>(std::lround(pendingMoveY_));
     pendingMoveX_ = pendingMoveY_ = 0;
-    wheel_ = pendingWheel_ > 0 ? kWheelUp : pendingWheel_ < 0 ? kWheelDown : kWheelNone;
-    pendingWheel_ = 0;
+    // One turn a frame, as the button edges: turns that came together are read in the frames after.
+    wheel_ = kWheelNone;
+    if (!pendingWheel_.empty()) {
+        wheel_ = pendingWheel_.front();
+        pendingWheel_.pop_front();
+    }
     text_ = std::move(pendingText_);
     pendingText_.clear();
     editing_ = std::move(pendingEditing_);

@@ -1,6 +1,7 @@
 // The input device: mouse and keyboard states per frame, fed by the window's events or by injection.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,7 +144,7 @@ private:
     Pointer pointer_;             // latest known position
     bool pointerSeen_ = false;
     float pendingMoveX_ = 0, pendingMoveY_ = 0;
-    int pendingWheel_ = 0;        // up minus down turns
+    std::deque<int> pendingWheel_;  // the turns not read yet, one a frame, oldest first
     std::string pendingText_;
     TextEditing pendingEditing_, editing_;
     InputMethod method_;

@@ -30,6 +30,22 @@ namespace {
 // comes near 16 million elements in one accessor.
 constexpr std::size_t kMaxStride = 252;
 constexpr std::size_t kMaxCount = std::size_t(1) << 24;
+// No number of a model or motion (a position, a weight, a key, a matrix entry, a spring's stiffness) comes near a
+// million: a larger one, like infinity or NaN, is damage that would spread through every pose it touches.
+constexpr double kMaxMagnitude = 1.0e6;
+// The demo heroine's deepest bone hangs 9 nodes below its root; a chain far deeper is no skeleton (and every
+// walk along it would be as long).
+constexpr int kMaxNodeDepth = 256;
+
+// True for a number a model may hold.
+bool Sane(double value) { return std::fabs(value) <= kMaxMagnitude; }
+
+std::string Shown(double value) {
+    if (std::isnan(value)) return "NaN";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
 
 constexpr int kFloat = TINYGLTF_COMPONENT_TYPE_FLOAT;
 constexpr int kUnsignedByte = TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE;
@@ -88,6 +104,11 @@ public:
         stride_ = stride;
         componentSize_ = componentSize;
         components_ = components;
+        if (componentType_ == kFloat)
+            for (size_t i = 0; i < count_; ++i)
+                for (int c = 0; c < components_; ++c)
+                    if (const float v = Get(i, c); !Sane(v))
+                        return fail("element " + std::to_string(i) + " holds " + Shown(v) + ", no number a model may hold");
         return true;
     }
 
@@ -150,7 +171,7 @@ bool Number(const tinygltf::Value& object, const char* key, float& out, float fa
     out = fallback;
     const tinygltf::Value* value = Extra(object, key);
     if (value == nullptr) return true;
-    if (!value->IsNumber() || !std::isfinite(value->GetNumberAsDouble())) return false;
+    if (!value->IsNumber() || !Sane(value->GetNumberAsDouble())) return false;
     out = float(value->GetNumberAsDouble());
     return true;
 }
@@ -163,7 +184,7 @@ bool Point(const tinygltf::Value& object, const char* key, Vector3D& out, const 
     float c[3];
     for (int i = 0; i < 3; ++i) {
         const tinygltf::Value& v = value->Get(i);
-        if (!v.IsNumber() || !std::isfinite(v.GetNumberAsDouble())) return false;
+        if (!v.IsNumber() || !Sane(v.GetNumberAsDouble())) return false;
         c[i] = float(v.GetNumberAsDouble());
     }
     out = {c[0], c[1], c[2]};
@@ -394,7 +415,15 @@ Matrix4x4 ReadMatrix(const AccessorView& view, size_t i) {
     return m;
 }
 
-void ReadNodeTransform(const tinygltf::Node& source, Node& node) {
+// The node's translation, rotation and scale. A node's `matrix` is not read (the files place their nodes by
+// those three), but a node that holds one holds numbers a model may hold, as every number of the file must.
+bool ReadNodeTransform(const tinygltf::Node& source, Node& node, std::string& error) {
+    for (const std::vector<double>* numbers : {&source.translation, &source.rotation, &source.scale, &source.matrix})
+        for (const double v : *numbers)
+            if (!Sane(v)) {
+                error = "its transform holds " + Shown(v) + ", no number a model may hold";
+                return false;
+            }
     if (source.translation.size() == 3)
         node.translation = {float(source.translation[0]), float(source.translation[1]), float(source.translation[2])};
     if (source.rotation.size() == 4)
@@ -402,6 +431,35 @@ void ReadNodeTransform(const tinygltf::Node& source, Node& node) {
                          float(source.rotation[3])};
     if (source.scale.size() == 3)
         node.scale = {float(source.scale[0]), float(source.scale[1]), float(source.scale[2])};
+    return true;
+}
+
+// Every chain of parents must end (a cycle would hang the pose) within kMaxNodeDepth nodes. Each node's depth
+// is found once, so a long chain costs no more than its length.
+bool CheckNodeDepths(const std::vector<Node>& nodes, std::string& error) {
+    constexpr int kUnknown = -1, kOnPath = -2;
+    std::vector<int> depth(nodes.size(), kUnknown);
+    std::vector<int> path;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        int at = int(i);
+        while (at >= 0 && depth[size_t(at)] == kUnknown) {
+            depth[size_t(at)] = kOnPath;
+            path.push_back(at);
+            at = nodes[size_t(at)].parent;
+        }
+        if (at >= 0 && depth[size_t(at)] == kOnPath) {
+            error = "the node tree has a cycle";
+            return false;
+        }
+        int below = at >= 0 ? depth[size_t(at)] : -1;
+        for (auto it = path.rbegin(); it != path.rend(); ++it) depth[size_t(*it)] = ++below;
+        path.clear();
+        if (below > kMaxNodeDepth) {
+            error = "the node tree is more than " + std::to_string(kMaxNodeDepth) + " nodes deep";
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -426,13 +484,18 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
     tinygltf::Model model;
     if (!ParseGlb(bytes, model, error)) return false;
     out.file.name = name;
+    for (const tinygltf::Material& material : model.materials)
+        for (const double v : material.pbrMetallicRoughness.baseColorFactor)
+            if (!Sane(v)) {
+                error = "material \"" + material.name + "\": its colour holds " + Shown(v) + ", no number a model may hold";
+                return false;
+            }
     out.nodes.resize(model.nodes.size());
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& source = model.nodes[i];
         Node& node = out.nodes[i];
         node.name = source.name.empty() ? "node" + std::to_string(i) : source.name;
-        ReadNodeTransform(source, node);
-        if (!ReadNodePhysics(source.extras, node, error)) {
+        if (!ReadNodeTransform(source, node, error) || !ReadNodePhysics(source.extras, node, error)) {
             error = "node \"" + node.name + "\": " + error;
             return false;
         }
@@ -444,15 +507,7 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
             out.nodes[size_t(child)].parent = int(i);
         }
     }
-    // A cycle would hang the pose; every chain of parents must end.
-    for (size_t i = 0; i < out.nodes.size(); ++i) {
-        int steps = 0;
-        for (int p = out.nodes[i].parent; p >= 0; p = out.nodes[size_t(p)].parent)
-            if (++steps > int(out.nodes.size())) {
-                error = "the node tree has a cycle";
-                return false;
-            }
-    }
+    if (!CheckNodeDepths(out.nodes, error)) return false;
     TextureCache textures(context);
     for (size_t i = 0; i < model.nodes.size(); ++i) {
         const tinygltf::Node& source = model.nodes[i];
@@ -511,6 +566,11 @@ bool ReadModel(const std::string& name, const std::string& bytes, const ModelCon
             if (!object->Skinned()) primitive.joints.clear(), primitive.weights.clear();
             for (size_t k = 0; k < primitive.weights.size(); ++k)
                 if (primitive.weights[k] > 0.0f) weighted.insert(primitive.joints[k]);
+            if (source.material < -1 || source.material >= int(model.materials.size())) {
+                error = "mesh \"" + object->name + "\": a primitive names the material " +
+                        std::to_string(source.material) + ", which does not exist";
+                return false;
+            }
             auto slot = materialSlots.find(source.material);
             if (slot == materialSlots.end()) {
                 slot = materialSlots.emplace(source.material, int(object->materials.size())).first;

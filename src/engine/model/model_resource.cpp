@@ -334,7 +334,12 @@ IModel* LoadModelFile(const std::shared_ptr<ModelContext>& context, const char* 
         name = name.substr(0, name.find('.'));
         auto motion = std::make_shared<Motion>();
         std::string motionError;
-        if (ReadMotionFile(name, bytes, *motion, motionError)) model->AddOwnMotion(std::move(motion));
+        if (ReadMotionFile(name, bytes, *motion, motionError)) {
+            model->AddOwnMotion(std::move(motion));
+        } else {
+            std::fprintf(stderr, "model: the motion of the model %s is left out: %s\n", Os::ConsoleText(path).c_str(),
+                         motionError.c_str());
+        }
     }
     return model;
 }

@@ -8,6 +8,7 @@
 #include "app/game_state.h"
 #include "fps/demo/fps_demo_media.h"
 #include "fps/demo/fps_demo_voices.h"
+#include "fps/demo/fps_turning_table.h"
 #include "fps/task_fps.h"
 #include "gamelib/model.h"
 #include "heroine/app_model.h"
@@ -147,9 +148,7 @@ void FillStudioShoot(CApp* app, CTaskFPS* task) {
     task->SetCameraClip(0.1f * kMetre, 100.0f * kMetre);
     task->SetMouseMoveSpeed(0.02f * kMetre, 0.005f * kMetre, 0.08f * kMetre);
     task->ClearMouseRotateSpeed();
-    task->SetMouseRotateSpeed(2, 0.0f);
-    task->SetMouseRotateSpeed(4, 0.5f);
-    task->SetMouseRotateSpeed(10, 2.0f);
+    for (const TurningStep& step : kDemoTurningTable) task->SetMouseRotateSpeed(step.threshold, step.speed);
     task->SetPlayerMoveLimit(6.0f * kMetre);
     for (int level = 1; level <= 4; ++level)
         for (int pose = 1; pose <= 3; ++pose) {

@@ -6,7 +6,10 @@
 #include "script/binding/string_budget.h"
 
 #include <sqstdblob.h>
+#include <fcntl.h>
+#include <sqstdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -134,8 +137,20 @@ void CheckBlobResize(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
     if (size < 0 || size > capacity) CheckSize("resize()", size, 0, 1, "bytes", why);
 }
 
+// A stream read from a file that is no regular file (standard input, a pipe, a device) could wait for ever.
+void CheckStreamRead(HSQUIRRELVM vm, SQInteger, std::string& why)
+{
+    SQFILE file = nullptr;
+    struct stat status {};
+    if (SQ_SUCCEEDED(sqstd_getfile(vm, 1, &file)) && file != nullptr &&
+        (::fstat(::fileno(static_cast<std::FILE*>(file)), &status) != 0 || !S_ISREG(status.st_mode)))
+        why = "the file is not a regular file (reading it could wait for ever)";
+}
+
 void CheckReadBlob(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
 {
+    CheckStreamRead(vm, arguments, why);
+    if (!why.empty()) return;
     SQInteger size = 0;
     if (!SizeAt(vm, 2, arguments, size)) return;
     // The library reads no more than a blob holds.
@@ -184,6 +199,30 @@ void CheckScriptFileArgument(const char* function, HSQUIRRELVM vm, SQInteger arg
 }
 
 void CheckLoadFile(HSQUIRRELVM vm, SQInteger arguments, std::string& why) { CheckScriptFileArgument("loadfile()", vm, arguments, why); }
+
+// Empty when `path` names no file yet or a regular file; else why the library must not open it: opening a pipe
+// waits for its other end, and reading a device or a pipe may wait for ever.
+std::string CheckOpenedPath(const char* function, HSQUIRRELVM vm, SQInteger position, SQInteger arguments)
+{
+    const SQChar* path = nullptr;
+    if (position > arguments || sq_gettype(vm, position) != OT_STRING || SQ_FAILED(sq_getstring(vm, position, &path)))
+        return {};
+    struct stat status {};
+    if (::stat(path, &status) != 0 || S_ISREG(status.st_mode)) return {};
+    return std::string(function) + ": " + path + " is not a regular file";
+}
+
+void CheckFileOpen(HSQUIRRELVM vm, SQInteger arguments, std::string& why) { why = CheckOpenedPath("file()", vm, 2, arguments); }
+void CheckWriteClosure(HSQUIRRELVM vm, SQInteger arguments, std::string& why)
+{
+    why = CheckOpenedPath("writeclosuretofile()", vm, 2, arguments);
+}
+
+// The game's debug hook is what watches a script's time and memory (the script host's budget): no script replaces it.
+void RefuseDebugHook(HSQUIRRELVM, SQInteger, std::string& why)
+{
+    why = "setdebughook(): the game's watch over scripts cannot be replaced";
+}
 void CheckDoFile(HSQUIRRELVM vm, SQInteger arguments, std::string& why) { CheckScriptFileArgument("dofile()", vm, arguments, why); }
 
 // The text argument at the position; empty when it is not a string.
@@ -557,6 +596,7 @@ void ReplaceStreamMethods(HSQUIRRELVM vm, const SQChar* className, bool base)
 {
     auto replace = [vm] {
         Replace(vm, -1, "readblob", &CheckedCall<CheckReadBlob>);
+        Replace(vm, -1, "readn", &CheckedCall<CheckStreamRead>);
         Replace(vm, -1, "writeblob", &CheckedWriteBlob);
         Replace(vm, -1, "writen", &CheckedCall<CheckWriteN>);
     };
@@ -571,21 +611,24 @@ void ReplaceStreamMethods(HSQUIRRELVM vm, const SQChar* className, bool base)
 
 std::string CheckScriptFile(const SQChar* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return {};  // the loader says why
+    // Opened without waiting: opening a pipe that nobody writes to would wait for a writer.
+    const int file = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) return {};  // the loader says why
     struct stat status {};
-    if (::fstat(::fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
+    if (::fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(file);
         // A device or a pipe would keep the loader reading (or waiting) for ever.
         return std::string(path) + " is not a file";
     }
     if (static_cast<std::size_t>(status.st_size) > kScriptFileLimit) {
-        std::fclose(file);
+        ::close(file);
         return std::string(path) + " is larger than " + MiB(kScriptFileLimit);
     }
     std::vector<char> text(static_cast<std::size_t>(status.st_size));
-    const std::size_t size = std::fread(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    std::size_t size = 0;
+    for (ssize_t got = 1; size < text.size() && got > 0; size += got > 0 ? std::size_t(got) : 0)
+        got = ::read(file, text.data() + size, text.size() - size);
+    ::close(file);
     if (size >= 2 && static_cast<unsigned char>(text[0]) == kByteCodeTag[0] &&
         static_cast<unsigned char>(text[1]) == kByteCodeTag[1])
         return std::string(path) + " holds compiled byte code, which is not loaded";
@@ -602,6 +645,8 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
     Replace(vm, -1, "compilestring", &CheckedCall<CheckCompileString>);
     Replace(vm, -1, "loadfile", &CheckedCall<CheckLoadFile>);
     Replace(vm, -1, "dofile", &CheckedCall<CheckDoFile>);
+    Replace(vm, -1, "writeclosuretofile", &CheckedCall<CheckWriteClosure>);
+    Replace(vm, -1, "setdebughook", &CheckedCall<RefuseDebugHook>);
     Replace(vm, -1, "format", &CheckedCall<CheckFormat>);
     Replace(vm, -1, "split", &CheckedCall<CheckSplit>);
     Replace(vm, -1, "escape", &CheckedCall<CheckEscape>);
@@ -630,6 +675,8 @@ void InstallCheckedLibrary(HSQUIRRELVM vm)
     sq_settop(vm, top);
     ReplaceStreamMethods(vm, "blob", true);
     ReplaceStreamMethods(vm, "file", false);
+    if (PushRootClass(vm, "file")) Replace(vm, -1, "constructor", &CheckedCall<CheckFileOpen>);
+    sq_settop(vm, top);
     InstallCheckedRegexp(vm);
     sq_settop(vm, top);
 }

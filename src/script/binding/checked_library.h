@@ -26,6 +26,13 @@
 //                                                 texts no deeper than the compiler's stack allows
 //                                                 (source_nesting.h); no compiled byte code, only
 //                                                 regular files of at most kScriptFileLimit bytes
+//                                                 (every text compiled is watched: watched_source.h)
+//   file(path, mode), writeclosuretofile(path, f) only a regular file or none yet: opening a pipe waits
+//                                                 for its other end
+//   file.readn(format), file.readblob(n)          only from a regular file: standard input, a pipe or a
+//                                                 device may keep the read waiting for ever
+//   setdebughook(f)                               always refused: the game's debug hook watches the
+//                                                 script's time and memory (the script host's budget)
 //   format(f, ...), split(text, separators), escape(text)
 //                                                 only when the text they build (format: as the library
 //                                                 sizes it, from the format and the texts it takes;

@@ -1,0 +1,103 @@
+// Faults the measures of her surface still find in the demo's wardrobe, each held where it was last measured: the
+// garment (or, for her skin, the outfit), the measure, how many faults it found and the worst of them. A fault that
+// grows past its entry fails as any new fault does; one that is mended fails too until its entry goes, so that
+// this list says what is left to mend and never more. It is meant to shrink to nothing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace Tavimora::Testing::heroine_surface {
+
+struct OpenFault {
+    const char* key;      // the garment's key and the outfit it was measured in ("in_tank in in_tank"); for her
+                          // skin's own measures, the outfit's name
+    const char* measure;  // "shell", "skin folds", "through", "cloth folds", "floor", "seat", "hair", "lying hem"
+    int count;            // faults counted over every frame, at most
+    float worst;          // the worst of them, at most, in the measure's unit
+};
+
+inline const std::vector<OpenFault>& OpenFaults() {
+    static const std::vector<OpenFault> faults = {
+        {"acs_arm_glove", "shell", 2, 0.0f},
+        {"acs_arm_glove in acs_arm_glove", "through", 45, 38.5f},
+        {"acs_arm_glove in acs_arm_glove", "floor", 252, 0.2f},
+        {"acs_arm_glove in acs_arm_glove", "seat", 20524, 5.4f},
+        {"acs_body_belt in acs_body_belt", "through", 509, 10.1f},
+        {"acs_body_belt in acs_body_belt", "floor", 732, 2.2f},
+        {"acs_head_ribbon", "shell", 2, 0.0f},
+        {"bo_flare in bo_flare", "cloth folds", 1037, 180.0f},
+        {"bo_flare in bo_flare", "lying hem", 2928, 11.2f},
+        {"bo_flare in tank top over the flared skirt", "cloth folds", 1037, 180.0f},
+        {"bo_flare in tank top over the flared skirt", "lying hem", 2928, 11.2f},
+        {"bo_pantshot in acs_arm_glove", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in acs_arm_glove", "seat", 10431, 2.5f},
+        {"bo_pantshot in acs_head_ribbon", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in acs_head_ribbon", "seat", 10431, 2.5f},
+        {"bo_pantshot in first outfit", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in first outfit", "seat", 10431, 2.5f},
+        {"bo_pantshot in hair_front", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in hair_front", "seat", 10431, 2.5f},
+        {"bo_pantshot in in_tops09", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in in_tops09", "seat", 10431, 2.5f},
+        {"bo_pantshot in in_tshirt", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in in_tshirt", "seat", 10431, 2.5f},
+        {"bo_pantshot in leg_skin", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in leg_skin", "seat", 10431, 2.5f},
+        {"bo_pantshot in leg_tights", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in leg_tights", "seat", 10431, 2.5f},
+        {"bo_pantshot in out_jacket", "cloth folds", 6970, 179.6f},
+        {"bo_pantshot in out_jacket", "seat", 10431, 2.5f},
+        {"bo_pantslong", "shell", 2, 0.0f},
+        {"bo_pantslong in bo_pantslong", "through", 12922, 34.5f},
+        {"bo_pantslong in bo_pantslong", "cloth folds", 6970, 179.6f},
+        {"bo_pantslong in bo_pantslong", "floor", 5828, 15.4f},
+        {"bo_pantslong in bo_pantslong", "seat", 12993, 2.5f},
+        {"bo_skirt in bo_skirt", "cloth folds", 122, 169.2f},
+        {"bo_skirt in bo_skirt", "lying hem", 2989, 9.8f},
+        {"ex_velo", "shell", 2, 0.0f},
+        {"ex_velo in ex_velo", "through", 299135, 143.9f},
+        {"ex_velo in ex_velo", "cloth folds", 1940, 180.0f},
+        {"ex_velo in ex_velo", "floor", 5291, 4.6f},
+        {"ex_velo in ex_velo", "seat", 27404, 9.3f},
+        {"ex_velo in ex_velo", "lying hem", 1359, 15.6f},
+        {"foot_longboots in foot_longboots", "through", 36027, 48.6f},
+        {"foot_longboots in foot_longboots", "floor", 15273, 1.1f},
+        {"foot_pumps in foot_pumps", "floor", 13588, 0.8f},
+        {"hair_curl in hair_curl", "through", 22620, 70.5f},
+        {"hair_front in hair_front", "through", 5382, 60.1f},
+        {"hair_front in hair_front", "hair", 2989, 5.3f},
+        {"hair_normal in first outfit", "through", 5382, 60.1f},
+        {"hair_normal in first outfit", "hair", 2989, 5.3f},
+        {"in_tank in in_tank", "cloth folds", 8269, 180.0f},
+        {"in_tank in tank top over the flared skirt", "cloth folds", 8269, 180.0f},
+        {"in_tops07 in in_tops07", "cloth folds", 61, 163.9f},
+        {"in_tops09 in in_tops09", "cloth folds", 6739, 180.0f},
+        {"in_tops11 in in_tops11", "cloth folds", 8269, 180.0f},
+        {"in_tops12 in in_tops12", "cloth folds", 20815, 180.0f},
+        {"in_tops13 in in_tops13", "cloth folds", 61, 163.9f},
+        {"in_tshirt in acs_arm_glove", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in acs_head_ribbon", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in bo_flare", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in bo_pantslong", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in first outfit", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in hair_front", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in in_tshirt", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in leg_skin", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in leg_tights", "cloth folds", 6739, 180.0f},
+        {"in_tshirt in out_jacket", "cloth folds", 6739, 180.0f},
+        {"leg_skin", "shell", 2, 0.0f},
+        {"leg_tights", "shell", 2, 0.0f},
+        {"leg_tights in leg_tights", "floor", 2896, 0.8f},
+        {"leg_tights in leg_tights", "seat", 4148, 1.4f},
+        {"out_jacket in out_jacket", "through", 2789, 27.0f},
+        {"out_jacket in out_jacket", "cloth folds", 21214, 179.9f},
+        {"out_jacket in out_jacket", "floor", 1525, 4.1f},
+        {"out_neko in out_neko", "through", 2789, 27.0f},
+        {"out_neko in out_neko", "cloth folds", 21214, 179.9f},
+        {"out_neko in out_neko", "floor", 2074, 4.1f},
+    };
+    return faults;
+}
+
+}  // namespace Tavimora::Testing::heroine_surface
