@@ -223,7 +223,9 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             const float fore = Share(c, v, {lowerArm[0], lowerArm[1], lowerArm[2], lowerArm[3]});
             const float arm = Share(c, v, {upperArm[0], upperArm[1]}) + fore;
             const float along = Dot(Vec3{std::fabs(p.x) - kShoulder.x, p.y - kShoulder.y, p.z - kShoulder.z}, upper);
-            const float sleeve = cut.upperArm + (cut.forearm - cut.upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
+            // Over the upper arm the sleeve's inner side, toward her side, stands less off (see TopCut).
+            const float upperArm = cut.upperArm - cut.armInside * std::max(0.0f, -n.x * std::copysign(1.0f, p.x));
+            const float sleeve = upperArm + (cut.forearm - upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
             return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
         },
         cut.collar);

@@ -29,14 +29,19 @@ struct TopCut {
     float opening = 0.0f;
     // How much less it stands off her sides toward the hem, where her hands rest on her hips.
     float sideHem = 0.0f;
+    // How much less the sleeve's inner side stands off her upper arm than its outer side: hidden between her arm
+    // and her side, it folded into the armpit with the arm down.
+    float armInside = 0.0f;
 };
 
-// Outer wear over the tops (the jacket, the cat hoodie), down to the shirt's hem (further down, her hands on her
-// hips came through it): 2.5 further off her trunk
-// than the shirt, as its faces are drawn far to near by their centres, and nearer, where her sides turn away,
-// the shirt's faces beside one of its own came in front of it (at her sides toward the hem, 0.7); its sleeves clear of the shirt's over the upper
-// arms and closer round the elbows and the forearms; a stand collar round the shirt's.
-inline constexpr TopCut kOuterWear{98.0f, kWholeArm, 2.5f, 2.4f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.8f};
+// Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
+// the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
+// trunk than the shirt, as its faces are drawn far to near by their centres, and nearer, where her sides turn
+// away, the shirt's faces beside one of its own came in front of it (at her sides toward the hem, 1.3, less
+// than over her front, where her hands rest on her hips); its sleeves 2 clear of the shirt's over the upper
+// arms (closer, the shirt's sleeves came through them), less on their inner side, and closer round the elbows
+// and the forearms; a stand collar round the shirt's.
+inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
