@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -73,6 +74,17 @@ void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const 
     for (size_t v = first; v < detail.positions.size(); ++v)
         detail.positions[v] = detail.positions[v] + Normalised(detail.positions[v] - centre) * (lift * detail.uvs[2 * v + 1]);
     HangAsSkinUnder(detail, first, BodySkin(joint));
+    // The points of its outer and inner faces and its edges that lie across from each other (they share their
+    // texture coordinates) hang alike: hanging each as the skin nearest it, the thin edges turned over.
+    detail.joints2.resize(detail.positions.size(), 0);
+    detail.blend.resize(detail.positions.size(), 0.0f);
+    std::map<std::pair<float, float>, size_t> across;
+    for (size_t v = first; v < detail.positions.size(); ++v) {
+        const size_t twin = across.try_emplace({detail.uvs[2 * v], detail.uvs[2 * v + 1]}, v).first->second;
+        detail.joints[v] = detail.joints[twin];
+        detail.joints2[v] = detail.joints2[twin];
+        detail.blend[v] = detail.blend[twin];
+    }
     if (leaveOut) LeaveOutUnder(cloth, laid);
 }
 
