@@ -73,7 +73,7 @@ void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const 
     const LaidCollar laid = LayCollar(detail, cloth, joint, edges, centre, clearance, 0.3f);
     for (size_t v = first; v < detail.positions.size(); ++v)
         detail.positions[v] = detail.positions[v] + Normalised(detail.positions[v] - centre) * (lift * detail.uvs[2 * v + 1]);
-    HangAsSkinUnder(detail, first, BodySkin(joint));
+    HangAsSkinUnder(detail, first, cloth);
     // The points of its outer and inner faces and its edges that lie across from each other (they share their
     // texture coordinates) hang alike: hanging each as the skin nearest it, the thin edges turned over.
     detail.joints2.resize(detail.positions.size(), 0);
@@ -108,7 +108,7 @@ void TurnedDownCollar(MeshBuilder& collar, MeshBuilder& cloth, const JointOf& jo
         {{3.6f, 139.0f, 2.8f}, {8.2f, 135.8f, 4.8f}},    // behind it
         {{0, 139.0f, 4.6f}, {0, 134.8f, 7.8f}},          // the middle of her back
     };
-    LayOn(collar, cloth, joint, RoundTheNeck(left), 0.4f, 0.7f, true);
+    LayOn(collar, cloth, joint, RoundTheNeck(left), 0.4f, 0.7f, false);
 }
 
 // Buttons down the middle of a placket from `top` to `bottom`, on the cloth `cloth` with the placket over it.
