@@ -65,8 +65,9 @@ const MeshBuilder& BodySkin(const JointOf& joint) {
 constexpr Vec3 kChest{0, 130, 0.5f};
 
 // A detail laid on the top `cloth` from `edges` (see LayCollar) `clearance` off it and 0.3 thick, its outer edge
-// lifted `lift` further off, hanging as her skin under it; the cloth's faces it covers whole are left out when it
-// is wider than a strip.
+// lifted `lift` further off, hanging as the cloth under it; with `leaveOut`, the cloth's faces it covers whole are
+// left out (the jacket's lapels; a collar lies over the shirt whole: the shirt cut finer under it folded as she
+// moved).
 void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const std::vector<CollarEdge>& edges,
            float clearance, float lift, bool leaveOut, Vec3 centre = kChest) {
     const size_t first = detail.positions.size();
