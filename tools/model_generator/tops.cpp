@@ -132,7 +132,7 @@ void TunicSkirt(MeshBuilder& m, const JointOf& joint) {
     const struct {
         float y, across, depth;
     } kRows[] = {{100.0f, 12.9f, 12.6f}, {95.0f, 12.6f, 12.5f}, {91.0f, 14.6f, 12.6f},
-                 {87.0f, 16.9f, 12.4f},  {82.0f, 17.5f, 12.4f}, {74.0f, 18.0f, 13.0f}};
+                 {87.0f, 16.9f, 12.4f},  {82.0f, 17.5f, 12.4f}, {76.5f, 17.8f, 12.8f}};
     std::vector<MeshBuilder::Ring> rings;
     for (const auto& r : kRows) rings.push_back({{0, r.y, 0}, {r.across, 0, 0}, {0, 0, r.depth}});
     const size_t first = m.positions.size();
