@@ -197,8 +197,9 @@ constexpr TopCut Opened(TopCut cut, float opening) {
     return cut;
 }
 constexpr TopCut kJacket = Opened(kOuterWear, 2.0f);
-// Where the jacket's fronts end, a little above its hem.
-constexpr float kJacketHem = kJacket.hem + 1.0f;
+// Where the facings down the jacket's fronts end, a little above the shirt's hem (further down, lying on her front,
+// they went into the floor).
+constexpr float kJacketHem = TopCut{}.hem + 1.0f;
 // The lapels down each side of the V from the collar: their inner edge along the opening's, their width and how
 // much lower their outer edge lies, and the depth of her front there, from which the ray lays them on the cloth.
 const struct {
