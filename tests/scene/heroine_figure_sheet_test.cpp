@@ -161,6 +161,13 @@ TEST_F(HeroineFigureSheets, EachOutfitInEveryPoseAndView) {
         {"t_shirt_long_pants_boots", {{kPartBottoms, Worn("bo_pantslong")}, {kPartShoes, Worn("foot_longboots")}}},
         {"t_shirt_skirt_tights_pumps",
          {{kPartBottoms, Worn("bo_skirt")}, {kPartLeggings, Worn("leg_tights")}, {kPartShoes, Worn("foot_pumps")}}},
+        {"blouse", {{kPartTops, Worn("in_tops05")}}},
+        {"knit", {{kPartTops, Worn("in_tops06")}}},
+        {"hoodie", {{kPartTops, Worn("in_tops08")}}},
+        {"polo_shirt", {{kPartTops, Worn("in_tops09")}}},
+        {"sweat", {{kPartTops, Worn("in_tops14")}}},
+        {"jersey", {{kPartTops, Worn("in_tops15")}}},
+        {"jacket", {{kPartOuter, Worn("out_jacket")}}},
     };
     const int rows = int(std::size(kPoses)) + 1;
     for (const SheetOutfit& outfit : outfits) {

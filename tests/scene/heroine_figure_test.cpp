@@ -35,16 +35,27 @@ int Runs(const std::vector<Rgb>& row, Pick is, int least = 1) {
 TEST_F(HeroineFigure, OuterWearCoversTheShirtsSleevesCollarAndHem) {
     // The jacket and the cat parka were once sleeveless bodies: the T-shirt's sleeves, collar and hem showed
     // through and beside them and her bare arms hung out of them. Now long sleeves run to the wrists and a collar
-    // stands over the shirt's: nothing of the shirt shows anywhere, close up or from afar, nor any skin of the arms
-    // from the shoulders down to the cuffs.
-    for (const char* outer : {"out_jacket", "out_neko"}) {
+    // stands over the shirt's: nothing of the shirt shows anywhere, close up or from afar (but between the open
+    // jacket's fronts), nor any skin of the arms from the shoulders down to the cuffs.
+    const struct {
+        const char* key;
+        float open;  // half the width of its opening down her front, in centimetres
+    } outers[] = {{"out_jacket", 5.5f}, {"out_neko", 0.0f}};
+    for (const auto& [outer, open] : outers) {
         SCOPED_TRACE(outer);
         Dress({{kPartOuter, Worn(outer)}});
         for (const View view : {View::kClose, View::kFront, View::kThreeQuarter}) {
             Draw(view);
-            // Below her chin (her eyes are blue too).
-            const int chin = view == View::kClose ? CloseRow(141) : Row(141);
-            EXPECT_EQ(Count(0, chin, 1024, 576, ShirtBlue), 0) << "the shirt, view " << int(view);
+            // Below her chin (her eyes are blue too); for the open jacket, below its V and beside its opening seen
+            // from the front (turned, the opening shows the shirt).
+            if (open > 0.0f && view == View::kThreeQuarter) continue;
+            const float top = open > 0.0f ? 120.0f : 141.0f;
+            const int chin = view == View::kClose ? CloseRow(top) : Row(top);
+            const float opening = open;
+            const int a = view == View::kClose ? 512 - int(opening * 8.17f) : Column(-opening);
+            const int b = view == View::kClose ? 512 + int(opening * 8.17f) : Column(opening);
+            EXPECT_EQ(Count(0, chin, a, 576, ShirtBlue) + Count(b, chin, 1024, 576, ShirtBlue), 0)
+                << "the shirt, view " << int(view);
         }
         Draw(View::kFront);
         for (const float side : {-1.0f, 1.0f}) {

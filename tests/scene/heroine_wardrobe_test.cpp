@@ -289,14 +289,27 @@ TEST_F(HeroineWardrobeLook, TheShirtCollarRisesFromALevelEdge) {
 }
 
 TEST_F(HeroineWardrobeLook, OuterWearHidesTheShirtUnderIt) {
-    // The jacket and the hoodie once stood too close over the T-shirt, whose blue came through them.
+    // The jacket and the hoodie once stood too close over the T-shirt, whose blue came through them. The jacket,
+    // once closed as its card is not, hangs open down her front: the shirt shows between its fronts, and only
+    // there.
     const auto shirt = [](Rgb c) { return c.b > c.r + 80 && c.b > c.g + 60; };
-    for (const char* outer : {"out_jacket", "out_neko"}) {
+    const struct {
+        const char* key;
+        int open;  // half the opening's width in the close view's pixels (5.5 cm)
+    } outers[] = {{"out_jacket", 45}, {"out_neko", 0}};
+    for (const auto& [outer, open] : outers) {
         SCOPED_TRACE(outer);
         Dress({{kPartOuter, {outer, std::string(outer) + "_00a"}}});
         Draw(View::kClose);
-        EXPECT_EQ(Count(512 - 60, CloseRow(126), 512 + 60, CloseRow(101), shirt), 0) << "front";
-        // Turned, her sleeve comes into the chest's columns: the waist only.
+        const int top = CloseRow(open ? 120 : 126);  // above, the jacket's opening widens into its V
+        EXPECT_EQ(Count(512 - 60, top, 512 - open, CloseRow(101), shirt) + Count(512 + open, top, 512 + 60, CloseRow(101), shirt), 0)
+            << "front";
+        if (open) {
+            const int middle = (CloseRow(101) - CloseRow(118)) * 8;
+            EXPECT_EQ(Count(512 - 4, CloseRow(118), 512 + 4, CloseRow(101), shirt), middle) << "the opening";
+        }
+        // Turned, her sleeve comes into the chest's columns: the waist only (where the jacket's opening shows).
+        if (open) continue;
         Draw(View::kThreeQuarter);
         EXPECT_EQ(Count(Column(-6), Row(120), Column(6), Row(101), shirt), 0) << "three-quarter";
     }
@@ -721,6 +734,38 @@ TEST_F(HeroineWardrobeLook, TheSleevelessTopsHangOnTheStrapsTheirCardsShow) {
                 EXPECT_EQ(best, top.apart > 0.0f ? rows : 0);
             }
         }
+    }
+}
+
+TEST_F(HeroineWardrobeLook, EachTopShowsTheCutItsNameSays) {
+    // The knit, the sweat, the jersey, the hoodie and the polo shirt were once the T-shirt's model in other
+    // colours. From the front, the long-sleeved tops cover her left forearm down to the wrist, in the top's
+    // paint; close up, the jersey's zip runs down her middle and the polo shirt's buttons down its placket, each
+    // in its own colour.
+    const struct {
+        const char* key;
+        bool close;
+        float x0, y0, x1, y1;        // the box, in her centimetres
+        const char* detail;          // the detail's picture, or none: the top's first colour
+        int least;                   // how many of the box's pixels show it, in hundredths (none: count)
+    } cuts[] = {
+        {"in_tops06", false, 23.3f, 99, 25.0f, 93, nullptr, 80},  {"in_tops14", false, 23.3f, 99, 25.0f, 93, nullptr, 80},
+        {"in_tops15", false, 23.3f, 99, 25.0f, 93, nullptr, 80},  {"in_tops08", false, 23.3f, 99, 25.0f, 93, nullptr, 80},
+        {"in_tops15", true, -0.4f, 130, 0.4f, 108, "zip", 40},     {"in_tops09", true, -0.5f, 135, 0.5f, 127, "button", 10},
+    };
+    Korvo::IGraphics* graphics = app_->GetGraphics();
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(std::string(cut.key) + (cut.detail ? std::string(" ") + cut.detail : std::string()));
+        const std::string picture = cut.detail ? std::string(cut.key) + "_" + cut.detail : std::string(cut.key) + "_00a";
+        const MediaPicture paint(graphics, kLumiraFolder + "coordinate/" + cut.key + "/" + picture + ".png");
+        ASSERT_TRUE(paint.Loaded());
+        const Rgb colour = paint.Dominant(0, 0, 8, 8);
+        Dress({{kPartTops, Worn(cut.key)}});
+        Draw(cut.close ? View::kClose : View::kFront);
+        const int x0 = cut.close ? 512 + int(cut.x0 * 8.17f) : Column(cut.x0), x1 = cut.close ? 512 + int(cut.x1 * 8.17f) : Column(cut.x1);
+        const int y0 = cut.close ? CloseRow(cut.y0) : Row(cut.y0), y1 = cut.close ? CloseRow(cut.y1) : Row(cut.y1);
+        const int shown = Count(x0, y0, x1, y1, [&](Rgb c) { return Lit(c, colour); });
+        EXPECT_GE(shown * 100, (x1 - x0) * (y1 - y0) * cut.least) << shown << " of " << (x1 - x0) * (y1 - y0);
     }
 }
 

@@ -282,6 +282,36 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
         line(-6, -7, -12, -1, 6, c);
         line(6, -7, 12, -1, 6, c);
         tri(-4, -9.5f, 4, -9.5f, 0, -1.5f, hole);
+    } else if (kind == "長袖" || kind == "ジップ" || kind == "フード") {  // long sleeves to the wrists
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -13, 10, 5, c);
+        line(6, -7, 13, 10, 5, c);
+        if (kind == "フード") {  // the hood behind the neck, its opening
+            dot(0, -10, 6.5f, c);
+            dot(0, -9, 3.8f, hole);
+        } else {
+            dot(0, -9, 3.5f, hole);
+        }
+        if (kind == "ジップ") {  // a stand collar, the zip from it down the middle and its pull
+            block(-4.5f, -12, 9, 3.5f, 1);
+            line(0, -12, 0, 11, 1.0f, hole);
+            dot(0, -6, 1.3f, hole);
+        }
+    } else if (kind == "襟" || kind == "ポロ") {  // short sleeves and a collar's two points; a polo's placket
+        block(-8, -9, 16, 20, 2);
+        line(-6, -7, -12, -1, 6, c);
+        line(6, -7, 12, -1, 6, c);
+        dot(0, -9, 3.5f, hole);
+        const float points = kind == "ポロ" ? -3.5f : -2.0f;
+        for (const float side : {-1.0f, 1.0f}) {
+            line(side * 0.6f, -8.5f, side * 3.2f, points, 0.8f, hole);
+            line(side * 3.2f, points, side * 6.5f, -9, 0.8f, hole);
+        }
+        if (kind == "ポロ") {
+            line(-1.2f, -5.5f, -1.2f, 1, 0.6f, hole);
+            line(1.2f, -5.5f, 1.2f, 1, 0.6f, hole);
+            for (const float y : {-3.5f, -1.0f}) dot(0, y, 0.7f, hole);
+        }
     } else if (kind == "アウター") {
         block(-9, -11, 18, 25, 2);
         line(-7, -9, -13, 11, 5, c);
@@ -632,7 +662,8 @@ std::string SignOf(const std::string& category) {
 
 // The sign of a costume's pictures: its category's, but bare skin as her skin and a top in the cut of its model,
 // as she wears it: the tank top's on broad straps, the camisole's on thin ones, the tube top's on none, the
-// shirt's with short sleeves, the sailor top's with its collar.
+// shirt's with short sleeves, the sailor top's with its collar, the blouse's and the polo's collars (the polo's
+// placket), long sleeves, the jersey's zip, the hoodie's hood.
 std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
     if (std::string(costume.name) == "スキン") return "素肌";
     const std::string sign = SignOf(costume.category), shape = costume.shape;
@@ -640,8 +671,10 @@ std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
     static const struct {
         const char* shape;
         const char* sign;
-    } kCuts[] = {{"in_tank", "袖なし"}, {"in_tops07", "細ひも"}, {"in_tops13", "肩ひもなし"}, {"in_shirt", "半袖"},
-                 {"in_tops12", "セーラー"}};
+    } kCuts[] = {{"in_tank", "袖なし"},      {"in_tops07", "細ひも"},       {"in_tops13", "肩ひもなし"},
+                 {"in_shirt", "半袖"},       {"in_tops12", "セーラー"},     {"in_tops05", "襟"},
+                 {"in_tops06", "長袖"},      {"in_tops14", "長袖"},         {"in_tops15", "ジップ"},
+                 {"in_tops08", "フード"},    {"in_tops09", "ポロ"}};
     for (const auto& cut : kCuts)
         if (shape == cut.shape) return cut.sign;
     return sign;

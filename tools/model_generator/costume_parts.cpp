@@ -7,6 +7,7 @@
 #include "skin_cloth.h"
 #include "skirt_chains.h"
 #include "top_details.h"
+#include "tops.h"
 
 #include <stb_image_write.h>
 
@@ -192,50 +193,15 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
     };
 }
 
-// Outer wear over the tops, closed to the neck: her skin under it pushed out, as the shirt's is, over the
-// trunk down to a hem that hangs over the shirt's and the bottoms' waistband and along the arms into long
-// sleeves open at the wrists, vertex for vertex with that skin's bones and weights, so that it goes wherever
-// she takes her arms, her bust and her waist and stays over the shirt. Over the trunk it stands 2.5 further off
-// her than the shirt does: its faces are drawn far to near by their centres, and nearer, where her sides turn
-// away, the shirt's faces beside one of its own came in front of it. The sleeves stand 4 off her arms over the
-// upper arms, which the shirt's sleeves cover, and 3 over the forearms. A stand collar rises from its neck hole
-// round the shirt's collar.
-// With a `hood`, the hood lies on the back below the collar, with a cat's ears.
-Shape OuterWear(bool hood) {
-    return [=](MeshBuilder& m, const auto& joint) {
-        const int chest = joint("Bip01Spine1");
-        const int upperArm[2] = {joint("Bip01RUpperArm"), joint("Bip01LUpperArm")};
-        const int lowerArm[4] = {joint("Bip01RForearm"), joint("Bip01LForearm"), joint("Bip01RHand"), joint("Bip01LHand")};
-        // How much of a vertex hangs on the given bones.
-        const auto share = [](const MeshBuilder& c, size_t v, std::initializer_list<int> bones) {
-            const float second = c.blend.empty() ? 0.0f : c.blend[v];
-            float s = 0.0f;
-            for (int b : bones) {
-                if (c.joints[v] == b) s += 1.0f - second;
-                if (!c.joints2.empty() && c.joints2[v] == b) s += second;
-            }
-            return s;
-        };
-        SkinCloth(
-            m, joint, [](Vec3 c) { return !(c.y > 137.6f && std::fabs(c.x) < 10.0f); },
-            [&](const MeshBuilder& c, size_t v) {
-                const float body = ShirtClearance(c.positions[v], c.normals[v]) + 2.5f;
-                const float fore = share(c, v, {lowerArm[0], lowerArm[1], lowerArm[2], lowerArm[3]});
-                const float arm = share(c, v, {upperArm[0], upperArm[1]}) + fore;
-                const float sleeve = 4.0f - fore;
-                return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
-            },
-            {{0, 141.0f, -0.2f}, 6.3f});
-        if (!hood) return;
-        // The hood folded on the back, and its ears.
-        m.Ellipsoid({0, 132.5f, 11.3f}, {9.5f, 7.0f, 3.2f}, chest, Mapping::kWrap, 16, 8);
-        for (int side = -1; side <= 1; side += 2) {
-            const float s = float(side);
-            m.Loft({{{5.5f * s, 137.0f, 11.6f}, {2.2f, 0, 0}, {0, 0, 1.3f}},
-                    {{6.3f * s, 140.2f, 11.8f}, {1.2f, 0, 0}, {0, 0, 0.8f}},
-                    {{6.9f * s, 142.0f, 11.9f}, {0, 0, 0}, {0, 0, 0}}},
-                   chest, 8);
-        }
+// The cat hoodie, outer wear over the tops closed to the neck (see kOuterWear): her skin under it pushed out, as
+// the shirt's is, over the trunk down to a hem that hangs over the shirt's and the bottoms' waistband and along
+// the arms into long sleeves open at the wrists, vertex for vertex with that skin's bones and weights, so that it
+// goes wherever she takes her arms, her bust and her waist and stays over the shirt; the hood lies on the back
+// below its collar, with a cat's ears.
+Shape CatHoodie() {
+    return [](MeshBuilder& m, const auto& joint) {
+        TopCloth(m, joint, kOuterWear);
+        HoodOnBack(m, joint, 0.0f, true);
     };
 }
 
@@ -493,8 +459,8 @@ const std::vector<PartRow>& Wardrobe() {
         {"hair_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_curl", "hair_curl", CurledHair()}}},
         {"hair_front_curl", {150, 95, 50}, {60, 40, 30}, {{"hair_front_curl", "hair_front_curl", CurledFringe()}}},
         // Outer wear: any jacket hides the back of the tops; the cat hoodie does not.
-        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OuterWear(false)}}},
-        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", OuterWear(true)}}},
+        {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OpenJacket()}}},
+        {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", CatHoodie()}}},
         // Sleeveless tops with a back panel; the hem flares a little over the waistband of the bottoms. The
         // tank top (and the tops cut from it) on broad straps, the camisole on thin ones, the tube top on none.
         {"in_tank",
@@ -690,6 +656,8 @@ JointOf JointsOf(const std::vector<Bone>& skeleton) {
 }  // namespace
 
 ModelDesc LimbsModel(const std::vector<Bone>& skeleton) { return Limbs(skeleton, JointsOf(skeleton)); }
+
+bool SolidPicture(const fs::path& path, int r, int g, int b) { return SolidPicture(path, Colour{r, g, b}); }
 
 ModelDesc WardrobeModel(const std::string& key, const std::vector<Bone>& skeleton) {
     for (const PartRow& row : Wardrobe())

@@ -21,6 +21,7 @@
 #include "subtarget_models.h"
 #include "target_models.h"
 #include "top_details.h"
+#include "tops.h"
 #include "bust_chains.h"
 #include "glb_writer.h"
 #include "heroine/demo/demo_units.h"
@@ -402,23 +403,7 @@ ModelDesc Shirt() {
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
-    const JointOf joint = [](const char* name) { return Joint(name); };
-    // The hem and the neck hole run along rings of her trunk's faces (at 98 and 137.6), the sleeves' ends along
-    // a ring of the arm's, 13.4 down the upper arm's axis from the shoulder's joint.
-    constexpr float kHem = 98.0f, kNeck = 137.6f, kSleeve = 13.4f;
-    constexpr Vec3 kShoulder{16, 133, 0}, kElbow{22.02f, 108.55f, 0};
-    const Vec3 upper = Normalised(kElbow - kShoulder);
-    // The collar rises from the neck hole's edge round her neck, a little clear of it.
-    SkinCloth(
-        cloth.mesh, joint,
-        [&](Vec3 c) {
-            const Vec3 v{std::fabs(c.x) - kShoulder.x, c.y - kShoulder.y, c.z - kShoulder.z};
-            const float along = Dot(v, upper);
-            if (along > kSleeve && Length(v - upper * along) < 7.0f) return false;
-            return c.y > kHem && !(c.y > kNeck && std::fabs(c.x) < 10.0f);
-        },
-        [](const MeshBuilder& m, size_t v) { return ShirtClearance(m.positions[v], m.normals[v]); },
-        {{0, 138.9f, -0.2f}, 4.6f});
+    TopCloth(cloth.mesh, [](const char* name) { return Joint(name); }, {});
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;
@@ -616,6 +601,7 @@ int main(int argc, char** argv) {
     ok &= WriteModel(Skirt(), (coordinate / "bo_skirt" / "bo_skirt.mdl").string());
     ok &= WriteModel(SailorTop(), (coordinate / "in_tops12" / "in_tops12.mdl").string());
     ok &= WriteCostumeParts(media, base);
+    ok &= WriteTops(media, base.bones, [](const char* name) { return Joint(name); });
     ok &= WriteDressupParts(media);
     ok &= WriteTargetModels(media);
     // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot

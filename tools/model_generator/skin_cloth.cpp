@@ -64,6 +64,7 @@ void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Ve
         const std::size_t n = (k + 1) % edge.size();
         const std::uint32_t a = edge[k], b = edge[n], c = std::uint32_t(top + k), d = std::uint32_t(top + n);
         const Vec3 pa = m.positions[a], out = Normalised({pa.x, 0, pa.z - collar.top.z});
+        if (collar.open && pa.z < collar.top.z && pa.x * m.positions[b].x <= 0.0f) continue;
         const bool outward = Dot(Cross(m.positions[b] - pa, m.positions[d] - pa), out) > 0.0f;
         if (outward)
             m.indices.insert(m.indices.end(), {a, b, d, a, d, c});

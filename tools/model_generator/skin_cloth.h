@@ -15,10 +15,12 @@ namespace model_generator {
 // narrower than across, so that the hem comes round and wide over the bottoms' waistband; less round the neck.
 float ShirtClearance(Vec3 p, Vec3 n);
 
-// The ring a collar rises to from the neck hole's edge: `radius` round the upright axis through `top`.
+// The ring a collar rises to from the neck hole's edge: `radius` round the upright axis through `top`; an `open`
+// collar parts in front, where the cloth is open down the middle.
 struct ClothCollar {
     Vec3 top;
     float radius;
+    bool open = false;
 };
 
 // Appends to `m` the faces of her skin piece kBody (the trunk, the neck and the arms to the wrists) whose

@@ -315,30 +315,15 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
     FollowArms(m, first, joint, 9.0f, 16.0f, 0.7f);
 }
 
-void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint) {
-    const int chest = joint("Bip01Spine1");
-    // Rays go out from inside her upper chest.
-    const Vec3 centre{0, 130, 0.5f};
-    constexpr float kClearance = 0.8f, kThickness = 0.3f;
-    // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
-    // point for point along it from the V's tip on her left over the shoulder to the middle of her back.
-    struct Edge {
-        Vec3 inner, outer;
-    };
-    const Edge left[] = {
-        {{0, 124.0f, -12}, {0, 124.0f, -12}},             // the V's tip
-        {{2.6f, 129.5f, -10}, {6.0f, 127.5f, -10.5f}},    // down the lapel
-        {{5.0f, 135.0f, -5.5f}, {9.8f, 133.5f, -7.0f}},   // the lapel's top, before the shoulder
-        {{6.0f, 137.8f, -1.5f}, {11.0f, 137.0f, -1.0f}},  // over the shoulder
-        {{5.0f, 137.8f, 3.5f}, {11.0f, 133.0f, 7.5f}},    // behind it, the flap's side
-        {{2.5f, 137.2f, 5.5f}, {11.0f, 120.0f, 9.5f}},    // the flap's lower corner
-        {{0, 137.0f, 6.2f}, {0, 120.0f, 9.5f}},           // the middle of the back
-    };
-    std::vector<Edge> edges(std::begin(left), std::end(left));
-    for (int k = int(std::size(left)) - 2; k >= 0; --k) {
-        const Edge& e = left[k];
-        edges.push_back({{-e.inner.x, e.inner.y, e.inner.z}, {-e.outer.x, e.outer.y, e.outer.z}});
-    }
+std::vector<CollarEdge> RoundTheNeck(const std::vector<CollarEdge>& left) {
+    std::vector<CollarEdge> edges = left;
+    for (auto e = left.rbegin() + 1; e != left.rend(); ++e)
+        edges.push_back({{-e->inner.x, e->inner.y, e->inner.z}, {-e->outer.x, e->outer.y, e->outer.z}});
+    return edges;
+}
+
+LaidCollar LayCollar(MeshBuilder& collar, const MeshBuilder& shirt, const JointOf& joint,
+                     const std::vector<CollarEdge>& edges, Vec3 centre, float clearance, float thickness) {
     constexpr int kSteps = 6, kAcross = 5;
     std::vector<std::vector<Vec3>> grid(kAcross + 1);
     for (size_t k = 0; k + 1 < edges.size(); ++k)
@@ -347,10 +332,36 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
             const Vec3 inner = Mix(edges[k].inner, edges[k + 1].inner, t), outer = Mix(edges[k].outer, edges[k + 1].outer, t);
             for (int r = 0; r <= kAcross; ++r) grid[size_t(r)].push_back(Mix(inner, outer, float(r) / float(kAcross)));
         }
-    const size_t collarFirst = collar.positions.size();
-    const std::vector<Vec3> under = Plate(collar, grid, shirt, centre, kClearance, kThickness, chest);
-    HangOnBust(collar, collarFirst, joint);
-    FollowArms(collar, collarFirst, joint, 11.0f, 16.6f, 0.5f);
+    const size_t first = collar.positions.size();
+    LaidCollar laid{Plate(collar, grid, shirt, centre, clearance, thickness, joint("Bip01Spine1")), grid.front().size(), centre};
+    HangOnBust(collar, first, joint);
+    FollowArms(collar, first, joint, 11.0f, 16.6f, 0.5f);
+    return laid;
+}
+
+void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid) {
+    const auto columns = std::ptrdiff_t(laid.columns);
+    LeaveOutUnder(shirt, std::vector<Vec3>(laid.under.begin() + columns, laid.under.end() - columns), laid.columns,
+                  laid.centre);
+}
+
+void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint) {
+    const int chest = joint("Bip01Spine1");
+    // Rays go out from inside her upper chest.
+    const Vec3 centre{0, 130, 0.5f};
+    constexpr float kClearance = 0.8f, kThickness = 0.3f;
+    // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
+    // point for point along it from the V's tip on her left over the shoulder to the middle of her back.
+    const std::vector<CollarEdge> left = {
+        {{0, 124.0f, -12}, {0, 124.0f, -12}},             // the V's tip
+        {{2.6f, 129.5f, -10}, {6.0f, 127.5f, -10.5f}},    // down the lapel
+        {{5.0f, 135.0f, -5.5f}, {9.8f, 133.5f, -7.0f}},   // the lapel's top, before the shoulder
+        {{6.0f, 137.8f, -1.5f}, {11.0f, 137.0f, -1.0f}},  // over the shoulder
+        {{5.0f, 137.8f, 3.5f}, {11.0f, 133.0f, 7.5f}},    // behind it, the flap's side
+        {{2.5f, 137.2f, 5.5f}, {11.0f, 120.0f, 9.5f}},    // the flap's lower corner
+        {{0, 137.0f, 6.2f}, {0, 120.0f, 9.5f}},           // the middle of the back
+    };
+    const LaidCollar laid = LayCollar(collar, shirt, joint, RoundTheNeck(left), centre, kClearance, kThickness);
 
     // The scarf: a knot over the V's tip and two tails hanging from it a little apart, over the collar.
     const size_t scarfFirst = scarf.positions.size();
@@ -377,9 +388,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     // The cloth's faces under the collar, drawn in the order of their centres' depth alone, came through it in
     // shards: those it covers whole are left out. Under its edges, where one may look in under it, the cloth
     // stays.
-    const size_t columns = grid.front().size();
-    LeaveOutUnder(shirt, std::vector<Vec3>(under.begin() + std::ptrdiff_t(columns), under.end() - std::ptrdiff_t(columns)),
-                  columns, centre);
+    LeaveOutUnder(shirt, laid);
 }
 
 void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which,

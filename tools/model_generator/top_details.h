@@ -17,6 +17,35 @@ namespace model_generator {
 void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<const MeshBuilder*>& skin, float grow,
                     float apart, float width);
 
+// A point of a collar's inner edge and the point of its outer edge across from it.
+struct CollarEdge {
+    Vec3 inner, outer;
+};
+
+// The edges `left` of a collar's half on her left, from her front round to the middle of her back (or the other
+// way), and after them the same points mirrored onto her right, back to the start: the whole collar round her neck.
+std::vector<CollarEdge> RoundTheNeck(const std::vector<CollarEdge>& left);
+
+// A collar laid over cloth: its inner face's points (rows from its inner edge out), how many to a row and the
+// point inside her the rays went out from.
+struct LaidCollar {
+    std::vector<Vec3> under;
+    size_t columns;
+    Vec3 centre;
+};
+
+// Lays a collar over the cloth `shirt` (made on the same joints) into `collar`: a closed plate `thickness` thick
+// through the points of `edges` in turn, each laid `clearance` off the cloth where the ray from `centre` through
+// it leaves the cloth; its texture coordinates run along it (u) and from its inner edge out (v). It hangs on the
+// chest and its bust chains, and near the shoulders a little on the arms, as the cloth under it does.
+LaidCollar LayCollar(MeshBuilder& collar, const MeshBuilder& shirt, const JointOf& joint,
+                     const std::vector<CollarEdge>& edges, Vec3 centre, float clearance, float thickness);
+
+// Leaves out the faces of the cloth `shirt` that the collar `laid` over it covers whole inside its inner and outer
+// edges, cutting those it covers in part finer: drawn in the order of their centres' depth alone, they came
+// through it in shards. Under its edges, where one may look in under it, the cloth stays.
+void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid);
+
 // The sailor top's collar laid over the cloth `shirt` (made on the same joints): a square flap over her
 // back from the neck down between the shoulder blades, running over the shoulders into a V down her front,
 // where the two lapels meet on her chest; `collar`'s texture coordinates run along it (u) and from its inner

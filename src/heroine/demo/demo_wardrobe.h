@@ -91,8 +91,8 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
           {"out_jacket_02", {{"out_jacket_02a", 5, 0, 0, 1, {0, 0, 1, 0}}}}}},
         {"11アウター", "0020_ネコパーカー", "out_neko", "out_neko", TwoColours("out_neko", "out_neko_00a", "out_neko_00b", 0, 6)},
         // Tops: sixteen costumes, each with a key of its own (a key names the costume's model and its name, card
-        // and text pictures); most are cut from the shirt's or the tank top's model, the camisole, the sailor
-        // top and the tube top have their own.
+        // and text pictures); the T-shirt is the shirt's model, the striped top and the vest the tank top's, the
+        // others have their own.
         {"12トップス", "0010_Tシャツ", "in_tshirt", "in_shirt", TwoColours("in_tshirt", "in_tshirt_00a", "in_tshirt_00b", 1)},
         {"12トップス", "0020_シャツ", "in_shirt", "in_shirt",
          {{"in_shirt", {{"in_shirt_00a", 1}}},
@@ -107,17 +107,17 @@ inline const std::vector<DemoCostume>& DemoCostumes() {
           {"in_tank_02", {{"in_tank_02a", 0, 3}}},
           {"in_tank_03", {{"in_tank_03a", 0, 7}}}}},
         {"12トップス", "0040_ボーダー", "in_tops04", "in_tank", TwoColours("in_tops04", "in_tops04_00a", "in_tops04_00b", 2)},
-        {"12トップス", "0050_ブラウス", "in_tops05", "in_shirt", TwoColours("in_tops05", "in_tops05_00a", "in_tops05_00b", 3)},
-        {"12トップス", "0060_ニット", "in_tops06", "in_shirt", TwoColours("in_tops06", "in_tops06_00a", "in_tops06_00b", 4)},
+        {"12トップス", "0050_ブラウス", "in_tops05", "in_tops05", TwoColours("in_tops05", "in_tops05_00a", "in_tops05_00b", 3)},
+        {"12トップス", "0060_ニット", "in_tops06", "in_tops06", TwoColours("in_tops06", "in_tops06_00a", "in_tops06_00b", 4)},
         {"12トップス", "0070_キャミソール", "in_tops07", "in_tops07", TwoColours("in_tops07", "in_tops07_00a", "in_tops07_00b", 0, -1)},
-        {"12トップス", "0080_パーカー", "in_tops08", "in_shirt", TwoColours("in_tops08", "in_tops08_00a", "in_tops08_00b", 0, 2)},
-        {"12トップス", "0090_ポロシャツ", "in_tops09", "in_shirt", TwoColours("in_tops09", "in_tops09_00a", "in_tops09_00b", 5)},
+        {"12トップス", "0080_パーカー", "in_tops08", "in_tops08", TwoColours("in_tops08", "in_tops08_00a", "in_tops08_00b", 0, 2)},
+        {"12トップス", "0090_ポロシャツ", "in_tops09", "in_tops09", TwoColours("in_tops09", "in_tops09_00a", "in_tops09_00b", 5)},
         {"12トップス", "0100_チュニック", "in_tops10", "in_shirt", TwoColours("in_tops10", "in_tops10_00a", "in_tops10_00b", 6)},
         {"12トップス", "0110_ベスト", "in_tops11", "in_tank", TwoColours("in_tops11", "in_tops11_00a", "in_tops11_00b", 7)},
         {"12トップス", "0120_セーラー", "in_tops12", "in_tops12", TwoColours("in_tops12", "in_tops12_00a", "in_tops12_00b", 0, 4)},
         {"12トップス", "0130_チューブトップ", "in_tops13", "in_tops13", TwoColours("in_tops13", "in_tops13_00a", "in_tops13_00b", 8)},
-        {"12トップス", "0140_スウェット", "in_tops14", "in_shirt", TwoColours("in_tops14", "in_tops14_00a", "in_tops14_00b", 1, 1)},
-        {"12トップス", "0150_ジャージ", "in_tops15", "in_shirt", TwoColours("in_tops15", "in_tops15_00a", "in_tops15_00b", 2, 0)},
+        {"12トップス", "0140_スウェット", "in_tops14", "in_tops14", TwoColours("in_tops14", "in_tops14_00a", "in_tops14_00b", 1, 1)},
+        {"12トップス", "0150_ジャージ", "in_tops15", "in_tops15", TwoColours("in_tops15", "in_tops15_00a", "in_tops15_00b", 2, 0)},
         {"12トップス", "0160_ロングタンク", "in_tops16", "in_tank", {{"in_tops16", {{"in_tops16_00a", 3}}}}},
         // Bottoms: the base hot pants first.
         {"13ボトムス", "0010_ホットパンツ", "bo_pantshot", "bo_pantshot", TwoColours("bo_pantshot", "bo_pantshot_00a", "bo_pantshot_00b", 1)},

@@ -1,0 +1,63 @@
+// The tops cut from her skin as the shirt is (see SkinCloth), each as its name says: the shirt's short sleeves or
+// sleeves down to the wrists, a hem at the waist or further down, the round neck, a blouse's or a polo's
+// collar, a polo's placket, a jersey's zip and stand collar, a hood on the back, and the jacket open at the front
+// with its lapels.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "glb_writer.h"
+#include "skin_cloth.h"
+
+namespace model_generator {
+
+// Sleeves that run down to the wrists.
+inline constexpr float kWholeArm = 1e9f;
+
+// How a top is cut from her skin.
+struct TopCut {
+    float hem = 98.0f;     // the trunk's cloth ends along the ring of her trunk's faces at this height
+    float sleeve = 13.4f;  // the sleeves end this far down the upper arm's axis from the shoulder's joint
+    float off = 0.0f;      // how much further than the shirt it stands off her trunk
+    // Sleeves to the wrists: how far they stand off her upper arms and her forearms (the shirt's clearance
+    // round the shoulders, where the arm takes over from the trunk).
+    float upperArm = 0.0f, forearm = 0.0f;
+    ClothCollar collar{{0, 138.9f, -0.2f}, 4.6f};
+    // Open down the front: half the opening's width over her waist; above her chest it widens into a V.
+    float opening = 0.0f;
+    // How much less it stands off her sides toward the hem, where her hands rest on her hips.
+    float sideHem = 0.0f;
+    // How much less the sleeve's inner side stands off her upper arm than its outer side: hidden between her arm
+    // and her side, it folded into the armpit with the arm down.
+    float armInside = 0.0f;
+};
+
+// Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
+// the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
+// trunk than the shirt, as its faces are drawn far to near by their centres, and nearer, where her sides turn
+// away, the shirt's faces beside one of its own came in front of it (at her sides toward the hem, 1.3, less
+// than over her front, where her hands rest on her hips); its sleeves 2 clear of the shirt's over the upper
+// arms (closer, the shirt's sleeves came through them), less on their inner side, and closer round the elbows
+// and the forearms; a stand collar round the shirt's.
+inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f};
+
+// Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
+void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
+
+// A hood lying folded on the back of outer wear (see the cat hoodie), `nearer` her for a top that stands that
+// much less off her; with a cat's two ears on it.
+void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars);
+
+// Writes the part models of the tops of this file (the blouse, the knit, the hoodie, the polo shirt, the
+// sweat and the jersey) below <media>/3d/st/lumira/coordinate/, and the pictures of
+// the details that keep their colour in every colour of the top (the jersey's zip, the polo's buttons);
+// false when a file cannot be written.
+bool WriteTops(const std::filesystem::path& media, const std::vector<Bone>& skeleton, const JointOf& joint);
+
+// The jacket: cut from her skin as the shirt is, further off her, with sleeves to the wrists and a collar, open
+// down the front over what she wears, its lapels turned back from the collar down to her chest.
+std::function<void(MeshBuilder&, const JointOf&)> OpenJacket();
+
+}  // namespace model_generator
