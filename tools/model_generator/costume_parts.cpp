@@ -186,9 +186,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
         BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
         HangOnBust(m, chest, joint);
         // Round the armholes the sides hang as the skin under them does, which takes the arms on gradually.
-        MeshBuilder skin;
-        Skin(skin, SkinPiece::kBody, joint);
-        HangAsSkinUnder(m, chest, skin, [](Vec3 p) { return std::fabs(p.x) > 7.0f && p.y > 116.0f; });
+        HangAsSkinUnder(m, chest, BodySkin(joint), [](Vec3 p) { return std::fabs(p.x) > 7.0f && p.y > 116.0f; });
         BandsByHeight(m, chest, neckline, bottom);
     };
 }

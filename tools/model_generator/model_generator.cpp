@@ -428,10 +428,8 @@ ModelDesc SailorTop() {
     const JointOf joint = [](const char* name) { return Joint(name); };
     SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, joint);
     // The collar and the scarf lie on the shirt, which hangs as her skin under it does: so do they.
-    MeshBuilder skin;
-    Skin(skin, SkinPiece::kBody, joint);
-    HangAsSkinUnder(collar.mesh, 0, skin);
-    HangAsSkinUnder(scarf.mesh, 0, skin);
+    HangAsSkinUnder(collar.mesh, 0, BodySkin(joint));
+    HangAsSkinUnder(scarf.mesh, 0, BodySkin(joint));
     collar.material = 3;
     scarf.material = 4;
     top.primitives.push_back(std::move(collar));

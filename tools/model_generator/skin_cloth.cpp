@@ -71,9 +71,7 @@ void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Ve
         else
             m.indices.insert(m.indices.end(), {a, d, b, a, c, d});
     }
-    MeshBuilder skin;
-    Skin(skin, SkinPiece::kBody, joint);
-    HangAsSkinUnder(m, top, skin);
+    HangAsSkinUnder(m, top, BodySkin(joint));
 }
 
 }  // namespace model_generator

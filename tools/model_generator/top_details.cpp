@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bust_chains.h"
+#include "skin.h"
 
 namespace model_generator {
 
@@ -389,6 +390,15 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     // shards: those it covers whole are left out. Under its edges, where one may look in under it, the cloth
     // stays.
     LeaveOutUnder(shirt, laid);
+}
+
+const MeshBuilder& BodySkin(const JointOf& joint) {
+    static const MeshBuilder skin = [&] {
+        MeshBuilder m;
+        Skin(m, SkinPiece::kBody, joint);
+        return m;
+    }();
+    return skin;
 }
 
 void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which,

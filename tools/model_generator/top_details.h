@@ -61,4 +61,7 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
 void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which = {},
                      float height = 1.0f);
 
+// Her skin's piece kBody in the bind pose (made once), which the cloth and the details on it hang as.
+const MeshBuilder& BodySkin(const JointOf& joint);
+
 }  // namespace model_generator

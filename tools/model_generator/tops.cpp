@@ -51,16 +51,6 @@ void Append(MeshBuilder& to, const MeshBuilder& from) {
     for (std::uint32_t i : from.indices) to.indices.push_back(base + i);
 }
 
-// Her skin's piece kBody in the bind pose, which the details laid on a top hang as.
-const MeshBuilder& BodySkin(const JointOf& joint) {
-    static const MeshBuilder skin = [&] {
-        MeshBuilder m;
-        Skin(m, SkinPiece::kBody, joint);
-        return m;
-    }();
-    return skin;
-}
-
 // Rays that lay details on a top go out from inside her upper chest.
 constexpr Vec3 kChest{0, 130, 0.5f};
 
