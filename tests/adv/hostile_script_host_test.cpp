@@ -76,6 +76,14 @@ protected:
         while (played < frames && Frame() == 1) ++played;
         return played;
     }
+    // The same with what the game prints held back: what it wrote on stderr; `played` the frames it played.
+    std::string StartAndPlayQuietly(int frames, int& played) {
+        ::testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStdout();
+        played = StartAndPlay(frames);
+        ::testing::internal::GetCapturedStdout();
+        return ::testing::internal::GetCapturedStderr();
+    }
 
     // Runs each of `runs` in a child process of its own, at most kAtOnce at a time, each in a media folder of its
     // own (the scripts and packs the run writes are its own; the rest is the demo's): what each wrote on stderr, in
@@ -676,11 +684,8 @@ TEST_F(HostileHostTest, APacksConstantThatWouldStandForAStoryNameLeavesItOut) {
         fs::remove_all(root_ / "media" / "extension");
         WritePack("p_const.qar", "script/init_coordinate.nut", std::string("packRan <- 1;\n") + c.text + "\n");
         WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        const int frames = StartAndPlay(6);
-        ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        int frames = 0;
+        const std::string err = StartAndPlayQuietly(6, frames);
         EXPECT_EQ(frames, 6) << err;
         const std::string report = c.packRan == 1 ? c.report
                                                   : "its script/init_coordinate.nut declares the constant or enum " +
@@ -723,11 +728,8 @@ TEST_F(HostileHostTest, APackThatChangesTheConstantsAsItRunsIsLeftOut) {
         WritePack("o_enum.qar", "script/init_coordinate.nut", "enum kGrade { low, high }\n");
         WritePack("p_const.qar", "script/init_coordinate.nut", std::string("packRan <- 1;\n") + c.text + "\n");
         WritePack("q_next.qar", "script/init_coordinate.nut", "nextRan <- 1;\n");
-        ::testing::internal::CaptureStderr();
-        ::testing::internal::CaptureStdout();
-        const int frames = StartAndPlay(6);
-        ::testing::internal::GetCapturedStdout();
-        const std::string err = ::testing::internal::GetCapturedStderr();
+        int frames = 0;
+        const std::string err = StartAndPlayQuietly(6, frames);
         EXPECT_EQ(frames, 6) << err;
         EXPECT_THAT(err, HasSubstr("the extension pack ./media/extension/p_const.qar is left out: its script/init_coordinate.nut "));
         EXPECT_THAT(err, HasSubstr("changed the constants of the game's scripts (which are put back as they were); main.nut "
