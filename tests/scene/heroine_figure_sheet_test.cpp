@@ -165,8 +165,10 @@ TEST_F(HeroineFigureSheets, EachOutfitInEveryPoseAndView) {
         {"knit", {{kPartTops, Worn("in_tops06")}}},
         {"hoodie", {{kPartTops, Worn("in_tops08")}}},
         {"polo_shirt", {{kPartTops, Worn("in_tops09")}}},
+        {"tunic", {{kPartTops, Worn("in_tops10")}}},
         {"sweat", {{kPartTops, Worn("in_tops14")}}},
         {"jersey", {{kPartTops, Worn("in_tops15")}}},
+        {"long_tank", {{kPartTops, Worn("in_tops16")}}},
         {"jacket", {{kPartOuter, Worn("out_jacket")}}},
     };
     const int rows = int(std::size(kPoses)) + 1;

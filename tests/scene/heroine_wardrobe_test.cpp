@@ -738,10 +738,11 @@ TEST_F(HeroineWardrobeLook, TheSleevelessTopsHangOnTheStrapsTheirCardsShow) {
 }
 
 TEST_F(HeroineWardrobeLook, EachTopShowsTheCutItsNameSays) {
-    // The knit, the sweat, the jersey, the hoodie and the polo shirt were once the T-shirt's model in other
-    // colours. From the front, the long-sleeved tops cover her left forearm down to the wrist, in the top's
-    // paint; close up, the jersey's zip runs down her middle and the polo shirt's buttons down its placket, each
-    // in its own colour.
+    // The knit, the sweat, the jersey, the hoodie, the polo shirt and the tunic were once the T-shirt's model in
+    // other colours, the long tank the tank top's. From the front, the long-sleeved tops cover her left forearm
+    // down to the wrist, and the tunic and the long tank her middle below where the T-shirt and the tank top end
+    // (the hot pants showed there), in the top's paint; close up, the jersey's zip runs down her middle and the
+    // polo shirt's buttons down its placket, each in its own colour.
     const struct {
         const char* key;
         bool close;
@@ -752,6 +753,7 @@ TEST_F(HeroineWardrobeLook, EachTopShowsTheCutItsNameSays) {
         {"in_tops06", false, 23.3f, 99, 25.0f, 93, nullptr, 80},  {"in_tops14", false, 23.3f, 99, 25.0f, 93, nullptr, 80},
         {"in_tops15", false, 23.3f, 99, 25.0f, 93, nullptr, 80},  {"in_tops08", false, 23.3f, 99, 25.0f, 93, nullptr, 80},
         {"in_tops15", true, -0.4f, 130, 0.4f, 108, "zip", 40},     {"in_tops09", true, -0.5f, 135, 0.5f, 127, "button", 10},
+        {"in_tops10", false, -6.0f, 98, 6.0f, 96, nullptr, 80},   {"in_tops16", false, -6.0f, 98, 6.0f, 96, nullptr, 80},
     };
     Korvo::IGraphics* graphics = app_->GetGraphics();
     for (const auto& cut : cuts) {

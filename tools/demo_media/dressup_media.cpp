@@ -264,6 +264,18 @@ void GarmentSign(DemoLook::Surface& s, const std::string& kind, float x, float y
         line(-6, -7, -12, -1, 6, c);
         line(6, -7, 12, -1, 6, c);
         dot(0, -9, 3.5f, hole);
+    } else if (kind == "チュニック丈") {  // the shirt's short sleeves on a longer body, widening to its hem
+        block(-8, -12, 16, 18, 2);
+        quad(-8, 4, 8, 4, 10, 14, -10, 14);
+        line(-6, -10, -12, -4, 6, c);
+        line(6, -10, 12, -4, 6, c);
+        dot(0, -12, 3.5f, hole);
+    } else if (kind == "ロング丈") {  // the tank top's straps on a longer body, widening to its hem
+        block(-8, -7, 16, 14, 2);
+        quad(-8, 5, 8, 5, 10, 14, -10, 14);
+        line(-6, -7, -5, -13, 2.5f, c);
+        line(6, -7, 5, -13, 2.5f, c);
+        dot(0, -7, 4.0f, hole);
     } else if (kind == "袖なし") {  // a top cut as the tank top is: straps instead of sleeves
         block(-8, -5, 16, 16, 2);
         line(-6, -5, -5, -12, 2.5f, c);
@@ -663,7 +675,7 @@ std::string SignOf(const std::string& category) {
 // The sign of a costume's pictures: its category's, but bare skin as her skin and a top in the cut of its model,
 // as she wears it: the tank top's on broad straps, the camisole's on thin ones, the tube top's on none, the
 // shirt's with short sleeves, the sailor top's with its collar, the blouse's and the polo's collars (the polo's
-// placket), long sleeves, the jersey's zip, the hoodie's hood.
+// placket), long sleeves, the jersey's zip, the hoodie's hood, the tunic's and the long tank's longer bodies.
 std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
     if (std::string(costume.name) == "スキン") return "素肌";
     const std::string sign = SignOf(costume.category), shape = costume.shape;
@@ -674,7 +686,8 @@ std::string SignOf(const Tavimora::Demo::DemoCostume& costume) {
     } kCuts[] = {{"in_tank", "袖なし"},      {"in_tops07", "細ひも"},       {"in_tops13", "肩ひもなし"},
                  {"in_shirt", "半袖"},       {"in_tops12", "セーラー"},     {"in_tops05", "襟"},
                  {"in_tops06", "長袖"},      {"in_tops14", "長袖"},         {"in_tops15", "ジップ"},
-                 {"in_tops08", "フード"},    {"in_tops09", "ポロ"}};
+                 {"in_tops08", "フード"},    {"in_tops09", "ポロ"},         {"in_tops10", "チュニック丈"},
+                 {"in_tops16", "ロング丈"}};
     for (const auto& cut : kCuts)
         if (shape == cut.shape) return cut.sign;
     return sign;

@@ -161,8 +161,9 @@ float TankNeckline(float grow) { return 124.0f + (12.8f + grow) * std::cos(5.0f 
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
-// it cuts through the body, which would draw ragged seams where triangles are ordered by depth alone.
-Shape Torso(float grow, float bottom, float flare = 0.0f) {
+// it cuts through the body, which would draw ragged seams where triangles are ordered by depth alone. With
+// `lower` above 0 it goes on from there down to a lower hem at that height, `lowerRadius` round her.
+Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, float lowerRadius = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
         // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
@@ -183,11 +184,12 @@ Shape Torso(float grow, float bottom, float flare = 0.0f) {
                              {0, 0, hemDepth + (top.depth.z - hemDepth) * t}});
         }
         rings.push_back(top);
+        if (lower > 0.0f) rings.insert(rings.begin(), MeshBuilder::Ring{{0, lower, 0}, {lowerRadius, 0, 0}, {0, 0, lowerRadius}});
         BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
         HangOnBust(m, chest, joint);
         // Round the armholes the sides hang as the skin under them does, which takes the arms on gradually.
         HangAsSkinUnder(m, chest, BodySkin(joint), [](Vec3 p) { return std::fabs(p.x) > 7.0f && p.y > 116.0f; });
-        BandsByHeight(m, chest, neckline, bottom);
+        BandsByHeight(m, chest, neckline, lower > 0.0f ? lower : bottom);
     };
 }
 
@@ -248,13 +250,18 @@ Shape Head(Vec3 centre, Vec3 radii) {
     return [=](MeshBuilder& m, const auto& joint) { m.Ellipsoid(centre, radii, joint("Bip01Head"), Mapping::kWrap, 12, 8); };
 }
 
-// The tank top's back panel, its picture laid as the body's is.
-Shape TankBack() {
-    return [](MeshBuilder& m, const auto& joint) {
+// The tank top's back panel, its picture laid as the body's is down to the hem at `bottom`.
+Shape TankBack(float bottom = 100) {
+    return [=](MeshBuilder& m, const auto& joint) {
         Head({0, 126, 6.0f}, {10, 9, 3})(m, joint);
-        BandsByHeight(m, 0, TankNeckline(0.9f), 100);
+        BandsByHeight(m, 0, TankNeckline(0.9f), bottom);
     };
 }
+
+// The long tank: the tank top's body on down from its hem (100) over the hot pants' waistband to a lower one,
+// coming in there round her: clear of the waistband, and lying on her front, where she rests on the waistband,
+// out of the floor.
+constexpr float kLongTankHem = 95.0f, kLongTankRadius = 12.4f;
 
 // The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
 // brows down. Both cuts follow the cap's own faces (its bottom a ring, the sides of the opening segments 60
@@ -460,7 +467,8 @@ const std::vector<PartRow>& Wardrobe() {
         {"out_jacket", {60, 70, 90}, {150, 120, 80}, {{"out_jacket", "out_jacket", OpenJacket()}}},
         {"out_neko", {240, 200, 220}, {90, 90, 90}, {{"out_neko", "out_neko", CatHoodie()}}},
         // Sleeveless tops with a back panel; the hem flares a little over the waistband of the bottoms. The
-        // tank top (and the tops cut from it) on broad straps, the camisole on thin ones, the tube top on none.
+        // tank top (and the tops cut from it) and the long tank, its hem lower over the waistband, on broad
+        // straps, the camisole on thin ones, the tube top on none.
         {"in_tank",
          {250, 250, 240},
          {30, 30, 40},
@@ -472,6 +480,12 @@ const std::vector<PartRow>& Wardrobe() {
          {{"in_tops07", "in_tops07", Torso(0.9f, 100, 1.2f)}, {"in_tops07", "in_tops07_back", TankBack()}},
          {7.0f, 0.9f}},
         {"in_tops13", kWardrobeColours, kWardrobeColours, {{"in_tops13", "in_tops13", Torso(0.9f, 100, 1.2f)}, {"in_tops13", "in_tops13_back", TankBack()}}},
+        {"in_tops16",
+         kWardrobeColours,
+         kWardrobeColours,
+         {{"in_tops16", "in_tops16", Torso(0.9f, 100, 1.2f, kLongTankHem, kLongTankRadius)},
+          {"in_tops16", "in_tops16_back", TankBack(kLongTankHem)}},
+         {7.5f, 3.2f}},
         // Bottoms: a skirt with a physically simulated and a still variant, long pants, hot pants. The pants hide
         // the leg sections under them and carry that skin themselves ("_body"), so that it meets the hip piece
         // and the legs below their hems ring to ring. Both pants

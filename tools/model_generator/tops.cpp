@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 // The shoulder's joint and the upper arm's axis from it to the elbow, on her left (the shirt's sleeves are cut
 // square to it); the neck hole's height.
 constexpr Vec3 kShoulder{16, 133, 0}, kElbow{22.02f, 108.55f, 0};
-constexpr float kNeck = 137.6f, kShortSleeve = 13.4f;
+constexpr float kNeck = 137.6f, kShortSleeve = 13.4f, kShirtHem = TopCut{}.hem;
 // Below the crotch, her thighs' middles stand this far either side of hers.
 constexpr float kCrotchHeight = 83.0f, kThighApart = 8.5f;
 
@@ -156,6 +156,16 @@ constexpr TopCut kSweat{98.0f, kWholeArm, 0.0f, 1.8f, 1.2f};
 constexpr TopCut kJersey = kSweat;
 constexpr TopCut kHoodie = kSweat;
 
+// The tunic: the shirt's cut on down over the hot pants' waistband to the ring of her trunk below the shirt's
+// hem; its front comes in there over the waistband's and its sides toward the pants' (see TopCut).
+constexpr TopCut Hemmed(TopCut cut, float hem, float front, float side) {
+    cut.hem = hem;
+    cut.lowFront = front;
+    cut.lowSide = side;
+    return cut;
+}
+constexpr TopCut kTunic = Hemmed(TopCut{}, 95.0f, 1.55f, 0.4f);
+
 // The jacket: the outer wear's cut, open down the front by 4.
 constexpr TopCut Opened(TopCut cut, float opening) {
     cut.collar.open = true;
@@ -194,7 +204,9 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
         },
         [&](const MeshBuilder& c, size_t v) {
             const Vec3 p = c.positions[v], n = c.normals[v];
-            const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z));
+            const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
+            const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
+                               low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z)));
             if (cut.upperArm <= 0.0f) return body;
             // Down the arm the sleeve takes over from the trunk's clearance, which grows toward the hem.
             // Past the shirt's sleeves, over a few centimetres, the sleeve comes in from its clearance over the
@@ -254,6 +266,7 @@ bool WriteTops(const fs::path& media, const std::vector<Bone>& skeleton, const J
              Append(p.cloth, placket);
          },
          "button"},
+        {"in_tops10", [&](TopParts& p) { TopCloth(p.cloth, joint, kTunic); }},
         {"in_tops14", [&](TopParts& p) { TopCloth(p.cloth, joint, kSweat); }},
         {"in_tops15", [&](TopParts& p) {  // the jersey: a zip from the collar's top to the hem
              TopCloth(p.cloth, joint, kJersey);

@@ -32,6 +32,10 @@ struct TopCut {
     // How much less the sleeve's inner side stands off her upper arm than its outer side: hidden between her arm
     // and her side, it folded into the armpit with the arm down.
     float armInside = 0.0f;
+    // A hem below the shirt's: from the shirt's hem down to it, how much less it stands off her front (lying on
+    // her front, she rests on the bottoms' waistband, which the cloth over it would press into the floor) and her
+    // sides (where her hands rest on her hips).
+    float lowFront = 0.0f, lowSide = 0.0f;
 };
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
@@ -51,7 +55,7 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
 void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars);
 
 // Writes the part models of the tops of this file (the blouse, the knit, the hoodie, the polo shirt, the
-// sweat and the jersey) below <media>/3d/st/lumira/coordinate/, and the pictures of
+// tunic, the sweat and the jersey) below <media>/3d/st/lumira/coordinate/, and the pictures of
 // the details that keep their colour in every colour of the top (the jersey's zip, the polo's buttons);
 // false when a file cannot be written.
 bool WriteTops(const std::filesystem::path& media, const std::vector<Bone>& skeleton, const JointOf& joint);
