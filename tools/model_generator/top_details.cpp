@@ -58,14 +58,29 @@ constexpr SidePoint kStrapLine[] = {
 // The middle of her shoulder's round seen from the side, from which the straps' faces turn out.
 constexpr SidePoint kShoulderMiddle{131.0f, -0.3f};
 
+// The round of a sleeveless body's chest `grow` larger than hers (see Torso): its middle and its radii.
+constexpr Vec3 kChestMiddle{0, 124.0f, -0.5f};
+Vec3 ChestRadii(float grow) { return {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}; }
+
 // The cloth of a sleeveless body `grow` larger than hers at the height of its neckline: its half width and,
 // `x` out from her middle, the depth of its front (negative) or back.
 float NecklineDepth(float grow, float x, float front) {
-    const float rx = 11.7f + grow * 0.75f, ry = 12.8f + grow, rz = 9.3f + grow;
-    const float up = std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f / ry;
+    const Vec3 r = ChestRadii(grow);
+    const float up = std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f / r.y;
     const float f = std::sqrt(std::max(0.0f, 1.0f - up * up));
-    const float across = rx * f, depth = rz * f;
-    return -0.5f + front * depth * std::sqrt(std::max(0.0f, 1.0f - (x / across) * (x / across)));
+    const float across = r.x * f, depth = r.z * f;
+    return kChestMiddle.z + front * depth * std::sqrt(std::max(0.0f, 1.0f - (x / across) * (x / across)));
+}
+
+// Where the ray from `from` along the unit `dir` leaves the round of a sleeveless body's chest `grow` larger than
+// hers, taken on above its neckline as if the cloth went on: its distance, or a negative one from outside it.
+float OutOfChest(float grow, Vec3 from, Vec3 dir) {
+    const Vec3 r = ChestRadii(grow);
+    const Vec3 p{(from.x - kChestMiddle.x) / r.x, (from.y - kChestMiddle.y) / r.y, (from.z - kChestMiddle.z) / r.z};
+    const Vec3 d{dir.x / r.x, dir.y / r.y, dir.z / r.z};
+    const float a = Dot(d, d), b = Dot(p, d), c = Dot(p, p) - 1.0f;
+    if (c >= 0.0f) return -1.0f;
+    return (-b + std::sqrt(b * b - a * c)) / a;
 }
 
 // Where the ray from `from` along the unit `dir` leaves the surface `shirt` for the last time within `reach`:
@@ -256,6 +271,8 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
                     float apart, float width) {
     const size_t first = m.positions.size();
     constexpr float kThickness = 0.25f, kClearance = 0.75f;
+    // How far the straps' ends (and their lines down to them) lie inside the neckline's cloth.
+    constexpr float kIntoNeckline = 0.15f;
     // Her shoulder's round is no farther than this from the middle of it.
     constexpr float kReach = 12.0f;
     const int n = int(std::size(kStrapLine));
@@ -265,7 +282,9 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
         // the middle of her shoulder's round through the line's point (the line's own point where the ray meets
         // none), its ends a little inside the neckline's cloth. Along each edge the reach to her skin is evened
         // out over its neighbours, never below theirs, so that the strap runs smooth over the creases of her skin
-        // and stays clear of it.
+        // and stays clear of it. Near its ends it lies no lower than the round of the body's chest taken on above
+        // the neckline (as far inside it as its ends), so that it comes down onto the neckline along the cloth's
+        // slope: on her skin down to there, it stood out of the cloth's edge as a ledge.
         std::vector<Vec3> edges[2], rays[2];
         std::vector<float> reach[2];
         for (int e = 0; e < 2; ++e) {
@@ -289,9 +308,10 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
             for (int k = 0; k < n; ++k) {
                 if (k == 0 || k == n - 1) {
                     const float front = k == 0 ? -1.0f : 1.0f;
-                    edges[e].push_back({x, kStrapLine[k].y, NecklineDepth(grow, std::fabs(x), front) - front * 0.15f});
+                    edges[e].push_back({x, kStrapLine[k].y, NecklineDepth(grow, std::fabs(x), front) - front * kIntoNeckline});
                 } else {
-                    edges[e].push_back(from + rays[e][size_t(k)] * even[size_t(k)]);
+                    const Vec3 ray = rays[e][size_t(k)];
+                    edges[e].push_back(from + ray * std::max(even[size_t(k)], OutOfChest(grow, from, ray) - kIntoNeckline));
                 }
             }
         }
@@ -308,7 +328,9 @@ void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<cons
             if (Dot(out, line[k] - Vec3{line[k].x, kShoulderMiddle.y, kShoulderMiddle.z}) < 0.0f) out = out * -1.0f;
             rings.push_back({line[k], across[k], out * kThickness, 4.0f});
         }
-        m.Loft(rings, joint("Bip01Spine1"), 8);
+        // Open at both ends, where they go into the neckline: a cap there, across the strap's slant along the
+        // neckline, folded back onto its sides.
+        m.Loft(rings, joint("Bip01Spine1"), 8, true, true);
     }
     // The straps show the top row of a picture laid down the body (a striped top's ground), and follow the
     // arms as the shoulders' skin does.

@@ -12,8 +12,8 @@ namespace model_generator {
 // A sleeveless top's two straps, from the front of its neckline (see TankNeckline, `grow` the body's growth)
 // up over her shoulders and down her back to the neckline behind: each `width` wide, its middle `apart` from
 // her middle, a flat band lying on the round of her shoulder a little over her skin (the pieces `skin` of her
-// base body in the bind pose; none: along the straps' own line). The straps follow her arms as the skin under
-// them does.
+// base body in the bind pose; none: along the straps' own line), open at its ends, which come down into the
+// neckline along the slope of the body's cloth. The straps follow her arms as the skin under them does.
 void ShoulderStraps(MeshBuilder& m, const JointOf& joint, const std::vector<const MeshBuilder*>& skin, float grow,
                     float apart, float width);
 
