@@ -76,7 +76,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tops13 in in_tops13", "cloth folds", 61, 159.7f},
         {"in_tops14 in in_tops14", "cloth folds", 5865, 180.0f},
         {"in_tops15 in in_tops15", "cloth folds", 5865, 180.0f},
-        {"in_tops16 in in_tops16", "cloth folds", 8269, 180.0f},
+        {"in_tops16 in in_tops16", "cloth folds", 61, 159.7f},
         {"in_tshirt in acs_arm_glove", "cloth folds", 6739, 180.0f},
         {"in_tshirt in acs_head_ribbon", "cloth folds", 6739, 180.0f},
         {"in_tshirt in bo_flare", "cloth folds", 6739, 180.0f},
