@@ -23,7 +23,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"acs_arm_glove in acs_arm_glove", "through", 45, 38.5f},
         {"acs_arm_glove in acs_arm_glove", "floor", 252, 0.2f},
         {"acs_arm_glove in acs_arm_glove", "seat", 20524, 5.4f},
-        {"acs_body_belt in acs_body_belt", "floor", 549, 0.8f},
         {"bo_flare in bo_flare", "cloth folds", 1037, 180.0f},
         {"bo_flare in bo_flare", "lying hem", 2928, 11.2f},
         {"bo_flare in tank top over the flared skirt", "cloth folds", 1037, 180.0f},

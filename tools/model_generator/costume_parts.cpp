@@ -102,23 +102,24 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 // leg's skin under it does, from the foot over the ankle and the calf into the knee: a shaft on the calf alone
 // stood straight on out of the bent knee and left the ankle behind as her foot turned. Its rings lie level with
 // the skin's, closest round the knee, so that a band of it does not cut the corner of the bent knee. The upper is
-// open where the shaft comes down into it: closed over the ankle, it held the way out from her foot's bone to the
-// ankle's skin, which the shaft covers, as if the skin stood out through it.
+// open a little inside the shaft where the shaft comes down into it: closed over the ankle, it held the way out
+// from her foot's bone to the ankle's skin, which the shaft covers, as if the skin stood out through it.
 // Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
 // foot's faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
 // shoe along its edges; the copy is drawn over every face of the foot at its depth, so that such a sliver
-// shows the shoe's colour. The copy stops below the heel's top (5), where a low shoe ends, so that the
-// ankle above it keeps the colour of the skin or the tights.
+// shows the shoe's colour. In a low shoe the copy stops below the heel's top (5), where the shoe ends, so that the
+// ankle above it keeps the colour of the skin or the tights; in a boot it covers the whole foot up to the ankle,
+// which the shaft's long faces low over the heel hid no better than a speck at a time.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
-        constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f;
-        Skin(m, SkinPiece::kFoot, joint, [](Vec3 c) { return c.y < 5.0f || c.z < -3.0f; });
+        constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f, kOpenInside = 0.7f;
+        Skin(m, SkinPiece::kFoot, joint, [=](Vec3 c) { return boot || c.y < 5.0f || c.z < -3.0f; });
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             if (boot)
                 Foot(m, side, joint, 0.6f, 0.0f, [=](Vec3 c) {
-                    return c.y > kBottom && std::hypot(c.x - x, c.z) < kBottomRadius + (c.y - kBottom) * kFlare;
+                    return c.y > kBottom && std::hypot(c.x - x, c.z) < kBottomRadius - kOpenInside + (c.y - kBottom) * kFlare;
                 });
             else
                 Foot(m, side, joint, 0.45f, 0.85f);
@@ -469,14 +470,14 @@ Shape PantsSheet(float top, float bottom) {
 
 // A belt round the bottoms' waistband below the hem of the tops, lower in front than behind her, where it runs on
 // up under the hem: its section follows the waistband's, clear of it by more at her sides than over her belly and
-// least at her back (a round belt as wide as at her sides stood out behind her into the floor when she lay on her
-// back, and took her wrists inside it when she put her hands on her hips), in short faces, so that the
-// waistband's faces, drawn in the order of their centres' depth, stay behind it. It hangs as her skin under it
-// does, as the waistband.
+// her back (a round belt as wide as at her sides stood out behind her into the floor when she lay on her
+// back, and took her wrists inside it when she put her hands on her hips; lying on her front, its front went into
+// the floor), in short faces, so that the waistband's faces, drawn in the order of their centres' depth, stay
+// behind it. It hangs as her skin under it does, as the waistband.
 Shape Waist() {
     return [](MeshBuilder& m, const auto& joint) {
-        constexpr float kTop = 98.0f, kBottom = 94.5f, kRise = 1.0f, kSide = 1.5f, kFront = 1.4f, kBack = 0.5f;
-        constexpr int kRows = 4;
+        constexpr float kTop = 98.0f, kBottom = 94.5f, kRise = 1.0f, kSide = 1.5f, kFront = 0.7f, kBack = 0.5f;
+        constexpr int kRows = 6;
         std::vector<MeshBuilder::Ring> rings;
         for (int r = 0; r <= kRows; ++r) {
             const float y = kTop + kRise + (kBottom - kTop) * float(r) / float(kRows);
@@ -486,7 +487,7 @@ Shape Waist() {
                              {0, kRise, 0.5f * (front + back)}});
         }
         const size_t first = m.positions.size();
-        m.Loft(rings, joint("Bip01Pelvis"), 48, true, true);
+        m.Loft(rings, joint("Bip01Pelvis"), 72, true, true);
         MeshBuilder skin;
         Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
         Skin(skin, SkinPiece::kHip, joint);
