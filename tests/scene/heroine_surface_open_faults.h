@@ -55,7 +55,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "floor", 4671, 4.6f},
         {"ex_velo in ex_velo", "seat", 27404, 9.3f},
         {"ex_velo in ex_velo", "lying hem", 1359, 15.6f},
-        {"foot_longboots in foot_longboots", "floor", 3141, 1.0f},
+        {"foot_longboots in foot_longboots", "floor", 3699, 1.0f},
         {"foot_pumps in foot_pumps", "floor", 1342, 0.8f},
         {"hair_curl in hair_curl", "through", 13409, 35.1f},
         {"hair_front in hair_front", "through", 5321, 60.1f},

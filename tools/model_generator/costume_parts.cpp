@@ -100,8 +100,9 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 // with a shaft from inside it up over the calf, more than a fifth wider than the bare leg it covers.
 // The shaft is open at both ends (a disc across its top swung into her thigh as her knee bent) and hangs as her
 // leg's skin under it does, from the foot over the ankle and the calf into the knee: a shaft on the calf alone
-// stood straight on out of the bent knee and left the ankle behind as her foot turned. Its rings lie level with
-// the skin's, closest round the knee, so that a band of it does not cut the corner of the bent knee. The upper is
+// stood straight on out of the bent knee and left the ankle behind as her foot turned. Its rings lie closer over
+// the knee, so that a band of it does not cut the corner of the bent knee, and at most 4.5 apart down the calf:
+// the calf's faces, drawn in the order of their centres' depth, came through longer faces in specks. The upper is
 // open a little inside the shaft where the shaft comes down into it: closed over the ankle, it held the way out
 // from her foot's bone to the ankle's skin, which the shaft covers, as if the skin stood out through it.
 // Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
@@ -127,7 +128,7 @@ Shape Feet(float height) {
         }
         if (!boot) return;
         std::vector<float> heights = {height};
-        for (float y : {48.0f, 46.6f, 45.2f, 43.6f, 41.8f, 39.5f, 33.0f, 28.0f, 20.0f, 12.5f, 9.5f, kBottom})
+        for (float y : {48.0f, 45.2f, 41.8f, 38.0f, 34.0f, 30.0f, 26.0f, 22.0f, 18.0f, 14.0f, 9.5f, kBottom})
             if (y < height - 0.5f) heights.push_back(y);
         const size_t shaft = m.positions.size();
         for (int side = -1; side <= 1; side += 2) {
