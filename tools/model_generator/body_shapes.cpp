@@ -194,7 +194,7 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
            Normalised(down * 0.85f + Vec3{0, 0, -0.3f} + palmward * 0.45f), 5.2f, 0.8f);
 }
 
-void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut) {
+void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut, const std::function<bool(Vec3)>& open) {
     const int foot = joint(side > 0 ? "Bip01LFoot" : "Bip01RFoot");
     const float x = 8.5f * float(side);
     std::vector<Ring> rings;
@@ -221,6 +221,7 @@ void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut)
         half = height = 1.0f;
     };
     const auto keep = [=](Vec3 c) {
+        if (open && open(c)) return false;
         if (cut <= 0.0f || c.z < -6.5f) return true;
         float half = 1.0f, height = 1.0f;
         section(c.z, half, height);

@@ -32,8 +32,10 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow);
 
 // A bare foot of `side` on its bone, heel to toe, its sole on the floor: the base body's, and the same faces again
 // under tights and inside shoes. `grow` units larger for a shoe's upper; `cut` > 0 opens its top from the instep
-// to the heel over that share of its width either side of the middle (a low shoe).
-void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow = 0.0f, float cut = 0.0f);
+// to the heel over that share of its width either side of the middle (a low shoe); `open` leaves out the faces
+// whose centres it picks (a boot's upper where its shaft comes down into it).
+void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow = 0.0f, float cut = 0.0f,
+          const std::function<bool(Vec3)>& open = {});
 
 // A shoe's sole under the foot of `side`: the foot's outline `grow` wider, `thickness` thick at the toes and
 // `heel` at the heel.

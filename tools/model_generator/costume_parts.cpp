@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace model_generator {
 namespace {
@@ -96,28 +97,52 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 
 // Shoes on a sole a little wider than the foot: pumps cut low round the foot (its toes covered whole, the sides
 // rising to the heel) on a sole that thickens to a low heel; for `height` above 8 a boot closed over the instep,
-// with a shaft from inside it up over the calf, cut like a garment's legs and more than a fifth wider than the
-// bare leg it covers.
+// with a shaft from inside it up over the calf, more than a fifth wider than the bare leg it covers.
+// The shaft is open at both ends (a disc across its top swung into her thigh as her knee bent) and hangs as her
+// leg's skin under it does, from the foot over the ankle and the calf into the knee: a shaft on the calf alone
+// stood straight on out of the bent knee and left the ankle behind as her foot turned. Its rings lie closer over
+// the knee, so that a band of it does not cut the corner of the bent knee, and at most 4.5 apart down the calf:
+// the calf's faces, drawn in the order of their centres' depth, came through longer faces in specks. The upper is
+// open a little inside the shaft where the shaft comes down into it: closed over the ankle, it held the way out
+// from her foot's bone to the ankle's skin, which the shaft covers, as if the skin stood out through it.
 // Inside the shoe lies a copy of the bare foot, face for face on the same bone, as the tights' feet do: the
 // foot's faces are ordered by their centres against the shoe's, so a sliver of one may be drawn over the
 // shoe along its edges; the copy is drawn over every face of the foot at its depth, so that such a sliver
-// shows the shoe's colour. The copy stops below the heel's top (5), where a low shoe ends, so that the
-// ankle above it keeps the colour of the skin or the tights.
+// shows the shoe's colour. In a low shoe the copy stops below the heel's top (5), where the shoe ends, so that the
+// ankle above it keeps the colour of the skin or the tights; in a boot it covers the whole foot up to the ankle,
+// which the shaft's long faces low over the heel hid no better than a speck at a time.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
-        Skin(m, SkinPiece::kFoot, joint, [](Vec3 c) { return c.y < 5.0f || c.z < -3.0f; });
+        constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f, kOpenInside = 0.7f;
+        Skin(m, SkinPiece::kFoot, joint, [=](Vec3 c) { return boot || c.y < 5.0f || c.z < -3.0f; });
         for (int side = -1; side <= 1; side += 2) {
-            if (boot) {
-                Foot(m, side, joint, 0.6f);
-                const float x = 8.5f * float(side);
-                m.Tube({x, 5, 0}, {x, height, 0}, 3.9f, 3.9f + (height - 5) * 0.0438f,
-                       joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, std::max(1, int((height - 5) / 5.0f + 0.5f)));
-            } else {
+            const float x = 8.5f * float(side);
+            if (boot)
+                Foot(m, side, joint, 0.6f, 0.0f, [=](Vec3 c) {
+                    return c.y > kBottom && std::hypot(c.x - x, c.z) < kBottomRadius - kOpenInside + (c.y - kBottom) * kFlare;
+                });
+            else
                 Foot(m, side, joint, 0.45f, 0.85f);
-            }
             Sole(m, side, joint, 0.75f, boot ? 1.2f : 0.8f, boot ? 2.0f : 2.4f);
         }
+        if (!boot) return;
+        std::vector<float> heights = {height};
+        for (float y : {48.0f, 45.2f, 41.8f, 38.0f, 34.0f, 30.0f, 26.0f, 22.0f, 18.0f, 14.0f, 9.5f, kBottom})
+            if (y < height - 0.5f) heights.push_back(y);
+        const size_t shaft = m.positions.size();
+        for (int side = -1; side <= 1; side += 2) {
+            std::vector<MeshBuilder::Ring> rings;
+            for (float y : heights) {
+                const float r = kBottomRadius + (y - kBottom) * kFlare;
+                rings.push_back({{8.5f * float(side), y, 0}, {r, 0, 0}, {0, 0, r}});
+            }
+            m.Loft(rings, joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, true, true);
+        }
+        MeshBuilder skin;
+        for (SkinPiece piece : {SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4, SkinPiece::kFoot})
+            Skin(skin, piece, joint, [&](Vec3 c) { return c.y < height + 8.0f; });
+        HangAsSkinUnder(m, shaft, skin, {}, 3.0f);
     };
 }
 
@@ -287,13 +312,6 @@ Shape CurledFringe() {
     };
 }
 
-// A belt below the hem of the tops, a fifth clear of the bottoms' waistband.
-Shape Waist() {
-    return [](MeshBuilder& m, const auto& joint) {
-        m.Tube({0, 98, 0}, {0, 94.5f, 0}, 13.9f, 14.6f, joint("Bip01Pelvis"), 24, 1, true);
-    };
-}
-
 // Glasses: two rims before the eyes, the bridge between them and the temples back to the ears, all of thin
 // tubes, so that the eyes show through them.
 Shape Glasses() {
@@ -455,6 +473,33 @@ Shape PantsSheet(float top, float bottom) {
             if (m.joints[v] == pelvis && thigh(m.joints2[v])) m.blend[v] *= keep;
             else if (thigh(m.joints[v]) && m.joints2[v] == pelvis) m.blend[v] = 1.0f - (1.0f - m.blend[v]) * keep;
         }
+    };
+}
+
+// A belt round the bottoms' waistband below the hem of the tops, lower in front than behind her, where it runs on
+// up under the hem: its section follows the waistband's, clear of it by more at her sides than over her belly and
+// her back (a round belt as wide as at her sides stood out behind her into the floor when she lay on her
+// back, and took her wrists inside it when she put her hands on her hips; lying on her front, its front went into
+// the floor), in short faces, so that the waistband's faces, drawn in the order of their centres' depth, stay
+// behind it. It hangs as her skin under it does, as the waistband.
+Shape Waist() {
+    return [](MeshBuilder& m, const auto& joint) {
+        constexpr float kTop = 98.0f, kBottom = 94.5f, kRise = 1.0f, kSide = 1.5f, kFront = 0.7f, kBack = 0.5f;
+        constexpr int kRows = 6;
+        std::vector<MeshBuilder::Ring> rings;
+        for (int r = 0; r <= kRows; ++r) {
+            const float y = kTop + kRise + (kBottom - kTop) * float(r) / float(kRows);
+            const PantsRow band = PantsAt(y);
+            const float front = band.forward + kFront, back = band.back + kBack;
+            rings.push_back({{0, y, band.depth + 0.5f * (back - front)}, {band.centre + band.outward + kSide, 0, 0},
+                             {0, kRise, 0.5f * (front + back)}});
+        }
+        const size_t first = m.positions.size();
+        m.Loft(rings, joint("Bip01Pelvis"), 72, true, true);
+        MeshBuilder skin;
+        Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
+        Skin(skin, SkinPiece::kHip, joint);
+        HangAsSkinUnder(m, first, skin, {}, 3.0f);
     };
 }
 
