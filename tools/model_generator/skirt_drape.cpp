@@ -30,6 +30,12 @@ constexpr float kHugClear = 2.0f;
 // Lying down, the upper and the lower bones stand this much further off still: the cloth falls onto the side of
 // her hip and thigh that she lies on, and between two chains runs straight across its round.
 constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
+// Lying down, the lower bones' tails hang this much further toward the floor than round her thighs: on her back
+// or her front all of them, so that the cloth falls along her thighs from her hips rather than standing round
+// them as a stiff dome; on her side those behind her, whose cloth stood out in the air behind her seat (those in
+// front stay with her drawn-up knee: pulled down from it, the cloth between them and the knee hung further off
+// her).
+constexpr float kLyingHemDrop = 8.0f;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
@@ -327,6 +333,9 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     const Vec3 hipsDown = Carried(bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, -10, 0}) - o.hips;
     const float tilt = std::acos(std::clamp(-Normalised(hipsDown).y, -1.0f, 1.0f)) * 57.29578f;
     const float lying = std::clamp((tilt - 30.0f) / 40.0f, 0.0f, 1.0f);
+    // How far she lies on her back or her front rather than on her side: her hips' front turned up or down.
+    const Vec3 hipsFront = Carried(bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, 0, -1}) - o.hips;
+    const float onBackOrFront = std::clamp((std::fabs(hipsFront.y) - 0.5f) / 0.3f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
@@ -363,7 +372,8 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
         const Vec3 kneeGoal = goal(bind[1], head, upper, lying * kLyingHugClearUpper);
         knees[c] = Lay(o, head, AtLength(head, kneeGoal, upper), upper);
-        const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower);
+        const float hemDrop = lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop;
+        const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower) - Vec3{0, hemDrop, 0};
         hems[c] = Lay(o, knees[c], AtLength(knees[c], hemGoal, lower), lower);
     }
     TurnChains(bones, pose, knees, hems);
