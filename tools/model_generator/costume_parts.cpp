@@ -332,10 +332,10 @@ constexpr PantsRow kPants[] = {
     // sits on.
     {83.0f, 6.5f, 0.4f, 9.8f, 14.0f, 9.0f, 8.6f, 4.0f},
     {80.5f, 8.2f, 0.2f, 8.0f, 8.6f, 7.9f, 7.4f, 6.0f},  // the crotch closes below
-    // The pant leg round the thigh's own section, less clear of it on the inner side and underneath, where it
-    // flared over the seat she sits on and showed the hip piece up the leg.
-    {79.5f, 8.5f, 0.0f, 7.8f, 7.2f, 7.8f, 7.6f, 2.0f},
-    {77.0f, 8.5f, 0.0f, 7.6f, 7.1f, 7.6f, 7.2f, 2.0f},  // the hem
+    // The pant leg round the thigh's own section, least clear of it on the inner side and underneath: further
+    // out it flared over the seat she sits on, and the hip piece showed up the leg between her thighs.
+    {79.5f, 8.5f, 0.0f, 7.6f, 7.1f, 7.8f, 7.6f, 2.0f},
+    {77.0f, 8.5f, 0.0f, 7.4f, 6.8f, 7.6f, 7.2f, 2.0f},  // the hem
 };
 constexpr int kPantsSegments = 24;
 constexpr float kPantsOverlap = 0.2f;
