@@ -353,13 +353,19 @@ constexpr PantsRow kPants[] = {
     {92.0f, 0.5f, 0.0f, 12.6f, 30.0f, 12.0f, 12.0f, 2.0f},  // below the trunk
     {89.0f, 2.0f, 0.3f, 13.2f, 30.0f, 10.9f, 11.2f, 2.0f},
     {86.0f, 3.5f, 0.4f, 12.9f, 30.0f, 10.4f, 10.8f, 2.0f},  // over the thighs' tops
-    {83.0f, 6.5f, 0.4f, 9.8f, 14.0f, 9.0f, 9.3f, 4.0f},
-    {80.5f, 8.2f, 0.2f, 8.0f, 8.6f, 7.9f, 7.9f, 6.0f},  // the crotch closes below
-    {79.5f, 8.5f, 0.0f, 7.8f, 7.8f, 7.8f, 7.8f, 2.0f},
-    {77.0f, 8.5f, 0.0f, 7.6f, 7.6f, 7.6f, 7.6f, 2.0f},  // the hem
+    // Under the seat the back lies closer to her than the belly's front: further out, it went into the box she
+    // sits on.
+    {83.0f, 6.5f, 0.4f, 9.8f, 14.0f, 9.0f, 8.6f, 4.0f},
+    {80.5f, 8.2f, 0.2f, 8.0f, 8.6f, 7.9f, 7.4f, 6.0f},  // the crotch closes below
+    // The pant leg round the thigh's own section, least clear of it on the inner side and underneath: further
+    // out it flared over the seat she sits on, and the hip piece showed up the leg between her thighs.
+    {79.5f, 8.5f, 0.0f, 7.6f, 7.1f, 7.8f, 7.6f, 2.0f},
+    {77.0f, 8.5f, 0.0f, 7.4f, 6.8f, 7.6f, 7.2f, 2.0f},  // the hem
 };
 constexpr int kPantsSegments = 24;
 constexpr float kPantsOverlap = 0.2f;
+// A point of a ring that falls short of the middle's cut by less than this lies on it (see PantsPoint).
+constexpr float kPantsSnap = 0.8f;
 
 PantsRow PantsAt(float y) {
     const size_t n = std::size(kPants);
@@ -402,8 +408,11 @@ RingPoint PantsPoint(const PantsRow& r, float side, float a) {
     Vec3 facing{(outer ? 1.0f : -1.0f) * std::pow(ux, power - 1.0f) / reachX, 0,
                 (front ? -1.0f : 1.0f) * std::pow(uz, power - 1.0f) / reachZ};
     // Past the middle the ring is cut flat, a little over it, so that the halves overlap along the seam and no
-    // line of pixels opens between them there; a point of the cut faces as both halves do.
-    if (x < -kPantsOverlap) {
+    // line of pixels opens between them there; a point of the cut faces as both halves do. A point that falls
+    // just short of the cut (the middle of the waistband's front and back, the crotch's ring where the legs
+    // part) lies on it too: between it and its neighbours on the cut a sliver of a face stood along the seam,
+    // all but in its plane, and folded onto the faces beside it as her thighs swung up.
+    if (x < kPantsSnap - kPantsOverlap) {
         x = -kPantsOverlap;
         facing.x = 0;
     }
