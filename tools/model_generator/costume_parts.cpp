@@ -181,7 +181,7 @@ void BandsByHeight(MeshBuilder& m, size_t first, float top, float bottom) {
 
 // The height of a sleeveless body's neckline, `grow` larger than the body: along the fifth ring of the chest's
 // faces from the top.
-float TankNeckline(float grow) { return 124.0f + (12.8f + grow) * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f; }
+float TankNeckline(float grow) { return kChestMiddle.y + ChestRadii(grow).y * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f; }
 
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
@@ -193,7 +193,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         const size_t chest = m.positions.size();
         // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
         // end there and the cut is straight; below, the chest ends at its ninth ring, where the waist takes over.
-        const Vec3 centre{0, 124, -0.5f}, radii{11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow};
+        const Vec3 centre = kChestMiddle, radii = ChestRadii(grow);
         const float neckline = TankNeckline(grow);
         const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
         m.Ellipsoid(centre, radii, joint("Bip01Spine1"), Mapping::kWrap, 16, 14,

@@ -58,10 +58,6 @@ constexpr SidePoint kStrapLine[] = {
 // The middle of her shoulder's round seen from the side, from which the straps' faces turn out.
 constexpr SidePoint kShoulderMiddle{131.0f, -0.3f};
 
-// The round of a sleeveless body's chest `grow` larger than hers (see Torso): its middle and its radii.
-constexpr Vec3 kChestMiddle{0, 124.0f, -0.5f};
-Vec3 ChestRadii(float grow) { return {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}; }
-
 // The cloth of a sleeveless body `grow` larger than hers at the height of its neckline: its half width and,
 // `x` out from her middle, the depth of its front (negative) or back.
 float NecklineDepth(float grow, float x, float front) {

@@ -9,6 +9,11 @@
 
 namespace model_generator {
 
+// The round of a sleeveless body's chest `grow` larger than hers (see Torso): its middle and its radii. The
+// straps come down onto it at the neckline.
+inline constexpr Vec3 kChestMiddle{0, 124.0f, -0.5f};
+inline constexpr Vec3 ChestRadii(float grow) { return {11.7f + grow * 0.75f, 12.8f + grow, 9.3f + grow}; }
+
 // A sleeveless top's two straps, from the front of its neckline (see TankNeckline, `grow` the body's growth)
 // up over her shoulders and down her back to the neckline behind: each `width` wide, its middle `apart` from
 // her middle, a flat band lying on the round of her shoulder a little over her skin (the pieces `skin` of her
