@@ -212,8 +212,10 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         if (lower > 0.0f) rings.insert(rings.begin(), MeshBuilder::Ring{{0, lower, 0}, {lowerRadius, 0, 0}, {0, 0, lowerRadius}});
         BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
         HangOnBust(m, chest, joint);
-        // Round the armholes the sides hang as the skin under them does, which takes the arms on gradually.
-        HangAsSkinUnder(m, chest, BodySkin(joint), [](Vec3 p) { return std::fabs(p.x) > 7.0f && p.y > 116.0f; });
+        // Round the armholes the sides hang as the trunk's skin under them does, which takes the arms on part of
+        // the way; not as the shoulder's round beside them, which is the arm's: hung on it, the top edge went up
+        // with a raised arm into a long wing along it.
+        HangAsSkinUnder(m, chest, TrunkSkin(joint), [](Vec3 p) { return std::fabs(p.x) > 7.0f && p.y > 116.0f; });
         BandsByHeight(m, chest, neckline, lower > 0.0f ? lower : bottom);
     };
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -414,6 +415,23 @@ const MeshBuilder& BodySkin(const JointOf& joint) {
     static const MeshBuilder skin = [&] {
         MeshBuilder m;
         Skin(m, SkinPiece::kBody, joint);
+        return m;
+    }();
+    return skin;
+}
+
+const MeshBuilder& TrunkSkin(const JointOf& joint) {
+    static const MeshBuilder skin = [&] {
+        MeshBuilder m = BodySkin(joint);
+        std::vector<int> arm;
+        for (const char* bone : {"UpperArm", "Forearm", "Hand"})
+            for (const char* side : {"L", "R"}) arm.push_back(joint(("Bip01" + std::string(side) + bone).c_str()));
+        const auto onArm = [&](std::uint32_t v) { return std::find(arm.begin(), arm.end(), m.joints[v]) != arm.end(); };
+        std::vector<std::uint32_t> kept;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
+            if (!onArm(m.indices[i]) && !onArm(m.indices[i + 1]) && !onArm(m.indices[i + 2]))
+                kept.insert(kept.end(), {m.indices[i], m.indices[i + 1], m.indices[i + 2]});
+        m.indices = std::move(kept);
         return m;
     }();
     return skin;

@@ -68,5 +68,8 @@ void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, cons
 
 // Her skin's piece kBody in the bind pose (made once), which the cloth and the details on it hang as.
 const MeshBuilder& BodySkin(const JointOf& joint);
+// BodySkin without the arms from the shoulder's round on (the faces with a corner hanging first on an arm's bone):
+// her trunk and neck, whose skin takes the arms on only part of the way round the armholes.
+const MeshBuilder& TrunkSkin(const JointOf& joint);
 
 }  // namespace model_generator
