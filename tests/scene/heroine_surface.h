@@ -1,7 +1,7 @@
 // The measures of her surface on the geometry the engine poses for drawing: pieces of her skin or of a garment's
 // cloth welded by their bind positions into one surface (its open borders, crowded edges and shells), the
-// neighbouring faces of a surface that fold onto each other, and a garment's cloth that the way out from inside
-// her to a skin vertex crosses.
+// neighbouring faces of a surface that fold onto each other, the edges of a surface drawn out far past their
+// length, and a garment's cloth that the way out from inside her to a skin vertex crosses.
 #pragma once
 
 #include <algorithm>
@@ -213,6 +213,29 @@ inline std::vector<std::pair<int, float>> Folds(const Surface& s, const std::vec
         folds.emplace_back(vertex, AngleDegrees(a, b));
     }
     return folds;
+}
+
+// The edges of a surface, its vertices at `at`, drawn out to more than kStretchLimit times their length at `rest`
+// (the bind pose) and longer by more than kStretchSlack: a vertex of each such edge and its two lengths. Cloth
+// gives at her joints as her skin does, and a short edge in a crease the cloth spans (under her arm) opens by a
+// few centimetres as the crease does; a patch of it that follows a bone it was never cut over (the top edge of a
+// strapless top up a raised arm) is drawn out into a spike many times its length, whose faces need not fold.
+constexpr float kStretchLimit = 4.0f;
+constexpr float kStretchSlack = 5.0f * kUnitsPerCm;
+struct Stretch {
+    int vertex = 0;
+    float before = 0.0f, now = 0.0f;
+    float Times() const { return now / before; }
+};
+inline std::vector<Stretch> Stretches(const Surface& s, const std::vector<Vector3D>& rest,
+                                      const std::vector<Vector3D>& at) {
+    std::vector<Stretch> stretched;
+    for (const auto& [edge, faces] : s.edges) {
+        const float before = (rest[std::size_t(edge.second)] - rest[std::size_t(edge.first)]).Length();
+        const float now = (at[std::size_t(edge.second)] - at[std::size_t(edge.first)]).Length();
+        if (now > kStretchLimit * before && now - before > kStretchSlack) stretched.push_back({edge.first, before, now});
+    }
+    return stretched;
 }
 
 // How a surface closes: a vertex of each edge on one face only (an open border) and of each on three faces or

@@ -12,7 +12,8 @@ namespace Tavimora::Testing::heroine_surface {
 struct OpenFault {
     const char* key;      // the garment's key and the outfit it was measured in ("in_tank in in_tank"); for her
                           // skin's own measures, the outfit's name
-    const char* measure;  // "shell", "skin folds", "through", "cloth folds", "floor", "seat", "hair", "lying hem"
+    const char* measure;  // "shell", "skin folds", "through", "cloth folds", "stretch", "floor", "seat", "hair",
+                          // "lying hem"
     int count;            // faults counted over every frame, at most
     float worst;          // the worst of them, at most, in the measure's unit
 };
@@ -28,24 +29,34 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_flare in tank top over the flared skirt", "cloth folds", 976, 180.0f},
         {"bo_flare in tank top over the flared skirt", "lying hem", 2141, 11.1f},
         {"bo_pantshot in acs_arm_glove", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in acs_arm_glove", "stretch", 305, 5.2f},
         {"bo_pantshot in acs_arm_glove", "seat", 8662, 2.1f},
         {"bo_pantshot in acs_head_ribbon", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in acs_head_ribbon", "stretch", 305, 5.2f},
         {"bo_pantshot in acs_head_ribbon", "seat", 8662, 2.1f},
         {"bo_pantshot in first outfit", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in first outfit", "stretch", 305, 5.2f},
         {"bo_pantshot in first outfit", "seat", 8662, 2.1f},
         {"bo_pantshot in hair_front", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in hair_front", "stretch", 305, 5.2f},
         {"bo_pantshot in hair_front", "seat", 8662, 2.1f},
         {"bo_pantshot in in_tops09", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in in_tops09", "stretch", 305, 5.2f},
         {"bo_pantshot in in_tops09", "seat", 8662, 2.1f},
         {"bo_pantshot in in_tshirt", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in in_tshirt", "stretch", 305, 5.2f},
         {"bo_pantshot in in_tshirt", "seat", 8662, 2.1f},
         {"bo_pantshot in leg_skin", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in leg_skin", "stretch", 305, 5.2f},
         {"bo_pantshot in leg_skin", "seat", 8662, 2.1f},
         {"bo_pantshot in leg_tights", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in leg_tights", "stretch", 305, 5.2f},
         {"bo_pantshot in leg_tights", "seat", 8662, 2.1f},
         {"bo_pantshot in out_jacket", "cloth folds", 3645, 178.7f},
+        {"bo_pantshot in out_jacket", "stretch", 305, 5.2f},
         {"bo_pantshot in out_jacket", "seat", 8662, 2.1f},
         {"bo_pantslong in bo_pantslong", "cloth folds", 3645, 178.7f},
+        {"bo_pantslong in bo_pantslong", "stretch", 305, 5.2f},
         {"bo_pantslong in bo_pantslong", "floor", 1736, 0.7f},
         {"bo_pantslong in bo_pantslong", "seat", 11224, 2.4f},
         {"bo_skirt in bo_skirt", "cloth folds", 61, 166.6f},
@@ -62,14 +73,17 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"hair_normal in first outfit", "through", 5321, 60.1f},
         {"in_tops08 in in_tops08", "cloth folds", 122, 176.7f},
         {"in_tops12 in in_tops12", "cloth folds", 13796, 180.0f},
+        {"in_tops12 in in_tops12", "stretch", 61, 4.2f},
         {"in_tops14 in in_tops14", "cloth folds", 122, 176.7f},
         {"in_tops15 in in_tops15", "cloth folds", 122, 176.7f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 1074, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 4140, 179.9f},
+        {"out_jacket in out_jacket", "stretch", 61, 4.3f},
         {"out_jacket in out_jacket", "floor", 915, 3.1f},
         {"out_neko in out_neko", "through", 1074, 23.2f},
         {"out_neko in out_neko", "cloth folds", 3837, 179.5f},
+        {"out_neko in out_neko", "stretch", 122, 4.4f},
         {"out_neko in out_neko", "floor", 1037, 3.7f},
     };
     return faults;

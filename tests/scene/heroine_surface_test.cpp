@@ -1,9 +1,10 @@
 // Her skin and what she wears, measured on the geometry the engine poses for drawing, in every outfit of
 // heroine_outfits.h over her rest pose and every frame of every motion she plays: the skin pieces she shows weld
 // into one closed shell whose coincident vertices move alike, no two neighbouring faces of her skin or of a
-// garment's cloth fold onto each other, no skin vertex stands out through a garment worn over it, nothing she
-// wears lies in the floor or the seat, her hair stays above the floor, and lying down a skirt falls over her
-// thighs toward the floor. Each group of outfits is a suite of its own, so that the groups run side by side.
+// garment's cloth fold onto each other, no edge of a garment's cloth is drawn out far past its length, no skin
+// vertex stands out through a garment worn over it, nothing she wears lies in the floor or the seat, her hair stays
+// above the floor, and lying down a skirt falls over her thighs toward the floor. Each group of outfits is a suite
+// of its own, so that the groups run side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -50,11 +52,11 @@ struct Finding {
     }
 };
 
-// What the measures found of one garment: of her skin through its cloth, of its cloth's folds, of it in the floor
-// or the seat, and (hair) in the floor, and of its skirt's hem lying down.
+// What the measures found of one garment: of her skin through its cloth, of its cloth's folds and its stretched
+// edges, of it in the floor or the seat, and (hair) in the floor, and of its skirt's hem lying down.
 struct GarmentFindings {
     std::string key;
-    Finding through, clothFolds, floor, seat, hair, lyingHem;
+    Finding through, clothFolds, stretch, floor, seat, hair, lyingHem;
 };
 // What the measures found in one outfit: of her skin (its shell and its folds) and of each garment she wears.
 // Skin and garments measured before in an outfit that shows the same skin are left out: they find the same.
@@ -429,10 +431,11 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
             }
             findings.through.Frame(when, through, worstThrough / kUnitsPerCm * 10.0f, name.Bone(skin, throughAt),
                                    [&] { return name(skin, throughAt); });
-            // The cloth's own folds, piece by piece; the floor, the seat.
-            int folds = 0, low = 0, inSeat = 0;
-            float worstFold = 0.0f, lowest = 0.0f, deepest = 0.0f;
+            // The cloth's own folds and stretched edges, piece by piece; the floor, the seat.
+            int folds = 0, stretched = 0, low = 0, inSeat = 0;
+            float worstFold = 0.0f, worstStretch = 0.0f, lowest = 0.0f, deepest = 0.0f;
             std::pair<std::size_t, int> foldAt{0, 0};
+            std::pair<std::size_t, Stretch> stretchAt{0, {}};
             Vector3D lowAt, seatAt;
             std::vector<std::vector<Vector3D>> piecesAt(garment.each.size());
             for (std::size_t k = 0; k < garment.each.size(); ++k) {
@@ -440,6 +443,10 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
                 for (const auto& [v, angle] : Folds(garment.each[k], pieceAt)) {
                     ++folds;
                     if (angle > worstFold) worstFold = angle, foldAt = {k, v};
+                }
+                for (const Stretch& edge : Stretches(garment.each[k], Positions(now, garment.each[k], true), pieceAt)) {
+                    ++stretched;
+                    if (edge.Times() > worstStretch) worstStretch = edge.Times(), stretchAt = {k, edge};
                 }
                 for (const Vector3D& p : pieceAt) {
                     if (p.y < -kThroughTolerance) {
@@ -457,6 +464,14 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
             const Surface& foldPiece = garment.each.empty() ? garment.cloth : garment.each[foldAt.first];
             findings.clothFolds.Frame(when, folds, worstFold, folds ? name.Bone(foldPiece, foldAt.second) : "",
                                       [&] { return name(foldPiece, foldAt.second); });
+            const Surface& stretchPiece = garment.each.empty() ? garment.cloth : garment.each[stretchAt.first];
+            const Stretch& edge = stretchAt.second;
+            findings.stretch.Frame(when, stretched, worstStretch, stretched ? name.Bone(stretchPiece, edge.vertex) : "",
+                                   [&] {
+                                       return name(stretchPiece, edge.vertex) + ", its edge from " +
+                                              Fixed(edge.before / kUnitsPerCm, 1) + " cm to " +
+                                              Fixed(edge.now / kUnitsPerCm, 1) + " cm";
+                                   });
             (garment.hair ? findings.hair : findings.floor)
                 .Frame(when, low, lowest / kUnitsPerCm, "", [&] { return Cm(lowAt); });
             findings.seat.Frame(when, inSeat, deepest / kUnitsPerCm, "", [&] { return Cm(seatAt); });
@@ -558,6 +573,15 @@ TEST_P(HeroineSurface, NoTwoNeighbouringFacesOfAGarmentFoldOntoEachOtherInAnyFra
     ExpectNoGarmentFault(
         GroupFindings(), "cloth folds", [](const GarmentFindings& g) -> const Finding& { return g.clothFolds; },
         "folds of the cloth past " + Fixed(kFoldLimitDegrees, 0) + " degrees", "degrees");
+}
+
+TEST_P(HeroineSurface, NoEdgeOfAGarmentIsDrawnOutFarPastItsLengthInAnyFrame) {
+    // The cloth of each piece of a garment: no edge is more than kStretchLimit times as long as in the bind pose
+    // (and longer by more than kStretchSlack). Cloth that follows a bone it does not lie over (the top edge of a
+    // strapless top or dress up a raised arm) is drawn out into a long spike without folding.
+    ExpectNoGarmentFault(
+        GroupFindings(), "stretch", [](const GarmentFindings& g) -> const Finding& { return g.stretch; },
+        "edges of the cloth drawn out past " + Fixed(kStretchLimit, 0) + " times their length", "times");
 }
 
 TEST_P(HeroineSurface, NothingSheWearsLiesInTheFloorOrTheSeat) {
@@ -690,6 +714,55 @@ TEST(HeroineSurfaceMeasures, TwoFacesFoldOnlyPastTheLimit) {
         const std::vector<std::pair<int, float>> folds = Folds(Weld({{nullptr, &p, nullptr}}), p.positions);
         EXPECT_EQ(folds.size(), degrees > kFoldLimitDegrees ? 1u : 0u) << degrees;
         for (const auto& [vertex, angle] : folds) EXPECT_NEAR(angle, degrees, 0.1f);
+    }
+}
+
+TEST(HeroineSurfaceMeasures, AnEdgeIsStretchedOnlyWhenDrawnOutFarPastItsLength) {
+    // A flat sheet of 3 x 3 vertices `d` apart, each square cut along a diagonal: the corner at the origin lies on
+    // three edges, two of length d and a diagonal.
+    const auto sheet = [](float d) {
+        Primitive p;
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x) p.positions.push_back({float(x) * d, float(y) * d, 0.0f});
+        for (std::uint32_t y = 0; y < 2; ++y)
+            for (std::uint32_t x = 0; x < 2; ++x) {
+                const std::uint32_t a = y * 3 + x;
+                p.indices.insert(p.indices.end(), {a, a + 1, a + 4, a, a + 4, a + 3});
+            }
+        return p;
+    };
+    const float cm = kUnitsPerCm;
+    const auto pulled = [](float by) {
+        return [by](int v, const Vector3D& p) { return v == 0 ? p + Vector3D(0, 0, by) : p; };
+    };
+    const struct {
+        const char* change;
+        float d;
+        std::function<Vector3D(int, const Vector3D&)> to;
+        std::size_t stretched;
+        float worst;
+    } cases[] = {
+        {"none", 3.0f * cm, [](int, const Vector3D& p) { return p; }, 0, 0.0f},
+        {"the sheet turned and moved", 3.0f * cm,
+         [](int, const Vector3D& p) { return Vector3D(-p.y + 50.0f, p.x, p.z - 20.0f); }, 0, 0.0f},
+        {"the sheet grown to 3.5 times its size: long, but not 4 times", 3.0f * cm,
+         [](int, const Vector3D& p) { return p * 3.5f; }, 0, 0.0f},
+        {"the corner lifted 2 d off the sheet", 3.0f * cm, pulled(6.0f * cm), 0, 0.0f},
+        {"the corner pulled 10 d off the sheet into a spike", 3.0f * cm, pulled(30.0f * cm), 3, std::sqrt(101.0f)},
+        {"a crease's 5 mm corner opened 4 cm: 8 times, but by less than 5 cm", 0.5f * cm, pulled(4.0f * cm), 0, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const Primitive p = sheet(c.d);
+        std::vector<Vector3D> at;
+        for (std::size_t v = 0; v < p.positions.size(); ++v) at.push_back(c.to(int(v), p.positions[v]));
+        const std::vector<Stretch> found = Stretches(Weld({{nullptr, &p, nullptr}}), p.positions, at);
+        EXPECT_EQ(found.size(), c.stretched) << c.change;
+        float worst = 0.0f;
+        for (const Stretch& edge : found) {
+            EXPECT_EQ(edge.vertex, 0) << c.change;
+            worst = std::max(worst, edge.Times());
+        }
+        EXPECT_NEAR(worst, c.worst, 1e-3f) << c.change;
     }
 }
 
