@@ -57,7 +57,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "lying hem", 1359, 15.6f},
         {"foot_longboots in foot_longboots", "floor", 3699, 1.0f},
         {"foot_pumps in foot_pumps", "floor", 1342, 0.8f},
-        {"hair_curl in hair_curl", "through", 13409, 35.1f},
         {"hair_front in hair_front", "through", 3647, 17.2f},
         {"hair_normal in first outfit", "through", 3647, 17.2f},
         {"in_tank in in_tank", "cloth folds", 61, 159.7f},

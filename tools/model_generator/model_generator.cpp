@@ -250,7 +250,7 @@ ModelDesc BaseBody() {
 
     const int head = Joint("Bip01Head");
     PrimitiveDesc face, brows, ears;
-    face.mesh.Ellipsoid({0, 152, 0}, {8.6f, 10.5f, 9.3f}, head, Mapping::kWrap, 24, 16);
+    face.mesh.Ellipsoid(kHeadMiddle, kHeadRadii, head, Mapping::kWrap, 24, 16);
     face.mesh.Ellipsoid({0, 149.2f, -8.95f}, {0.45f, 0.9f, 0.5f}, head, Mapping::kWrap, 8, 6);
     face.material = 1;
     for (int side = -1; side <= 1; side += 2) {
