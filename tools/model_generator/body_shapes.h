@@ -1,5 +1,5 @@
-// The shapes of the heroine's arms, hands and feet, shared by her base body, the limbs' pieces, the garments that
-// are cut to them (sleeves, gloves, tights, shoes) and the poses that put her on the floor.
+// The shapes of the heroine's head, arms, hands and feet, shared by her base body, the limbs' pieces, the garments
+// that are cut to them (hair, sleeves, gloves, tights, shoes) and the poses that put her on the floor.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,9 @@ inline constexpr float kBareLegs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {2
 
 // Where the forearm ends in the hand (the wrist, on the forearm's line).
 inline constexpr float kWristHeight = 86.3f;
+
+// Her head: the ellipsoid of the face's skin, which the hair is laid over.
+inline constexpr Vec3 kHeadMiddle{0, 152, 0}, kHeadRadii{8.6f, 10.5f, 9.3f};
 
 // An arm from the round top of the shoulder to the wrist, `side` +1 her left, -1 her right: one smooth surface
 // over the upper arm and the forearm, the elbow and the wrist hanging on the bones either side of them, so

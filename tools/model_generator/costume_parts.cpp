@@ -290,16 +290,42 @@ Shape TankBack(float bottom = 100) {
 // out of the floor.
 constexpr float kLongTankHem = 95.0f, kLongTankRadius = 12.4f;
 
+// Lays the lower back of a cap of hair made from vertex `first` and index `firstIndex` on closer to her head: at
+// the back of the head below the ears each vertex comes `most` of its way in toward the skin under it (along
+// the way out from the head's middle), less toward the crown and the ears, which it leaves as they were. There
+// her hands rest when she clasps them behind her head, and a full cap round them took her wrists inside it, so
+// that her hands came out through the hair. The cap's normals are taken again from its faces.
+void HugTheNape(MeshBuilder& m, size_t first, size_t firstIndex, float most) {
+    for (size_t v = first; v < m.positions.size(); ++v) {
+        const Vec3 p = m.positions[v], d = p - kHeadMiddle;
+        const Vec3 unit{d.x / kHeadRadii.x, d.y / kHeadRadii.y, d.z / kHeadRadii.z};
+        const Vec3 skin = kHeadMiddle + d * (1.0f / Length(unit));
+        const float share = most * Smoothstep((p.z - 2.0f) / 4.0f) * (1.0f - Smoothstep((p.y - 150.0f) / 8.0f));
+        m.positions[v] = skin + (p - skin) * (1.0f - share);
+    }
+    std::vector<Vec3> normals(m.positions.size() - first, Vec3{});
+    for (size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
+        const std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        const Vec3 face = Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
+        for (std::uint32_t k : {a, b, c}) normals[k - first] = normals[k - first] + face;
+    }
+    for (size_t v = first; v < m.positions.size(); ++v)
+        if (Length(normals[v - first]) > 0.0f) m.normals[v] = Normalised(normals[v - first]);
+}
+
 // The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
 // brows down. Both cuts follow the cap's own faces (its bottom a ring, the sides of the opening segments 60
 // degrees either side of the front), so that its edges run straight, and everywhere it is kept it stands more
-// than a unit clear of the face and off the ears, which it covers.
+// than a unit clear of the face and off the ears, which it covers. Low at the back it lies closer to her head,
+// under her hands clasped there.
 Shape CurledHair() {
     return [](MeshBuilder& m, const auto& joint) {
+        const size_t first = m.positions.size(), firstIndex = m.indices.size();
         m.Ellipsoid({0, 154, 1.0f}, {11.0f, 12.0f, 11.2f}, joint("Bip01Head"), Mapping::kWrap, 24, 16, [](Vec3 c) {
             const float around = std::fabs(std::atan2(c.x, 1.0f - c.z)) * 180.0f / 3.14159265f;
             return c.y > 147.5f && !(c.y < 158.0f && around < 60.0f);
         });
+        HugTheNape(m, first, firstIndex, 0.6f);
     };
 }
 
