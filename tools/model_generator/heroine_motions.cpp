@@ -132,6 +132,20 @@ void FootLevel(const ModelDesc& figure, Pose& pose, int side, Vec3 toward = {0, 
     TurnInWorld(figure.bones, pose, Limb("Foot", side), FromTo(toes, toward));
 }
 
+// The foot of `side` turned about the line its toes point along (`toward`) until its width lies level: the sole
+// flat on the floor rather than rolled onto its edge.
+void FootFlat(const ModelDesc& figure, Pose& pose, int side, Vec3 toward = {0, 0, -1}) {
+    const Pose bind;
+    const std::string foot = Limb("Foot", side);
+    const Vec3 ankle = BonePlace(figure.bones, bind, foot);
+    const Vec3 along = Normalised(toward);
+    Vec3 across = Carried(figure.bones, pose, foot, ankle + Vec3{10, 0, 0}) - BonePlace(figure.bones, pose, foot);
+    across = across - along * Dot(across, along);
+    Vec3 level = Cross(kUp, along);
+    if (Dot(level, across) < 0.0f) level = level * -1.0f;
+    TurnInWorld(figure.bones, pose, foot, FromTo(across, level));
+}
+
 // How she sits: the trunk's lean back (degrees, negative forward), the chest's further lean, the head's nod
 // back, where each ankle goes (left, right: across and forward of the hips, centimetres) and the knees' spread.
 struct SeatedShape {
@@ -170,7 +184,14 @@ Pose Seated(const ModelDesc& figure, const SeatedShape& shape, const Hands& hand
                   hip + Vec3{shape.spread * s, 40, -80});
             FootLevel(figure, pose, side);
         }
-        if (round == 3) break;
+        if (round == 3) {
+            // Each foot laid flat on the floor where the ankle came to stand: a foot drawn to the side stood
+            // rolled onto its outer edge as the leg came down at a slant, and a shoe's sole, wider and flatter
+            // than the foot, went into the floor along that edge. Turned about the ankle, the foot's sole stays
+            // on the floor, and the legs keep the places the rounds found.
+            for (int side = -1; side <= 1; side += 2) FootFlat(figure, pose, side);
+            break;
+        }
         // The hips (the skin of her seat, down to the top of the thighs) on the seat; then each sole on the floor.
         pose.root.y -= LowestPointOn(skin, pose, kSeatBones, 72.0f) - (kSeatTop - kSeatGive);
         for (int side = -1; side <= 1; side += 2)
