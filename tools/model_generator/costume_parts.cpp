@@ -229,6 +229,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
 // hangs on both of them in shares by its place across. Sitting, its back lies under her thighs rather than in the
 // seat, and lying down it follows her thighs to the floor.
 constexpr float kDressWaist = 92.0f;
+constexpr float kHemFlare = 1.5f;
 Shape Dress(float grow, float hem, float clear) {
     return [=](MeshBuilder& m, const auto& joint) {
         Torso(grow, kDressWaist)(m, joint);
@@ -251,8 +252,7 @@ Shape Dress(float grow, float hem, float clear) {
                 }
             return points;
         };
-        constexpr float kMiddleZ = 0.3f, kLegX = 8.5f, kBetweenTop = 80.0f;
-        constexpr float kBetweenDepth = 3.0f;
+        constexpr float kMiddleZ = 0.3f;
         constexpr int kNormals = 180;
         std::vector<float> heights;
         const int rows = std::max(1, int((kDressWaist - hem) / 3.0f + 0.5f));
@@ -268,7 +268,9 @@ Shape Dress(float grow, float hem, float clear) {
                 normals[size_t(k)] = {std::cos(a), 0, std::sin(a)};
                 float most = 0.0f;
                 for (const Vec3& p : points) most = std::max(most, Dot(p - Vec3{0, y, kMiddleZ}, normals[size_t(k)]));
-                reach[size_t(k)] = most + clear * (1.0f - 0.45f * Smoothstep(normals[size_t(k)].z * 2.0f));
+                // Down to the hem it flares a little at her sides and before her, as a dress does.
+                const float flare = kHemFlare * Smoothstep((84.0f - y) / 14.0f) * (1.0f - Smoothstep(normals[size_t(k)].z * 2.0f));
+                reach[size_t(k)] = most + clear * (1.0f - 0.45f * Smoothstep(normals[size_t(k)].z * 2.0f)) + flare;
             }
             // From the waist's round down into the cut round her over a hand's breadth.
             const float cut = Smoothstep((kDressWaist - y) / 10.0f);
@@ -289,19 +291,8 @@ Shape Dress(float grow, float hem, float clear) {
                 // Out by what a straight edge between two vertices sags inside the round.
                 const Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
                 // On the way down from the waist's round, never inside the cut round her.
-                Vec3 p = onWaist + (onHer - onWaist) * cut;
-                if (Dot(p - onHer, u) < 0.0f) p = onHer;
-                // Below the crotch its front goes in between her thighs, along their inner sides, back to their
-                // middle: sitting, it lies there between them, which the cloth straight across from thigh to
-                // thigh left open, so that one looked in under it.
-                const float between = Smoothstep((kBetweenTop - y) / 6.0f), inner = kLegX - std::fabs(p.x);
-                if (between > 0.0f && p.z < kMiddleZ && inner > 0.0f) {
-                    const float radius = 5.9f + 0.03f * (y - 76.0f);
-                    const float front = inner < radius ? std::sqrt(radius * radius - inner * inner) : 0.0f;
-                    const float least = kMiddleZ - kBetweenDepth - front;
-                    p.z += (std::max(p.z, least) - p.z) * between;
-                }
-                ring.push_back(p);
+                const Vec3 p = onWaist + (onHer - onWaist) * cut;
+                ring.push_back(Dot(p - onHer, u) < 0.0f ? onHer : p);
             }
             rings.push_back(ring);
         }
@@ -332,7 +323,7 @@ Shape Dress(float grow, float hem, float clear) {
         const int pelvis = joint("Bip01Pelvis");
         const int thighs[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
         m.Reweight(first, [&](Vec3 p, int& j, int& second, float& weight) {
-            constexpr float kLapTop = 90.0f, kLap = 14.0f, kBothThighs = 77.0f;
+            constexpr float kLegX = 8.5f, kLapTop = 90.0f, kLap = 14.0f, kBothThighs = 77.0f;
             if (p.y > kLapTop + 0.5f) return;
             const int thigh = thighs[p.x >= 0.0f ? 1 : 0];
             const auto isThigh = [&](int b) { return b == thighs[0] || b == thighs[1]; };
