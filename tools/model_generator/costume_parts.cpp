@@ -220,6 +220,137 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
     };
 }
 
+// The stage dress: a sleeveless body (Torso) down to a hem round her waist, and from there a skirt cut round her
+// hips and thighs down to its hem at `hem`. A skirt hung as a tube from her hips stood straight down into the
+// seat when she sat, her thighs coming out through its front; one on the skirt chains flared out as a stiff plate
+// off her lap. This one is cut round her skin: each of its rings runs round what her hips and thighs are at its
+// height (the round of the hips, lower the two thighs side by side with the cloth straight across the gap between
+// them), `clear` off it, closer behind and under her, where she sits on it, than in front. Behind her and at her
+// sides it hangs as the skin nearest to it does; in front it goes over onto her thighs evenly from the waist down,
+// so that sitting it lies on her lap without folding at the groin, and below the crotch, between her thighs, it
+// hangs on both of them in shares by its place across. Sitting, its back lies under her thighs rather than in the
+// seat, and lying down it follows her thighs to the floor.
+constexpr float kDressWaist = 92.0f;
+constexpr float kHemFlare = 1.5f;
+Shape Dress(float grow, float hem, float clear) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        Torso(grow, kDressWaist)(m, joint);
+        const size_t first = m.positions.size();
+        // The torso's hem: round, 11.6 + grow about the middle, in 16 segments from her left round her back.
+        const float waistRadius = 11.6f + grow;
+        constexpr int kSegments = 24;
+        MeshBuilder skin;
+        for (SkinPiece piece : {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2})
+            Skin(skin, piece, joint, [=](Vec3 c) { return c.y > hem - 8.0f; });
+        // Her section at a height: the points where the skin's edges cross it.
+        const auto section = [&](float y) {
+            std::vector<Vec3> points;
+            for (size_t i = 0; i + 2 < skin.indices.size(); i += 3)
+                for (int k = 0; k < 3; ++k) {
+                    const Vec3 a = skin.positions[skin.indices[i + size_t(k)]];
+                    const Vec3 b = skin.positions[skin.indices[i + size_t(k + 1) % 3]];
+                    if ((a.y - y) * (b.y - y) > 0.0f || a.y == b.y) continue;
+                    points.push_back(a + (b - a) * ((y - a.y) / (b.y - a.y)));
+                }
+            return points;
+        };
+        constexpr float kMiddleZ = 0.3f;
+        constexpr int kNormals = 180;
+        std::vector<float> heights;
+        const int rows = std::max(1, int((kDressWaist - hem) / 3.0f + 0.5f));
+        for (int r = 0; r <= rows; ++r) heights.push_back(kDressWaist + (hem - kDressWaist) * float(r) / float(rows));
+        std::vector<std::vector<Vec3>> rings;
+        for (float y : heights) {
+            const std::vector<Vec3> points = section(y);
+            // How far the section reaches along each of kNormals directions, `clear` further: less behind her.
+            std::vector<float> reach(kNormals, 0.0f);
+            std::vector<Vec3> normals(kNormals);
+            for (int k = 0; k < kNormals; ++k) {
+                const float a = 6.2831853f * float(k) / float(kNormals);
+                normals[size_t(k)] = {std::cos(a), 0, std::sin(a)};
+                float most = 0.0f;
+                for (const Vec3& p : points) most = std::max(most, Dot(p - Vec3{0, y, kMiddleZ}, normals[size_t(k)]));
+                // Down to the hem it flares a little at her sides and before her, as a dress does.
+                const float flare = kHemFlare * Smoothstep((84.0f - y) / 14.0f) * (1.0f - Smoothstep(normals[size_t(k)].z * 2.0f));
+                reach[size_t(k)] = most + clear * (1.0f - 0.45f * Smoothstep(normals[size_t(k)].z * 2.0f)) + flare;
+            }
+            // From the waist's round down into the cut round her over a hand's breadth.
+            const float cut = Smoothstep((kDressWaist - y) / 10.0f);
+            std::vector<Vec3> ring;
+            for (int s = 0; s <= kSegments; ++s) {
+                const float a = 6.2831853f * float(s) / float(kSegments);
+                const Vec3 u{std::cos(a), 0, std::sin(a)};
+                float along = 1e9f;
+                for (int k = 0; k < kNormals; ++k) {
+                    const float facing = Dot(normals[size_t(k)], u);
+                    if (facing > 0.05f) along = std::min(along, reach[size_t(k)] / facing);
+                }
+                // The torso's hem runs straight between its 16 corners.
+                const float half = 3.14159265f / 16.0f;
+                const float off = std::fmod(a, 2.0f * half) - half;
+                const float round = waistRadius * std::cos(half) / std::cos(off);
+                const Vec3 onWaist{round * u.x, y, round * u.z};
+                // Out by what a straight edge between two vertices sags inside the round.
+                const Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
+                // On the way down from the waist's round, never inside the cut round her.
+                const Vec3 p = onWaist + (onHer - onWaist) * cut;
+                ring.push_back(Dot(p - onHer, u) < 0.0f ? onHer : p);
+            }
+            rings.push_back(ring);
+        }
+        // The surface through the rings, its normals from its faces.
+        std::vector<std::uint32_t> index;
+        for (size_t r = 0; r < rings.size(); ++r)
+            for (int s = 0; s <= kSegments; ++s) {
+                const Vec3 p = rings[r][size_t(s)];
+                const Vec3 around = rings[r][size_t((s + 1) % kSegments)] - rings[r][size_t((s + kSegments - 1) % kSegments)];
+                const Vec3 down = rings[std::min(r + 1, rings.size() - 1)][size_t(s)] - rings[r > 0 ? r - 1 : 0][size_t(s)];
+                Vec3 n = Normalised(Cross(around, down));
+                if (Dot(n, Vec3{p.x, 0, p.z - kMiddleZ}) < 0.0f) n = n * -1.0f;
+                index.push_back(m.Vertex(p, n, float(s) / float(kSegments), 0.0f, joint("Bip01Pelvis")));
+            }
+        for (size_t r = 0; r + 1 < rings.size(); ++r)
+            for (int s = 0; s < kSegments; ++s) {
+                const std::uint32_t i = index[r * (kSegments + 1) + size_t(s)], j = i + kSegments + 1;
+                m.Triangle(i, j, i + 1);
+                m.Triangle(i + 1, j, j + 1);
+            }
+        MeshBuilder hanging;
+        Skin(hanging, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
+        for (SkinPiece piece : {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2}) Skin(hanging, piece, joint);
+        HangAsSkinUnder(m, first, hanging, {}, 3.0f);
+        // In front, from the waist down over her lap, more and more on the thigh on its side, evenly with the
+        // height; behind her and at her sides as the skin under it. Between her thighs, below the crotch, on both
+        // thighs by the place across.
+        const int pelvis = joint("Bip01Pelvis");
+        const int thighs[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
+        m.Reweight(first, [&](Vec3 p, int& j, int& second, float& weight) {
+            constexpr float kLegX = 8.5f, kLapTop = 90.0f, kLap = 14.0f, kBothThighs = 77.0f;
+            if (p.y > kLapTop + 0.5f) return;
+            const int thigh = thighs[p.x >= 0.0f ? 1 : 0];
+            const auto isThigh = [&](int b) { return b == thighs[0] || b == thighs[1]; };
+            const float onSkin = (isThigh(j) ? 1.0f - weight : 0.0f) + (isThigh(second) ? weight : 0.0f);
+            const float front = Smoothstep(-(p.z - kMiddleZ) / std::max(std::hypot(p.x, p.z - kMiddleZ), 1e-3f) * 2.0f);
+            const float lap = std::clamp((kLapTop - p.y) / kLap, 0.0f, 1.0f);
+            if (p.y < kBothThighs && std::fabs(p.x) < kLegX) {
+                j = thighs[1];
+                second = thighs[0];
+                weight = 1.0f - Smoothstep(0.5f + p.x / (2.0f * kLegX));
+                return;
+            }
+            j = pelvis;
+            second = thigh;
+            weight = onSkin + (lap - onSkin) * front;
+        });
+        // A lining over her crotch, inside the front and on her hips: sitting, where the skirt's front goes
+        // forward over her lap, it stays hanging before the crotch between her thighs, so that nothing shows there
+        // under the skirt from the front.
+        // It runs from over the crotch up before her belly, a little inside the front.
+        m.Loft({{{0, 82.2f, -7.0f}, {2.7f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.4f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
+        BandsByHeight(m, 0, TankNeckline(grow), hem);
+    };
+}
+
 // The cat hoodie, outer wear over the tops closed to the neck (see kOuterWear): her skin under it pushed out, as
 // the shirt's is, over the trunk down to a hem that hangs over the shirt's and the bottoms' waistband and along
 // the arms into long sleeves open at the wrists, vertex for vertex with that skin's bones and weights, so that it
@@ -604,11 +735,12 @@ const std::vector<PartRow>& Wardrobe() {
         {"foot_longboots", {70, 45, 30}, {15, 15, 15}, {{"foot_longboots", "foot_longboots", Feet(49.5f)}}},
         // An extra costume that replaces much of the outfit: own legs and gloved hands (the stockings open at the
         // ankles, where her bare feet come out; her hands' skin inside the gloves, which hide hers, closes her
-        // skin at the wrists), and it limits the skin tan.
+        // skin at the wrists), and it limits the skin tan. The dress's body stands as close round her as the tank
+        // top's: wider, its armholes folded as she moved her arms.
         {"ex_velo",
          {250, 250, 255},
          {255, 170, 200},
-         {{"ex_velo", "ex_velo", Torso(2.2f, 70, 3.2f)},
+         {{"ex_velo", "ex_velo", Dress(0.9f, 70, 1.8f)},
           {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
           {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f, true)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
           {"ex_velo_hand", "ex_velo_hand_body", SkinOf({SkinPiece::kHand})}}},
