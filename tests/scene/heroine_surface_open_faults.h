@@ -71,12 +71,12 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tops15 in in_tops15", "cloth folds", 122, 176.7f},
         {"in_tops16 in in_tops16", "cloth folds", 61, 159.7f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
-        {"out_jacket in out_jacket", "through", 732, 23.2f},
+        {"out_jacket in out_jacket", "through", 652, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 4112, 179.9f},
         {"out_jacket in out_jacket", "floor", 671, 2.2f},
-        {"out_neko in out_neko", "through", 732, 23.2f},
+        {"out_neko in out_neko", "through", 652, 23.2f},
         {"out_neko in out_neko", "cloth folds", 3809, 179.5f},
-        {"out_neko in out_neko", "floor", 793, 2.2f},
+        {"out_neko in out_neko", "floor", 732, 2.2f},
     };
     return faults;
 }
