@@ -72,7 +72,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tops16 in in_tops16", "cloth folds", 61, 159.7f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 652, 23.2f},
-        {"out_jacket in out_jacket", "cloth folds", 4112, 179.9f},
+        {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},
         {"out_jacket in out_jacket", "floor", 671, 2.2f},
         {"out_neko in out_neko", "through", 652, 23.2f},
         {"out_neko in out_neko", "cloth folds", 3809, 179.5f},

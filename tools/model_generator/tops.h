@@ -36,6 +36,8 @@ struct TopCut {
     // her front, she rests on the bottoms' waistband, which the cloth over it would press into the floor) and her
     // sides (where her hands rest on her hips; less than 0, further off).
     float lowFront = 0.0f, lowSide = 0.0f;
+    // How many rings of faces round the crease under each arm the cloth spans (see SkinCloth).
+    int creaseRings = 2;
 };
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
