@@ -75,14 +75,14 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tops14 in in_tops14", "cloth folds", 122, 176.7f},
         {"in_tops15 in in_tops15", "cloth folds", 122, 176.7f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
-        {"out_jacket in out_jacket", "through", 1074, 23.2f},
-        {"out_jacket in out_jacket", "cloth folds", 4140, 179.9f},
+        {"out_jacket in out_jacket", "through", 652, 23.2f},
+        {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},
         {"out_jacket in out_jacket", "stretch", 61, 4.3f},
-        {"out_jacket in out_jacket", "floor", 915, 3.1f},
-        {"out_neko in out_neko", "through", 1074, 23.2f},
-        {"out_neko in out_neko", "cloth folds", 3837, 179.5f},
+        {"out_jacket in out_jacket", "floor", 671, 2.2f},
+        {"out_neko in out_neko", "through", 652, 23.2f},
+        {"out_neko in out_neko", "cloth folds", 3809, 179.5f},
         {"out_neko in out_neko", "stretch", 122, 4.4f},
-        {"out_neko in out_neko", "floor", 1037, 3.7f},
+        {"out_neko in out_neko", "floor", 732, 2.2f},
     };
     return faults;
 }

@@ -20,10 +20,10 @@ float ShirtClearance(Vec3 p, Vec3 n) {
 namespace {
 
 // The crease under her arm that the cloth spans (see SpanInwardBends): the skin's edges below this height whose
-// two faces turn toward each other by more than this many degrees, the cloth's vertices over them and over this
-// many rings of faces round them, moved this many rounds.
+// two faces turn toward each other by more than this many degrees, the cloth's vertices over them and over
+// `creaseRings` rings of faces round them, moved this many rounds.
 constexpr float kCreaseTop = 128.0f, kCreaseDegrees = 20.0f;
-constexpr int kCreaseRings = 2, kSpanRounds = 64;
+constexpr int kSpanRounds = 64;
 
 // Under her arms, where the arm's round leaves her trunk's side, her skin bends inward and its normals meet a
 // little way out: cloth pushed out along them further than that crosses over itself into a saw-tooth notch,
@@ -33,7 +33,7 @@ constexpr int kCreaseRings = 2, kSpanRounds = 64;
 // sleeves' ends, the hem, the neck hole) stays where it was cut. `skin` and `normals` are the points and the
 // normals of the skin under the vertices from `first` on, `clearance` how far each stood off it.
 void SpanInwardBends(MeshBuilder& m, std::size_t first, std::size_t firstIndex, const std::vector<Vec3>& skin,
-                     const std::vector<Vec3>& normals, const std::vector<float>& clearance) {
+                     const std::vector<Vec3>& normals, const std::vector<float>& clearance, int creaseRings) {
     const std::size_t count = m.positions.size() - first;
     const auto local = [&](std::size_t i) { return m.indices[i] - std::uint32_t(first); };
     // The faces on each edge, by their first index.
@@ -71,7 +71,7 @@ void SpanInwardBends(MeshBuilder& m, std::size_t first, std::size_t firstIndex, 
         spans[a] = !border[a];
         spans[b] = !border[b];
     }
-    for (int ring = 0; ring < kCreaseRings; ++ring) {
+    for (int ring = 0; ring < creaseRings; ++ring) {
         std::vector<char> grown = spans;
         for (std::size_t v = 0; v < count; ++v)
             if (spans[v])
@@ -95,7 +95,7 @@ void SpanInwardBends(MeshBuilder& m, std::size_t first, std::size_t firstIndex, 
 }  // namespace
 
 void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Vec3)>& keep,
-               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar) {
+               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings) {
     const std::size_t first = m.positions.size(), firstIndex = m.indices.size();
     Skin(m, SkinPiece::kBody, joint, keep);
     const std::vector<Vec3> skin(m.positions.begin() + std::ptrdiff_t(first), m.positions.end());
@@ -103,7 +103,7 @@ void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Ve
     std::vector<float> clearance;
     for (std::size_t v = first; v < m.positions.size(); ++v) clearance.push_back(clear(m, v));
     for (std::size_t v = first; v < m.positions.size(); ++v) m.positions[v] = m.positions[v] + m.normals[v] * clearance[v - first];
-    SpanInwardBends(m, first, firstIndex, skin, skinNormals, clearance);
+    SpanInwardBends(m, first, firstIndex, skin, skinNormals, clearance, creaseRings);
     // The cloth's own normals; the neck hole's edge keeps the skin's, as the collar rising from it.
     std::vector<Vec3> normals(m.positions.size() - first);
     for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {

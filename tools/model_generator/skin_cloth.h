@@ -26,10 +26,10 @@ struct ClothCollar {
 // Appends to `m` the faces of her skin piece kBody (the trunk, the neck and the arms to the wrists) whose centres
 // `keep` keeps, each vertex pushed out along the skin's normal by `clear` (asked with `m` and the vertex's index
 // while it still lies on the skin) and hanging on that skin vertex's bones in its shares; in the crease under each
-// arm the cloth spans the crease rather than following the skin into it. The cloth gets its own normals (it flares
-// where it stands further off), but the neck hole's edge (the cloth's border above the shoulders) keeps her neck's,
-// and from it a collar rises to `collar`, hanging as her skin under it.
+// arm the cloth spans the crease (and `creaseRings` rings of faces round it) rather than following the skin into
+// it. The cloth gets its own normals (it flares where it stands further off), but the neck hole's edge (the cloth's
+// border above the shoulders) keeps her neck's, and from it a collar rises to `collar`, hanging as her skin under it.
 void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Vec3)>& keep,
-               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar);
+               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings = 2);
 
 }  // namespace model_generator

@@ -166,10 +166,12 @@ constexpr TopCut Hemmed(TopCut cut, float hem, float front, float side) {
 }
 constexpr TopCut kTunic = Hemmed(TopCut{}, 95.0f, 1.55f, 0.4f);
 
-// The jacket: the outer wear's cut, open down the front by 4.
+// The jacket: the outer wear's cut, open down the front by 4; under the arms it spans a ring more of the crease
+// than the tops (with the two of theirs, standing further off, it folded there in every pose).
 constexpr TopCut Opened(TopCut cut, float opening) {
     cut.collar.open = true;
     cut.opening = opening;
+    cut.creaseRings = 3;
     return cut;
 }
 constexpr TopCut kJacket = Opened(kOuterWear, 2.0f);
@@ -220,7 +222,7 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             const float sleeve = upperArm + (cut.forearm - upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
             return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
         },
-        cut.collar);
+        cut.collar, cut.creaseRings);
 }
 
 void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars) {

@@ -34,8 +34,10 @@ struct TopCut {
     float armInside = 0.0f;
     // A hem below the shirt's: from the shirt's hem down to it, how much less it stands off her front (lying on
     // her front, she rests on the bottoms' waistband, which the cloth over it would press into the floor) and her
-    // sides (where her hands rest on her hips).
+    // sides (where her hands rest on her hips; less than 0, further off).
     float lowFront = 0.0f, lowSide = 0.0f;
+    // How many rings of faces round the crease under each arm the cloth spans (see SkinCloth).
+    int creaseRings = 2;
 };
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
@@ -44,8 +46,11 @@ struct TopCut {
 // away, the shirt's faces beside one of its own came in front of it (at her sides toward the hem, 1.3, less
 // than over her front, where her hands rest on her hips); its sleeves 2 clear of the shirt's over the upper
 // arms (closer, the shirt's sleeves came through them), less on their inner side, and closer round the elbows
-// and the forearms; a stand collar round the shirt's.
-inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f};
+// and the forearms; a stand collar round the shirt's. Below the shirt's hem its front comes in by 4.5 (lying on
+// her front or her back it went into the floor) and its sides stand 1.5 further out (her hands on her hips, her
+// wrists came out through the sides there).
+inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
+                                   4.5f, -1.5f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
