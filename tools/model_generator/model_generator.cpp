@@ -433,6 +433,7 @@ ModelDesc SailorTop() {
     SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, joint);
     // The collar and the scarf lie on the shirt, which hangs as her skin under it does: so do they.
     HangAsSkinUnder(collar.mesh, 0, BodySkin(joint));
+    HangAcrossAlike(collar.mesh, 0);
     HangAsSkinUnder(scarf.mesh, 0, BodySkin(joint));
     collar.material = 3;
     scarf.material = 4;

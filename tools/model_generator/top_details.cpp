@@ -197,26 +197,34 @@ void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t column
     for (size_t v = 0; v < m.positions.size(); ++v) covered[v] = covers(m.positions[v]);
     m.joints2.resize(m.positions.size(), 0);
     m.blend.resize(m.positions.size(), 0.0f);
-    // A vertex amid `corners`, hanging as they do: on their joint, and on their second one by their mean weight
-    // where they have one second joint between them (on the first corner's where they have two).
+    // A vertex amid `corners`, hanging as they do: on the two bones that carry them most, in their mean shares
+    // (on the first corner's bones alone, where the corners hung on different ones, it moved with that corner
+    // and the small faces round it turned over).
     const auto amid = [&](std::initializer_list<std::uint32_t> corners) {
         Vec3 p{}, n{};
-        float u = 0, v = 0, weight = 0;
-        int second = 0;
-        bool shared = true;
+        float u = 0, v = 0;
+        std::vector<std::pair<int, float>> bones;
+        const auto add = [&](int bone, float share) {
+            if (share <= 0.0f) return;
+            for (auto& [b, s] : bones)
+                if (b == bone) {
+                    s += share;
+                    return;
+                }
+            bones.emplace_back(bone, share);
+        };
         for (const std::uint32_t c : corners) {
             p = p + m.positions[c], n = n + m.normals[c];
-            u += m.uvs[2 * c], v += m.uvs[2 * c + 1], weight += m.blend[c];
-            shared &= m.joints[c] == m.joints[*corners.begin()];
-            if (m.blend[c] > 0.0f) {
-                shared &= second == 0 || second == m.joints2[c];
-                second = m.joints2[c];
-            }
+            u += m.uvs[2 * c], v += m.uvs[2 * c + 1];
+            add(m.joints[c], 1.0f - m.blend[c]);
+            add(m.joints2[c], m.blend[c]);
         }
+        std::stable_sort(bones.begin(), bones.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         const float k = 1.0f / float(corners.size());
-        const std::uint32_t mid = m.Vertex(p * k, Normalised(n), u * k, v * k, m.joints[*corners.begin()]);
-        m.joints2.push_back(shared ? second : m.joints2[*corners.begin()]);
-        m.blend.push_back(shared ? weight * k : m.blend[*corners.begin()]);
+        const std::uint32_t mid = m.Vertex(p * k, Normalised(n), u * k, v * k, bones.front().first);
+        const bool two = bones.size() > 1;
+        m.joints2.push_back(two ? bones[1].first : 0);
+        m.blend.push_back(two ? bones[1].second / (bones[0].second + bones[1].second) : 0.0f);
         covered.push_back(covers(m.positions[mid]));
         return mid;
     };
@@ -371,9 +379,11 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     const Vec3 centre{0, 130, 0.5f};
     constexpr float kClearance = 0.8f, kThickness = 0.3f;
     // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
-    // point for point along it from the V's tip on her left over the shoulder to the middle of her back.
+    // point for point along it from the V's foot on her left over the shoulder to the middle of her back. The
+    // lapels meet at the V's foot along a short seam under the scarf's knot, where the halves join into one
+    // collar: drawn to a point each, their edges folded back onto each other there.
     const std::vector<CollarEdge> left = {
-        {{0, 124.0f, -12}, {0, 124.0f, -12}},             // the V's tip
+        {{0, 125.0f, -12}, {0, 123.6f, -12}},             // the V's foot
         {{2.6f, 129.5f, -10}, {6.0f, 127.5f, -10.5f}},    // down the lapel
         {{5.0f, 135.0f, -5.5f}, {9.8f, 133.5f, -7.0f}},   // the lapel's top, before the shoulder
         {{6.0f, 137.8f, -1.5f}, {11.0f, 137.0f, -1.0f}},  // over the shoulder
@@ -400,7 +410,8 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
         } kTail[] = {{0.7f, 123.4f, 0.9f}, {1.4f, 121.0f, 1.05f}, {2.0f, 118.5f, 1.15f}, {2.5f, 116.5f, 0.0f}};
         for (const auto& t : kTail) {
             const Vec3 p = onCloth({t.x * s, t.y, -12}, kClearance + 0.3f);
-            rings.push_back({p, Vec3{1.0f, 0.15f * s, 0} * t.half, Vec3{0, 0, 0.25f}});
+            // The tail comes to a point at its end: narrowed across alone to a line there, it folded flat.
+            rings.push_back({p, Vec3{1.0f, 0.15f * s, 0} * t.half, Vec3{0, 0, t.half > 0.0f ? 0.25f : 0.0f}});
         }
         scarf.Loft(rings, chest, 8);
     }
@@ -409,6 +420,18 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     // shards: those it covers whole are left out. Under its edges, where one may look in under it, the cloth
     // stays.
     LeaveOutUnder(shirt, laid);
+}
+
+void HangAcrossAlike(MeshBuilder& m, size_t first) {
+    m.joints2.resize(m.positions.size(), 0);
+    m.blend.resize(m.positions.size(), 0.0f);
+    std::map<std::pair<float, float>, size_t> across;
+    for (size_t v = first; v < m.positions.size(); ++v) {
+        const size_t twin = across.try_emplace({m.uvs[2 * v], m.uvs[2 * v + 1]}, v).first->second;
+        m.joints[v] = m.joints[twin];
+        m.joints2[v] = m.joints2[twin];
+        m.blend[v] = m.blend[twin];
+    }
 }
 
 const MeshBuilder& BodySkin(const JointOf& joint) {

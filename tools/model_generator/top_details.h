@@ -66,6 +66,11 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
 void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, const std::function<bool(Vec3)>& which = {},
                      float height = 1.0f);
 
+// The points of a plate from `first` on that lie across from each other (its outer and inner faces and its edges,
+// which share their texture coordinates, see LayCollar) hang alike, as the first of them does: hanging each as
+// the skin nearest it, its faces parted or crossed and its thin edges turned over as she moved.
+void HangAcrossAlike(MeshBuilder& m, size_t first);
+
 // Her skin's piece kBody in the bind pose (made once), which the cloth and the details on it hang as.
 const MeshBuilder& BodySkin(const JointOf& joint);
 // BodySkin without the arms from the shoulder's round on (the faces with a corner hanging first on an arm's bone):

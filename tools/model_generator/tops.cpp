@@ -6,7 +6,6 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -65,17 +64,7 @@ void LayOn(MeshBuilder& detail, MeshBuilder& cloth, const JointOf& joint, const 
     for (size_t v = first; v < detail.positions.size(); ++v)
         detail.positions[v] = detail.positions[v] + Normalised(detail.positions[v] - centre) * (lift * detail.uvs[2 * v + 1]);
     HangAsSkinUnder(detail, first, cloth);
-    // The points of its outer and inner faces and its edges that lie across from each other (they share their
-    // texture coordinates) hang alike: hanging each as the skin nearest it, the thin edges turned over.
-    detail.joints2.resize(detail.positions.size(), 0);
-    detail.blend.resize(detail.positions.size(), 0.0f);
-    std::map<std::pair<float, float>, size_t> across;
-    for (size_t v = first; v < detail.positions.size(); ++v) {
-        const size_t twin = across.try_emplace({detail.uvs[2 * v], detail.uvs[2 * v + 1]}, v).first->second;
-        detail.joints[v] = detail.joints[twin];
-        detail.joints2[v] = detail.joints2[twin];
-        detail.blend[v] = detail.blend[twin];
-    }
+    HangAcrossAlike(detail, first);
     if (leaveOut) LeaveOutUnder(cloth, laid);
 }
 
@@ -148,9 +137,11 @@ ModelDesc TopModel(const std::string& key, const std::vector<Bone>& skeleton, co
 }
 
 // Knit and sweat: the shirt's body (further off her front, lying on it she would press it into the floor) and
-// sleeves to the wrists close round her arms, the sweat's looser over the upper arms.
+// sleeves to the wrists close round her arms, the sweat's looser over the upper arms but for their inner side,
+// which stands off them no more than the knit's: standing off as far as the outer side, it folded into the
+// armpit when she sat with her arms at her sides.
 constexpr TopCut kKnit{98.0f, kWholeArm, 0.0f, 1.4f, 1.1f};
-constexpr TopCut kSweat{98.0f, kWholeArm, 0.0f, 1.8f, 1.2f};
+constexpr TopCut kSweat{.hem = 98.0f, .sleeve = kWholeArm, .upperArm = 1.8f, .forearm = 1.2f, .armInside = 0.4f};
 // The jersey and the hoodie: the sweat's cut, with the shirt's collar round the neck (a higher or wider one,
 // her chin and a hand under her head lying down came through it).
 constexpr TopCut kJersey = kSweat;
