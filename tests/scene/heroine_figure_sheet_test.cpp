@@ -170,6 +170,10 @@ TEST_F(HeroineFigureSheets, EachOutfitInEveryPoseAndView) {
         {"jersey", {{kPartTops, Worn("in_tops15")}}},
         {"long_tank", {{kPartTops, Worn("in_tops16")}}},
         {"jacket", {{kPartOuter, Worn("out_jacket")}}},
+        {"cat_hoodie", {{kPartOuter, Worn("out_neko")}}},
+        {"sailor_top", {{kPartTops, Worn("in_tops12")}}},
+        {"arm_gloves", {{kPartArm, Worn("acs_arm_glove")}}},
+        {"curled_hair", {{kPartHair, Worn("hair_curl")}}},
     };
     const int rows = int(std::size(kPoses)) + 1;
     for (const SheetOutfit& outfit : outfits) {
