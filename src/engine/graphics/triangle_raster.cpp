@@ -310,7 +310,7 @@ enum class Pass { kInOrder, kNearestFirst, kLeftOver };
 enum Cell : std::uint8_t { kOpen = 0, kCovered = 1, kLeft = 2 };
 
 // The bytes of `cells` equal to `value` among the next kRun, bit i for byte i (FirstBytes(n) keeps the first
-// n). Bytes past a span's end are read but not counted: Cells keeps kRun more than it uses.
+// n). Bytes past the end of a box's row are read but not counted: Cells keeps kRun more than it uses.
 constexpr int kRun = 16;
 #if defined(__SSE2__)
 inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
@@ -325,18 +325,6 @@ inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
 }
 #endif
 inline unsigned FirstBytes(int n) { return n >= kRun ? (1u << kRun) - 1 : (1u << n) - 1; }
-
-// Whether the n bytes from `cells` hold an open pixel, and whether they hold one left over.
-inline void ScanCells(const std::uint8_t* cells, int n, bool& open, bool& left) {
-    unsigned opened = 0, leftOver = 0;
-    for (int i = 0; i < n; i += kRun) {
-        const unsigned mask = FirstBytes(n - i);
-        opened |= Matching(cells + i, kOpen) & mask;
-        leftOver |= Matching(cells + i, kLeft) & mask;
-    }
-    open = opened != 0;
-    left = leftOver != 0;
-}
 
 // Moves the span's values one pixel on: the texel coordinates and what the shading and alpha use.
 template <Shade kShade, bool kAlpha>
@@ -520,9 +508,10 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         };
         // The long edge bounds both parts from one side; the short edges take the other side in turn.
         const bool longLower = stepXOf[middle] > 0;
-        EdgeBound lower, upper;
-        (longLower ? lower : upper) = bound(middle, 0);
-        (longLower ? upper : lower) = bound(split > 0 ? bottom : top, 0);
+        // (Each assigned by name, not through a reference chosen at run time, which would keep the two bounds in
+        // memory rather than in registers for the whole walk.)
+        const EdgeBound longEdge = bound(middle, 0), shortEdge = bound(split > 0 ? bottom : top, 0);
+        EdgeBound lower = longLower ? longEdge : shortEdge, upper = longLower ? shortEdge : longEdge;
 
         Fixed s[3] = {};
         if constexpr (kTextured) {
@@ -598,14 +587,25 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
 
         // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
         const auto walk = [&]<Shade kShade, bool kAlpha, bool kCovering>() __attribute__((always_inline)) {
+            // Taken into locals: a pixel or byte written could, for all the compiler knows, change a field read
+            // through a reference, which would then be read again on every row.
+            const std::ptrdiff_t pixelStride = canvas.stride;
+            [[maybe_unused]] const TriangleTexels picture = texels;
             std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
             [[maybe_unused]] std::uint8_t* rowCells = nullptr;
+            [[maybe_unused]] std::ptrdiff_t cellStride = 0;
             if constexpr (kPass != Pass::kInOrder) {
                 rowCells = cells->Row(boxY) + boxX;
+                cellStride = cells->stride;
                 cells->Touch(boxX, boxX + width, boxY, boxY + height);
             }
-            for (int y = 0; y < height; ++y, rowPixels += canvas.stride) {
-                if (y == split && y > 0) (longLower ? upper : lower) = bound(top, y);
+            for (int y = 0; y < height; ++y, rowPixels += pixelStride) {
+                if (y == split && y > 0) {
+                    if (longLower)
+                        upper = bound(top, y);
+                    else
+                        lower = bound(top, y);
+                }
                 const int first = std::max(lower.q, 0);
                 const int end = std::min(upper.q, width - 1) + 1;
                 bool drawn = first < end;
@@ -614,24 +614,21 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                     std::uint32_t* out = rowPixels;
                     if constexpr (kTextured) {
                         std::uint8_t* spanCells = kPass == Pass::kInOrder ? nullptr : rowCells + first;
-                        bool open = true, left = false;
-                        // Nearest first, a span with no pixel open is passed over whole.
-                        if constexpr (kPass == Pass::kNearestFirst) ScanCells(spanCells, end - first, open, left);
-                        if (open) {
-                            SpanValues n{lx.At(first), ly.At(first), 0, 0, 0, 0};
-                            if constexpr (kShade != Shade::kFlat) n.r = lr.At(first);
-                            if constexpr (kShade == Shade::kColour) {
-                                n.g = lg.At(first);
-                                n.b = lb.At(first);
-                            }
-                            if constexpr (kAlpha) n.a = la.At(first);
-                            if (narrow)
-                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
-                                                                           texels, n, steps, narrowDivide, c0);
-                            else
-                                left = TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
-                                                                           texels, n, steps, divide, c0);
+                        // Nearest first, a span with no pixel open is walked all the same: most are a few
+                        // pixels long, and the span passes over what another pass draws at a byte's test each,
+                        // for less than scanning its bytes first would cost.
+                        SpanValues n{lx.At(first), ly.At(first), 0, 0, 0, 0};
+                        if constexpr (kShade != Shade::kFlat) n.r = lr.At(first);
+                        if constexpr (kShade == Shade::kColour) {
+                            n.g = lg.At(first);
+                            n.b = lb.At(first);
                         }
+                        if constexpr (kAlpha) n.a = la.At(first);
+                        const bool left =
+                            narrow ? TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
+                                                                                    picture, n, steps, narrowDivide, c0)
+                                   : TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
+                                                                                    picture, n, steps, divide, c0);
                         if (left) cells->LeaveRow(boxY + y);
                     } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {
                         std::fill(out + first, out + end, flat);
@@ -656,7 +653,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                             BlendRow(out + first, colours, n, fillBlend == SDL_BLENDMODE_ADD, {});
                     }
                 }
-                if constexpr (kPass != Pass::kInOrder) rowCells += cells->stride;
+                if constexpr (kPass != Pass::kInOrder) rowCells += cellStride;
                 lower.Next();
                 upper.Next();
                 lx.row += lx.stepRow;

@@ -6,6 +6,10 @@
 
 #include "model/scene_model.h"
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 namespace Korvo::Engine {
 
 namespace {
@@ -82,6 +86,46 @@ void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive,
     if (skinned) {
         const float* vertexWeights = primitive.weights.data();
         const std::uint16_t* vertexJoints = primitive.joints.data();
+#if defined(__SSE2__)
+        // The same as the loop below, with x, y, z (and w) in the lanes of one register: each lane takes the
+        // same multiplications and additions in the same order, so the posed figure is the same to the bit.
+        for (size_t i = 0; i < n; ++i) {
+            const Vector3D base = out.positions[i];
+            const Vector3D& normal = primitive.normals[i];
+            const __m128 bx = _mm_set1_ps(base.x), by = _mm_set1_ps(base.y), bz = _mm_set1_ps(base.z);
+            const __m128 nx = _mm_set1_ps(normal.x), ny = _mm_set1_ps(normal.y), nz = _mm_set1_ps(normal.z);
+            __m128 position = _mm_setzero_ps(), direction = _mm_setzero_ps();
+            float total = 0.0f;
+            for (int k = 0; k < 4; ++k) {
+                const float w = vertexWeights[i * 4 + size_t(k)];
+                if (w <= 0.0f) continue;
+                const auto& a = skin[vertexJoints[i * 4 + size_t(k)]].m;
+                const __m128 row0 = _mm_loadu_ps(a[0]), row1 = _mm_loadu_ps(a[1]), row2 = _mm_loadu_ps(a[2]);
+                __m128 p = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(bx, row0), _mm_mul_ps(by, row1)),
+                                                 _mm_mul_ps(bz, row2)),
+                                      _mm_loadu_ps(a[3]));
+                const float rw = _mm_cvtss_f32(_mm_shuffle_ps(p, p, _MM_SHUFFLE(3, 3, 3, 3)));
+                if (rw != 0.0f && rw != 1.0f) p = _mm_div_ps(p, _mm_set1_ps(rw));
+                const __m128 d =
+                    _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, row0), _mm_mul_ps(ny, row1)), _mm_mul_ps(nz, row2));
+                const __m128 weight = _mm_set1_ps(w);
+                position = _mm_add_ps(position, _mm_mul_ps(p, weight));
+                direction = _mm_add_ps(direction, _mm_mul_ps(d, weight));
+                total += w;
+            }
+            if (total <= 0.0f) {
+                out.positions[i] = base.TransformCoord(world_);
+                out.normals[i] = normal.TransformNormal(world_);
+                continue;
+            }
+            if (total != 1.0f) position = _mm_div_ps(position, _mm_set1_ps(total));
+            alignas(16) float p[4], d[4];
+            _mm_store_ps(p, position);
+            _mm_store_ps(d, direction);
+            out.positions[i] = Vector3D(p[0], p[1], p[2]);
+            out.normals[i] = Vector3D(d[0], d[1], d[2]);
+        }
+#else
         for (size_t i = 0; i < n; ++i) {
             const Vector3D base = out.positions[i];
             const Vector3D& normal = primitive.normals[i];
@@ -115,6 +159,7 @@ void SceneModel::PosePrimitive(const Object& object, const Primitive& primitive,
             out.positions[i] = Vector3D(px, py, pz);
             out.normals[i] = Vector3D(nx, ny, nz);
         }
+#endif
     } else {
         for (size_t i = 0; i < n; ++i) {
             float x, y, z;
