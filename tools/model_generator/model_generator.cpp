@@ -333,7 +333,7 @@ ModelDesc Hair() {
     MeshBuilder& m = hair.mesh;
     // A cap over the crown, open over the face below the hairline; bangs hang from under its front edge to just
     // above the brows, locks frame the face in front of the ears, and long locks fall from the back of the head
-    // over her back. Every lock stands off what lies under it.
+    // over her back, their ends swinging with the hair chain. Every lock stands off what lies under it.
     constexpr Vec3 kMiddle{0, 152, 0.8f};
     m.Ellipsoid({0, 153.5f, 0.8f}, {10.4f, 11.8f, 10.6f}, head, Mapping::kWrap, 20, 12,
                 [](Vec3 c) { return c.y > 146.0f && !(c.z < -2.5f && c.y < 160.0f); });
@@ -377,14 +377,10 @@ ModelDesc Hair() {
         widths.push_back(0.0f);
         Lock(m, path, widths, 1.1f, {0, 0, 0.8f}, head);
     }
-    // Below the back of the head the long locks lie more and more on her back: they go from the head over to the
-    // neck's root (her upper back) over a long stretch, so that a head tipped back or bowed takes their tops along
-    // and leaves their ends on her back without folding them. On the hair chain, which gravity hangs straight down
-    // from the back of the head, they fell through her neck and shoulders whenever she leant forward or lay on her
-    // front.
+    // Below the back of the head the long locks hang more and more on the hair chain.
     m.Reweight(back, [](Vec3 p, int&, int& second, float& weight) {
-        second = Joint("Bip01Neck");
-        weight = std::clamp((146.0f - p.y) / 18.0f, 0.0f, 1.0f);
+        second = Joint("hair_tail01");
+        weight = std::clamp((146.0f - p.y) / 10.0f, 0.0f, 1.0f);
     });
     desc.objects.push_back({"hair_front", {}});
     desc.objects.back().primitives.push_back(std::move(hair));
