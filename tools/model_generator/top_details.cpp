@@ -17,6 +17,33 @@ namespace model_generator {
 
 namespace {
 
+// Shares of a vertex's weight summed bone by bone, from the corners it is made from; the two bones that carry most
+// become its bones, the second's blend their ratio of the two.
+class BoneShares {
+public:
+    void Add(int bone, float share) {
+        if (share <= 0.0f) return;
+        for (auto& [b, s] : bones_)
+            if (b == bone) {
+                s += share;
+                return;
+            }
+        bones_.emplace_back(bone, share);
+    }
+    struct Hanging {
+        int first = 0, second = 0;
+        float blend = 0.0f;
+    };
+    Hanging Strongest() {
+        std::stable_sort(bones_.begin(), bones_.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        if (bones_.size() < 2) return {bones_.front().first, 0, 0.0f};
+        return {bones_[0].first, bones_[1].first, bones_[1].second / (bones_[0].second + bones_[1].second)};
+    }
+
+private:
+    std::vector<std::pair<int, float>> bones_;
+};
+
 // Points through which a smooth curve passes: each span between two of them cut into `steps`, along the
 // Catmull-Rom curve through its neighbours.
 template <typename Point>
@@ -203,28 +230,18 @@ void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t column
     const auto amid = [&](std::initializer_list<std::uint32_t> corners) {
         Vec3 p{}, n{};
         float u = 0, v = 0;
-        std::vector<std::pair<int, float>> bones;
-        const auto add = [&](int bone, float share) {
-            if (share <= 0.0f) return;
-            for (auto& [b, s] : bones)
-                if (b == bone) {
-                    s += share;
-                    return;
-                }
-            bones.emplace_back(bone, share);
-        };
+        BoneShares bones;
         for (const std::uint32_t c : corners) {
             p = p + m.positions[c], n = n + m.normals[c];
             u += m.uvs[2 * c], v += m.uvs[2 * c + 1];
-            add(m.joints[c], 1.0f - m.blend[c]);
-            add(m.joints2[c], m.blend[c]);
+            bones.Add(m.joints[c], 1.0f - m.blend[c]);
+            bones.Add(m.joints2[c], m.blend[c]);
         }
-        std::stable_sort(bones.begin(), bones.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        const BoneShares::Hanging hang = bones.Strongest();
         const float k = 1.0f / float(corners.size());
-        const std::uint32_t mid = m.Vertex(p * k, Normalised(n), u * k, v * k, bones.front().first);
-        const bool two = bones.size() > 1;
-        m.joints2.push_back(two ? bones[1].first : 0);
-        m.blend.push_back(two ? bones[1].second / (bones[0].second + bones[1].second) : 0.0f);
+        const std::uint32_t mid = m.Vertex(p * k, Normalised(n), u * k, v * k, hang.first);
+        m.joints2.push_back(hang.second);
+        m.blend.push_back(hang.blend);
         covered.push_back(covers(m.positions[mid]));
         return mid;
     };
@@ -510,27 +527,17 @@ void HangAsSkinUnder(MeshBuilder& m, size_t first, const MeshBuilder& skin, cons
             if (d < best) best = d, corners = t, shares = w;
         }
         if (best >= 1e30f) continue;
-        std::vector<std::pair<int, float>> bones;
-        const auto add = [&](int bone, float weight) {
-            if (weight <= 0.0f) return;
-            for (auto& [b, w] : bones)
-                if (b == bone) {
-                    w += weight;
-                    return;
-                }
-            bones.emplace_back(bone, weight);
-        };
+        BoneShares bones;
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t c = corners[size_t(k)];
             const float blend = c < skin.blend.size() ? skin.blend[c] : 0.0f;
-            add(skin.joints[c], shares[size_t(k)] * (1.0f - blend));
-            if (blend > 0.0f) add(skin.joints2[c], shares[size_t(k)] * blend);
+            bones.Add(skin.joints[c], shares[size_t(k)] * (1.0f - blend));
+            if (blend > 0.0f) bones.Add(skin.joints2[c], shares[size_t(k)] * blend);
         }
-        std::sort(bones.begin(), bones.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        m.joints[v] = bones.front().first;
-        const bool two = bones.size() > 1;
-        m.joints2[v] = two ? bones[1].first : 0;
-        m.blend[v] = two ? bones[1].second / (bones[0].second + bones[1].second) : 0.0f;
+        const BoneShares::Hanging hang = bones.Strongest();
+        m.joints[v] = hang.first;
+        m.joints2[v] = hang.second;
+        m.blend[v] = hang.blend;
     }
 }
 
