@@ -377,10 +377,12 @@ ModelDesc Hair() {
         widths.push_back(0.0f);
         Lock(m, path, widths, 1.1f, {0, 0, 0.8f}, head);
     }
-    // Below the back of the head the long locks hang more and more on the hair chain.
+    // Below her nape the long locks hang more and more on the hair chain. Above it they stay on the head: the
+    // chain hangs from the back of the head straight down, and locks on it that high went into her neck and
+    // shoulders when she tipped her head back onto her hands.
     m.Reweight(back, [](Vec3 p, int&, int& second, float& weight) {
         second = Joint("hair_tail01");
-        weight = std::clamp((146.0f - p.y) / 10.0f, 0.0f, 1.0f);
+        weight = std::clamp((140.0f - p.y) / 10.0f, 0.0f, 1.0f);
     });
     desc.objects.push_back({"hair_front", {}});
     desc.objects.back().primitives.push_back(std::move(hair));
