@@ -220,6 +220,16 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
     };
 }
 
+// Her skin round her hips, which the garments there hang as: the trunk below the chest (within 18 of her middle,
+// leaving out the arms beside it), the hip piece and the pieces of her legs in `legs`.
+MeshBuilder SkinRoundTheHips(const JointOf& joint, std::initializer_list<SkinPiece> legs = {}) {
+    MeshBuilder skin;
+    Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
+    Skin(skin, SkinPiece::kHip, joint);
+    for (SkinPiece piece : legs) Skin(skin, piece, joint);
+    return skin;
+}
+
 // The stage dress: a sleeveless body (Torso) down to a hem round her waist, and from there a skirt cut round her
 // hips and thighs down to its hem at `hem`. A skirt hung as a tube from her hips stood straight down into the
 // seat when she sat, her thighs coming out through its front; one on the skirt chains flared out as a stiff plate
@@ -315,10 +325,7 @@ Shape Dress(float grow, float hem, float clear) {
                 m.Triangle(i, j, i + 1);
                 m.Triangle(i + 1, j, j + 1);
             }
-        MeshBuilder hanging;
-        Skin(hanging, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
-        for (SkinPiece piece : {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2}) Skin(hanging, piece, joint);
-        HangAsSkinUnder(m, first, hanging, {}, 3.0f);
+        HangAsSkinUnder(m, first, SkinRoundTheHips(joint, {SkinPiece::kLeg1, SkinPiece::kLeg2}), {}, 3.0f);
         // In front, from the waist down over her lap, more and more on the thigh on its side, evenly with the
         // height; behind her and at her sides as the skin under it. Between her thighs, below the crotch, on both
         // thighs by the place across.
@@ -434,14 +441,7 @@ void HugTheNape(MeshBuilder& m, size_t first, size_t firstIndex, float most) {
         const float share = most * Smoothstep((p.z - 2.0f) / 4.0f) * (1.0f - Smoothstep((p.y - 150.0f) / 8.0f));
         m.positions[v] = skin + (p - skin) * (1.0f - share);
     }
-    std::vector<Vec3> normals(m.positions.size() - first, Vec3{});
-    for (size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
-        const std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-        const Vec3 face = Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-        for (std::uint32_t k : {a, b, c}) normals[k - first] = normals[k - first] + face;
-    }
-    for (size_t v = first; v < m.positions.size(); ++v)
-        if (Length(normals[v - first]) > 0.0f) m.normals[v] = Normalised(normals[v - first]);
+    m.NormalsFromFaces(first, firstIndex);
 }
 
 // The curled hair: a full cap over the crown, the back of the head and the ears, open over the face from the
@@ -625,11 +625,7 @@ Shape PantsSheet(float top, float bottom) {
         // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
         // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
         // crease as she sat.
-        MeshBuilder skin;
-        Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
-        Skin(skin, SkinPiece::kHip, joint);
-        Skin(skin, SkinPiece::kLeg1, joint);
-        HangAsSkinUnder(m, first, skin, {}, 3.0f);
+        HangAsSkinUnder(m, first, SkinRoundTheHips(joint, {SkinPiece::kLeg1}), {}, 3.0f);
         // Down the middle, where the halves meet over the crotch seam that the pelvis alone carries, the cloth
         // leaves the thighs as the skin beside the seam does, so that a thigh swung up does not draw the cloth
         // over the seam into her. Over the belly, above the thighs' joints, the cloth stands further out in front
@@ -664,10 +660,7 @@ Shape Waist() {
         }
         const size_t first = m.positions.size();
         m.Loft(rings, joint("Bip01Pelvis"), 72, true, true);
-        MeshBuilder skin;
-        Skin(skin, SkinPiece::kBody, joint, [](Vec3 c) { return c.y < 106.0f && std::fabs(c.x) < 18.0f; });
-        Skin(skin, SkinPiece::kHip, joint);
-        HangAsSkinUnder(m, first, skin, {}, 3.0f);
+        HangAsSkinUnder(m, first, SkinRoundTheHips(joint), {}, 3.0f);
     };
 }
 

@@ -250,6 +250,19 @@ public:
         }
     }
 
+    // The normals of the vertices from `first` on taken again from the faces from index `firstIndex` on (each the
+    // sum of its faces' areas' normals), after their positions moved; a vertex on no face keeps its own.
+    void NormalsFromFaces(size_t first, size_t firstIndex) {
+        std::vector<Vec3> sums(positions.size() - first);
+        for (size_t i = firstIndex; i + 2 < indices.size(); i += 3) {
+            const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            const Vec3 face = Cross(positions[b] - positions[a], positions[c] - positions[a]);
+            for (std::uint32_t k : {a, b, c}) sums[k - first] = sums[k - first] + face;
+        }
+        for (size_t v = 0; v < sums.size(); ++v)
+            if (Length(sums[v]) > 0.0f) normals[first + v] = Normalised(sums[v]);
+    }
+
     // Texture coordinates of the vertices from `first` on, projected from the front onto the rectangle with
     // top left corner (left, top) and the given size: the face's parts share one picture layout this way.
     void ProjectFront(size_t first, float left, float top, float width, float height) {

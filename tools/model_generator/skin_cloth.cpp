@@ -105,13 +105,7 @@ void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Ve
     for (std::size_t v = first; v < m.positions.size(); ++v) m.positions[v] = m.positions[v] + m.normals[v] * clearance[v - first];
     SpanInwardBends(m, first, firstIndex, skin, skinNormals, clearance, creaseRings);
     // The cloth's own normals; the neck hole's edge keeps the skin's, as the collar rising from it.
-    std::vector<Vec3> normals(m.positions.size() - first);
-    for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3) {
-        const std::uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
-        const Vec3 n = Cross(m.positions[b] - m.positions[a], m.positions[c] - m.positions[a]);
-        for (std::uint32_t k : {a, b, c}) normals[k - first] = normals[k - first] + n;
-    }
-    for (std::size_t v = 0; v < normals.size(); ++v) m.normals[first + v] = Normalised(normals[v]);
+    m.NormalsFromFaces(first, firstIndex);
     // The neck hole's edge: the vertices on the border of the cloth's faces above the shoulders, in their order
     // round the collar's axis.
     std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
