@@ -376,7 +376,9 @@ Shape CatHoodie() {
 // swinging): below the hips it follows the thigh on its side, more toward the hem, so that it lies over her
 // legs when she sits down on the floor. Its back, which the thigh turning forward would take down under her,
 // stays on her hips and follows her foot a little toward the hem: her leg stretched out on the floor, her foot
-// stands up from it and lifts the hem, which her hips alone would hold below the floor, up behind her.
+// stands up from it and lifts the hem, which her hips alone would hold below the floor, up behind her. From her
+// side round toward her back the thigh's share thins out, so that the cloth the thigh takes forward and the
+// cloth her hips keep behind her meet over a few sections rather than folding onto each other at one.
 Shape Skirt(float length, float flare, float tuck = 0.0f) {
     return [=](MeshBuilder& m, const auto& joint) {
         m.Tube({0, 100.5f, 0}, {0, 97, 0}, 11.2f, 11.8f, joint("skirt_null"), 20, 1, true);
@@ -389,7 +391,7 @@ Shape Skirt(float length, float flare, float tuck = 0.0f) {
             if (p.y >= hips || std::hypot(p.x, p.z) < 1) return;
             const int side = p.x > 0 ? 1 : 0;
             const float t = std::pow((hips - p.y) / (hips - hem), 0.7f);
-            const float back = std::max(p.z, 0.0f) / std::hypot(p.x, p.z);
+            const float back = p.z / std::hypot(p.x, p.z);
             if (back > 0.5f) {
                 second = foot[side];
                 weight = 0.3f * t;
@@ -397,7 +399,7 @@ Shape Skirt(float length, float flare, float tuck = 0.0f) {
             }
             second = j;
             j = thigh[side];
-            weight = 1.0f - t;
+            weight = 1.0f - t * (1.0f - Smoothstep((back - 0.1f) / 0.4f));
         });
     };
 }
