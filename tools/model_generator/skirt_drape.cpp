@@ -34,8 +34,11 @@ constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
 // or her front all of them, so that the cloth falls along her thighs from her hips rather than standing round
 // them as a stiff dome; on her side those behind her, whose cloth stood out in the air behind her seat (those in
 // front stay with her drawn-up knee: pulled down from it, the cloth between them and the knee hung further off
-// her).
-constexpr float kLyingHemDrop = 8.0f;
+// her). On her back those behind her, which hang from her hips under her raised thighs, fall this much further
+// as far as they point down: their cloth lies on the floor under her thighs rather than standing out behind them
+// in the air. (On her front the chains that point down are those in front, under her thighs on the floor, where
+// pulled down further they would go into them.)
+constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
@@ -372,7 +375,10 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
         const Vec3 kneeGoal = goal(bind[1], head, upper, lying * kLyingHugClearUpper);
         knees[c] = Lay(o, head, AtLength(head, kneeGoal, upper), upper);
-        const float hemDrop = lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop;
+        // How far the chain points down from its head: its way out from her hips, turned with them.
+        const float down = std::clamp(head.y - Carried(bones, pose, "Bip01Pelvis", bind[0] + d).y, 0.0f, 1.0f);
+        const float hemDrop = std::max(lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop,
+                                       d.z > 0.1f ? lying * onBackOrFront * down * kUnderHemDrop : 0.0f);
         const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower) - Vec3{0, hemDrop, 0};
         hems[c] = Lay(o, knees[c], AtLength(knees[c], hemGoal, lower), lower);
     }
