@@ -172,6 +172,36 @@ Shape Tights() {
     };
 }
 
+// Stockings from the knees over the ankles, skin-tight as the tights: the calves' and the ankles' pieces of her
+// legs face for face on the same bones (a tube clear of the calf stood out of the kneeling leg into the floor, and
+// its lower end cut across her heel as the foot stretched), and the band of the foot's faces round the ankle, so
+// that no skin shows between the stocking and the bare foot. Over the instep the band ends `front` of the way up
+// from its lower edge, along its faces' own edges: down to that edge, it lay across the foot between the ankle
+// and the toes, which stood out of it as out of a closed toe.
+Shape Stockings(float front) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        Skin(m, SkinPiece::kLeg3, joint);
+        Skin(m, SkinPiece::kLeg4, joint);
+        const size_t band = m.positions.size();
+        Skin(m, SkinPiece::kFoot, joint, [](Vec3 c) { return c.y > 7.0f; });
+        for (size_t v = band; v < m.positions.size(); ++v) {
+            Vec3& p = m.positions[v];
+            if (p.y > 8.0f || p.z >= 0.0f) continue;
+            // The band's upper vertex in the same direction from the leg's middle.
+            const float a = std::atan2(p.z, std::fabs(p.x) - 8.5f);
+            float best = 1e9f;
+            Vec3 up = p;
+            for (size_t u = band; u < m.positions.size(); ++u) {
+                const Vec3 q = m.positions[u];
+                if (q.y < 9.0f || (q.x > 0.0f) != (p.x > 0.0f)) continue;
+                const float d = std::fabs(std::atan2(q.z, std::fabs(q.x) - 8.5f) - a);
+                if (d < best) best = d, up = q;
+            }
+            p = p + (up - p) * (front * Smoothstep(-p.z / 3.0f));
+        }
+    };
+}
+
 // Lays the pictures of what was made from `first` on by height: down the picture from `top` to `bottom`, across
 // it as made, so that a striped picture runs round her in level bands from the neckline to the hem.
 void BandsByHeight(MeshBuilder& m, size_t first, float top, float bottom) {
@@ -737,7 +767,7 @@ const std::vector<PartRow>& Wardrobe() {
          {255, 170, 200},
          {{"ex_velo", "ex_velo", Dress(0.9f, 70, 1.8f)},
           {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
-          {"ex_velo_leg", "ex_velo_leg", Legs(48, 7, 5.85f, 3.9f, true)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
+          {"ex_velo_leg", "ex_velo_leg", Stockings(0.5f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
           {"ex_velo_hand", "ex_velo_hand_body", SkinOf({SkinPiece::kHand})}}},
         // Accessories, one per kind; the gloves replace the hands, whose skin they carry inside.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
