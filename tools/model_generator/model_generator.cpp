@@ -324,6 +324,15 @@ void Lock(MeshBuilder& m, const std::vector<Vec3>& path, const std::vector<float
     m.Loft(rings, joint, 6);
 }
 
+// `p` brought `share` of its way in toward the skin of her head under it (along the way out from the head's
+// middle).
+Vec3 TowardTheHead(Vec3 p, float share) {
+    const Vec3 d = p - kHeadMiddle;
+    const Vec3 unit{d.x / kHeadRadii.x, d.y / kHeadRadii.y, d.z / kHeadRadii.z};
+    const Vec3 skin = kHeadMiddle + d * (1.0f / Length(unit));
+    return skin + (p - skin) * (1.0f - share);
+}
+
 ModelDesc Hair() {
     ModelDesc desc;
     desc.bones = Skeleton();
@@ -337,6 +346,21 @@ ModelDesc Hair() {
     constexpr Vec3 kMiddle{0, 152, 0.8f};
     m.Ellipsoid({0, 153.5f, 0.8f}, {10.4f, 11.8f, 10.6f}, head, Mapping::kWrap, 20, 12,
                 [](Vec3 c) { return c.y > 146.0f && !(c.z < -2.5f && c.y < 160.0f); });
+    // Between her nape and the back of the crown the cap and the long locks lie closer to her head, and the locks
+    // framing her face a little closer to her cheeks: there her wrists rest and her forearms pass when she clasps
+    // her hands behind her head, and her forearm comes up to her cheek lying on her side. Standing off her head
+    // as far as elsewhere, the hair held her wrists and forearms inside it, and they came out through it. Each
+    // vertex comes a share of its way in toward the skin under it, the same across a lock's width (a share that
+    // changed across it folded the lock's edge over); below the nape the locks hang out over her back as before,
+    // and the bangs, the crown and the cap over her ears keep their places.
+    const auto band = [](Vec3 p) {
+        return Smoothstep((p.y - 142.0f) / 6.0f) * (1.0f - Smoothstep((p.y - 158.0f) / 5.0f));
+    };
+    const auto hug = [&](size_t first, const auto& share) {
+        for (size_t v = first; v < m.positions.size(); ++v) m.positions[v] = TowardTheHead(m.positions[v], share(m.positions[v]));
+    };
+    hug(0, [&](Vec3 p) { return 0.6f * Smoothstep(p.z / 4.0f) * band(p); });
+    m.NormalsFromFaces(0, 0);
     // The forehead's front at (x, y), and the bangs a little before it.
     const auto forehead = [](float x, float y) {
         const float q = 1.0f - (x / 8.6f) * (x / 8.6f) - ((y - 152.0f) / 10.5f) * ((y - 152.0f) / 10.5f);
@@ -354,8 +378,10 @@ ModelDesc Hair() {
         const float s = float(side);
         for (const float z : {-5.4f, -3.5f}) {
             const float end = z < -4 ? 140.5f : 142.5f;
+            const size_t first = m.positions.size();
             Lock(m, {{8.6f * s, 158.5f, z}, {9.7f * s, 151.0f, z - 0.3f}, {9.6f * s, 145.5f, z}, {9.0f * s, end, z + 0.6f}},
                  {1.1f, 1.2f, 0.9f, 0.0f}, 0.6f, {0, 152, z}, head);
+            hug(first, [&](Vec3 p) { return 0.3f * band(p); });
         }
     }
     const size_t back = m.positions.size();
@@ -375,7 +401,9 @@ ModelDesc Hair() {
         }
         path.push_back(at(b.end, 11.2f));
         widths.push_back(0.0f);
+        const size_t first = m.positions.size();
         Lock(m, path, widths, 1.1f, {0, 0, 0.8f}, head);
+        hug(first, [&](Vec3 p) { return 0.6f * band(p); });
     }
     // Below her nape the long locks hang more and more on the hair chain. Above it they stay on the head: the
     // chain hangs from the back of the head straight down, and locks on it that high went into her neck and
