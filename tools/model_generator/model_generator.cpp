@@ -442,6 +442,55 @@ ModelDesc Shirt() {
     return desc;
 }
 
+// Evens out how a plate laid over cloth (see HangAcrossAlike) hangs: each point of it takes, round after round,
+// half its own shares of its bones and half the mean of its neighbours' along the plate, and hangs on the two
+// that carry it most. Hung on the skin nearest each point, the shares jumped from one point to the next, and as
+// an arm rose the points beside each other went apart and the plate folded over between them.
+void EvenOutShares(MeshBuilder& m, int rounds) {
+    m.joints2.resize(m.positions.size(), 0);
+    m.blend.resize(m.positions.size(), 0.0f);
+    // The points across from each other share their texture coordinates: one place of the plate.
+    std::map<std::pair<float, float>, std::size_t> placeOf;
+    std::vector<std::size_t> place(m.positions.size());
+    for (std::size_t v = 0; v < m.positions.size(); ++v)
+        place[v] = placeOf.try_emplace({m.uvs[2 * v], m.uvs[2 * v + 1]}, placeOf.size()).first->second;
+    using Shares = std::map<int, float>;
+    std::vector<Shares> shares(placeOf.size());
+    std::vector<std::vector<std::size_t>> around(placeOf.size());
+    for (std::size_t v = 0; v < m.positions.size(); ++v) {
+        Shares& s = shares[place[v]];
+        if (!s.empty()) continue;
+        s[m.joints[v]] += 1.0f - m.blend[v];
+        if (m.blend[v] > 0.0f) s[m.joints2[v]] += m.blend[v];
+    }
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::size_t a = place[m.indices[i + k]], b = place[m.indices[i + (k + 1) % 3]];
+            if (a == b) continue;
+            if (std::find(around[a].begin(), around[a].end(), b) == around[a].end()) around[a].push_back(b);
+            if (std::find(around[b].begin(), around[b].end(), a) == around[b].end()) around[b].push_back(a);
+        }
+    for (int round = 0; round < rounds; ++round) {
+        std::vector<Shares> next = shares;
+        for (std::size_t p = 0; p < shares.size(); ++p) {
+            if (around[p].empty()) continue;
+            Shares mean;
+            for (const auto& [bone, share] : shares[p]) mean[bone] += 0.5f * share;
+            for (std::size_t q : around[p])
+                for (const auto& [bone, share] : shares[q]) mean[bone] += 0.5f * share / float(around[p].size());
+            next[p] = std::move(mean);
+        }
+        shares = std::move(next);
+    }
+    for (std::size_t v = 0; v < m.positions.size(); ++v) {
+        std::vector<std::pair<int, float>> s(shares[place[v]].begin(), shares[place[v]].end());
+        std::stable_sort(s.begin(), s.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+        m.joints[v] = s[0].first;
+        m.joints2[v] = s.size() > 1 ? s[1].first : 0;
+        m.blend[v] = s.size() > 1 ? s[1].second / (s[0].second + s[1].second) : 0.0f;
+    }
+}
+
 // The sailor top: the shirt's cut with a sailor collar over it and a scarf under the collar's V, each in a
 // picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. Its skin
 // materials, as the shirt's, name the body's and the hip's pictures.
@@ -460,6 +509,7 @@ ModelDesc SailorTop() {
     // The collar and the scarf lie on the shirt, which hangs as her skin under it does: so do they.
     HangAsSkinUnder(collar.mesh, 0, BodySkin(joint));
     HangAcrossAlike(collar.mesh, 0);
+    EvenOutShares(collar.mesh, 8);
     HangAsSkinUnder(scarf.mesh, 0, BodySkin(joint));
     collar.material = 3;
     scarf.material = 4;
