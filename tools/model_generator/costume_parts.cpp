@@ -18,6 +18,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -610,10 +611,108 @@ RingPoint PantsPoint(const PantsRow& r, float side, float a) {
     return {{x * side, r.y, z}, {facing.x * side, 0, facing.z}};
 }
 
+// Over the crotch's foot, on their inner side, the rings are cut round her skin rather than by the profile: round
+// the half of her section on their side (there her thigh), this far off it, a little closer behind her, where she
+// sits on it, and closest on the inner side of the thigh, between her legs. Cut by the profile, the crotch closed
+// in a level ring across the whole gap between her thighs, well below her own crotch: carried by the pelvis down
+// the middle and by the thighs beside it, that web was drawn out into spikes and folded as her thighs swung up to
+// sit. From kPantsCutTop down to kPantsCutFull the inner side goes over from the profile's to the cut round her;
+// the outer side, the front and the seat keep the profile's, which is also what she lies on (the poses put her on
+// the floor by it).
+constexpr float kPantsCutTop = 83.0f, kPantsCutFull = 81.0f;
+constexpr float kPantsClear = 1.3f, kPantsClearBehind = 0.7f, kPantsClearInside = 0.8f;
+constexpr int kPantsNormals = 120;
+// Her crotch seam, the skin's middle between her legs from her belly to her seat (the hips' branching row dipping to
+// the seam through the crotch): (depth, height). On the crotch's foot (the profile's row at 80.5) the ring closes
+// over the middle on its inner side and runs along the seam this far below it, where the seam is higher than the
+// row: the cloth's seam lies under hers, as the pelvis carries both, and the gusset across the gap is short.
+constexpr float kCrotchSeam[][2] = {{-8.6f, 84.3f}, {-4.5f, 82.6f}, {0.4f, 81.5f}, {5.0f, 82.5f}, {8.6f, 84.3f}};
+constexpr float kPantsUnder = 0.8f;
+float CrotchSeamAt(float z) {
+    const size_t n = std::size(kCrotchSeam);
+    if (z <= kCrotchSeam[0][0]) return kCrotchSeam[0][1];
+    for (size_t k = 1; k < n; ++k)
+        if (z <= kCrotchSeam[k][0]) {
+            const float t = (z - kCrotchSeam[k - 1][0]) / (kCrotchSeam[k][0] - kCrotchSeam[k - 1][0]);
+            return kCrotchSeam[k - 1][1] + (kCrotchSeam[k][1] - kCrotchSeam[k - 1][1]) * t;
+        }
+    return kCrotchSeam[n - 1][1];
+}
+
+// How far the half of her section at `y` on `side` (+1 left, -1 right) reaches along each of kPantsNormals level
+// directions from `centre`, the cloth's clearance beyond it; empty where the skin has no section.
+std::vector<float> PantsReach(const MeshBuilder& skin, float y, float side, Vec3 centre) {
+    std::vector<Vec3> points;
+    for (size_t i = 0; i + 2 < skin.indices.size(); i += 3) {
+        std::vector<Vec3> crossing;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 a = skin.positions[skin.indices[i + size_t(k)]];
+            const Vec3 b = skin.positions[skin.indices[i + size_t(k + 1) % 3]];
+            if ((a.y - y) * (b.y - y) > 0.0f || a.y == b.y) continue;
+            crossing.push_back(a + (b - a) * ((y - a.y) / (b.y - a.y)));
+        }
+        for (const Vec3& c : crossing)
+            if (c.x * side >= 0.0f) points.push_back(c);
+        // Where the section crosses the middle, the point on it: the half ends there.
+        if (crossing.size() == 2 && crossing[0].x * crossing[1].x < 0.0f) {
+            const Vec3 a = crossing[0], b = crossing[1];
+            points.push_back(a + (b - a) * (a.x / (a.x - b.x)));
+        }
+    }
+    if (points.empty()) return {};
+    std::vector<float> reach(kPantsNormals);
+    for (int k = 0; k < kPantsNormals; ++k) {
+        const float a = 6.2831853f * float(k) / float(kPantsNormals);
+        const Vec3 n{std::cos(a), 0, std::sin(a)};
+        float most = -1e9f;
+        for (const Vec3& p : points) most = std::max(most, Dot(p - centre, n));
+        const float behind = Smoothstep(n.z * 2.0f), inside = Smoothstep(-n.x * side * 3.0f - 1.5f);
+        float clear = kPantsClear + (kPantsClearBehind - kPantsClear) * behind;
+        // Between her thighs, below her crotch.
+        clear += (kPantsClearInside - clear) * inside * Smoothstep((82.0f - y) / 1.5f);
+        reach[size_t(k)] = most + clear;
+    }
+    return reach;
+}
+
 // The sheet of the pants between two heights, both sides.
 Shape PantsSheet(float top, float bottom) {
     return [=](MeshBuilder& m, const auto& joint) {
+        const MeshBuilder skin = SkinRoundTheHips(joint, {SkinPiece::kLeg1});
         const std::vector<float> heights = PantsHeights();
+        // The ring's point at a height and angle: the profile's, on its inner side going over below kPantsCutTop into
+        // the cut round her section, and on the middle's cut where it falls short of it (see PantsPoint).
+        std::map<std::pair<float, int>, std::vector<float>> reaches;
+        const auto point = [&](float y, float sd, float a) {
+            const PantsRow r = PantsAt(y);
+            RingPoint p = PantsPoint(r, sd, a);
+            const float cut = Smoothstep((kPantsCutTop - y) / (kPantsCutTop - kPantsCutFull)) * Smoothstep(0.5f - 1.5f * std::cos(a));
+            if (cut <= 0.0f) return p;
+            const Vec3 centre{r.centre * sd, y, r.depth};
+            auto found = reaches.find({y, int(sd)});
+            if (found == reaches.end()) found = reaches.emplace(std::make_pair(y, int(sd)), PantsReach(skin, y, sd, centre)).first;
+            const std::vector<float>& reach = found->second;
+            if (reach.empty()) return p;
+            const Vec3 u{std::cos(a) * sd, 0, -std::sin(a)};
+            float along = 1e9f;
+            Vec3 facing = u;
+            for (int k = 0; k < kPantsNormals; ++k) {
+                const float t = 6.2831853f * float(k) / float(kPantsNormals);
+                const Vec3 n{std::cos(t), 0, std::sin(t)};
+                const float f = Dot(n, u);
+                if (f > 0.05f && reach[size_t(k)] / f < along) along = reach[size_t(k)] / f, facing = n;
+            }
+            Vec3 at = p.position + (centre + u * along - p.position) * cut;
+            Vec3 n = Normalised(p.facing) + (facing - Normalised(p.facing)) * cut;
+            // The crotch's foot closes over the middle on its inner side, below her seam.
+            const bool crotch = y < kPants[6].y + 0.01f && y > kPants[7].y + 0.01f && std::cos(a) < -0.5f;
+            if (at.x * sd < kPantsSnap - kPantsOverlap || crotch) {
+                at.x = -kPantsOverlap * sd;
+                n.x = 0;
+            }
+            if (crotch) at.y = std::max(at.y, CrotchSeamAt(at.z) - kPantsUnder);
+            return RingPoint{at, n};
+        };
         const int pelvis = joint("Bip01Pelvis");
         const size_t first = m.positions.size();
         for (int side = -1; side <= 1; side += 2) {
@@ -628,9 +727,9 @@ Shape PantsSheet(float top, float bottom) {
                 const float up = h > 0 ? heights[h - 1] : y, down = h + 1 < heights.size() ? heights[h + 1] : y;
                 for (int k = 0; k <= kPantsSegments; ++k) {
                     const float a = 6.2831853f * float(k) / float(kPantsSegments);
-                    const RingPoint p = PantsPoint(PantsAt(y), sd, a);
-                    const Vec3 above = PantsPoint(PantsAt(up), sd, a).position;
-                    const Vec3 below = PantsPoint(PantsAt(down), sd, a).position;
+                    const RingPoint p = point(y, sd, a);
+                    const Vec3 above = point(up, sd, a).position;
+                    const Vec3 below = point(down, sd, a).position;
                     const Vec3 slope = (above - below) * (1.0f / std::max(0.01f, up - down));
                     Vec3 n = p.facing;
                     n.y = -(n.x * slope.x + n.z * slope.z);
@@ -657,7 +756,7 @@ Shape PantsSheet(float top, float bottom) {
         // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
         // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
         // crease as she sat.
-        HangAsSkinUnder(m, first, SkinRoundTheHips(joint, {SkinPiece::kLeg1}), {}, 3.0f);
+        HangAsSkinUnder(m, first, skin, {}, 3.0f);
         // Down the middle, where the halves meet over the crotch seam that the pelvis alone carries, the cloth
         // leaves the thighs as the skin beside the seam does, so that a thigh swung up does not draw the cloth
         // over the seam into her. Over the belly, above the thighs' joints, the cloth stands further out in front
