@@ -23,7 +23,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"acs_arm_glove", "shell", 2, 0.0f},
         {"acs_arm_glove in acs_arm_glove", "through", 45, 38.5f},
         {"acs_arm_glove in acs_arm_glove", "floor", 252, 0.2f},
-        {"acs_arm_glove in acs_arm_glove", "seat", 20524, 5.4f},
         {"bo_flare in bo_flare", "cloth folds", 976, 180.0f},
         {"bo_flare in bo_flare", "lying hem", 2141, 11.1f},
         {"bo_flare in tank top over the flared skirt", "cloth folds", 976, 180.0f},
