@@ -64,7 +64,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "cloth folds", 352, 169.8f},
         {"ex_velo in ex_velo", "stretch", 122, 4.2f},
         {"ex_velo in ex_velo", "floor", 1926, 1.0f},
-        {"ex_velo in ex_velo", "seat", 26611, 5.4f},
+        {"ex_velo in ex_velo", "seat", 6039, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 1037, 7.0f},
         {"foot_longboots in foot_longboots", "floor", 2418, 1.0f},
         {"hair_front in hair_front", "through", 4233, 18.1f},
