@@ -216,6 +216,24 @@ Pose SittingUpright(const ModelDesc& figure, float lean) {
     });
 }
 
+// How far her hands on the seat bend out at the wrist (degrees from the forearm's line, her palms turning down):
+// on the forearm's line they went down into the seat past the wrist, and gloves with them; bent back to lie
+// flat, the wrist folded.
+constexpr float kHandOnSeatBend = 60.0f;
+
+// Her hand of `side` bent out at the wrist from the forearm's line, its fingers toward her side.
+void HandBentOut(const ModelDesc& figure, Pose& pose, int side, float degrees) {
+    const std::string hand = Limb("Hand", side);
+    const Pose bind;
+    const Vec3 bindWrist = BonePlace(figure.bones, bind, hand);
+    const Vec3 bindAlong = Normalised(bindWrist - BonePlace(figure.bones, bind, Limb("Forearm", side)));
+    const Vec3 at = BonePlace(figure.bones, pose, hand);
+    const Vec3 along = Normalised(Carried(figure.bones, pose, hand, bindWrist + bindAlong) - at);
+    // Turned about the line square to the forearm and to her side, toward the side.
+    const Vec3 turnAxis = Normalised(Cross(along, Vec3{float(side), 0, 0}));
+    TurnInWorld(figure.bones, pose, hand, TurnAbout(turnAxis, degrees));
+}
+
 // Leaning back on her hands on the seat beside her hips, her knees together and both feet drawn to her left;
 // `lean` degrees back.
 Pose SittingBack(const ModelDesc& figure, float lean) {
@@ -226,6 +244,7 @@ Pose SittingBack(const ModelDesc& figure, float lean) {
             const Vec3 shoulder = BonePlace(figure.bones, p, Limb("UpperArm", side));
             Reach(figure.bones, p, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side),
                   {22.0f * s, kSeatTop + 4.0f, 12.0f}, shoulder + Vec3{20.0f * s, 0, 40});
+            HandBentOut(figure, p, side, kHandOnSeatBend);
         }
     });
 }
