@@ -37,7 +37,8 @@ constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
 // her). On her back those behind her, which hang from her hips under her raised thighs, fall this much further
 // as far as they point down: their cloth lies on the floor under her thighs rather than standing out behind them
 // in the air. (On her front the chains that point down are those in front, under her thighs on the floor, where
-// pulled down further they would go into them.)
+// pulled down further they would go into them.) On her front those at her sides fall as far, as far as they point
+// across: their cloth falls beside her thighs to the floor rather than standing out from them.
 constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
@@ -339,6 +340,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     // How far she lies on her back or her front rather than on her side: her hips' front turned up or down.
     const Vec3 hipsFront = Carried(bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, 0, -1}) - o.hips;
     const float onBackOrFront = std::clamp((std::fabs(hipsFront.y) - 0.5f) / 0.3f, 0.0f, 1.0f);
+    const float onFront = std::clamp((-hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
@@ -375,10 +377,11 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
         const Vec3 kneeGoal = goal(bind[1], head, upper, lying * kLyingHugClearUpper);
         knees[c] = Lay(o, head, AtLength(head, kneeGoal, upper), upper);
-        // How far the chain points down from its head: its way out from her hips, turned with them.
-        const float down = std::clamp(head.y - Carried(bones, pose, "Bip01Pelvis", bind[0] + d).y, 0.0f, 1.0f);
+        // How far the chain points up (1) or down (-1) from its head: its way out from her hips, turned with them.
+        const float rise = std::clamp(Carried(bones, pose, "Bip01Pelvis", bind[0] + d).y - head.y, -1.0f, 1.0f);
+        const float under = d.z > 0.1f ? onBackOrFront * std::max(-rise, 0.0f) : onFront * (1.0f - std::fabs(rise));
         const float hemDrop = std::max(lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop,
-                                       d.z > 0.1f ? lying * onBackOrFront * down * kUnderHemDrop : 0.0f);
+                                       lying * under * kUnderHemDrop);
         const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower) - Vec3{0, hemDrop, 0};
         hems[c] = Lay(o, knees[c], AtLength(knees[c], hemGoal, lower), lower);
     }
