@@ -384,7 +384,6 @@ ModelDesc Hair() {
             hug(first, [&](Vec3 p) { return 0.3f * band(p); });
         }
     }
-    const size_t back = m.positions.size();
     const struct {
         float angle, end;
     } kBack[] = {{-68, 139}, {-45, 128}, {-22, 123}, {0, 121}, {22, 123}, {45, 128}, {68, 139}};
@@ -404,14 +403,19 @@ ModelDesc Hair() {
         const size_t first = m.positions.size();
         Lock(m, path, widths, 1.1f, {0, 0, 0.8f}, head);
         hug(first, [&](Vec3 p) { return 0.6f * band(p); });
+        // Below her nape the lock hangs more and more on the hair chain. Above it it stays on the head: the chain
+        // hangs from the back of the head straight down, and locks on it that high went into her neck and
+        // shoulders when she tipped her head back onto her hands. The locks beside the middle ones, over her
+        // shoulders, keep some of their weight on the head all the way down: leaning forward with her chin on
+        // her hands, or lying on her front, she raises her shoulders while the chain hangs behind her neck, and
+        // the locks wholly on it came out inside her shoulders. The share is the lock's own, the same across its
+        // width (one that changed across it folded the lock's edge over).
+        const float onChain = 1.0f - 0.6f * Smoothstep((std::fabs(dir.x) * 10.8f - 4.0f) / 3.0f);
+        m.Reweight(first, [&](Vec3 p, int&, int& second, float& weight) {
+            second = Joint("hair_tail01");
+            weight = std::clamp((140.0f - p.y) / 10.0f, 0.0f, 1.0f) * onChain;
+        });
     }
-    // Below her nape the long locks hang more and more on the hair chain. Above it they stay on the head: the
-    // chain hangs from the back of the head straight down, and locks on it that high went into her neck and
-    // shoulders when she tipped her head back onto her hands.
-    m.Reweight(back, [](Vec3 p, int&, int& second, float& weight) {
-        second = Joint("hair_tail01");
-        weight = std::clamp((140.0f - p.y) / 10.0f, 0.0f, 1.0f);
-    });
     desc.objects.push_back({"hair_front", {}});
     desc.objects.back().primitives.push_back(std::move(hair));
     return desc;
