@@ -387,6 +387,16 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     };
     std::vector<SDL_Vertex> refused = RandomTriangles(20, 30.0f, 0);
     refused[4].tex_coord.x = 1.5f;
+    // Slivers many times taller than wide (a limb's or a lock's far from the camera), both ways round.
+    const auto thin = [](std::vector<SDL_Vertex> list, bool across) {
+        for (size_t i = 0; i < list.size(); i += 3)
+            for (size_t k = 1; k < 3; ++k) {
+                float& p = across ? list[i + k].position.y : list[i + k].position.x;
+                const float base = across ? list[i].position.y : list[i].position.x;
+                p = base + (p - base) * 0.12f;
+            }
+        return list;
+    };
     const struct {
         const char* what;
         std::vector<SDL_Vertex> list;
@@ -398,6 +408,9 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
         {"small, mixed texels", opaqueColours(RandomTriangles(150, 12.0f, 2)), false},
         {"small, translucent vertices", RandomTriangles(150, 10.0f, 3), true},
         {"tiny, white", RandomTriangles(400, 3.0f, 0), true},
+        {"tall slivers, lit grey", opaqueColours(thin(RandomTriangles(200, 25.0f, 3), false)), true},
+        {"tall slivers, mixed texels", thin(RandomTriangles(100, 25.0f, 2), false), false},
+        {"wide slivers, lit grey", opaqueColours(thin(RandomTriangles(100, 25.0f, 3), true)), true},
     };
     std::vector<Korvo::Engine::RasterJob> jobs;
     const std::vector<std::uint32_t> before = RandomCanvas();

@@ -54,29 +54,56 @@ bool RefusedList(const SDL_Vertex* vertices, int count) {
 }
 
 // Whether every texture coordinate lies in [0, 1] and every corner within the limits (not so for a coordinate
-// that is not a number): what a model's lists nearly always are, found without looking corner by corner.
-bool AllWithin(const SDL_Vertex* vertices, int count) {
+// that is not a number): what a model's lists nearly always are, found without looking corner by corner. Then
+// also the box of the corners, truncated to whole pixels as the renderer places them.
+struct ListBounds {
+    bool within = false;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+ListBounds AllWithin(const SDL_Vertex* vertices, int count) {
+    ListBounds bounds;
+    if (count <= 0) return bounds;
 #if defined(__SSE2__)
     // Position and texture coordinates side by side, (x, y, u, v), against their bounds at once.
     const __m128 low = _mm_setr_ps(-kLimit, -kLimit, 0.0f, 0.0f), high = _mm_setr_ps(kLimit, kLimit, 1.0f, 1.0f);
     __m128 within = _mm_castsi128_ps(_mm_set1_epi32(-1));
+    __m128 lowest = _mm_set1_ps(kLimit), highest = _mm_set1_ps(-kLimit);
     for (int i = 0; i < count; ++i) {
         const SDL_Vertex& v = vertices[i];
         const __m128 position = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.position)));
         const __m128 texture = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tex_coord)));
         const __m128 values = _mm_movelh_ps(position, texture);
         within = _mm_and_ps(within, _mm_and_ps(_mm_cmpge_ps(values, low), _mm_cmple_ps(values, high)));
+        lowest = _mm_min_ps(lowest, position);
+        highest = _mm_max_ps(highest, position);
     }
-    return _mm_movemask_ps(within) == 0xF;
+    bounds.within = _mm_movemask_ps(within) == 0xF;
+    alignas(16) float low4[4], high4[4];
+    _mm_store_ps(low4, lowest);
+    _mm_store_ps(high4, highest);
+    const float minX = low4[0], minY = low4[1], maxX = high4[0], maxY = high4[1];
 #else
     bool within = true;
+    float minX = kLimit, minY = kLimit, maxX = -kLimit, maxY = -kLimit;
     for (int i = 0; i < count; ++i) {
         const SDL_Vertex& v = vertices[i];
         within &= InRange(v.tex_coord.x, 0.0f, 1.0f) & InRange(v.tex_coord.y, 0.0f, 1.0f) &
                   InRange(v.position.x, -kLimit, kLimit) & InRange(v.position.y, -kLimit, kLimit);
+        minX = std::min(minX, v.position.x);
+        minY = std::min(minY, v.position.y);
+        maxX = std::max(maxX, v.position.x);
+        maxY = std::max(maxY, v.position.y);
     }
-    return within;
+    bounds.within = within;
 #endif
+    if (bounds.within) {
+        // Truncation keeps the order: every corner's whole pixel lies within the box of these.
+        bounds.minX = static_cast<int>(minX);
+        bounds.minY = static_cast<int>(minY);
+        bounds.maxX = static_cast<int>(maxX);
+        bounds.maxY = static_cast<int>(maxY);
+    }
+    return bounds;
 }
 
 bool RectanglePair(const SDL_Vertex* t) {
@@ -117,7 +144,12 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     // (Corners all on the texture's far edge are drawn here as GuardGeometry hands them to the renderer: on its
     // last texels. See DrawTriangle.)
     bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
-    const bool within = AllWithin(vertices, count);
+    const ListBounds bounds = AllWithin(vertices, count);
+    const bool within = bounds.within;
+    // No triangle is larger than half the box of the whole list: when that box passes, each of them does.
+    const std::int64_t boxWidth = std::int64_t(bounds.maxX - bounds.minX) * 2;
+    const std::int64_t boxHeight = std::int64_t(bounds.maxY - bounds.minY) * 2;
+    const bool small = within && boxWidth * boxHeight * texelLimit <= 0x7FFFFFFF;
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
         bool placed = true;
@@ -132,10 +164,12 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
             lastHalf = false;
             continue;
         }
-        Fixed d[3];
-        for (int k = 0; k < 3; ++k)
-            d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
-        beyond |= std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF;
+        if (!small) {
+            Fixed d[3];
+            for (int k = 0; k < 3; ++k)
+                d[k] = {static_cast<int>(v[k].position.x) * 2, static_cast<int>(v[k].position.y) * 2};
+            beyond |= std::int64_t(std::abs(Cross(d[0], d[1], d[2].x, d[2].y))) * texelLimit > 0x7FFFFFFF;
+        }
         // Two triangles on two columns and two rows each have two corners on a column and two on a row.
         const SDL_FPoint p0 = v[0].position, p1 = v[1].position, p2 = v[2].position;
         const bool half =
@@ -339,13 +373,14 @@ inline void Advance(SpanValues& n, const SpanValues& step) {
     if constexpr (kAlpha) n.a += step.a;
 }
 
-// Draws a span; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
+// Draws a span, `outStep` pixels (and `cellStep` bytes) from one of its pixels to the next: 1 along a row, the
+// stride down a column; `cells` are its pixels' bytes for the two-pass drawing. Nearest first, returns whether the
 // span meets a pixel left over (or leaves one): the second pass must draw it there. `kCovering`: every write
 // covers what lies below (opaque texels under opaque vertices), so no texel's alpha is looked at.
 template <Shade kShade, bool kAlpha, Pass kPass, bool kCovering, typename Divide>
-inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cells, int count,
-                         const TriangleTexels& texels, SpanValues n, const SpanValues& step, const Divide& divide,
-                         const SDL_Color& flat) {
+inline bool TexturedSpan(std::uint32_t* out, std::ptrdiff_t outStep, [[maybe_unused]] std::uint8_t* cells,
+                         [[maybe_unused]] std::ptrdiff_t cellStep, int count, const TriangleTexels& texels,
+                         SpanValues n, const SpanValues& step, const Divide& divide, const SDL_Color& flat) {
     const std::uint32_t* data = texels.data;
     const std::ptrdiff_t width = texels.width;
     [[maybe_unused]] Lanes factors = Factors(flat.r, flat.g, flat.b, flat.a);
@@ -353,8 +388,8 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
     for (int x = 0; x < count; ++x) {
         if constexpr (kPass != Pass::kInOrder) {
             // A pixel another pass draws: only the interpolation moves on.
-            if (cells[x] != (kPass == Pass::kNearestFirst ? kOpen : kLeft)) {
-                if constexpr (kPass == Pass::kNearestFirst) left |= cells[x] == kLeft;
+            if (cells[x * cellStep] != (kPass == Pass::kNearestFirst ? kOpen : kLeft)) {
+                if constexpr (kPass == Pass::kNearestFirst) left |= cells[x * cellStep] == kLeft;
                 Advance<kShade, kAlpha>(n, step);
                 continue;
             }
@@ -372,16 +407,16 @@ inline bool TexturedSpan(std::uint32_t* out, [[maybe_unused]] std::uint8_t* cell
         const bool opaque = kCovering || ((texel >> 24) == 255 && a == 255);
         if constexpr (kPass == Pass::kNearestFirst) {
             if (opaque) {
-                out[x] = Modulate(texel, factors);
-                cells[x] = kCovered;
+                out[x * outStep] = Modulate(texel, factors);
+                cells[x * cellStep] = kCovered;
             } else if ((texel >> 24) * a >= 255) {
                 // A write that shows what lies below: the pixel is drawn in order by the second pass. One whose
                 // alpha comes to 0 leaves the pixel as it was, and so does not count.
-                cells[x] = kLeft;
+                cells[x * cellStep] = kLeft;
                 left = true;
             }
         } else {
-            out[x] = opaque ? Modulate(texel, factors) : ModulateBlend(out[x], texel, factors);
+            out[x * outStep] = opaque ? Modulate(texel, factors) : ModulateBlend(out[x * outStep], texel, factors);
         }
     }
     return left;
@@ -482,32 +517,46 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
                               row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
                               row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
-        const int stepXOf[3] = {stepX0, stepX1, stepX2}, stepYOf[3] = {stepY0, stepY1, stepY2};
-        // The rows are walked in two parts split at the middle vertex: in each, one edge bounds every row from
-        // the left and one from the right. Vertices lie on even half-pixel coordinates and pixel centres on odd
-        // ones, so no row passes through a vertex: a pixel inside the two edges of its part lies strictly inside
+        // A small textured triangle that is taller than wide is walked column by column instead (but for the
+        // pixels left over, which are found row by row): a model's small triangles are often thin, and each line
+        // walked costs as much as a few of its pixels. Every pixel is worked out from the triangle alone, so the
+        // order it is reached in changes none of them. A tall one is not: each pixel of a column lies on another
+        // row of the canvas (and of the picture), and past a few dozen rows they no longer stay in the cache from
+        // one column to the next. Below, a line is a row (or a column), and the pixels along it run across x (or
+        // down y).
+        constexpr bool kMayTurn = kTextured && kPass != Pass::kLeftOver;
+        constexpr int kTallestColumn = 32;
+        const bool columns = kMayTurn && width < height && height <= kTallestColumn;
+        const int lines = columns ? width : height;
+        // Each edge's change a pixel along a line, and from one line to the next.
+        const int alongOf[3] = {columns ? stepY0 : stepX0, columns ? stepY1 : stepX1, columns ? stepY2 : stepX2};
+        const int acrossOf[3] = {columns ? stepX0 : stepY0, columns ? stepX1 : stepY1, columns ? stepX2 : stepY2};
+        const auto lineAxis = [&](const Fixed& p) { return columns ? p.x : p.y; };
+        // The lines are walked in two parts split at the middle vertex: in each, one edge bounds every line from
+        // the start and one from the end. Vertices lie on even half-pixel coordinates and pixel centres on odd
+        // ones, so no line passes through a vertex: a pixel inside the two edges of its part lies strictly inside
         // the third edge, whose bound can be left out. Edge e lies opposite vertex e: the long edge opposite
-        // the middle vertex, the upper part's short edge opposite the lowest vertex, the lower part's opposite
-        // the highest.
+        // the middle vertex, the first part's short edge opposite the last vertex, the second part's opposite
+        // the first.
         int top = 0, middle = 1, bottom = 2;
-        if (d[middle].y < d[top].y) std::swap(middle, top);
-        if (d[bottom].y < d[middle].y) std::swap(bottom, middle);
-        if (d[middle].y < d[top].y) std::swap(middle, top);
-        // The rows (from boxY) of the upper part: those above the middle vertex.
-        const int split = std::clamp((d[middle].y >> 1) - boxY, 0, height);
-        // The bound of edge e from the row y on: with s > 0 a lower one (its pixels x >= ceil(-a / s)), with
-        // s < 0 an upper one (x <= floor(a / -s)); an edge bounding a row has s != 0.
+        if (lineAxis(d[middle]) < lineAxis(d[top])) std::swap(middle, top);
+        if (lineAxis(d[bottom]) < lineAxis(d[middle])) std::swap(bottom, middle);
+        if (lineAxis(d[middle]) < lineAxis(d[top])) std::swap(middle, top);
+        // The lines (from the box's first) of the first part: those before the middle vertex.
+        const int split = std::clamp((lineAxis(d[middle]) >> 1) - (columns ? boxX : boxY), 0, lines);
+        // The bound of edge e from the line y on: with s > 0 a lower one (its pixels x >= ceil(-a / s)), with
+        // s < 0 an upper one (x <= floor(a / -s)); an edge bounding a line has s != 0.
         const auto bound = [&](int e, int y) {
             EdgeBound b;
-            const std::int64_t a = rowOf[e] + std::int64_t(y) * stepYOf[e];
-            if (stepXOf[e] > 0)
-                b.Start(stepXOf[e] - 1 - a, -std::int64_t(stepYOf[e]), stepXOf[e]);
+            const std::int64_t a = rowOf[e] + std::int64_t(y) * acrossOf[e];
+            if (alongOf[e] > 0)
+                b.Start(alongOf[e] - 1 - a, -std::int64_t(acrossOf[e]), alongOf[e]);
             else
-                b.Start(a, stepYOf[e], -stepXOf[e]);
+                b.Start(a, acrossOf[e], -alongOf[e]);
             return b;
         };
         // The long edge bounds both parts from one side; the short edges take the other side in turn.
-        const bool longLower = stepXOf[middle] > 0;
+        const bool longLower = alongOf[middle] > 0;
         // (Each assigned by name, not through a reference chosen at run time, which would keep the two bounds in
         // memory rather than in registers for the whole walk.)
         const EdgeBound longEdge = bound(middle, 0), shortEdge = bound(split > 0 ? bottom : top, 0);
@@ -560,9 +609,9 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
             narrow ? NarrowReciprocal(divide, std::uint64_t(area)) : NarrowReciprocal();
         const auto linear = [&](std::int64_t a0, std::int64_t a1, std::int64_t a2, std::int64_t base) {
             Linear l;
-            l.stepRow = stepY0 * a0 + stepY1 * a1 + stepY2 * a2;
+            l.stepRow = acrossOf[0] * a0 + acrossOf[1] * a1 + acrossOf[2] * a2;
             l.row = row0 * a0 + row1 * a1 + row2 * a2 + base;
-            l.stepX = stepX0 * a0 + stepX1 * a1 + stepX2 * a2;
+            l.stepX = alongOf[0] * a0 + alongOf[1] * a1 + alongOf[2] * a2;
             return l;
         };
         // Texel coordinates: s2 + w0 (s0 - s2) / area + w1 (s1 - s2) / area.
@@ -585,10 +634,11 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const std::uint32_t flat = (std::uint32_t(c0.a) << 24) | (std::uint32_t(c0.r) << 16) |
                                    (std::uint32_t(c0.g) << 8) | c0.b;
 
-        // Row by row; a textured triangle's rows with their spans made for the way it is shaded.
-        const auto walk = [&]<Shade kShade, bool kAlpha, bool kCovering>() __attribute__((always_inline)) {
+        // Line by line; a textured triangle's lines with their spans made for the way it is shaded.
+        const auto walk = [&]<Shade kShade, bool kAlpha, bool kCovering, bool kColumns>()
+                              __attribute__((always_inline)) {
             // Taken into locals: a pixel or byte written could, for all the compiler knows, change a field read
-            // through a reference, which would then be read again on every row.
+            // through a reference, which would then be read again on every line.
             const std::ptrdiff_t pixelStride = canvas.stride;
             [[maybe_unused]] const TriangleTexels picture = texels;
             std::uint32_t* rowPixels = canvas.Row(boxY) + boxX;
@@ -599,7 +649,12 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                 cellStride = cells->stride;
                 cells->Touch(boxX, boxX + width, boxY, boxY + height);
             }
-            for (int y = 0; y < height; ++y, rowPixels += pixelStride) {
+            // From one line to the next, and from one pixel to the next along a line.
+            const std::ptrdiff_t pixelLine = kColumns ? 1 : pixelStride, pixelStep = kColumns ? pixelStride : 1;
+            [[maybe_unused]] const std::ptrdiff_t cellLine = kColumns ? 1 : cellStride;
+            [[maybe_unused]] const std::ptrdiff_t cellStep = kColumns ? cellStride : 1;
+            const int lineLength = kColumns ? height : width;
+            for (int y = 0; y < (kColumns ? width : height); ++y, rowPixels += pixelLine) {
                 if (y == split && y > 0) {
                     if (longLower)
                         upper = bound(top, y);
@@ -607,13 +662,13 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                         lower = bound(top, y);
                 }
                 const int first = std::max(lower.q, 0);
-                const int end = std::min(upper.q, width - 1) + 1;
+                const int end = std::min(upper.q, lineLength - 1) + 1;
                 bool drawn = first < end;
                 if constexpr (kPass == Pass::kLeftOver) drawn = drawn && cells->LeftOnRow(boxY + y);
                 if (drawn) {
                     std::uint32_t* out = rowPixels;
                     if constexpr (kTextured) {
-                        std::uint8_t* spanCells = kPass == Pass::kInOrder ? nullptr : rowCells + first;
+                        std::uint8_t* spanCells = kPass == Pass::kInOrder ? nullptr : rowCells + first * cellStep;
                         // Nearest first, a span with no pixel open is walked all the same: most are a few
                         // pixels long, and the span passes over what another pass draws at a byte's test each,
                         // for less than scanning its bytes first would cost.
@@ -624,12 +679,21 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                             n.b = lb.At(first);
                         }
                         if constexpr (kAlpha) n.a = la.At(first);
+                        std::uint32_t* const spanPixels = out + first * pixelStep;
                         const bool left =
-                            narrow ? TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
-                                                                                    picture, n, steps, narrowDivide, c0)
-                                   : TexturedSpan<kShade, kAlpha, kPass, kCovering>(out + first, spanCells, end - first,
-                                                                                    picture, n, steps, divide, c0);
-                        if (left) cells->LeaveRow(boxY + y);
+                            narrow ? TexturedSpan<kShade, kAlpha, kPass, kCovering>(
+                                         spanPixels, pixelStep, spanCells, cellStep, end - first, picture, n, steps,
+                                         narrowDivide, c0)
+                                   : TexturedSpan<kShade, kAlpha, kPass, kCovering>(
+                                         spanPixels, pixelStep, spanCells, cellStep, end - first, picture, n, steps,
+                                         divide, c0);
+                        if (left) {
+                            // A column leaves pixels on some of its rows: the second pass looks at all of them.
+                            if constexpr (kColumns)
+                                for (int p = first; p < end; ++p) cells->LeaveRow(boxY + p);
+                            else
+                                cells->LeaveRow(boxY + y);
+                        }
                     } else if (uniform && fillBlend == SDL_BLENDMODE_NONE) {
                         std::fill(out + first, out + end, flat);
                     } else {
@@ -653,7 +717,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                             BlendRow(out + first, colours, n, fillBlend == SDL_BLENDMODE_ADD, {});
                     }
                 }
-                if constexpr (kPass != Pass::kInOrder) rowCells += cellStride;
+                if constexpr (kPass != Pass::kInOrder) rowCells += cellLine;
                 lower.Next();
                 upper.Next();
                 lx.row += lx.stepRow;
@@ -668,16 +732,21 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         };
         // A picture of opaque texels under opaque vertices covers what lies below at every pixel.
         const bool covering = kTextured && texels.opaque && !trackAlpha && c0.a == 255;
+        const auto walkLines = [&]<Shade kShade, bool kAlpha, bool kCovering>() __attribute__((always_inline)) {
+            if constexpr (kMayTurn)
+                if (columns) return walk.template operator()<kShade, kAlpha, kCovering, true>();
+            walk.template operator()<kShade, kAlpha, kCovering, false>();
+        };
         const auto walkShaded = [&]<Shade kShade>() __attribute__((always_inline)) {
             if (trackAlpha)
-                walk.template operator()<kShade, true, false>();
+                walkLines.template operator()<kShade, true, false>();
             else if (covering)
-                walk.template operator()<kShade, false, true>();
+                walkLines.template operator()<kShade, false, true>();
             else
-                walk.template operator()<kShade, false, false>();
+                walkLines.template operator()<kShade, false, false>();
         };
         if constexpr (!kTextured)
-            walk.template operator()<Shade::kColour, true, false>();
+            walk.template operator()<Shade::kColour, true, false, false>();
         else if (shade == Shade::kGrey)
             walkShaded.template operator()<Shade::kGrey>();
         else if (shade == Shade::kFlat)

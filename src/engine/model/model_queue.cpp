@@ -66,6 +66,7 @@ struct Style {
     bool recolour = false;
     SDL_Color colour{};
     std::uint32_t batch = 0;
+    TriangleTexels texels{};  // `source`'s texels for drawing on the CPU, found once for all its lists
 };
 
 // A triangle: its three vertices in the frame's vertex pool and its style. Its depth is kept apart, in the
@@ -94,6 +95,7 @@ struct ModelQueue::Buffers {
 
     std::uint32_t AddStyle(const Style& style) {
         Style& added = styles.emplace_back(style);
+        added.texels = TexelsOf(style.source);
         const std::pair<SDL_Texture*, bool> key(style.texture, style.additive);
         const auto found = std::find(batches.begin(), batches.end(), key);
         added.batch = std::uint32_t(found - batches.begin());
@@ -170,8 +172,11 @@ float Inside(const Clip& c, int plane) {
 }
 
 // Adds a triangle and, over it at the same depth, its overlay layers (styles firstOverlay..endOverlay).
-void AddFaceWithOverlays(ModelQueue::Buffers& buffers, std::uint32_t a, std::uint32_t b, std::uint32_t c,
-                         std::uint32_t style, std::uint32_t firstOverlay, std::uint32_t endOverlay, float depth) {
+// (Inlined: it is called for every triangle of a model, and the call cost as much as the two appends.)
+[[gnu::always_inline]] inline void AddFaceWithOverlays(ModelQueue::Buffers& buffers, std::uint32_t a, std::uint32_t b,
+                                                       std::uint32_t c, std::uint32_t style,
+                                                       std::uint32_t firstOverlay, std::uint32_t endOverlay,
+                                                       float depth) {
     buffers.AddFace(a, b, c, style, depth);
     for (std::uint32_t overlay = firstOverlay; overlay < endOverlay; ++overlay) buffers.AddFace(a, b, c, overlay, depth);
 }
@@ -528,7 +533,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         const std::uint32_t batchNumber = lead.batch;
         SDL_Texture* texture = lead.texture;
         const bool additive = lead.additive;
-        Texture* source = lead.source;
+        const TriangleTexels& texels = lead.texels;
         // The batch is gathered where a list for the CPU waits, and moved out when the renderer draws it.
         const size_t start = used;
         SDL_Vertex* out = b.cpuVertices.data() + start;
@@ -551,7 +556,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         // would draw them; additive ones (scene sprites) go to the renderer.
         RasterJob job;
         if (cpu && texture && !additive) {
-            job.texels = TexelsOf(source);
+            job.texels = texels;
             bool refused = false;
             if (!CanRasterOnCpu(job.texels, batch, count, &refused)) {
                 job.count = -1;
