@@ -95,6 +95,18 @@ protected:
         return out;
     }
 
+    // The triangles squeezed to slivers many times taller than wide (a limb's or a lock's far from the camera),
+    // or as many times wider than tall (`across`).
+    static std::vector<SDL_Vertex> Slivers(std::vector<SDL_Vertex> list, bool across) {
+        for (size_t i = 0; i < list.size(); i += 3)
+            for (size_t k = 1; k < 3; ++k) {
+                float& p = across ? list[i + k].position.y : list[i + k].position.x;
+                const float base = across ? list[i].position.y : list[i].position.x;
+                p = base + (p - base) * 0.12f;
+            }
+        return list;
+    }
+
     // Draws the list through SDL_RenderGeometry and on the CPU onto the same random canvas; the pixels that
     // differ, and the renderer's answer.
     struct Outcome {
@@ -364,6 +376,36 @@ TEST_F(TriangleRasterTest, BandsDrawnByThreadsGiveTheOneThreadPicture) {
     EXPECT_NE(one, before);
 }
 
+TEST_F(TriangleRasterTest, LoneSliversLeaveTheirTranslucentPixelsToTheSecondPassOnEveryRow) {
+    // A sliver taller than wide is walked column by column nearest first; the pixels it leaves to the in-order
+    // pass (its picture's translucent texels) lie on many rows of one column, and each of those rows must be
+    // looked at again. Drawn alone, no other triangle marks those rows for it.
+    const TriangleTexels mixed{texels_.data(), kTexW, kTexH};
+    const struct {
+        const char* what;
+        int colours;
+    } cases[] = {{"white", 0}, {"lit grey", 3}};
+    const int threads = Korvo::Engine::RasterBands();
+    Korvo::Engine::SetRasterBands(1);
+    for (const auto& c : cases) {
+        std::vector<SDL_Vertex> list = Slivers(RandomTriangles(3, 14.0f, c.colours), false);
+        for (SDL_Vertex& v : list) v.color.a = 255;  // opaque vertices: the lists are drawn nearest first
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        SDL_RenderGeometry(canvas_.renderer, texture_, list.data(), int(list.size()), nullptr, 0);
+        const std::vector<std::uint32_t> expected = Canvas();
+        ASSERT_TRUE(CanRasterOnCpu(mixed, list.data(), int(list.size()))) << c.what;
+        const Korvo::Engine::RasterJob job{list.data(), int(list.size()), mixed, SDL_BLENDMODE_BLEND};
+        std::vector<std::uint32_t> drawn = before;
+        Korvo::Engine::DrawJobs({drawn.data(), kW, kW, kH}, &job, 1);
+        int wrong = 0;
+        for (int i = 0; i < kW * kH; ++i) wrong += drawn[i] != expected[i];
+        EXPECT_EQ(wrong, 0) << c.what;
+        EXPECT_NE(expected, before) << c.what;
+    }
+    Korvo::Engine::SetRasterBands(threads);
+}
+
 TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestFirst) {
     // Lists of textured triangles piled many deep, as a model's are: DrawJobs draws them nearest first, each
     // pixel taking the first opaque write it meets, and leaves the pixels whose first write shows what lies
@@ -387,16 +429,6 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     };
     std::vector<SDL_Vertex> refused = RandomTriangles(20, 30.0f, 0);
     refused[4].tex_coord.x = 1.5f;
-    // Slivers many times taller than wide (a limb's or a lock's far from the camera), both ways round.
-    const auto thin = [](std::vector<SDL_Vertex> list, bool across) {
-        for (size_t i = 0; i < list.size(); i += 3)
-            for (size_t k = 1; k < 3; ++k) {
-                float& p = across ? list[i + k].position.y : list[i + k].position.x;
-                const float base = across ? list[i].position.y : list[i].position.x;
-                p = base + (p - base) * 0.12f;
-            }
-        return list;
-    };
     const struct {
         const char* what;
         std::vector<SDL_Vertex> list;
@@ -408,9 +440,9 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
         {"small, mixed texels", opaqueColours(RandomTriangles(150, 12.0f, 2)), false},
         {"small, translucent vertices", RandomTriangles(150, 10.0f, 3), true},
         {"tiny, white", RandomTriangles(400, 3.0f, 0), true},
-        {"tall slivers, lit grey", opaqueColours(thin(RandomTriangles(200, 25.0f, 3), false)), true},
-        {"tall slivers, mixed texels", thin(RandomTriangles(100, 25.0f, 2), false), false},
-        {"wide slivers, lit grey", opaqueColours(thin(RandomTriangles(100, 25.0f, 3), true)), true},
+        {"tall slivers, lit grey", opaqueColours(Slivers(RandomTriangles(200, 25.0f, 3), false)), true},
+        {"tall slivers, mixed texels", Slivers(RandomTriangles(100, 25.0f, 2), false), false},
+        {"wide slivers, lit grey", opaqueColours(Slivers(RandomTriangles(100, 25.0f, 3), true)), true},
     };
     std::vector<Korvo::Engine::RasterJob> jobs;
     const std::vector<std::uint32_t> before = RandomCanvas();
