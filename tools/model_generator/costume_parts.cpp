@@ -261,6 +261,45 @@ MeshBuilder SkinRoundTheHips(const JointOf& joint, std::initializer_list<SkinPie
     return skin;
 }
 
+// The level direction `k` of `count` evenly round, from her left (+x) toward her back (+z).
+Vec3 LevelDirection(int k, int count) {
+    const float a = 6.2831853f * float(k) / float(count);
+    return {std::cos(a), 0, std::sin(a)};
+}
+
+// Her section at height `y`: for each face of `skin` that it crosses, the points where the face's edges cross it.
+std::vector<std::vector<Vec3>> SectionAt(const MeshBuilder& skin, float y) {
+    std::vector<std::vector<Vec3>> faces;
+    for (size_t i = 0; i + 2 < skin.indices.size(); i += 3) {
+        std::vector<Vec3> crossing;
+        for (int k = 0; k < 3; ++k) {
+            const Vec3 a = skin.positions[skin.indices[i + size_t(k)]];
+            const Vec3 b = skin.positions[skin.indices[i + size_t(k + 1) % 3]];
+            if ((a.y - y) * (b.y - y) > 0.0f || a.y == b.y) continue;
+            crossing.push_back(a + (b - a) * ((y - a.y) / (b.y - a.y)));
+        }
+        if (!crossing.empty()) faces.push_back(std::move(crossing));
+    }
+    return faces;
+}
+
+// How far from its centre a cut reaches along the level direction `u`, where `reach` says how far it reaches along
+// each of reach.size() level directions (LevelDirection): to the nearest of the lines square to them; `facing`,
+// when given, takes that line's direction.
+float ReachAlong(const std::vector<float>& reach, Vec3 u, Vec3* facing = nullptr) {
+    const int count = int(reach.size());
+    float along = 1e9f;
+    for (int k = 0; k < count; ++k) {
+        const Vec3 n = LevelDirection(k, count);
+        const float f = Dot(n, u);
+        if (f > 0.05f && reach[size_t(k)] / f < along) {
+            along = reach[size_t(k)] / f;
+            if (facing) *facing = n;
+        }
+    }
+    return along;
+}
+
 // The stage dress: a sleeveless body (Torso) down to a hem round her waist, and from there a skirt cut round her
 // hips and thighs down to its hem at `hem`. A skirt hung as a tube from her hips stood straight down into the
 // seat when she sat, her thighs coming out through its front; one on the skirt chains flared out as a stiff plate
@@ -283,18 +322,6 @@ Shape Dress(float grow, float hem, float clear) {
         MeshBuilder skin;
         for (SkinPiece piece : {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2})
             Skin(skin, piece, joint, [=](Vec3 c) { return c.y > hem - 8.0f; });
-        // Her section at a height: the points where the skin's edges cross it.
-        const auto section = [&](float y) {
-            std::vector<Vec3> points;
-            for (size_t i = 0; i + 2 < skin.indices.size(); i += 3)
-                for (int k = 0; k < 3; ++k) {
-                    const Vec3 a = skin.positions[skin.indices[i + size_t(k)]];
-                    const Vec3 b = skin.positions[skin.indices[i + size_t(k + 1) % 3]];
-                    if ((a.y - y) * (b.y - y) > 0.0f || a.y == b.y) continue;
-                    points.push_back(a + (b - a) * ((y - a.y) / (b.y - a.y)));
-                }
-            return points;
-        };
         constexpr float kMiddleZ = 0.3f;
         constexpr int kNormals = 180;
         std::vector<float> heights;
@@ -302,18 +329,17 @@ Shape Dress(float grow, float hem, float clear) {
         for (int r = 0; r <= rows; ++r) heights.push_back(kDressWaist + (hem - kDressWaist) * float(r) / float(rows));
         std::vector<std::vector<Vec3>> rings;
         for (float y : heights) {
-            const std::vector<Vec3> points = section(y);
+            const std::vector<std::vector<Vec3>> section = SectionAt(skin, y);
             // How far the section reaches along each of kNormals directions, `clear` further: less behind her.
             std::vector<float> reach(kNormals, 0.0f);
-            std::vector<Vec3> normals(kNormals);
             for (int k = 0; k < kNormals; ++k) {
-                const float a = 6.2831853f * float(k) / float(kNormals);
-                normals[size_t(k)] = {std::cos(a), 0, std::sin(a)};
+                const Vec3 n = LevelDirection(k, kNormals);
                 float most = 0.0f;
-                for (const Vec3& p : points) most = std::max(most, Dot(p - Vec3{0, y, kMiddleZ}, normals[size_t(k)]));
+                for (const std::vector<Vec3>& face : section)
+                    for (const Vec3& p : face) most = std::max(most, Dot(p - Vec3{0, y, kMiddleZ}, n));
                 // Down to the hem it flares a little at her sides and before her, as a dress does.
-                const float flare = kHemFlare * Smoothstep((84.0f - y) / 14.0f) * (1.0f - Smoothstep(normals[size_t(k)].z * 2.0f));
-                reach[size_t(k)] = most + clear * (1.0f - 0.45f * Smoothstep(normals[size_t(k)].z * 2.0f)) + flare;
+                const float flare = kHemFlare * Smoothstep((84.0f - y) / 14.0f) * (1.0f - Smoothstep(n.z * 2.0f));
+                reach[size_t(k)] = most + clear * (1.0f - 0.45f * Smoothstep(n.z * 2.0f)) + flare;
             }
             // From the waist's round down into the cut round her over a hand's breadth.
             const float cut = Smoothstep((kDressWaist - y) / 10.0f);
@@ -321,11 +347,7 @@ Shape Dress(float grow, float hem, float clear) {
             for (int s = 0; s <= kSegments; ++s) {
                 const float a = 6.2831853f * float(s) / float(kSegments);
                 const Vec3 u{std::cos(a), 0, std::sin(a)};
-                float along = 1e9f;
-                for (int k = 0; k < kNormals; ++k) {
-                    const float facing = Dot(normals[size_t(k)], u);
-                    if (facing > 0.05f) along = std::min(along, reach[size_t(k)] / facing);
-                }
+                const float along = ReachAlong(reach, u);
                 // The torso's hem runs straight between its 16 corners.
                 const float half = 3.14159265f / 16.0f;
                 const float off = std::fmod(a, 2.0f * half) - half;
@@ -643,14 +665,7 @@ float CrotchSeamAt(float z) {
 // directions from `centre`, the cloth's clearance beyond it; empty where the skin has no section.
 std::vector<float> PantsReach(const MeshBuilder& skin, float y, float side, Vec3 centre) {
     std::vector<Vec3> points;
-    for (size_t i = 0; i + 2 < skin.indices.size(); i += 3) {
-        std::vector<Vec3> crossing;
-        for (int k = 0; k < 3; ++k) {
-            const Vec3 a = skin.positions[skin.indices[i + size_t(k)]];
-            const Vec3 b = skin.positions[skin.indices[i + size_t(k + 1) % 3]];
-            if ((a.y - y) * (b.y - y) > 0.0f || a.y == b.y) continue;
-            crossing.push_back(a + (b - a) * ((y - a.y) / (b.y - a.y)));
-        }
+    for (const std::vector<Vec3>& crossing : SectionAt(skin, y)) {
         for (const Vec3& c : crossing)
             if (c.x * side >= 0.0f) points.push_back(c);
         // Where the section crosses the middle, the point on it: the half ends there.
@@ -662,8 +677,7 @@ std::vector<float> PantsReach(const MeshBuilder& skin, float y, float side, Vec3
     if (points.empty()) return {};
     std::vector<float> reach(kPantsNormals);
     for (int k = 0; k < kPantsNormals; ++k) {
-        const float a = 6.2831853f * float(k) / float(kPantsNormals);
-        const Vec3 n{std::cos(a), 0, std::sin(a)};
+        const Vec3 n = LevelDirection(k, kPantsNormals);
         float most = -1e9f;
         for (const Vec3& p : points) most = std::max(most, Dot(p - centre, n));
         const float behind = Smoothstep(n.z * 2.0f), inside = Smoothstep(-n.x * side * 3.0f - 1.5f);
@@ -694,14 +708,8 @@ Shape PantsSheet(float top, float bottom) {
             const std::vector<float>& reach = found->second;
             if (reach.empty()) return p;
             const Vec3 u{std::cos(a) * sd, 0, -std::sin(a)};
-            float along = 1e9f;
             Vec3 facing = u;
-            for (int k = 0; k < kPantsNormals; ++k) {
-                const float t = 6.2831853f * float(k) / float(kPantsNormals);
-                const Vec3 n{std::cos(t), 0, std::sin(t)};
-                const float f = Dot(n, u);
-                if (f > 0.05f && reach[size_t(k)] / f < along) along = reach[size_t(k)] / f, facing = n;
-            }
+            const float along = ReachAlong(reach, u, &facing);
             Vec3 at = p.position + (centre + u * along - p.position) * cut;
             Vec3 n = Normalised(p.facing) + (facing - Normalised(p.facing)) * cut;
             // The crotch's foot closes over the middle on its inner side, below her seam.
