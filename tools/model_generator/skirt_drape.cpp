@@ -28,8 +28,15 @@ constexpr float kDroop = 1.0f;
 // the skin too.
 constexpr float kHugClear = 2.0f;
 // Lying down, the upper and the lower bones stand this much further off still: the cloth falls onto the side of
-// her hip and thigh that she lies on, and between two chains runs straight across its round.
+// her hip and thigh that she lies on, and between two chains runs straight across its round. On her side the
+// lower bones come in instead by the hug's own clearance, to the chains' least: those on her upper thigh lie on
+// its round, where the chains a thigh's width apart, further off, held the hem in the air over it.
 constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
+// How far her legs and hips push the chains out as a share of how far her thighs are raised (or she lies down),
+// in full from a quarter of the way (some 22 degrees) on. Standing, the cloth is cut to hang clear of them from
+// the chains where they hang: pushed out from her hips' round, the chains at her sides stood out over her hips
+// and turned back in to the hem, a balloon rather than a skirt that widens from the hips down.
+constexpr float kLaidFromRaised = 4.0f;
 // Lying down, the lower bones' tails hang this much further toward the floor than round her thighs: on her back
 // or her front all of them, so that the cloth falls along her thighs from her hips rather than standing round
 // them as a stiff dome; on her side those behind her, whose cloth stood out in the air behind her seat (those in
@@ -298,7 +305,8 @@ float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, 
 // where they lie on her thighs, as far as the thighs are raised from hanging under her hips: the chains in
 // front and at the sides on the thigh on their side (the one in the middle between both), round it as they
 // were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
-// of her legs, her hips, the floor and the seat.
+// of her legs, her hips, the floor and the seat, as far as her thighs are raised or she lies down (standing, it
+// hangs where the cloth was cut round her).
 void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces,
                const Probe& probe, Pose& pose, Support support) {
     Obstacles o = InPose(bones, pieces, pose, support);
@@ -376,14 +384,18 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const Vec3 head = BonePlace(bones, pose, SkirtBone(c, 0));
         const float upper = Length(bind[1] - bind[0]), lower = Length(bind[2] - bind[1]);
         const Vec3 kneeGoal = goal(bind[1], head, upper, lying * kLyingHugClearUpper);
-        knees[c] = Lay(o, head, AtLength(head, kneeGoal, upper), upper);
+        const float laid = std::clamp(std::max({thighs[0].raised, thighs[1].raised, lying}) * kLaidFromRaised, 0.0f, 1.0f);
+        const Vec3 knee = AtLength(head, kneeGoal, upper);
+        knees[c] = Lerp(knee, Lay(o, head, knee, upper), laid);
         // How far the chain points up (1) or down (-1) from its head: its way out from her hips, turned with them.
         const float rise = std::clamp(Carried(bones, pose, "Bip01Pelvis", bind[0] + d).y - head.y, -1.0f, 1.0f);
         const float under = d.z > 0.1f ? onBackOrFront * std::max(-rise, 0.0f) : onFront * (1.0f - std::fabs(rise));
         const float hemDrop = std::max(lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop,
                                        lying * under * kUnderHemDrop);
-        const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * kLyingHugClearLower) - Vec3{0, hemDrop, 0};
-        hems[c] = Lay(o, knees[c], AtLength(knees[c], hemGoal, lower), lower);
+        const float lowerClear = onBackOrFront * kLyingHugClearLower - (1.0f - onBackOrFront) * kHugClear;
+        const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * lowerClear) - Vec3{0, hemDrop, 0};
+        const Vec3 hem = AtLength(knees[c], hemGoal, lower);
+        hems[c] = Lerp(hem, Lay(o, knees[c], hem, lower), laid);
     }
     TurnChains(bones, pose, knees, hems);
     // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
