@@ -394,7 +394,9 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     const int chest = joint("Bip01Spine1");
     // Rays go out from inside her upper chest.
     const Vec3 centre{0, 130, 0.5f};
-    constexpr float kClearance = 0.8f, kThickness = 0.3f;
+    // It lies 1 off the shirt: nearer, the shirt's whole faces under its edges (see LeaveOutUnder below) came
+    // through it in specks where her chest turns away.
+    constexpr float kClearance = 1.0f, kThickness = 0.3f;
     // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
     // point for point along it from the V's foot on her left over the shoulder to the middle of her back. The
     // lapels meet at the V's foot along a short seam under the scarf's knot, where the halves join into one
