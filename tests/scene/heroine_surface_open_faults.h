@@ -59,8 +59,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"foot_longboots in foot_longboots", "floor", 2418, 1.0f},
         {"hair_front in hair_front", "through", 664, 16.2f},
         {"hair_normal in first outfit", "through", 664, 16.2f},
-        {"in_tops12 in in_tops12", "cloth folds", 976, 180.0f},
-        {"in_tops12 in in_tops12", "stretch", 61, 4.2f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 652, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},

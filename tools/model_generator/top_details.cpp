@@ -215,10 +215,10 @@ bool Meets(const std::vector<Vec3>& grid, size_t columns, Vec3 from, Vec3 dir) {
 }
 
 // Leaves out the faces of `m` that the grid `cover` (`columns` to a row) covers whole, seen from `centre`. Faces
-// it covers in part are cut in four, twice, and their quarters it covers whole left out too, so that what is
-// left near its edges is small; a face beside a cut one is cut round a point in its middle to the cut one's
-// new corners, so that no crack opens along their edge. A new corner hangs as the ends of its edge do.
-void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t columns, Vec3 centre) {
+// it covers in part are, when `finer`, cut in four, twice, and their quarters it covers whole left out too, so that
+// what is left near its edges is small; a face beside a cut one is cut round a point in its middle to the cut
+// one's new corners, so that no crack opens along their edge. A new corner hangs as the ends of its edge do.
+void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t columns, Vec3 centre, bool finer) {
     const auto covers = [&](Vec3 p) { return Meets(cover, columns, centre, Normalised(p - centre)); };
     std::vector<bool> covered(m.positions.size());
     for (size_t v = 0; v < m.positions.size(); ++v) covered[v] = covers(m.positions[v]);
@@ -248,7 +248,7 @@ void LeaveOutUnder(MeshBuilder& m, const std::vector<Vec3>& cover, size_t column
     for (int pass = 0; pass <= 2; ++pass) {
         const auto part = [&](size_t i) {
             const int n = int(covered[m.indices[i]]) + int(covered[m.indices[i + 1]]) + int(covered[m.indices[i + 2]]);
-            return n > 0 && n < 3 && pass < 2;
+            return n > 0 && n < 3 && pass < 2 && finer;
         };
         std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> middles;
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3)
@@ -384,17 +384,19 @@ LaidCollar LayCollar(MeshBuilder& collar, const MeshBuilder& shirt, const JointO
     return laid;
 }
 
-void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid) {
+void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid, bool finer) {
     const auto columns = std::ptrdiff_t(laid.columns);
     LeaveOutUnder(shirt, std::vector<Vec3>(laid.under.begin() + columns, laid.under.end() - columns), laid.columns,
-                  laid.centre);
+                  laid.centre, finer);
 }
 
 void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, const JointOf& joint) {
     const int chest = joint("Bip01Spine1");
     // Rays go out from inside her upper chest.
     const Vec3 centre{0, 130, 0.5f};
-    constexpr float kClearance = 0.8f, kThickness = 0.3f;
+    // It lies 1 off the shirt: nearer, the shirt's whole faces under its edges (see LeaveOutUnder below) came
+    // through it in specks where her chest turns away.
+    constexpr float kClearance = 1.0f, kThickness = 0.3f;
     // The collar's inner edge (round the neck and down the V) and its outer edge (the lapels', then the flap's),
     // point for point along it from the V's foot on her left over the shoulder to the middle of her back. The
     // lapels meet at the V's foot along a short seam under the scarf's knot, where the halves join into one
@@ -435,8 +437,10 @@ void SailorCollar(MeshBuilder& collar, MeshBuilder& scarf, MeshBuilder& shirt, c
     HangOnBust(scarf, scarfFirst, joint);
     // The cloth's faces under the collar, drawn in the order of their centres' depth alone, came through it in
     // shards: those it covers whole are left out. Under its edges, where one may look in under it, the cloth
-    // stays.
-    LeaveOutUnder(shirt, laid);
+    // stays, in its own faces: beside the lapels, where her skin hangs on the chest, the bust and the arm at once,
+    // faces cut finer there took new corners on two of the three bones, which went apart from the corners beside
+    // them, and sitting or lying the small faces between them turned over and drew out.
+    LeaveOutUnder(shirt, laid, false);
 }
 
 void HangAcrossAlike(MeshBuilder& m, size_t first) {

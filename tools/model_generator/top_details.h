@@ -47,9 +47,9 @@ LaidCollar LayCollar(MeshBuilder& collar, const MeshBuilder& shirt, const JointO
                      const std::vector<CollarEdge>& edges, Vec3 centre, float clearance, float thickness);
 
 // Leaves out the faces of the cloth `shirt` that the collar `laid` over it covers whole inside its inner and outer
-// edges, cutting those it covers in part finer: drawn in the order of their centres' depth alone, they came
-// through it in shards. Under its edges, where one may look in under it, the cloth stays.
-void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid);
+// edges, and, when `finer`, cuts those it covers in part finer first: drawn in the order of their centres' depth
+// alone, they came through it in shards. Under its edges, where one may look in under it, the cloth stays.
+void LeaveOutUnder(MeshBuilder& shirt, const LaidCollar& laid, bool finer = true);
 
 // The sailor top's collar laid over the cloth `shirt` (made on the same joints): a square flap over her
 // back from the neck down between the shoulder blades, running over the shoulders into a V down her front,
