@@ -96,6 +96,16 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
     };
 }
 
+// The bare leg's radius at a height, between the sections of kBareLegs.
+float BareLegRadius(float y) {
+    for (size_t k = 1; k < std::size(kBareLegs); ++k) {
+        if (y < kBareLegs[k][0]) continue;
+        const float t = (kBareLegs[k - 1][0] - y) / (kBareLegs[k - 1][0] - kBareLegs[k][0]);
+        return kBareLegs[k - 1][1] + (kBareLegs[k][1] - kBareLegs[k - 1][1]) * t;
+    }
+    return kBareLegs[std::size(kBareLegs) - 1][1];
+}
+
 // Shoes on a sole a little wider than the foot: pumps cut low round the foot (its toes covered whole, the sides
 // rising to the heel) on a sole that thickens to a low heel; for `height` above 8 a boot closed over the instep,
 // with a shaft from inside it up over the calf, more than a fifth wider than the bare leg it covers.
@@ -112,11 +122,34 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
 // shows the shoe's colour. In a low shoe the copy stops below the heel's top (5), where the shoe ends, so that the
 // ankle above it keeps the colour of the skin or the tights; in a boot it covers the whole foot up to the ankle,
 // which the shaft's long faces low over the heel hid no better than a speck at a time.
+// Down the shin the shaft's front comes in close over it (the shaft stays as wide across and behind): kneeling,
+// her shins rest on the floor, and a shaft standing a centimetre off them lay that far in it. Under the shaft lies
+// a copy of her calf's and ankle's skin in the boot's colour, as the copy of the foot does, so that the shin close
+// behind the front shows the boot's colour where a sliver of it comes through.
 Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
         constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f, kOpenInside = 0.7f;
+        // Down the shin the shaft's front lies this far off it, from a little above the ankle (below it the
+        // boot's upper rises over the instep, whose edge a front so close let through) to kShinTop, and widens from
+        // there to the shaft's round at kKnee: seated, her hands rest on her knees and her fingers hang down the
+        // shaft's front below them, which a front close over the knee put them through.
+        constexpr float kShinGap = 0.15f, kShinTop = 32.0f, kKnee = 40.0f;
+        // The shaft's section at a height: half its width (across), half its depth and its middle's z, behind the
+        // leg's line as the front comes in.
+        struct Section {
+            float across, depth, z;
+        };
+        const auto section = [=](float y) {
+            const float r = kBottomRadius + (y - kBottom) * kFlare;
+            const float tight = Smoothstep(std::clamp((y - 9.5f) / 3.5f, 0.0f, 1.0f)) *
+                                Smoothstep(std::clamp((kKnee - y) / (kKnee - kShinTop), 0.0f, 1.0f));
+            const float front = r + (BareLegRadius(y) + kShinGap - r) * tight;
+            return Section{r, (r + front) * 0.5f, (r - front) * 0.5f};
+        };
         Skin(m, SkinPiece::kFoot, joint, [=](Vec3 c) { return boot || c.y < 5.0f || c.z < -3.0f; });
+        if (boot)
+            for (SkinPiece piece : {SkinPiece::kLeg3, SkinPiece::kLeg4}) Skin(m, piece, joint);
         for (int side = -1; side <= 1; side += 2) {
             const float x = 8.5f * float(side);
             if (boot)
@@ -135,8 +168,8 @@ Shape Feet(float height) {
         for (int side = -1; side <= 1; side += 2) {
             std::vector<MeshBuilder::Ring> rings;
             for (float y : heights) {
-                const float r = kBottomRadius + (y - kBottom) * kFlare;
-                rings.push_back({{8.5f * float(side), y, 0}, {r, 0, 0}, {0, 0, r}});
+                const Section at = section(y);
+                rings.push_back({{8.5f * float(side), y, at.z}, {at.across, 0, 0}, {0, 0, at.depth}});
             }
             m.Loft(rings, joint(side > 0 ? "Bip01LCalf" : "Bip01RCalf"), 24, true, true);
         }

@@ -57,8 +57,23 @@ MotionDesc Stand(float sway) {
     return PoseMotion({{0, rest}, {1, swayed}, {2, rest}}, true);
 }
 
+// The hand of `side` turned at the wrist so that it runs from there along `toward`.
+void HandToward(const ModelDesc& figure, Pose& pose, int side, Vec3 toward) {
+    const std::string hand = Limb("Hand", side);
+    const Pose bind;
+    const Vec3 bindWrist = BonePlace(figure.bones, bind, hand);
+    const Vec3 bindAlong = Normalised(bindWrist - BonePlace(figure.bones, bind, Limb("Forearm", side)));
+    const Vec3 along = Carried(figure.bones, pose, hand, bindWrist + bindAlong) - BonePlace(figure.bones, pose, hand);
+    TurnInWorld(figure.bones, pose, hand, FromTo(along, toward));
+}
+
+// Where a hand on her hip lies (her left, bind places): the wrist on her waist, and the line the hand runs down
+// along from there over the round of her hip, a hand's half thickness off her and the pants' waistband.
+constexpr Vec3 kHandOnWaist{13.5f, 96, 0.5f}, kHandOnHip{17.5f, 86, 0.5f};
+
 // Her hands on her hips, the elbows out, her feet apart, her weight on her left leg and the right knee bent;
-// `sway` degrees of the trunk over the loop.
+// `sway` degrees of the trunk over the loop. Each hand lies along her side from the waist down over the hip: on
+// the forearm's line it went on in toward her middle, its fingers into her waist and her seat.
 Pose HandsOnHips(const ModelDesc& figure, float sway) {
     Pose pose = Standing();
     pose.root = {1.5f, 89.4f, 0};
@@ -70,9 +85,13 @@ Pose HandsOnHips(const ModelDesc& figure, float sway) {
     for (int side = -1; side <= 1; side += 2) {
         const float s = float(side);
         const Vec3 shoulder = BonePlace(figure.bones, pose, Limb("UpperArm", side));
-        const Vec3 waist = Carried(figure.bones, pose, "Bip01Spine", {13.5f * s, 96, 0.5f});
+        const Vec3 onWaist{kHandOnWaist.x * s, kHandOnWaist.y, kHandOnWaist.z};
+        const Vec3 onHip{kHandOnHip.x * s, kHandOnHip.y, kHandOnHip.z};
+        const Vec3 waist = Carried(figure.bones, pose, "Bip01Spine", onWaist);
         Reach(figure.bones, pose, Limb("UpperArm", side), Limb("Forearm", side), Limb("Hand", side), waist,
               shoulder + Vec3{32.0f * s, -12, 8});
+        HandToward(figure, pose, side,
+                   Carried(figure.bones, pose, "Bip01Pelvis", onHip) - Carried(figure.bones, pose, "Bip01Pelvis", onWaist));
     }
     return pose;
 }

@@ -108,7 +108,7 @@ costumes.SetCoordinateRule("ex_velo", "31ヘア", 1);
 costumes.SetCoordinateRule("ex_velo", "41スキン", 1);
 costumes.SetCoordinateRule("ex_velo", "21ヘッド", 1);
 foreach (key in ["bo_pantshot", "bo_pantslong", "leg_skin", "leg_tights", "foot_pumps", "foot_longboots", "ex_velo",
-                 "acs_head_ribbon", "acs_face_glasses", "acs_neck_choker", "acs_body_belt"])
+                 "acs_head_ribbon", "acs_face_glasses", "acs_neck_choker", "acs_arm_glove", "acs_body_belt"])
     costumes.SetCoordinateRule(key, "51パンツ", 1);
 // Rules of the extension packs.
 //!coordinate_rule!//

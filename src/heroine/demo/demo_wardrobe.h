@@ -181,7 +181,7 @@ inline const DemoRule kDemoRules[] = {
     {"bo_pantshot", "51パンツ", 1},     {"bo_pantslong", "51パンツ", 1},     {"leg_skin", "51パンツ", 1},
     {"leg_tights", "51パンツ", 1},      {"foot_pumps", "51パンツ", 1},       {"foot_longboots", "51パンツ", 1},
     {"ex_velo", "51パンツ", 1},         {"acs_head_ribbon", "51パンツ", 1},  {"acs_face_glasses", "51パンツ", 1},
-    {"acs_neck_choker", "51パンツ", 1}, {"acs_body_belt", "51パンツ", 1},
+    {"acs_neck_choker", "51パンツ", 1}, {"acs_arm_glove", "51パンツ", 1},  {"acs_body_belt", "51パンツ", 1},
 };
 
 // What a take earns when nothing is worn of a kind: four ints, then three floats.
