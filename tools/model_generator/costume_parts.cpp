@@ -365,7 +365,8 @@ Shape Dress(float grow, float hem, float clear) {
                 // Out by what a straight edge between two vertices sags inside the round.
                 Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
                 // Where it spans the gap between her thighs, drawn in toward them: at the hem no further off her
-                // than kMostOff, from nothing at the crotch (kThighsApart) down.
+                // than kMostOff, from nothing at the crotch (kThighsApart) down, sooner behind her, where she
+                // sits on it (its middle there, split between her thighs, was drawn out as she spread her knees).
                 Vec3 nearest = onHer;
                 float gap = 1e9f;
                 for (const std::vector<Vec3>& face : section) {
@@ -373,7 +374,7 @@ Shape Dress(float grow, float hem, float clear) {
                     const Vec3 q = NearestOnSegment(onHer, face[0], face[1]);
                     if (Length(q - onHer) < gap) gap = Length(q - onHer), nearest = q;
                 }
-                const float apart = Smoothstep((kThighsApart - y) / 8.0f);
+                const float apart = Smoothstep((kThighsApart - y) / (u.z > 0.0f ? 4.0f : 8.0f));
                 if (gap < 1e9f && gap > kMostOff) onHer = onHer + (nearest - onHer) * ((gap - kMostOff) / gap * apart);
                 // On the way down from the waist's round, never inside the cut round her.
                 const Vec3 p = onWaist + (onHer - onWaist) * cut;
@@ -425,8 +426,9 @@ Shape Dress(float grow, float hem, float clear) {
         // A lining over her crotch, inside the front and on her hips: sitting, where the skirt's front goes
         // forward over her lap, it stays hanging before the crotch between her thighs, so that nothing shows there
         // under the skirt from the front.
-        // It runs from over the crotch up before her belly, a little inside the front.
-        m.Loft({{{0, 82.2f, -7.0f}, {2.7f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.4f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
+        // It runs from over the crotch up before her belly, a little inside the front, as wide as the gap between
+        // her thighs there: narrower, her underwear showed at its sides as she sat with her knees apart.
+        m.Loft({{{0, 82.2f, -7.0f}, {3.3f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
         BandsByHeight(m, 0, TankNeckline(grow), hem);
     };
 }
