@@ -337,14 +337,23 @@ float ReachAlong(const std::vector<float>& reach, Vec3 u, Vec3* facing = nullptr
 // hips and thighs down to its hem at `hem`. A skirt hung as a tube from her hips stood straight down into the
 // seat when she sat, her thighs coming out through its front; one on the skirt chains flared out as a stiff plate
 // off her lap. This one is cut round her skin: each of its rings runs round what her hips and thighs are at its
-// height (the round of the hips, lower the two thighs side by side with the cloth straight across the gap between
-// them), `clear` off it, closer behind and under her, where she sits on it, than in front. Behind her and at her
+// height (the round of the hips, lower the two thighs side by side), `clear` off it, closer behind and under her,
+// where she sits on it, than in front. Below the crotch the cloth across the gap between her thighs is drawn in
+// toward them, more the lower it is: straight across, its middle stood a hand's breadth off her, up in the air
+// over her lap lying down and down in the seat under her sitting. Behind her and at her
 // sides it hangs as the skin nearest to it does; in front it goes over onto her thighs evenly from the waist down,
 // so that sitting it lies on her lap without folding at the groin, and below the crotch, between her thighs, it
 // hangs on both of them in shares by its place across. Sitting, its back lies under her thighs rather than in the
 // seat, and lying down it follows her thighs to the floor.
 constexpr float kDressWaist = 92.0f;
 constexpr float kHemFlare = 1.5f;
+constexpr float kMostOff = 3.0f, kThighsApart = 81.0f;
+// The point nearest to `p` on the segment from a to b.
+Vec3 NearestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
+    const Vec3 ab = b - a;
+    const float l = Dot(ab, ab);
+    return l > 0.0f ? a + ab * std::clamp(Dot(p - a, ab) / l, 0.0f, 1.0f) : a;
+}
 Shape Dress(float grow, float hem, float clear) {
     return [=](MeshBuilder& m, const auto& joint) {
         Torso(grow, kDressWaist)(m, joint);
@@ -387,7 +396,19 @@ Shape Dress(float grow, float hem, float clear) {
                 const float round = waistRadius * std::cos(half) / std::cos(off);
                 const Vec3 onWaist{round * u.x, y, round * u.z};
                 // Out by what a straight edge between two vertices sags inside the round.
-                const Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
+                Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
+                // Where it spans the gap between her thighs, drawn in toward them: at the hem no further off her
+                // than kMostOff, from nothing at the crotch (kThighsApart) down, sooner behind her, where she
+                // sits on it (its middle there, split between her thighs, was drawn out as she spread her knees).
+                Vec3 nearest = onHer;
+                float gap = 1e9f;
+                for (const std::vector<Vec3>& face : section) {
+                    if (face.size() < 2) continue;
+                    const Vec3 q = NearestOnSegment(onHer, face[0], face[1]);
+                    if (Length(q - onHer) < gap) gap = Length(q - onHer), nearest = q;
+                }
+                const float apart = Smoothstep((kThighsApart - y) / (u.z > 0.0f ? 4.0f : 8.0f));
+                if (gap < 1e9f && gap > kMostOff) onHer = onHer + (nearest - onHer) * ((gap - kMostOff) / gap * apart);
                 // On the way down from the waist's round, never inside the cut round her.
                 const Vec3 p = onWaist + (onHer - onWaist) * cut;
                 ring.push_back(Dot(p - onHer, u) < 0.0f ? onHer : p);
@@ -438,8 +459,9 @@ Shape Dress(float grow, float hem, float clear) {
         // A lining over her crotch, inside the front and on her hips: sitting, where the skirt's front goes
         // forward over her lap, it stays hanging before the crotch between her thighs, so that nothing shows there
         // under the skirt from the front.
-        // It runs from over the crotch up before her belly, a little inside the front.
-        m.Loft({{{0, 82.2f, -7.0f}, {2.7f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.4f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
+        // It runs from over the crotch up before her belly, a little inside the front, as wide as the gap between
+        // her thighs there: narrower, her underwear showed at its sides as she sat with her knees apart.
+        m.Loft({{{0, 82.2f, -7.0f}, {3.3f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
         BandsByHeight(m, 0, TankNeckline(grow), hem);
     };
 }
