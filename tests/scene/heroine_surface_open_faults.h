@@ -57,8 +57,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "seat", 6039, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 1037, 7.0f},
         {"foot_longboots in foot_longboots", "floor", 2418, 1.0f},
-        {"hair_front in hair_front", "through", 664, 16.2f},
-        {"hair_normal in first outfit", "through", 664, 16.2f},
         {"in_tops12 in in_tops12", "cloth folds", 976, 180.0f},
         {"in_tops12 in in_tops12", "stretch", 61, 4.2f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
