@@ -54,8 +54,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "seat", 5856, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
         {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
-        {"hair_front in hair_front", "through", 664, 16.2f},
-        {"hair_normal in first outfit", "through", 664, 16.2f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 616, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},

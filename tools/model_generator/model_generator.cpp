@@ -172,7 +172,12 @@ void AddPhysics(std::vector<Bone>& bones) {
     // have none: the motions lay the skirt's chains over them (skirt_drape.h), and a chain a thigh held under it
     // when she sat down stayed caught there.
     bone("Bip01Head").colliders = {{{7, 0, 0}, {7, 0, 0}, 9}};
-    bone("Bip01Spine1").colliders = {{{0, 9, -0.5f}, {0, 9, -0.5f}, 9.5f}};
+    // The chest is a capsule up her spine to the base of her neck, its axis a little in front of the spine. Bent
+    // forward with her head held up (her chin on her hands, or lying on her front propped on her elbows), the
+    // hair chain's middle joint comes down from the back of her head into her neck and upper back; pushed out of
+    // a sphere round her chest it went out in front of her neck, and the long locks on it ran through her neck
+    // and shoulders. From an axis in front of where it comes, it is pushed out over her back.
+    bone("Bip01Spine1").colliders = {{{0, 0, -2.5f}, {0, 17, -2.5f}, 9.0f}};
 }
 
 std::vector<Bone> Skeleton() {
