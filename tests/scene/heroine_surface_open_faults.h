@@ -63,12 +63,11 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tops12 in in_tops12", "stretch", 61, 4.2f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 652, 23.2f},
-        {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},
-        {"out_jacket in out_jacket", "stretch", 61, 4.4f},
+        {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},
         {"out_jacket in out_jacket", "floor", 671, 2.2f},
         {"out_neko in out_neko", "through", 652, 23.2f},
-        {"out_neko in out_neko", "cloth folds", 3809, 179.5f},
-        {"out_neko in out_neko", "stretch", 122, 4.4f},
+        {"out_neko in out_neko", "cloth folds", 976, 179.5f},
+        {"out_neko in out_neko", "stretch", 61, 4.1f},
         {"out_neko in out_neko", "floor", 732, 2.2f},
     };
     return faults;
