@@ -56,12 +56,11 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 616, 23.2f},
-        {"out_jacket in out_jacket", "cloth folds", 2988, 179.9f},
-        {"out_jacket in out_jacket", "stretch", 61, 4.4f},
+        {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},
         {"out_jacket in out_jacket", "floor", 671, 2.2f},
         {"out_neko in out_neko", "through", 616, 23.2f},
-        {"out_neko in out_neko", "cloth folds", 3809, 179.5f},
-        {"out_neko in out_neko", "stretch", 122, 4.4f},
+        {"out_neko in out_neko", "cloth folds", 976, 179.5f},
+        {"out_neko in out_neko", "stretch", 61, 4.1f},
         {"out_neko in out_neko", "floor", 732, 2.2f},
     };
     return faults;

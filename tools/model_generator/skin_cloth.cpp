@@ -95,7 +95,8 @@ void SpanInwardBends(MeshBuilder& m, std::size_t first, std::size_t firstIndex, 
 }  // namespace
 
 void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Vec3)>& keep,
-               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings) {
+               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings,
+               const SettleCloth& settle) {
     const std::size_t first = m.positions.size(), firstIndex = m.indices.size();
     Skin(m, SkinPiece::kBody, joint, keep);
     const std::vector<Vec3> skin(m.positions.begin() + std::ptrdiff_t(first), m.positions.end());
@@ -104,6 +105,7 @@ void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Ve
     for (std::size_t v = first; v < m.positions.size(); ++v) clearance.push_back(clear(m, v));
     for (std::size_t v = first; v < m.positions.size(); ++v) m.positions[v] = m.positions[v] + m.normals[v] * clearance[v - first];
     SpanInwardBends(m, first, firstIndex, skin, skinNormals, clearance, creaseRings);
+    if (settle) settle(m, first, firstIndex, skin);
     // The cloth's own normals; the neck hole's edge keeps the skin's, as the collar rising from it.
     m.NormalsFromFaces(first, firstIndex);
     // The neck hole's edge: the vertices on the border of the cloth's faces above the shoulders, in their order

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 namespace model_generator {
 
@@ -27,9 +28,13 @@ struct ClothCollar {
 // `keep` keeps, each vertex pushed out along the skin's normal by `clear` (asked with `m` and the vertex's index
 // while it still lies on the skin) and hanging on that skin vertex's bones in its shares; in the crease under each
 // arm the cloth spans the crease (and `creaseRings` rings of faces round it) rather than following the skin into
-// it. The cloth gets its own normals (it flares where it stands further off), but the neck hole's edge (the cloth's
-// border above the shoulders) keeps her neck's, and from it a collar rises to `collar`, hanging as her skin under it.
+// it. With `settle`, the cloth's vertices may then be moved again (it is given `m`, the first vertex and the first
+// index of the cloth's faces, and the skin points its vertices came from, in their order). The cloth gets its own
+// normals (it flares where it stands further off), but the neck hole's edge (the cloth's border above the
+// shoulders) keeps her neck's, and from it a collar rises to `collar`, hanging as her skin under it.
+using SettleCloth = std::function<void(MeshBuilder&, std::size_t, std::size_t, const std::vector<Vec3>&)>;
 void SkinCloth(MeshBuilder& m, const JointOf& joint, const std::function<bool(Vec3)>& keep,
-               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings = 2);
+               const std::function<float(const MeshBuilder&, std::size_t)>& clear, ClothCollar collar, int creaseRings = 2,
+               const SettleCloth& settle = {});
 
 }  // namespace model_generator

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "costume_parts.h"
@@ -179,9 +182,20 @@ const struct {
 // Half the width of a top's opening down her front at height `y`.
 float FrontOpening(const TopCut& cut, float y) { return cut.opening + 0.3f * std::max(0.0f, y - 120.0f); }
 
-}  // namespace
+// Under her arm: the skin round the crease between her side and her arm, where outer wear lies over the shirt's
+// own cloth (1 within 0.6 of the reach from the middle, none past the reach).
+constexpr Vec3 kArmpit{11.0f, 123.0f, -1.0f}, kArmpitReach{5.0f, 9.0f, 9.0f};
+float UnderTheArm(Vec3 p) {
+    const Vec3 d{(std::fabs(p.x) - kArmpit.x) / kArmpitReach.x, (p.y - kArmpit.y) / kArmpitReach.y,
+                 (p.z - kArmpit.z) / kArmpitReach.z};
+    return Smoothstep((1.0f - Length(d)) / 0.4f);
+}
+// How many rounds the shirt's normals under outer wear are evened out over their neighbours', and how many rounds
+// outer wear spans the crease over the shirt (see TopCloth).
+constexpr int kEvenShirtNormals = 16, kSpanOverShirt = 32;
 
-void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
+// The cloth of a top as `cut` says, moved again by `settle` (see SkinCloth).
+void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const SettleCloth& settle) {
     const Vec3 upper = Normalised(kElbow - kShoulder);
     const int upperArm[2] = {joint("Bip01RUpperArm"), joint("Bip01LUpperArm")};
     const int lowerArm[4] = {joint("Bip01RForearm"), joint("Bip01LForearm"), joint("Bip01RHand"), joint("Bip01LHand")};
@@ -213,7 +227,95 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             const float sleeve = upperArm + (cut.forearm - upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
             return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
         },
-        cut.collar, cut.creaseRings);
+        cut.collar, cut.creaseRings, settle);
+}
+
+}  // namespace
+
+void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
+    if (cut.overShirt <= 0.0f) {
+        CutCloth(m, joint, cut, {});
+        return;
+    }
+    // Outer wear: under her arms it lies just outside the shirt's own cloth rather than a set distance further
+    // off her skin than the shirt (there, pushed out along her skin's normals, its faces crossed over each other
+    // in the crease and folded as she moved; brought nearer her skin, the shirt came through it). The shirt's
+    // cloth is cut from the same skin, vertex for vertex.
+    MeshBuilder shirt;
+    std::map<std::tuple<float, float, float>, std::size_t> shirtOver;
+    CutCloth(shirt, joint, TopCut{}, [&](MeshBuilder&, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
+        for (std::size_t i = 0; i < skin.size(); ++i) shirtOver.try_emplace({skin[i].x, skin[i].y, skin[i].z}, first + i);
+    });
+    CutCloth(m, joint, cut, [&](MeshBuilder& c, std::size_t first, std::size_t firstIndex, const std::vector<Vec3>& skin) {
+        const std::size_t count = skin.size();
+        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
+        for (std::size_t i = firstIndex; i + 2 < c.indices.size(); i += 3)
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t a = c.indices[i + k] - std::uint32_t(first);
+                const std::uint32_t b = c.indices[i + (k + 1) % 3] - std::uint32_t(first);
+                ++edges[{std::min(a, b), std::max(a, b)}];
+            }
+        std::vector<std::vector<std::uint32_t>> around(count);
+        std::vector<char> border(count, 0);
+        for (const auto& [e, faces] : edges) {
+            around[e.first].push_back(e.second);
+            around[e.second].push_back(e.first);
+            if (faces == 1) border[e.first] = border[e.second] = 1;
+        }
+        // How much each vertex lies under the arm (the cloth's border stays where it was cut), and what it may come
+        // no nearer than: the shirt's cloth under it, `overShirt` out along the way out from it, or where no shirt
+        // lies under it, her skin, as far off as it was cut.
+        std::vector<float> under(count, 0.0f), floor(count, cut.overShirt);
+        std::vector<Vec3> from(count), out(count);
+        std::vector<char> onShirt(count, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            under[i] = border[i] ? 0.0f : UnderTheArm(skin[i]);
+            const auto it = shirtOver.find({skin[i].x, skin[i].y, skin[i].z});
+            if (it == shirtOver.end()) {
+                from[i] = skin[i];
+                out[i] = Normalised(c.positions[first + i] - skin[i]);
+                floor[i] = Length(c.positions[first + i] - skin[i]);
+                continue;
+            }
+            onShirt[i] = 1;
+            from[i] = shirt.positions[it->second];
+            out[i] = shirt.normals[it->second];
+        }
+        // The shirt's cloth spanning the crease has faces turned across its neighbours'; laid out along its own
+        // normals there, the cloth over it deepened that into a fold. The ways out are evened over their
+        // neighbours'.
+        for (int round = 0; round < kEvenShirtNormals; ++round) {
+            std::vector<Vec3> next = out;
+            for (std::size_t v = 0; v < count; ++v) {
+                if (!onShirt[v]) continue;
+                Vec3 sum = out[v];
+                for (std::uint32_t w : around[v])
+                    if (onShirt[w]) sum = sum + out[w];
+                next[v] = Normalised(sum);
+            }
+            out = std::move(next);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!onShirt[i]) continue;
+            const Vec3 on = from[i] + out[i] * cut.overShirt;
+            c.positions[first + i] = c.positions[first + i] + (on - c.positions[first + i]) * under[i];
+        }
+        // Then it spans the crease over the shirt as the shirt does over her skin (see SkinCloth): each vertex moves,
+        // round after round, toward the middle of its neighbours as much as it lies under the arm, never nearer
+        // than it may come.
+        for (int round = 0; round < kSpanOverShirt; ++round) {
+            std::vector<Vec3> next(c.positions.begin() + std::ptrdiff_t(first), c.positions.begin() + std::ptrdiff_t(first + count));
+            for (std::size_t v = 0; v < count; ++v) {
+                if (under[v] <= 0.0f) continue;
+                Vec3 middle{};
+                for (std::uint32_t w : around[v]) middle = middle + c.positions[first + w] * (1.0f / float(around[v].size()));
+                Vec3 p = next[v] + (middle - next[v]) * (0.5f * under[v]);
+                if (const float off = Dot(p - from[v], out[v]); off < floor[v]) p = p + out[v] * (floor[v] - off);
+                next[v] = p;
+            }
+            std::copy(next.begin(), next.end(), c.positions.begin() + std::ptrdiff_t(first));
+        }
+    });
 }
 
 void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars) {

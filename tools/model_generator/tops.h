@@ -38,6 +38,9 @@ struct TopCut {
     float lowFront = 0.0f, lowSide = 0.0f;
     // How many rings of faces round the crease under each arm the cloth spans (see SkinCloth).
     int creaseRings = 2;
+    // Outer wear: under her arms, how far it lies outside the shirt's own cloth there (0: it stands off her skin
+    // there as everywhere else).
+    float overShirt = 0.0f;
 };
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
@@ -48,9 +51,11 @@ struct TopCut {
 // arms (closer, the shirt's sleeves came through them), less on their inner side, and closer round the elbows
 // and the forearms; a stand collar round the shirt's. Below the shirt's hem its front comes in by 4.5 (lying on
 // her front or her back it went into the floor) and its sides stand 1.5 further out (her hands on her hips, her
-// wrists came out through the sides there).
+// wrists came out through the sides there). Under the arms it spans a ring more of the crease than the tops and
+// lies 2 outside the shirt's own cloth (standing off her skin as elsewhere, it folded there in every pose; nearer
+// the shirt, the shirt's faces came through it in shards).
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f};
+                                   4.5f, -1.5f, 3, 2.0f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
