@@ -451,6 +451,14 @@ struct Cells {
     }
     // Whether every pixel of the box is covered: a triangle within it changes nothing, nearest first.
     bool Covered(int x, int y, int width, int height) {
+        const std::uint8_t* cells = Row(y) + x;
+        if (width <= kRun) {
+            // Most boxes (a model's small triangles): one run of bytes a row, the row's start stepped along.
+            const unsigned all = FirstBytes(width);
+            for (int row = 0; row < height; ++row, cells += stride)
+                if ((Matching(cells, kCovered) & all) != all) return false;
+            return true;
+        }
         const int whole = width / kRun * kRun;
         const unsigned last = FirstBytes(width - whole);
         for (int row = y; row < y + height; ++row) {
