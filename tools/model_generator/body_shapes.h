@@ -2,7 +2,9 @@
 // that are cut to them (hair, sleeves, gloves, tights, shoes) and the poses that put her on the floor.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 
 #include "mesh_builder.h"
 
@@ -13,6 +15,16 @@ using JointOf = std::function<int(const char*)>;
 // The bare legs' sections from the hip down, each a height and a radius: the base body's legs, the limbs'
 // leg pieces and the tights are made of the same tubes face for face.
 inline constexpr float kBareLegs[5][2] = {{86, 6.2f}, {76, 5.9f}, {48, 4.5f}, {28, 3.8f}, {5, 2.9f}};
+
+// The bare leg's radius at a height, between the sections of kBareLegs.
+inline float BareLegRadius(float y) {
+    for (size_t k = 1; k < std::size(kBareLegs); ++k) {
+        if (y < kBareLegs[k][0]) continue;
+        const float t = (kBareLegs[k - 1][0] - y) / (kBareLegs[k - 1][0] - kBareLegs[k][0]);
+        return kBareLegs[k - 1][1] + (kBareLegs[k][1] - kBareLegs[k - 1][1]) * t;
+    }
+    return kBareLegs[std::size(kBareLegs) - 1][1];
+}
 
 // Where the forearm ends in the hand (the wrist, on the forearm's line).
 inline constexpr float kWristHeight = 86.3f;

@@ -96,16 +96,6 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
     };
 }
 
-// The bare leg's radius at a height, between the sections of kBareLegs.
-float BareLegRadius(float y) {
-    for (size_t k = 1; k < std::size(kBareLegs); ++k) {
-        if (y < kBareLegs[k][0]) continue;
-        const float t = (kBareLegs[k - 1][0] - y) / (kBareLegs[k - 1][0] - kBareLegs[k][0]);
-        return kBareLegs[k - 1][1] + (kBareLegs[k][1] - kBareLegs[k - 1][1]) * t;
-    }
-    return kBareLegs[std::size(kBareLegs) - 1][1];
-}
-
 // Shoes on a sole a little wider than the foot: pumps cut low round the foot (its toes covered whole, the sides
 // rising to the heel) on a sole that thickens to a low heel; for `height` above 8 a boot closed over the instep,
 // with a shaft from inside it up over the calf, more than a fifth wider than the bare leg it covers.

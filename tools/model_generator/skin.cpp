@@ -297,16 +297,6 @@ constexpr Vec3 kCrotch[3] = {{0, 82.5f, 5.0f}, {0, 81.5f, 0.4f}, {0, 82.6f, -4.5
 constexpr int kLegSegments = 16;
 constexpr float kLegX = 8.5f;
 
-// The leg's radius at a height (the bare legs' sections), a little fuller over the calf at the back.
-float LegRadius(float y) {
-    for (size_t k = 1; k < std::size(kBareLegs); ++k) {
-        if (y < kBareLegs[k][0]) continue;
-        const float t = (kBareLegs[k - 1][0] - y) / (kBareLegs[k - 1][0] - kBareLegs[k][0]);
-        return kBareLegs[k - 1][1] + (kBareLegs[k][1] - kBareLegs[k - 1][1]) * t;
-    }
-    return kBareLegs[std::size(kBareLegs) - 1][1];
-}
-
 // The leg's level rings, by height, and the piece each band above a ring belongs to: the sections' borders at
 // 76, 48 and 28, closer rings round the knee.
 struct LegRow {
@@ -556,7 +546,7 @@ Surface Build() {
         const auto legRing = [&](float y, float tilt, float even, float fuller, SkinPiece piece,
                                  const float* groin = nullptr) {
             std::vector<std::uint32_t> ring;
-            const float radius = LegRadius(y);
+            const float radius = BareLegRadius(y);
             for (int k = 0; k < kLegSegments; ++k) {
                 const float a = rootAngles[size_t(k)] * (1.0f - even) + 2.0f * kPi * float(k) / float(kLegSegments) * even;
                 const float c = std::cos(a), d = std::sin(a);
