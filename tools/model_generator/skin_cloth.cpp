@@ -12,6 +12,24 @@
 
 namespace model_generator {
 
+ClothEdges EdgesOf(const MeshBuilder& m, std::size_t first, std::size_t firstIndex) {
+    ClothEdges edges;
+    for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::uint32_t a = m.indices[i + k] - std::uint32_t(first);
+            const std::uint32_t b = m.indices[i + (k + 1) % 3] - std::uint32_t(first);
+            edges.faces[{std::min(a, b), std::max(a, b)}].push_back(i);
+        }
+    edges.around.resize(m.positions.size() - first);
+    edges.border.assign(m.positions.size() - first, 0);
+    for (const auto& [e, on] : edges.faces) {
+        edges.around[e.first].push_back(e.second);
+        edges.around[e.second].push_back(e.first);
+        if (on.size() == 1) edges.border[e.first] = edges.border[e.second] = 1;
+    }
+    return edges;
+}
+
 float ShirtClearance(Vec3 p, Vec3 n) {
     const float loose = 1.5f + 2.6f * std::fabs(n.z);
     return 2.0f + loose * Smoothstep((113.0f - p.y) / 15.0f) - 1.2f * Smoothstep((p.y - 134.0f) / 3.6f);
@@ -36,20 +54,10 @@ void SpanInwardBends(MeshBuilder& m, std::size_t first, std::size_t firstIndex, 
                      const std::vector<Vec3>& normals, const std::vector<float>& clearance, int creaseRings) {
     const std::size_t count = m.positions.size() - first;
     const auto local = [&](std::size_t i) { return m.indices[i] - std::uint32_t(first); };
-    // The faces on each edge, by their first index.
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> faces;
-    for (std::size_t i = firstIndex; i + 2 < m.indices.size(); i += 3)
-        for (std::size_t k = 0; k < 3; ++k) {
-            const std::uint32_t a = local(i + k), b = local(i + (k + 1) % 3);
-            faces[{std::min(a, b), std::max(a, b)}].push_back(i);
-        }
-    std::vector<std::vector<std::uint32_t>> around(count);
-    std::vector<char> border(count, 0);
-    for (const auto& [e, on] : faces) {
-        around[e.first].push_back(e.second);
-        around[e.second].push_back(e.first);
-        if (on.size() == 1) border[e.first] = border[e.second] = 1;
-    }
+    const ClothEdges edges = EdgesOf(m, first, firstIndex);
+    const auto& faces = edges.faces;
+    const auto& around = edges.around;
+    const auto& border = edges.border;
     // The crease: edges whose faces (turned out as the skin's normals there) each lie in front of the other.
     const auto corner = [&](std::size_t i, std::uint32_t a, std::uint32_t b) {
         for (std::size_t k = 0; k < 3; ++k)

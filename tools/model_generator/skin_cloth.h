@@ -6,7 +6,10 @@
 #include "body_shapes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace model_generator {
@@ -15,6 +18,16 @@ namespace model_generator {
 // chest, the shoulders and the sleeves, more toward the hem, most at the front and the back, where her waist is
 // narrower than across, so that the hem comes round and wide over the bottoms' waistband; less round the neck.
 float ShirtClearance(Vec3 p, Vec3 n);
+
+// The edges of the faces of `m` from `firstIndex` on, over its vertices from `first` on (counted from `first`):
+// the faces on each edge (by their first index), each vertex's neighbours and whether it lies on the faces'
+// border (an edge of one face only).
+struct ClothEdges {
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::size_t>> faces;
+    std::vector<std::vector<std::uint32_t>> around;
+    std::vector<char> border;
+};
+ClothEdges EdgesOf(const MeshBuilder& m, std::size_t first, std::size_t firstIndex);
 
 // The ring a collar rises to from the neck hole's edge: `radius` round the upright axis through `top`; an `open`
 // collar parts in front, where the cloth is open down the middle.

@@ -248,20 +248,9 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
     });
     CutCloth(m, joint, cut, [&](MeshBuilder& c, std::size_t first, std::size_t firstIndex, const std::vector<Vec3>& skin) {
         const std::size_t count = skin.size();
-        std::map<std::pair<std::uint32_t, std::uint32_t>, int> edges;
-        for (std::size_t i = firstIndex; i + 2 < c.indices.size(); i += 3)
-            for (std::size_t k = 0; k < 3; ++k) {
-                const std::uint32_t a = c.indices[i + k] - std::uint32_t(first);
-                const std::uint32_t b = c.indices[i + (k + 1) % 3] - std::uint32_t(first);
-                ++edges[{std::min(a, b), std::max(a, b)}];
-            }
-        std::vector<std::vector<std::uint32_t>> around(count);
-        std::vector<char> border(count, 0);
-        for (const auto& [e, faces] : edges) {
-            around[e.first].push_back(e.second);
-            around[e.second].push_back(e.first);
-            if (faces == 1) border[e.first] = border[e.second] = 1;
-        }
+        const ClothEdges edges = EdgesOf(c, first, firstIndex);
+        const auto& around = edges.around;
+        const auto& border = edges.border;
         // How much each vertex lies under the arm (the cloth's border stays where it was cut), and what it may come
         // no nearer than: the shirt's cloth under it, `overShirt` out along the way out from it, or where no shirt
         // lies under it, her skin, as far off as it was cut.
