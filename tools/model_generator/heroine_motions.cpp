@@ -57,14 +57,19 @@ MotionDesc Stand(float sway) {
     return PoseMotion({{0, rest}, {1, swayed}, {2, rest}}, true);
 }
 
-// The hand of `side` turned at the wrist so that it runs from there along `toward`.
-void HandToward(const ModelDesc& figure, Pose& pose, int side, Vec3 toward) {
+// The way her hand of `side` runs from the wrist in `pose` (the forearm's line in the bind pose, carried by the
+// hand).
+Vec3 AlongTheHand(const ModelDesc& figure, const Pose& pose, int side) {
     const std::string hand = Limb("Hand", side);
     const Pose bind;
     const Vec3 bindWrist = BonePlace(figure.bones, bind, hand);
     const Vec3 bindAlong = Normalised(bindWrist - BonePlace(figure.bones, bind, Limb("Forearm", side)));
-    const Vec3 along = Carried(figure.bones, pose, hand, bindWrist + bindAlong) - BonePlace(figure.bones, pose, hand);
-    TurnInWorld(figure.bones, pose, hand, FromTo(along, toward));
+    return Carried(figure.bones, pose, hand, bindWrist + bindAlong) - BonePlace(figure.bones, pose, hand);
+}
+
+// The hand of `side` turned at the wrist so that it runs from there along `toward`.
+void HandToward(const ModelDesc& figure, Pose& pose, int side, Vec3 toward) {
+    TurnInWorld(figure.bones, pose, Limb("Hand", side), FromTo(AlongTheHand(figure, pose, side), toward));
 }
 
 // Where a hand on her hip lies (her left, bind places): the wrist on her waist, and the line the hand runs down
@@ -242,15 +247,10 @@ constexpr float kHandOnSeatBend = 60.0f;
 
 // Her hand of `side` bent out at the wrist from the forearm's line, its fingers toward her side.
 void HandBentOut(const ModelDesc& figure, Pose& pose, int side, float degrees) {
-    const std::string hand = Limb("Hand", side);
-    const Pose bind;
-    const Vec3 bindWrist = BonePlace(figure.bones, bind, hand);
-    const Vec3 bindAlong = Normalised(bindWrist - BonePlace(figure.bones, bind, Limb("Forearm", side)));
-    const Vec3 at = BonePlace(figure.bones, pose, hand);
-    const Vec3 along = Normalised(Carried(figure.bones, pose, hand, bindWrist + bindAlong) - at);
+    const Vec3 along = Normalised(AlongTheHand(figure, pose, side));
     // Turned about the line square to the forearm and to her side, toward the side.
     const Vec3 turnAxis = Normalised(Cross(along, Vec3{float(side), 0, 0}));
-    TurnInWorld(figure.bones, pose, hand, TurnAbout(turnAxis, degrees));
+    TurnInWorld(figure.bones, pose, Limb("Hand", side), TurnAbout(turnAxis, degrees));
 }
 
 // Leaning back on her hands on the seat beside her hips, her knees together and both feet drawn to her left;
