@@ -695,6 +695,12 @@ constexpr int kPantsNormals = 120;
 // row: the cloth's seam lies under hers, as the pelvis carries both, and the gusset across the gap is short.
 constexpr float kCrotchSeam[][2] = {{-8.6f, 84.3f}, {-4.5f, 82.6f}, {0.4f, 81.5f}, {5.0f, 82.5f}, {8.6f, 84.3f}};
 constexpr float kPantsUnder = 0.8f;
+// Where the thigh's share is evened out down the sheet (see PantsSheet): below kPantsEvenTop, above
+// kPantsEvenFoot (in front of kPantsEvenFrontZ down to kPantsEvenFootFront, the crotch's foot's front), in front of
+// kPantsEvenBackZ and further than kPantsEvenMiddle from the middle.
+constexpr float kPantsEvenTop = 90.0f, kPantsEvenFoot = 81.0f, kPantsEvenFootFront = 80.0f, kPantsEvenFrontZ = -4.0f;
+constexpr float kPantsEvenBackZ = 1.0f, kPantsEvenMiddle = 1.0f;
+constexpr int kPantsEvenRounds = 10;
 float CrotchSeamAt(float z) {
     const size_t n = std::size(kCrotchSeam);
     if (z <= kCrotchSeam[0][0]) return kCrotchSeam[0][1];
@@ -767,15 +773,15 @@ Shape PantsSheet(float top, float bottom) {
             return RingPoint{at, n};
         };
         const int pelvis = joint("Bip01Pelvis");
-        const size_t first = m.positions.size();
+        // The whole sheet, both sides, every ring from the waistband to the hem, is laid and hung at once, so
+        // that the part between `top` and `bottom` hangs as it does in the whole sheet.
+        MeshBuilder sheet;
+        constexpr int kAround = kPantsSegments + 1;
+        const int rings = int(heights.size());
         for (int side = -1; side <= 1; side += 2) {
             const float sd = float(side);
-            const size_t base = m.positions.size();
-            int rows = 0;
             for (size_t h = 0; h < heights.size(); ++h) {
                 const float y = heights[h];
-                if (y > top + 0.01f || y < bottom - 0.01f) continue;
-                ++rows;
                 // The slope of the sheet from the rings above and below gives the normal its tilt.
                 const float up = h > 0 ? heights[h - 1] : y, down = h + 1 < heights.size() ? heights[h + 1] : y;
                 for (int k = 0; k <= kPantsSegments; ++k) {
@@ -786,22 +792,13 @@ Shape PantsSheet(float top, float bottom) {
                     const Vec3 slope = (above - below) * (1.0f / std::max(0.01f, up - down));
                     Vec3 n = p.facing;
                     n.y = -(n.x * slope.x + n.z * slope.z);
-                    m.positions.push_back(p.position);
-                    m.normals.push_back(Normalised(n));
-                    m.uvs.push_back(float(k) / float(kPantsSegments));
-                    m.uvs.push_back((kPants[0].y - y) / (kPants[0].y - kPants[std::size(kPants) - 1].y));
-                    m.joints.push_back(pelvis);
+                    sheet.positions.push_back(p.position);
+                    sheet.normals.push_back(Normalised(n));
+                    sheet.uvs.push_back(float(k) / float(kPantsSegments));
+                    sheet.uvs.push_back((kPants[0].y - y) / (kPants[0].y - kPants[std::size(kPants) - 1].y));
+                    sheet.joints.push_back(pelvis);
                 }
             }
-            // The faces of the cut itself are left out.
-            const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kPantsOverlap; };
-            for (int r = 0; r + 1 < rows; ++r)
-                for (int k = 0; k < kPantsSegments; ++k) {
-                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * (kPantsSegments + 1) + k);
-                    const std::uint32_t j = i + std::uint32_t(kPantsSegments + 1);
-                    m.Triangle(i, j, i + 1, off);
-                    m.Triangle(i + 1, j, j + 1, off);
-                }
         }
         // The sheet hangs as her skin under it does (the trunk round the waistband, the hip piece, the thighs'
         // tops): a thigh swung up takes the pants' front with it as it takes the skin of her crease, and the
@@ -809,17 +806,86 @@ Shape PantsSheet(float top, float bottom) {
         // thrice: over the crease, where the cloth stands well off her belly, the plain nearest skin was the
         // thigh's top below it, and the cloth, hanging more on the thigh than the skin under it, cut into her
         // crease as she sat.
-        HangAsSkinUnder(m, first, skin, {}, 3.0f);
+        HangAsSkinUnder(sheet, 0, skin, {}, 3.0f);
         // Down the middle, where the halves meet over the crotch seam that the pelvis alone carries, the cloth
         // leaves the thighs as the skin beside the seam does, so that a thigh swung up does not draw the cloth
         // over the seam into her. Over the belly, above the thighs' joints, the cloth stands further out in front
         // of them than the skin under it and would swing back into her as far again: it follows them half as much.
         const auto thigh = [&](int j) { return j == joint("Bip01LThigh") || j == joint("Bip01RThigh"); };
-        for (size_t v = first; v < m.positions.size(); ++v) {
-            const Vec3 p = m.positions[v];
+        for (size_t v = 0; v < sheet.positions.size(); ++v) {
+            const Vec3 p = sheet.positions[v];
             const float keep = Smoothstep(std::fabs(p.x) / 3.0f) * (1.0f - 0.5f * Smoothstep((p.y - 85.0f) / 4.0f) * Smoothstep(-p.z / 4.0f));
-            if (m.joints[v] == pelvis && thigh(m.joints2[v])) m.blend[v] *= keep;
-            else if (thigh(m.joints[v]) && m.joints2[v] == pelvis) m.blend[v] = 1.0f - (1.0f - m.blend[v]) * keep;
+            if (sheet.joints[v] == pelvis && thigh(sheet.joints2[v])) sheet.blend[v] *= keep;
+            else if (thigh(sheet.joints[v]) && sheet.joints2[v] == pelvis) sheet.blend[v] = 1.0f - (1.0f - sheet.blend[v]) * keep;
+        }
+        // Over the front of her groin the thigh's share goes evenly down each line of the sheet from the belly to
+        // the crotch's foot (kPantsEvenRounds rounds, each vertex taking the mean of itself, counted twice, and its
+        // neighbours above and below). Hung as the skin nearest under each ring, the rings there took the thigh's
+        // share in steps, most between two rings: as her thighs swung up to sit or to lie with her knees drawn up,
+        // the cloth, further out than the skin on the inside of that bend, turned over in one band and folded
+        // flat onto the next, where her skin turns over three. Left as hung: the middle, which the pelvis alone
+        // carries, the inner side between her thighs, cut close round them (spread there, her thighs came out
+        // through the cloth), and the waistband above the crease.
+        const int thighOf[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
+        const auto sideOf = [](Vec3 p) { return p.x > 0.0f ? 1 : 0; };
+        const auto even = [](Vec3 p) {
+            const bool overCrease = p.y > kPantsEvenFoot || (p.y > kPantsEvenFootFront && p.z < kPantsEvenFrontZ);
+            return p.y < kPantsEvenTop && overCrease && p.z < kPantsEvenBackZ && std::fabs(p.x) > kPantsEvenMiddle;
+        };
+        // The thigh's share of each vertex hung on the pelvis and its side's thigh alone; -1 for any other.
+        std::vector<float> share(sheet.positions.size(), -1.0f);
+        for (size_t v = 0; v < sheet.positions.size(); ++v) {
+            const int a = sheet.joints[v], b = sheet.joints2[v], leg = thighOf[sideOf(sheet.positions[v])];
+            const float w = sheet.blend[v];
+            if (a == pelvis && (b == leg || w <= 0.0f)) share[v] = b == leg ? w : 0.0f;
+            else if (a == leg && (b == pelvis || w <= 0.0f)) share[v] = b == pelvis ? 1.0f - w : 1.0f;
+        }
+        for (int round = 0; round < kPantsEvenRounds; ++round) {
+            std::vector<float> next = share;
+            for (int h = 1; h + 1 < rings; ++h)
+                for (int k = 0; k < 2 * kAround; ++k) {
+                    const size_t v = size_t(((k / kAround) * rings + h) * kAround + k % kAround);
+                    if (share[v] < 0.0f || !even(sheet.positions[v])) continue;
+                    const float above = share[v - size_t(kAround)], below = share[v + size_t(kAround)];
+                    next[v] = (2.0f * share[v] + (above >= 0.0f ? above : share[v]) + (below >= 0.0f ? below : share[v])) / 4.0f;
+                }
+            share = std::move(next);
+        }
+        for (size_t v = 0; v < sheet.positions.size(); ++v)
+            if (share[v] >= 0.0f && even(sheet.positions[v])) {
+                sheet.joints[v] = pelvis;
+                sheet.joints2[v] = thighOf[sideOf(sheet.positions[v])];
+                sheet.blend[v] = share[v];
+            }
+        // The rings between `top` and `bottom`; the faces of the cut itself are left out.
+        const size_t first = m.positions.size();
+        m.joints2.resize(first, 0);
+        m.blend.resize(first, 0.0f);
+        for (int side = -1; side <= 1; side += 2) {
+            const float sd = float(side);
+            const size_t base = m.positions.size();
+            int rows = 0;
+            for (int h = 0; h < rings; ++h) {
+                if (heights[size_t(h)] > top + 0.01f || heights[size_t(h)] < bottom - 0.01f) continue;
+                ++rows;
+                for (int k = 0; k < kAround; ++k) {
+                    const size_t v = size_t(((side + 1) / 2 * rings + h) * kAround + k);
+                    m.positions.push_back(sheet.positions[v]);
+                    m.normals.push_back(sheet.normals[v]);
+                    m.uvs.insert(m.uvs.end(), {sheet.uvs[2 * v], sheet.uvs[2 * v + 1]});
+                    m.joints.push_back(sheet.joints[v]);
+                    m.joints2.push_back(sheet.joints2[v]);
+                    m.blend.push_back(sheet.blend[v]);
+                }
+            }
+            const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kPantsOverlap; };
+            for (int r = 0; r + 1 < rows; ++r)
+                for (int k = 0; k < kPantsSegments; ++k) {
+                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * kAround + k);
+                    const std::uint32_t j = i + std::uint32_t(kAround);
+                    m.Triangle(i, j, i + 1, off);
+                    m.Triangle(i + 1, j, j + 1, off);
+                }
         }
     };
 }
