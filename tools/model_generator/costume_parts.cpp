@@ -700,7 +700,7 @@ constexpr float kPantsUnder = 0.8f;
 // kPantsEvenBackZ and further than kPantsEvenMiddle from the middle.
 constexpr float kPantsEvenTop = 90.0f, kPantsEvenFoot = 81.0f, kPantsEvenFootFront = 80.0f, kPantsEvenFrontZ = -4.0f;
 constexpr float kPantsEvenBackZ = 1.0f, kPantsEvenMiddle = 1.0f;
-constexpr int kPantsEvenRounds = 10;
+constexpr int kPantsEvenRounds = 24;
 float CrotchSeamAt(float z) {
     const size_t n = std::size(kCrotchSeam);
     if (z <= kCrotchSeam[0][0]) return kCrotchSeam[0][1];
