@@ -53,7 +53,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "floor", 252, 0.2f},
         {"ex_velo in ex_velo", "seat", 5856, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
-        {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 616, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},

@@ -120,11 +120,13 @@ Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
         constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f, kOpenInside = 0.7f;
-        // Down the shin the shaft's front lies this far off it, from a little above the ankle (below it the
-        // boot's upper rises over the instep, whose edge a front so close let through) to kShinTop, and widens from
-        // there to the shaft's round at kKnee: seated, her hands rest on her knees and her fingers hang down the
-        // shaft's front below them, which a front close over the knee put them through.
-        constexpr float kShinGap = 0.15f, kShinTop = 32.0f, kKnee = 40.0f;
+        // Down the shin the shaft's front lies this far off it, from just above the ankle to kShinTop, and widens
+        // from there to the shaft's round at kKnee. Kneeling, her shin lies on the floor from under the knee down
+        // to the ankle's top, where the foot turns down: a front standing off it there went into the floor. Below
+        // the ankle's top the front opens out again to the round over the boot's upper, which rises over the
+        // instep. Over the knee the shaft stays round: seated, her hands rest on her knees and her fingers hang
+        // down the shaft's front there, which a front close over the knee put them through.
+        constexpr float kShinGap = 0.15f, kShinTop = 40.0f, kKnee = 44.5f;
         // The shaft's section at a height: half its width (across), half its depth and its middle's z, behind the
         // leg's line as the front comes in.
         struct Section {
@@ -132,7 +134,7 @@ Shape Feet(float height) {
         };
         const auto section = [=](float y) {
             const float r = kBottomRadius + (y - kBottom) * kFlare;
-            const float tight = Smoothstep(std::clamp((y - 9.5f) / 3.5f, 0.0f, 1.0f)) *
+            const float tight = Smoothstep(std::clamp((y - 6.5f) / 3.0f, 0.0f, 1.0f)) *
                                 Smoothstep(std::clamp((kKnee - y) / (kKnee - kShinTop), 0.0f, 1.0f));
             const float front = r + (BareLegRadius(y) + kShinGap - r) * tight;
             return Section{r, (r + front) * 0.5f, (r - front) * 0.5f};
