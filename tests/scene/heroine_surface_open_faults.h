@@ -20,7 +20,6 @@ struct OpenFault {
 
 inline const std::vector<OpenFault>& OpenFaults() {
     static const std::vector<OpenFault> faults = {
-        {"acs_arm_glove in acs_arm_glove", "floor", 252, 0.2f},
         {"bo_flare in bo_flare", "cloth folds", 244, 165.0f},
         {"bo_flare in bo_flare", "lying hem", 1675, 10.6f},
         {"bo_flare in tank top over the flared skirt", "cloth folds", 244, 165.0f},
@@ -44,16 +43,13 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_pantshot in out_jacket", "cloth folds", 1437, 177.6f},
         {"bo_pantshot in out_jacket", "seat", 6954, 2.1f},
         {"bo_pantslong in bo_pantslong", "cloth folds", 1437, 177.6f},
-        {"bo_pantslong in bo_pantslong", "floor", 1736, 0.7f},
         {"bo_pantslong in bo_pantslong", "seat", 9516, 2.4f},
         {"bo_skirt in bo_skirt", "cloth folds", 61, 163.9f},
         {"bo_skirt in bo_skirt", "lying hem", 1317, 8.5f},
         {"ex_velo in ex_velo", "through", 388, 8.9f},
         {"ex_velo in ex_velo", "cloth folds", 281, 167.6f},
-        {"ex_velo in ex_velo", "floor", 252, 0.2f},
         {"ex_velo in ex_velo", "seat", 5856, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
-        {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 616, 23.2f},
         {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},

@@ -160,6 +160,22 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
     const std::uint32_t base = m.Loft(rings, hand, kSegments);
     HangRings(m, base, kSegments, places, joint, side);
 
+    constexpr int kFingerSegments = 6;
+    for (const Finger& f : Fingers(side)) {
+        // Two joints' worth of bend: the first part along `first`, the rest along `second`.
+        const Vec3 bend = f.root + f.first * (f.length * 0.45f);
+        const auto ring = [&](Vec3 c, Vec3 along, float radius) {
+            const Vec3 a = Normalised(Cross(along, Vec3{0, 0, 1})) * radius;
+            return Ring{c, a, Normalised(Cross(along, a)) * radius};
+        };
+        const float radius = f.radius + grow;
+        m.Loft({ring(f.root, f.first, radius), ring(bend, Normalised(f.first + f.second), radius * 0.95f),
+                ring(f.tip - f.second * (radius * 0.6f), f.second, radius * 0.8f), ring(f.tip, f.second, 0.0f)},
+               hand, kFingerSegments);
+    }
+}
+
+std::vector<Finger> Fingers(int side) {
     // The fingers from the knuckles, index in front (toward -z) to the little finger at the back, each curled a
     // little toward the palm and ending in a round tip; the thumb from the palm's front, turned forward.
     const ArmPlace knuckles = PlaceOnArm(55.2f, side);
@@ -168,19 +184,10 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
         float z, length, radius, spread;
     } kFingers[] = {{-2.2f, 6.0f, 0.62f, -0.08f}, {-0.72f, 6.6f, 0.64f, -0.02f}, {0.75f, 6.2f, 0.6f, 0.03f},
                     {2.15f, 4.9f, 0.52f, 0.09f}};
-    constexpr int kFingerSegments = 6;
+    std::vector<Finger> fingers;
     const auto finger = [&](Vec3 root, Vec3 first, Vec3 second, float length, float radius) {
-        // Two joints' worth of bend: the first part along `first`, the rest along `second`.
-        const Vec3 bend = root + first * (length * 0.45f);
-        const Vec3 tip = bend + second * (length * 0.55f);
-        const auto ring = [&](Vec3 c, Vec3 along, float r) {
-            const Vec3 a = Normalised(Cross(along, Vec3{0, 0, 1})) * r;
-            return Ring{c, a, Normalised(Cross(along, a)) * r};
-        };
-        const float r = radius + grow;
-        m.Loft({ring(root, first, r), ring(bend, Normalised(first + second), r * 0.95f),
-                ring(tip - second * (r * 0.6f), second, r * 0.8f), ring(tip, second, 0.0f)},
-               hand, kFingerSegments);
+        fingers.push_back({root, first, second, root + first * (length * 0.45f) + second * (length * 0.55f), length,
+                           radius});
     };
     for (const auto& f : kFingers) {
         const Vec3 root = knuckles.centre + Vec3{0, 0, f.z};
@@ -192,6 +199,7 @@ void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow) {
     const Vec3 root = thumbRoot.centre + Vec3{0, 0, -2.3f} + palmward * 0.5f;
     finger(root, Normalised(down * 0.75f + Vec3{0, 0, -0.55f} + palmward * 0.25f),
            Normalised(down * 0.85f + Vec3{0, 0, -0.3f} + palmward * 0.45f), 5.2f, 0.8f);
+    return fingers;
 }
 
 void Foot(MeshBuilder& m, int side, const JointOf& joint, float grow, float cut, const std::function<bool(Vec3)>& open) {

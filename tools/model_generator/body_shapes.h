@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 #include "mesh_builder.h"
 
@@ -44,6 +45,14 @@ void Arm(MeshBuilder& m, int side, const JointOf& joint, float grow = 0.0f, floa
 // A hand at the end of the arm of `side`, `grow` units larger all round for a glove or the limbs' hand over the
 // body's wrist: the palm turned toward her thigh, four fingers a little apart and curled, the thumb forward.
 void Hand(MeshBuilder& m, int side, const JointOf& joint, float grow);
+
+// The fingers of the hand of `side` (the thumb last) in the bind pose: where each leaves the palm, the ways its
+// two parts run (each finger is curled a little toward the palm), its tip, its length and its radius.
+struct Finger {
+    Vec3 root, first, second, tip;
+    float length, radius;
+};
+std::vector<Finger> Fingers(int side);
 
 // A bare foot of `side` on its bone, heel to toe, its sole on the floor: the base body's, and the same faces again
 // under tights and inside shoes. `grow` units larger for a shoe's upper; `cut` > 0 opens its top from the instep

@@ -72,6 +72,25 @@ struct PartRow {
     StrapCut straps{};  // in the first piece's object and material, laid on her skin
 };
 
+// How far in front of the leg's line the front of a leg's cloth `round` round it (a boot's shaft, a pant leg)
+// lies at a height when it comes in close over her shin: this far off the bare shin from just above the ankle to
+// kWiden below `knee`, widening from there to the round at `knee`. Kneeling, her shin lies on the floor from
+// under the knee down to the ankle's top, where the foot turns down: cloth standing off it there went into the
+// floor. Below the ankle's top the front opens out again to the round (a boot's upper rises over the instep
+// there). Over the knee the cloth stays round: seated, her hands rest on her knees and her fingers hang down the
+// front there, which a front close over the knee put them through.
+// The boots' shaft is round from kBootKnee up, a ring of it lying on either side of where it widens. The pant
+// legs' bands are longer, and lying on her back with her knees drawn up, the band from the shin up over the knee
+// cut into the knee's front when its lower ring lay close: their front is round from kPantsKnee up, the ring
+// under the knee only part of the way in.
+constexpr float kBootKnee = 44.5f, kPantsKnee = 41.5f;
+float ShinFront(float y, float round, float knee) {
+    constexpr float kShinGap = 0.15f, kWiden = 4.5f;
+    const float tight = Smoothstep(std::clamp((y - 6.5f) / 3.0f, 0.0f, 1.0f)) *
+                        Smoothstep(std::clamp((knee - y) / kWiden, 0.0f, 1.0f));
+    return round + (BareLegRadius(y) + kShinGap - round) * tight;
+}
+
 // Both legs as tubes between two heights (the bones of each side). A garment's legs are in bands about 5 cm
 // long, go round in 24 segments and stand a fifth to a third of the bare leg's radius clear of it: with faces
 // ordered by the depth of their centres alone, a limb closer than that behind the cloth comes through it in
@@ -80,7 +99,12 @@ struct PartRow {
 // hang as the leg's skin under them does: over the knee on both the thigh and the calf (a section on one bone
 // across the knee stood straight on out of the bent knee, into the floor when she knelt). The limbs' own pieces
 // (not `cloth`) keep one band of 12 segments on one bone.
-Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false, bool cloth = true) {
+// With `overShin`, the legs' front comes in close over her shin below the knee, as the long boots' shaft does
+// (see ShinFront): kneeling, her shins lie on the floor, and a leg standing its clearance off them lay that far
+// in it. So close, the shin comes through the front in specks: the garment lays a copy of her calves' skin in its
+// own colour over hers.
+Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool open = false, bool cloth = true,
+           bool overShin = false) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t first = m.positions.size();
         const int rows = cloth ? std::max(1, int((top - bottom) / 5.0f + 0.5f)) : 1;
@@ -90,6 +114,17 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
             m.Tube({x, top, 0}, {x, bottom, 0}, radiusTop, radiusBottom, joint(bone), cloth ? 24 : 12, rows, open);
         }
         if (!cloth) return;
+        if (overShin)
+            for (size_t v = first; v < m.positions.size(); ++v) {
+                // The round section becomes the shin's: as wide across, as far out behind, its front drawn in.
+                Vec3& p = m.positions[v];
+                const float x = p.x > 0.0f ? 8.5f : -8.5f, r = std::hypot(p.x - x, p.z);
+                if (r <= 0.0f) continue;
+                const float front = ShinFront(p.y, r, kPantsKnee), depth = (r + front) * 0.5f / r;
+                p.z = (r - front) * 0.5f + p.z * depth;
+                Vec3& n = m.normals[v];
+                n = Normalised({n.x, n.y, n.z / depth});
+            }
         MeshBuilder skin;
         for (SkinPiece piece : {SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4}) Skin(skin, piece, joint);
         HangAsSkinUnder(m, first, skin, {}, 3.0f);
@@ -120,21 +155,13 @@ Shape Feet(float height) {
     return [=](MeshBuilder& m, const auto& joint) {
         const bool boot = height > 8;
         constexpr float kBottom = 5.0f, kBottomRadius = 3.9f, kFlare = 0.0438f, kOpenInside = 0.7f;
-        // Down the shin the shaft's front lies this far off it, from a little above the ankle (below it the
-        // boot's upper rises over the instep, whose edge a front so close let through) to kShinTop, and widens from
-        // there to the shaft's round at kKnee: seated, her hands rest on her knees and her fingers hang down the
-        // shaft's front below them, which a front close over the knee put them through.
-        constexpr float kShinGap = 0.15f, kShinTop = 32.0f, kKnee = 40.0f;
         // The shaft's section at a height: half its width (across), half its depth and its middle's z, behind the
-        // leg's line as the front comes in.
+        // leg's line as the front comes in over the shin (ShinFront).
         struct Section {
             float across, depth, z;
         };
         const auto section = [=](float y) {
-            const float r = kBottomRadius + (y - kBottom) * kFlare;
-            const float tight = Smoothstep(std::clamp((y - 9.5f) / 3.5f, 0.0f, 1.0f)) *
-                                Smoothstep(std::clamp((kKnee - y) / (kKnee - kShinTop), 0.0f, 1.0f));
-            const float front = r + (BareLegRadius(y) + kShinGap - r) * tight;
+            const float r = kBottomRadius + (y - kBottom) * kFlare, front = ShinFront(y, r, kBootKnee);
             return Section{r, (r + front) * 0.5f, (r - front) * 0.5f};
         };
         Skin(m, SkinPiece::kFoot, joint, [=](Vec3 c) { return boot || c.y < 5.0f || c.z < -3.0f; });
@@ -173,6 +200,38 @@ Shape Feet(float height) {
 Shape Hands(float grow) {
     return [=](MeshBuilder& m, const auto& joint) {
         for (int side = -1; side <= 1; side += 2) Hand(m, side, joint, grow);
+    };
+}
+
+// Gloves `grow` larger than her hands, and her hands' skin inside them (which hides hers), both with the fingers'
+// tips kGloveTipIn shorter than her bare fingertips: the glove's fingers end in a point on her fingertips, and on
+// the break, leaning back on her hands, the motion took her fingertips 2 mm into the floor between its keys, and
+// the gloves with them. Each finger's round tip (its point and the ring round it, `grow` out) moves back along
+// the way the finger runs, whole, so that the glove lies over the skin at the tips as it did.
+constexpr float kGloveTipIn = 0.2f;
+void BluntFingertips(MeshBuilder& m, size_t first, float grow) {
+    std::vector<Finger> fingers = Fingers(-1), left = Fingers(1);
+    fingers.insert(fingers.end(), left.begin(), left.end());
+    for (size_t v = first; v < m.positions.size(); ++v) {
+        Vec3& p = m.positions[v];
+        const auto nearest = std::min_element(fingers.begin(), fingers.end(), [&](const Finger& a, const Finger& b) {
+            return Length(p - a.tip) < Length(p - b.tip);
+        });
+        if (Length(p - nearest->tip) <= (nearest->radius + grow) * 1.01f) p = p - nearest->second * kGloveTipIn;
+    }
+}
+Shape Gloves(float grow) {
+    return [=](MeshBuilder& m, const auto& joint) {
+        const size_t first = m.positions.size();
+        Hands(grow)(m, joint);
+        BluntFingertips(m, first, grow);
+    };
+}
+Shape GlovedHands() {
+    return [=](MeshBuilder& m, const auto& joint) {
+        const size_t first = m.positions.size();
+        Skin(m, SkinPiece::kHand, joint);
+        BluntFingertips(m, first, 0.0f);
     };
 }
 
@@ -956,11 +1015,15 @@ const std::vector<PartRow>& Wardrobe() {
          {{"bo_pantslong", "bo_pantslong1", PantsSheet(86, 77)},
           {"bo_pantslong", "bo_pantslong1", Legs(77.5f, 67, 7.5f, 6.9f, true)},
           {"bo_pantslong", "bo_pantslong2", Legs(67.8f, 49, 6.8f, 5.75f, true)},
-          {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true)},
-          {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true)},
+          {"bo_pantslong", "bo_pantslong3", Legs(49.8f, 28, 5.65f, 4.75f, true, true, true)},
+          {"bo_pantslong", "bo_pantslong3", Legs(28.4f, 9, 4.65f, 3.8f, true, true, true)},
           {"bo_pantslong", "bo_pantslong_waist", PantsSheet(100.5f, 86)},
           {"bo_pantslong", "bo_pantslong_body",
-           SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})}}},
+           SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
+          // Over the skin of her calves and ankles, which the third section's front lies close over, a copy of it
+          // in the pants' colour, made after it and so drawn over it, as in the long boots: where a sliver of the
+          // shin comes through the front, it shows the pants.
+          {"bo_pantslong", "bo_pantslong3", SkinOf({SkinPiece::kLeg3, SkinPiece::kLeg4})}}},
         {"bo_pantshot",
          {90, 140, 200},
          {20, 20, 20},
@@ -985,15 +1048,15 @@ const std::vector<PartRow>& Wardrobe() {
          {255, 170, 200},
          {{"ex_velo", "ex_velo", Dress(0.9f, 70, 1.8f)},
           {"ex_velo_leg", "ex_velo_leg_body", SkinOf({SkinPiece::kLeg1, SkinPiece::kLeg2, SkinPiece::kLeg3, SkinPiece::kLeg4})},
-          {"ex_velo_leg", "ex_velo_leg", Stockings(0.5f)}, {"ex_velo_hand", "ex_velo_hand", Hands(0.6f)},
-          {"ex_velo_hand", "ex_velo_hand_body", SkinOf({SkinPiece::kHand})}}},
+          {"ex_velo_leg", "ex_velo_leg", Stockings(0.5f)}, {"ex_velo_hand", "ex_velo_hand", Gloves(0.6f)},
+          {"ex_velo_hand", "ex_velo_hand_body", GlovedHands()}}},
         // Accessories, one per kind; the gloves replace the hands, whose skin they carry inside.
         {"acs_head_ribbon", {230, 40, 60}, {40, 110, 230}, {{"acs_head_ribbon", "acs_head_ribbon", Head({0, 165, 2}, {6, 2.2f, 2.5f})}}},
         {"acs_face_glasses", {20, 20, 20}, {190, 150, 60}, {{"acs_face_glasses", "acs_face_glasses", Glasses()}}},
         {"acs_neck_choker", {10, 10, 10}, {200, 30, 30}, {{"acs_neck_choker", "acs_neck_choker", [](MeshBuilder& m, const auto& joint) {
               m.Tube({0, 140, 0}, {0, 142, 0}, 4.1f, 4.1f, joint("Bip01Neck"));
           }}}},
-        {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Hands(0.7f)}, {"acs_arm_glove", "acs_arm_glove_body", SkinOf({SkinPiece::kHand})}}},
+        {"acs_arm_glove", {250, 250, 250}, {120, 60, 160}, {{"acs_arm_glove", "acs_arm_glove", Gloves(0.7f)}, {"acs_arm_glove", "acs_arm_glove_body", GlovedHands()}}},
         // The belt's material is not named for the body: such materials take the body's picture.
         {"acs_body_belt", {100, 60, 30}, {210, 180, 80}, {{"acs_body_belt", "acs_belt", Waist()}}},
     };
