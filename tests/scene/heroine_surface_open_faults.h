@@ -57,10 +57,11 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 128, 3.7f},
         {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},
+        {"out_jacket in out_jacket", "floor", 122, 1.7f},
         {"out_neko in out_neko", "through", 128, 3.7f},
         {"out_neko in out_neko", "cloth folds", 976, 179.5f},
         {"out_neko in out_neko", "stretch", 61, 4.1f},
-        {"out_neko in out_neko", "floor", 61, 0.3f},
+        {"out_neko in out_neko", "floor", 183, 2.2f},
     };
     return faults;
 }

@@ -194,14 +194,13 @@ float UnderTheArm(Vec3 p) {
 // outer wear spans the crease over the shirt (see TopCloth).
 constexpr int kEvenShirtNormals = 16, kSpanOverShirt = 32;
 
-// How much less outer wear stands off her front and her back round the shirt's hem (see TopCut): only where her
-// skin faces squarely forward or back, away from her sides, where her hands rest on her hips.
-float FrontOrBack(const TopCut& cut, Vec3 p, Vec3 n) {
-    if (cut.hug <= 0.0f) return 0.0f;
-    const float square = Smoothstep((std::fabs(n.z) - 0.6f) / 0.4f);
+// How much less outer wear stands off her back round the shirt's hem (see TopCut): only where her skin faces
+// squarely back, away from her sides, where her hands rest on her hips.
+float InOverHerBack(const TopCut& cut, Vec3 p, Vec3 n) {
+    if (cut.hug <= 0.0f || n.z <= 0.0f) return 0.0f;
+    const float square = Smoothstep((n.z - 0.6f) / 0.4f);
     const float low = Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem));
-    return square * (cut.hug * Smoothstep((cut.hugTop - p.y) / (cut.hugTop - kShirtHem)) * (1.0f - low) +
-                     (n.z > 0.0f ? cut.lowBack * low : 0.0f));
+    return square * (cut.hug * Smoothstep((cut.hugTop - p.y) / (cut.hugTop - kShirtHem)) * (1.0f - low) + cut.lowBack * low);
 }
 
 // The cloth of a top as `cut` says, moved again by `settle` (see SkinCloth).
@@ -224,7 +223,7 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
             const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
             const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
                                low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z))) -
-                               FrontOrBack(cut, p, n);
+                               InOverHerBack(cut, p, n);
             if (cut.upperArm <= 0.0f) return body;
             // Down the arm the sleeve takes over from the trunk's clearance, which grows toward the hem.
             // Past the shirt's sleeves, over a few centimetres, the sleeve comes in from its clearance over the
