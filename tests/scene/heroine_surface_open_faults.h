@@ -51,13 +51,13 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "seat", 5856, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
-        {"out_jacket in out_jacket", "through", 616, 23.2f},
+        {"out_jacket in out_jacket", "through", 128, 3.7f},
         {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},
-        {"out_jacket in out_jacket", "floor", 671, 2.2f},
-        {"out_neko in out_neko", "through", 616, 23.2f},
+        {"out_jacket in out_jacket", "floor", 122, 1.7f},
+        {"out_neko in out_neko", "through", 128, 3.7f},
         {"out_neko in out_neko", "cloth folds", 976, 179.5f},
         {"out_neko in out_neko", "stretch", 61, 4.1f},
-        {"out_neko in out_neko", "floor", 732, 2.2f},
+        {"out_neko in out_neko", "floor", 183, 2.2f},
     };
     return faults;
 }

@@ -194,6 +194,15 @@ float UnderTheArm(Vec3 p) {
 // outer wear spans the crease over the shirt (see TopCloth).
 constexpr int kEvenShirtNormals = 16, kSpanOverShirt = 32;
 
+// How much less outer wear stands off her back round the shirt's hem (see TopCut): only where her skin faces
+// squarely back, away from her sides, where her hands rest on her hips.
+float InOverHerBack(const TopCut& cut, Vec3 p, Vec3 n) {
+    if (cut.hug <= 0.0f || n.z <= 0.0f) return 0.0f;
+    const float square = Smoothstep((n.z - 0.6f) / 0.4f);
+    const float low = Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem));
+    return square * (cut.hug * Smoothstep((cut.hugTop - p.y) / (cut.hugTop - kShirtHem)) * (1.0f - low) + cut.lowBack * low);
+}
+
 // The cloth of a top as `cut` says, moved again by `settle` (see SkinCloth).
 void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const SettleCloth& settle) {
     const Vec3 upper = Normalised(kElbow - kShoulder);
@@ -213,7 +222,8 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
             const Vec3 p = c.positions[v], n = c.normals[v];
             const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
             const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
-                               low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z)));
+                               low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z))) -
+                               InOverHerBack(cut, p, n);
             if (cut.upperArm <= 0.0f) return body;
             // Down the arm the sleeve takes over from the trunk's clearance, which grows toward the hem.
             // Past the shirt's sleeves, over a few centimetres, the sleeve comes in from its clearance over the
@@ -224,7 +234,7 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
             const float along = Dot(Vec3{std::fabs(p.x) - kShoulder.x, p.y - kShoulder.y, p.z - kShoulder.z}, upper);
             // Over the upper arm the sleeve's inner side, toward her side, stands less off (see TopCut).
             const float upperArm = cut.upperArm - cut.armInside * std::max(0.0f, -n.x * std::copysign(1.0f, p.x));
-            const float sleeve = upperArm + (cut.forearm - upperArm) * Smoothstep((along - kShortSleeve) / 5.0f);
+            const float sleeve = upperArm + (cut.forearm - upperArm) * Smoothstep((along - kShortSleeve) / cut.sleeveIn);
             return body + (sleeve - body) * Smoothstep((arm - 0.5f) / 0.5f);
         },
         cut.collar, cut.creaseRings, settle);

@@ -41,6 +41,12 @@ struct TopCut {
     // Outer wear: under her arms, how far it lies outside the shirt's own cloth there (0: it stands off her skin
     // there as everywhere else).
     float overShirt = 0.0f;
+    // Past the shirt's sleeves, over how much of the upper arm's length the sleeve comes in from its clearance
+    // over the upper arm to the forearm's.
+    float sleeveIn = 5.0f;
+    // Over the shirt's hem: from `hugTop` down, how much less it stands off her back, and below the shirt's hem
+    // how much less off her back.
+    float hug = 0.0f, hugTop = 0.0f, lowBack = 0.0f;
 };
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
@@ -53,9 +59,14 @@ struct TopCut {
 // her front or her back it went into the floor) and its sides stand 1.5 further out (her hands on her hips, her
 // wrists came out through the sides there). Under the arms it spans a ring more of the crease than the tops and
 // lies 2 outside the shirt's own cloth (standing off her skin as elsewhere, it folded there in every pose; nearer
-// the shirt, the shirt's faces came through it in shards).
+// the shirt, the shirt's faces came through it in shards). Past the shirt's sleeves the sleeve comes in to the
+// forearm's clearance over 3 (over 5, lying on her side with her forearm folded up against her upper arm, the
+// upper arm's sleeve took in her forearm, which came out through it). Over her back, from 108 down to the
+// shirt's hem, it comes in to 0.3 outside the shirt, and below that by 2.5, as its front does (lying on her back
+// she rests on the shirt's hem, and the cloth 2.5 outside it went into the floor; over her front, as close, the
+// shirt's hem came through it in shards close up).
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f, 3, 2.0f};
+                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
