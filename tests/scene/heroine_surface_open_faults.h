@@ -13,7 +13,7 @@ struct OpenFault {
     const char* key;      // the garment's key and the outfit it was measured in ("in_tank in in_tank"); for her
                           // skin's own measures, the outfit's name
     const char* measure;  // "shell", "skin folds", "through", "cloth folds", "stretch", "floor", "seat", "hair",
-                          // "lying hem"
+                          // "lying hem", "top hem"
     int count;            // faults counted over every frame, at most
     float worst;          // the worst of them, at most, in the measure's unit
 };
@@ -53,6 +53,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "floor", 252, 0.2f},
         {"ex_velo in ex_velo", "seat", 5856, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
+        {"ex_velo in ex_velo", "top hem", 549, 4.6f},
         {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 616, 23.2f},

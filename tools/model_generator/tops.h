@@ -41,7 +41,14 @@ struct TopCut {
     // Outer wear: under her arms, how far it lies outside the shirt's own cloth there (0: it stands off her skin
     // there as everywhere else).
     float overShirt = 0.0f;
+    // A fitted hem: over the last kHemFit above the hem, the share of what the cloth stands off her more toward the
+    // hem that it gives up round the turn from her front to her sides (see ShirtClearance), so that it comes round
+    // the bottoms' waistband as evenly there as over her front. Hanging from her bust as it does standing, lying on
+    // her back it stood over her belly as a wall down to the waistband. Over her front it stays where it hangs:
+    // lying on her front, it is what rests on the floor, and the skirt's belt runs under it.
+    float hemFit = 0.25f;
 };
+inline constexpr float kHemFit = 6.0f;
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
 // the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
@@ -53,9 +60,9 @@ struct TopCut {
 // her front or her back it went into the floor) and its sides stand 1.5 further out (her hands on her hips, her
 // wrists came out through the sides there). Under the arms it spans a ring more of the crease than the tops and
 // lies 2 outside the shirt's own cloth (standing off her skin as elsewhere, it folded there in every pose; nearer
-// the shirt, the shirt's faces came through it in shards).
+// the shirt, the shirt's faces came through it in shards). Its hem, coming in below the shirt's, is not fitted.
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f, 3, 2.0f};
+                                   4.5f, -1.5f, 3, 2.0f, 0.0f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
