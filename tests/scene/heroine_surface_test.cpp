@@ -31,7 +31,7 @@ namespace heroine_surface {
 // Lying down, a skirt's hem lies on her (this near her skin) or on the floor (this near it).
 constexpr float kHemReach = 4.0f * kUnitsPerCm;
 // Lying on her back, a top's hem over her lies on her or on what she wears under it: no further off them than this.
-constexpr float kTopHemReach = 2.5f * kUnitsPerCm;
+constexpr float kTopHemReach = 2.0f * kUnitsPerCm;
 
 // What one measure found in an outfit: the faults, the worst of them and where, and the worst by motion.
 struct Finding {
