@@ -3,8 +3,8 @@
 // into one closed shell whose coincident vertices move alike, no two neighbouring faces of her skin or of a
 // garment's cloth fold onto each other, no edge of a garment's cloth is drawn out far past its length, no skin
 // vertex stands out through a garment worn over it, nothing she wears lies in the floor or the seat, her hair stays
-// above the floor, and lying down a skirt falls over her thighs toward the floor. Each group of outfits is a suite
-// of its own, so that the groups run side by side.
+// above the floor, lying down a skirt falls over her thighs toward the floor, and lying on her back a top's hem lies
+// on her belly. Each group of outfits is a suite of its own, so that the groups run side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +30,8 @@ namespace heroine_surface {
 
 // Lying down, a skirt's hem lies on her (this near her skin) or on the floor (this near it).
 constexpr float kHemReach = 4.0f * kUnitsPerCm;
+// Lying on her back, a top's hem over her lies on her or on what she wears under it: no further off them than this.
+constexpr float kTopHemReach = 2.0f * kUnitsPerCm;
 
 // What one measure found in an outfit: the faults, the worst of them and where, and the worst by motion.
 struct Finding {
@@ -53,10 +55,11 @@ struct Finding {
 };
 
 // What the measures found of one garment: of her skin through its cloth, of its cloth's folds and its stretched
-// edges, of it in the floor or the seat, and (hair) in the floor, and of its skirt's hem lying down.
+// edges, of it in the floor or the seat, and (hair) in the floor, of its skirt's hem lying down, and of its top's
+// hem lying on her back.
 struct GarmentFindings {
     std::string key;
-    Finding through, clothFolds, stretch, floor, seat, hair, lyingHem;
+    Finding through, clothFolds, stretch, floor, seat, hair, lyingHem, topHem;
 };
 // What the measures found in one outfit: of her skin (its shell and its folds) and of each garment she wears.
 // Skin and garments measured before in an outfit that shows the same skin are left out: they find the same.
@@ -113,37 +116,103 @@ std::vector<std::vector<int>> BorderLoops(const Surface& s) {
 }
 
 // A garment worn in an outfit: its cloth welded whole (for the way out from inside her) and piece by piece (for
-// its folds), and the hem of its skirt, if it has one.
+// its folds), and the hem of its skirt or of its top, if it has one.
 struct Garment {
     std::string key;
     bool hair = false;
     std::vector<Piece> pieces;
     Surface cloth;
     std::vector<Surface> each;
-    std::vector<std::pair<std::size_t, int>> hem;  // (piece, welded vertex) of a skirt's hem
+    std::vector<std::pair<std::size_t, int>> hem;     // (piece, welded vertex) of a skirt's hem
+    std::vector<std::pair<std::size_t, int>> topHem;  // (piece, welded vertex) of a top's hem
 
     // The cloth of the pieces shown; `hipY` is the height of her hips' joints in the bind pose. A skirt's hem is
     // a loop of a piece's open border round both her legs: its middle on her midline, below her hips' joints by
-    // more than a hand's width (a top's hem round her waist is no skirt's).
+    // more than a hand's width (a top's hem round her waist is no skirt's). A top's hem is such a loop round her
+    // waist (wider than her waist's half, where the end of a zip is no hem): wholly above her hips' joints and
+    // below her ribs, with the piece's cloth going on up from it over her chest (the bottoms' waistband and a
+    // belt end there).
     void Weave(std::vector<Piece> shown, float hipY) {
         pieces = std::move(shown);
         cloth = Weld(pieces);
         each.clear();
         hem.clear();
+        topHem.clear();
         for (std::size_t k = 0; k < pieces.size(); ++k) {
             each.push_back(Weld({pieces[k]}));
             const std::vector<Vector3D>& bindAt = pieces[k].primitive->positions;
+            float highest = -1e9f;
+            for (const Vector3D& p : bindAt) highest = std::max(highest, p.y);
             for (const std::vector<int>& loop : BorderLoops(each.back())) {
                 Vector3D middle;
-                float top = -1e9f;
-                for (int v : loop) middle = middle + bindAt[std::size_t(v)], top = std::max(top, bindAt[std::size_t(v)].y);
+                float top = -1e9f, bottom = 1e9f, left = 1e9f, right = -1e9f;
+                for (int v : loop) {
+                    const Vector3D& p = bindAt[std::size_t(v)];
+                    middle = middle + p, top = std::max(top, p.y), bottom = std::min(bottom, p.y);
+                    left = std::min(left, p.x), right = std::max(right, p.x);
+                }
                 middle = middle / float(loop.size());
-                if (std::fabs(middle.x) > 2.0f * kUnitsPerCm || top > hipY - 10.0f * kUnitsPerCm) continue;
-                for (int v : loop) hem.emplace_back(k, v);
+                if (std::fabs(middle.x) > 2.0f * kUnitsPerCm) continue;
+                if (top <= hipY - 10.0f * kUnitsPerCm)
+                    for (int v : loop) hem.emplace_back(k, v);
+                else if (bottom > hipY && top < hipY + 20.0f * kUnitsPerCm && highest > top + 10.0f * kUnitsPerCm &&
+                         right - left > 15.0f * kUnitsPerCm)
+                    for (int v : loop) topHem.emplace_back(k, v);
             }
         }
     }
 };
+
+// The height of the highest face of `s`, posed at `at`, that the line down from `p` crosses below it; -1e9 when
+// none does.
+float HighestUnder(const Surface& s, const std::vector<Vector3D>& at, const Vector3D& p) {
+    float under = -1e9f;
+    for (const auto& f : s.faces) {
+        const Vector3D &a = at[std::size_t(f[0])], &b = at[std::size_t(f[1])], &c = at[std::size_t(f[2])];
+        if (std::min({a.y, b.y, c.y}) > p.y) continue;
+        // p's shares of the corners in the level plane, and the face's height there.
+        const float d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+        if (std::fabs(d) < 1e-9f) continue;
+        const float u = ((p.x - a.x) * (c.z - a.z) - (c.x - a.x) * (p.z - a.z)) / d;
+        const float w = ((b.x - a.x) * (p.z - a.z) - (p.x - a.x) * (b.z - a.z)) / d;
+        if (u < 0.0f || w < 0.0f || u + w > 1.0f) continue;
+        const float y = a.y + (b.y - a.y) * u + (c.y - a.y) * w;
+        if (y <= p.y) under = std::max(under, y);
+    }
+    return under;
+}
+
+// The distance from `p` to the nearest face of `s`, posed at `at`; `beyond` when none lies nearer.
+float NearestFace(const Surface& s, const std::vector<Vector3D>& at, const Vector3D& p, float beyond) {
+    float nearest = beyond;
+    for (const auto& f : s.faces) {
+        const Vector3D &a = at[std::size_t(f[0])], &b = at[std::size_t(f[1])], &c = at[std::size_t(f[2])];
+        const Vector3D lo{std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::min({a.z, b.z, c.z})};
+        const Vector3D hi{std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}), std::max({a.z, b.z, c.z})};
+        const Vector3D out{std::max({lo.x - p.x, p.x - hi.x, 0.0f}), std::max({lo.y - p.y, p.y - hi.y, 0.0f}),
+                           std::max({lo.z - p.z, p.z - hi.z, 0.0f})};
+        if (out.Length() >= nearest) continue;
+        // The nearest point of the face: inside it, on an edge or a corner.
+        const Vector3D ab = b - a, ac = c - a, ap = p - a;
+        const float d1 = ab.Dot(ap), d2 = ac.Dot(ap);
+        Vector3D q;
+        if (d1 <= 0.0f && d2 <= 0.0f) {
+            q = a;
+        } else {
+            const Vector3D bp = p - b, cp = p - c;
+            const float d3 = ab.Dot(bp), d4 = ac.Dot(bp), d5 = ab.Dot(cp), d6 = ac.Dot(cp);
+            const float vc = d1 * d4 - d3 * d2, vb = d5 * d2 - d1 * d6, va = d3 * d6 - d5 * d4;
+            if (d3 >= 0.0f && d4 <= d3) q = b;
+            else if (d6 >= 0.0f && d5 <= d6) q = c;
+            else if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f) q = a + ab * (d1 / (d1 - d3));
+            else if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f) q = a + ac * (d2 / (d2 - d6));
+            else if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f) q = b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+            else q = a + ab * (vb / (va + vb + vc)) + ac * (vc / (va + vb + vc));
+        }
+        nearest = std::min(nearest, (p - q).Length());
+    }
+    return nearest;
+}
 
 // Her skin and what she wears in the outfits of a group, measured over the rest pose and every frame of every
 // motion she plays. All measures of an outfit are taken in one pass over the frames and kept for the other tests
@@ -492,6 +561,38 @@ OutfitFindings HeroineSurface::Measure(const Outfit& outfit) {
             findings.lyingHem.Frame(when, hemOff, hemWorst / kUnitsPerCm,
                                     hemOff ? name.Bone(hemPiece, hemAt.second) : "",
                                     [&] { return name(hemPiece, hemAt.second); });
+            // Lying on her back, the top's hem over her on her or on what she wears under it (whatever else she
+            // wears).
+            if (when.find("_lie_back") == std::string::npos || garment.topHem.empty()) continue;
+            std::vector<std::pair<Surface, std::vector<Vector3D>>> worn;
+            for (const std::string& key : outfit.keys) {
+                if (key == garment.key) continue;
+                Surface other = Weld(ClothOf(now, key));
+                std::vector<Vector3D> otherAt = Positions(now, other, bind);
+                worn.emplace_back(std::move(other), std::move(otherAt));
+            }
+            int topOff = 0;
+            float topWorst = 0.0f;
+            std::pair<std::size_t, int> topAt{0, 0};
+            for (const auto& [k, v] : garment.topHem) {
+                const Vector3D& p = piecesAt[k][std::size_t(v)];
+                float under = HighestUnder(skin, at, p);
+                for (const auto& [other, otherAt] : worn) under = std::max(under, HighestUnder(other, otherAt, p));
+                // The garment's other pieces lie under the hem too (a dress's skirt sewn on at its bodice's hem).
+                for (std::size_t j = 0; j < garment.each.size(); ++j)
+                    if (j != k) under = std::max(under, HighestUnder(garment.each[j], piecesAt[j], p));
+                if (under < -1e8f) continue;
+                float height = NearestFace(skin, at, p, 1e9f);
+                for (const auto& [other, otherAt] : worn) height = NearestFace(other, otherAt, p, height);
+                for (std::size_t j = 0; j < garment.each.size(); ++j)
+                    if (j != k) height = NearestFace(garment.each[j], piecesAt[j], p, height);
+                if (height <= kTopHemReach) continue;
+                ++topOff;
+                if (height > topWorst) topWorst = height, topAt = {k, v};
+            }
+            const Surface& topPiece = garment.each.empty() ? garment.cloth : garment.each[topAt.first];
+            findings.topHem.Frame(when, topOff, topWorst / kUnitsPerCm, topOff ? name.Bone(topPiece, topAt.second) : "",
+                                  [&] { return name(topPiece, topAt.second); });
         }
     };
     measure(posed, true, "rest");
@@ -610,6 +711,17 @@ TEST_P(HeroineSurface, LyingDownASkirtFallsOverHerThighsTowardTheFloor) {
         "cm");
 }
 
+TEST_P(HeroineSurface, LyingOnHerBackATopsHemLiesOnHerBelly) {
+    // While she lies on her back, every vertex of a top's hem over her (over her skin or what she wears under the
+    // top, the bottoms' waistband) lies within kTopHemReach of them: a top that stands off her front as it hangs
+    // standing holds its hem up as a wall over her belly.
+    ExpectNoGarmentFault(
+        GroupFindings(), "top hem", [](const GarmentFindings& g) -> const Finding& { return g.topHem; },
+        "vertices of a top's hem more than " + Fixed(kTopHemReach / kUnitsPerCm, 1) +
+            " cm off her lying on her back",
+        "cm");
+}
+
 // One suite of the measures for each group of outfits, so that the groups run side by side.
 INSTANTIATE_TEST_SUITE_P(DemoOutfits, HeroineSurface, ::testing::Values("DemoOutfits"));
 INSTANTIATE_TEST_SUITE_P(Hair, HeroineSurface, ::testing::Values("Hair"));
@@ -698,6 +810,45 @@ TEST(HeroineSurfaceMeasures, TheWayOutFromInsideFindsSkinThroughTheCloth) {
         Cloth cloth(surface, c.cloth->positions);
         EXPECT_NEAR(cloth.OutsideBy(c.from, c.to), c.out, 1e-3f) << c.way;
     }
+}
+
+TEST(HeroineSurfaceMeasures, WhatLiesUnderAPointIsTheHighestFaceBelowIt) {
+    // A box 10 wide and 10 high, closed or without its top.
+    const Primitive closed = Box({0, 0, 0}, {10, 10, 10}), lidless = Box({0, 0, 0}, {10, 10, 10}, false);
+    const struct {
+        const char* point;
+        const Primitive* skin;
+        Vector3D p;
+        float under;
+    } cases[] = {
+        {"over the top's middle", &closed, {5, 13, 5}, 10.0f},
+        {"over a corner of the top", &closed, {9.5f, 10.5f, 0.5f}, 10.0f},
+        {"beside the box: nothing under it", &closed, {15, 13, 5}, -1e9f},
+        {"inside the box: its bottom", &closed, {5, 4, 5}, 0.0f},
+        {"over a box without its top: its bottom", &lidless, {5, 13, 5}, 0.0f},
+    };
+    for (const auto& c : cases) {
+        const Surface s = Weld({{nullptr, c.skin, nullptr}});
+        EXPECT_NEAR(HighestUnder(s, c.skin->positions, c.p), c.under, 1e-4f) << c.point;
+    }
+}
+
+TEST(HeroineSurfaceMeasures, TheNearestFaceIsFoundInsideAFaceOnAnEdgeOrAtACorner) {
+    const Primitive box = Box({0, 0, 0}, {10, 10, 10});
+    const Surface s = Weld({{nullptr, &box, nullptr}});
+    const struct {
+        const char* point;
+        Vector3D p;
+        float distance;
+    } cases[] = {
+        {"over the top's middle", {5, 13, 5}, 3.0f},
+        {"beside a side", {14, 5, 5}, 4.0f},
+        {"off an edge", {13, 14, 5}, 5.0f},
+        {"off a corner", {-1, -2, -2}, 3.0f},
+        {"inside, nearest the top", {5, 9, 5}, 1.0f},
+        {"far beyond: no face nearer than asked", {5, 50, 5}, 20.0f},
+    };
+    for (const auto& c : cases) EXPECT_NEAR(NearestFace(s, box.positions, c.p, 20.0f), c.distance, 1e-4f) << c.point;
 }
 
 TEST(HeroineSurfaceMeasures, TwoFacesFoldOnlyPastTheLimit) {

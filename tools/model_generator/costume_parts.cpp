@@ -311,13 +311,17 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         const MeshBuilder::Ring top = MeshBuilder::EllipsoidRing(centre, radii, 14, 9);
         m.Ellipsoid(centre, radii, joint("Bip01Spine1"), Mapping::kWrap, 16, 14,
                     [=](Vec3 c) { return c.y < neckline && c.y > top.centre.y; });
-        // The waist from a round hem over the bottoms' waistband up to the chest's ring, along its vertices.
-        const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross;
+        // The waist from a round hem over the bottoms' waistband up to the chest's ring, along its vertices. The
+        // hem flares over her sides and her back; in front it comes round the waistband with less of the flare
+        // (flared there as much, lying on her back it stood over her belly as a wall; without it, the skirt's belt
+        // under it drew over it in notches). A lower hem comes round her as it is.
+        const float inFront = lower > 0.0f ? 0.0f : 0.2f * flare;
+        const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross - inFront, hemMiddle = inFront;
         const int rows = std::max(1, int((top.centre.y - bottom) / 5.0f + 0.5f));
         std::vector<MeshBuilder::Ring> rings;
         for (int r = 0; r < rows; ++r) {
             const float t = float(r) / float(rows);
-            rings.push_back({{0, bottom + (top.centre.y - bottom) * t, -0.5f * t},
+            rings.push_back({{0, bottom + (top.centre.y - bottom) * t, hemMiddle + (-0.5f - hemMiddle) * t},
                              {hemAcross + (top.across.x - hemAcross) * t, 0, 0},
                              {0, 0, hemDepth + (top.depth.z - hemDepth) * t}});
         }

@@ -434,15 +434,15 @@ ModelDesc Hair() {
 // and least at the neck hole, where a ribbed collar rises from its edge; the sleeves end at the middle of the
 // upper arms. The base body's own skin shows in the neck hole and below the hem, so the shirt carries no skin
 // of its own: its skin materials ("_body" takes the body's picture, "_hip" the hip's) are kept, as the tops of
-// one picture name them, on primitives without faces.
-ModelDesc Shirt() {
+// one picture name them, on primitives without faces. Cut as `cut` says (the shirt's own cut, its hem fitted).
+ModelDesc Shirt(const TopCut& cut = {}) {
     ModelDesc desc;
     desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
                       Material("in_shirt_hip", texture)};
     PrimitiveDesc cloth, neck, waist;
-    TopCloth(cloth.mesh, [](const char* name) { return Joint(name); }, {});
+    TopCloth(cloth.mesh, [](const char* name) { return Joint(name); }, cut);
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;
@@ -694,8 +694,11 @@ int main(int argc, char** argv) {
     ok &= WriteTargetModels(media);
     // Her figure, which the poses put on the floor: the base body and the limbs' pieces in the shirt and the hot
     // pants she wears most, whose cloth stands off her body (on her front, her shirt is what touches the floor).
+    // The shirt's hem is left unfitted there: as far off her front as the tops that stand furthest off it over the
+    // waistband (the tunic, the long tank, the outer wear), so that lying on her front none of them goes into the
+    // floor.
     ModelDesc figure = base;
-    for (ModelDesc part : {LimbsModel(base.bones), Shirt(), WardrobeModel("bo_pantshot", base.bones)})
+    for (ModelDesc part : {LimbsModel(base.bones), Shirt(TopCut{.hemFit = 0.0f}), WardrobeModel("bo_pantshot", base.bones)})
         for (ObjectDesc& object : part.objects) figure.objects.push_back(std::move(object));
     ok &= WriteHeroineMotions(media, figure);
     ok &= WriteFpsModels(media, base.bones);

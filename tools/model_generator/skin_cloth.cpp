@@ -30,8 +30,9 @@ ClothEdges EdgesOf(const MeshBuilder& m, std::size_t first, std::size_t firstInd
     return edges;
 }
 
-float ShirtClearance(Vec3 p, Vec3 n) {
-    const float loose = 1.5f + 2.6f * std::fabs(n.z);
+float ShirtClearance(Vec3 p, Vec3 n, float fitted) {
+    const float frontSide = n.z < 0.0f ? std::min(1.0f, 2.0f * std::fabs(n.x * n.z)) : 0.0f;
+    const float loose = (1.5f + 2.6f * std::fabs(n.z)) * (1.0f - fitted * frontSide);
     return 2.0f + loose * Smoothstep((113.0f - p.y) / 15.0f) - 1.2f * Smoothstep((p.y - 134.0f) / 3.6f);
 }
 

@@ -17,7 +17,9 @@ namespace model_generator {
 // How far the shirt stands off her skin at the skin's point `p` with normal `n` (in the bind pose): 2 over the
 // chest, the shoulders and the sleeves, more toward the hem, most at the front and the back, where her waist is
 // narrower than across, so that the hem comes round and wide over the bottoms' waistband; less round the neck.
-float ShirtClearance(Vec3 p, Vec3 n);
+// Round the turn from her front to her sides it gives up up to the share `fitted` of what it stands off more toward
+// the hem: there the bottoms' round waistband lies nearer her than over her front, and the hem stood furthest off it.
+float ShirtClearance(Vec3 p, Vec3 n, float fitted = 0.0f);
 
 // The edges of the faces of `m` from `firstIndex` on, over its vertices from `first` on (counted from `first`):
 // the faces on each edge (by their first index), each vertex's neighbours and whether it lies on the faces'

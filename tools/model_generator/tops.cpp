@@ -151,11 +151,13 @@ constexpr TopCut kJersey = kSweat;
 constexpr TopCut kHoodie = kSweat;
 
 // The tunic: the shirt's cut on down over the hot pants' waistband to the ring of her trunk below the shirt's
-// hem; its front comes in there over the waistband's and its sides toward the pants' (see TopCut).
+// hem; its front comes in there over the waistband's and its sides toward the pants' (see TopCut), which fits its
+// hem already.
 constexpr TopCut Hemmed(TopCut cut, float hem, float front, float side) {
     cut.hem = hem;
     cut.lowFront = front;
     cut.lowSide = side;
+    cut.hemFit = 0.0f;
     return cut;
 }
 constexpr TopCut kTunic = Hemmed(TopCut{}, 95.0f, 1.55f, 0.4f);
@@ -221,7 +223,8 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
         [&](const MeshBuilder& c, size_t v) {
             const Vec3 p = c.positions[v], n = c.normals[v];
             const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
-            const float body = ShirtClearance(p, n) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
+            const float fitted = cut.hemFit * Smoothstep((cut.hem + kHemFit - p.y) / kHemFit);
+            const float body = ShirtClearance(p, n, fitted) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
                                low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z))) -
                                InOverHerBack(cut, p, n);
             if (cut.upperArm <= 0.0f) return body;
@@ -250,10 +253,11 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
     // Outer wear: under her arms it lies just outside the shirt's own cloth rather than a set distance further
     // off her skin than the shirt (there, pushed out along her skin's normals, its faces crossed over each other
     // in the crease and folded as she moved; brought nearer her skin, the shirt came through it). The shirt's
-    // cloth is cut from the same skin, vertex for vertex.
+    // cloth is cut from the same skin, vertex for vertex; its hem's fit, far below the arms, is left out (evened
+    // out into the shirt's normals, it moved the outer wear under the arms by hairs).
     MeshBuilder shirt;
     std::map<std::tuple<float, float, float>, std::size_t> shirtOver;
-    CutCloth(shirt, joint, TopCut{}, [&](MeshBuilder&, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
+    CutCloth(shirt, joint, TopCut{.hemFit = 0.0f}, [&](MeshBuilder&, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
         for (std::size_t i = 0; i < skin.size(); ++i) shirtOver.try_emplace({skin[i].x, skin[i].y, skin[i].z}, first + i);
     });
     CutCloth(m, joint, cut, [&](MeshBuilder& c, std::size_t first, std::size_t firstIndex, const std::vector<Vec3>& skin) {

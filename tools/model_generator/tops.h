@@ -47,7 +47,14 @@ struct TopCut {
     // Over the shirt's hem: from `hugTop` down, how much less it stands off her back, and below the shirt's hem
     // how much less off her back.
     float hug = 0.0f, hugTop = 0.0f, lowBack = 0.0f;
+    // A fitted hem: over the last kHemFit above the hem, the share of what the cloth stands off her more toward the
+    // hem that it gives up round the turn from her front to her sides (see ShirtClearance), so that it comes round
+    // the bottoms' waistband as evenly there as over her front. Hanging from her bust as it does standing, lying on
+    // her back it stood over her belly as a wall down to the waistband. Over her front it stays where it hangs:
+    // lying on her front, it is what rests on the floor, and the skirt's belt runs under it.
+    float hemFit = 0.25f;
 };
+inline constexpr float kHemFit = 6.0f;
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
 // the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
@@ -64,9 +71,9 @@ struct TopCut {
 // upper arm's sleeve took in her forearm, which came out through it). Over her back, from 108 down to the
 // shirt's hem, it comes in to 0.3 outside the shirt, and below that by 2.5, as its front does (lying on her back
 // she rests on the shirt's hem, and the cloth 2.5 outside it went into the floor; over her front, as close, the
-// shirt's hem came through it in shards close up).
+// shirt's hem came through it in shards close up). Its hem, coming in below the shirt's, is not fitted.
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f};
+                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f, 0.0f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
