@@ -51,7 +51,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"ex_velo in ex_velo", "through", 144, 5.6f},
         {"ex_velo in ex_velo", "cloth folds", 230, 163.4f},
         {"ex_velo in ex_velo", "floor", 252, 0.2f},
-        {"ex_velo in ex_velo", "seat", 5856, 2.5f},
+        {"ex_velo in ex_velo", "seat", 5246, 2.5f},
         {"ex_velo in ex_velo", "lying hem", 231, 5.2f},
         {"foot_longboots in foot_longboots", "floor", 744, 0.8f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},

@@ -379,7 +379,13 @@ Shape Dress(float grow, float hem, float clear) {
             for (int s = 0; s <= kSegments; ++s) {
                 const float a = 6.2831853f * float(s) / float(kSegments);
                 const Vec3 u{std::cos(a), 0, std::sin(a)};
-                const float along = ReachAlong(reach, u);
+                // Behind her, across the gap under her buttocks between her thighs, in by `clear`: it spans the gap
+                // a few centimetres off her, and as she sat on it, it went down into the seat below her thighs and,
+                // lying on her side, showed her underwear between them. Over her buttocks and thighs themselves it
+                // keeps its clearance: closer, her skin came through it in specks where she lay on her front.
+                const float tuck = clear * Smoothstep((82.0f - y) / 3.0f) * Smoothstep((y - 71.0f) / 4.0f) *
+                                   Smoothstep(u.z * 2.0f) * (1.0f - Smoothstep((std::fabs(u.x) - 0.3f) / 0.15f));
+                const float along = ReachAlong(reach, u) - tuck;
                 // The torso's hem runs straight between its 16 corners.
                 const float half = 3.14159265f / 16.0f;
                 const float off = std::fmod(a, 2.0f * half) - half;
