@@ -442,7 +442,13 @@ Shape Dress(float grow, float hem, float clear) {
             for (int s = 0; s <= kSegments; ++s) {
                 const float a = 6.2831853f * float(s) / float(kSegments);
                 const Vec3 u{std::cos(a), 0, std::sin(a)};
-                const float along = ReachAlong(reach, u);
+                // Behind her, across the gap under her buttocks between her thighs, in by `clear`: it spans the gap
+                // a few centimetres off her, and as she sat on it, it went down into the seat below her thighs and,
+                // lying on her side, showed her underwear between them. Over her buttocks and thighs themselves it
+                // keeps its clearance: closer, her skin came through it in specks where she lay on her front.
+                const float tuck = clear * Smoothstep((82.0f - y) / 3.0f) * Smoothstep((y - 71.0f) / 4.0f) *
+                                   Smoothstep(u.z * 2.0f) * (1.0f - Smoothstep((std::fabs(u.x) - 0.3f) / 0.15f));
+                const float along = ReachAlong(reach, u) - tuck;
                 // The torso's hem runs straight between its 16 corners.
                 const float half = 3.14159265f / 16.0f;
                 const float off = std::fmod(a, 2.0f * half) - half;
@@ -492,13 +498,20 @@ Shape Dress(float grow, float hem, float clear) {
         const int pelvis = joint("Bip01Pelvis");
         const int thighs[2] = {joint("Bip01RThigh"), joint("Bip01LThigh")};
         m.Reweight(first, [&](Vec3 p, int& j, int& second, float& weight) {
-            constexpr float kLegX = 8.5f, kLapTop = 90.0f, kLap = 14.0f, kBothThighs = 77.0f;
+            constexpr float kLegX = 8.5f, kLapTop = 90.0f, kLap = 14.0f, kLapOverThigh = 12.5f, kBothThighs = 77.0f;
             if (p.y > kLapTop + 0.5f) return;
             const int thigh = thighs[p.x >= 0.0f ? 1 : 0];
             const auto isThigh = [&](int b) { return b == thighs[0] || b == thighs[1]; };
             const float onSkin = (isThigh(j) ? 1.0f - weight : 0.0f) + (isThigh(second) ? weight : 0.0f);
             const float front = Smoothstep(-(p.z - kMiddleZ) / std::max(std::hypot(p.x, p.z - kMiddleZ), 1e-3f) * 2.0f);
-            const float lap = std::clamp((kLapTop - p.y) / kLap, 0.0f, 1.0f);
+            // Over the front of each thigh it goes over onto the thigh sooner (within kLapOverThigh of the lap's top):
+            // as slowly as in the middle, the cloth over the crease of her groin stayed half on her hips and her
+            // thighs' tops came out through it as she sat leaning back. In the middle, where both thighs meet, and at
+            // her sides it goes over as slowly as before: sooner there, it folded between her spread knees.
+            const float overThigh =
+                Smoothstep((std::fabs(p.x) - 2.0f) / 4.0f) * (1.0f - Smoothstep((std::fabs(p.x) - 10.0f) / 3.0f));
+            const float lap =
+                std::clamp((kLapTop - p.y) / (kLap + (kLapOverThigh - kLap) * overThigh), 0.0f, 1.0f);
             if (p.y < kBothThighs && std::fabs(p.x) < kLegX) {
                 j = thighs[1];
                 second = thighs[0];
@@ -513,8 +526,13 @@ Shape Dress(float grow, float hem, float clear) {
         // forward over her lap, it stays hanging before the crotch between her thighs, so that nothing shows there
         // under the skirt from the front.
         // It runs from over the crotch up before her belly, a little inside the front, as wide as the gap between
-        // her thighs there: narrower, her underwear showed at its sides as she sat with her knees apart.
-        m.Loft({{{0, 82.2f, -7.0f}, {3.3f, 0, 0}, {0, 0, 0.25f}, 8.0f}, {{0, 88.0f, -9.7f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f}}, pelvis, 8);
+        // her thighs there: narrower, her underwear showed at its sides as she sat with her knees apart. Its top
+        // goes on up under the skirt's front near the waist, which stays on her hips: ending lower, the skirt's
+        // front went forward over her lap away from it and her underwear showed in a line over its top.
+        m.Loft({{{0, 82.2f, -7.0f}, {3.3f, 0, 0}, {0, 0, 0.25f}, 8.0f},
+                {{0, 88.0f, -9.7f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f},
+                {{0, 91.5f, -10.6f}, {4.2f, 0, 0}, {0, 0, 0.25f}, 8.0f}},
+               pelvis, 8);
         BandsByHeight(m, 0, TankNeckline(grow), hem);
     };
 }
