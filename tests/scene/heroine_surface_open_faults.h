@@ -47,7 +47,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_pantslong in bo_pantslong", "floor", 1736, 0.7f},
         {"bo_pantslong in bo_pantslong", "seat", 9516, 2.4f},
         {"bo_skirt in bo_skirt", "cloth folds", 61, 163.9f},
-        {"bo_skirt in bo_skirt", "lying hem", 1269, 7.7f},
+        {"bo_skirt in bo_skirt", "lying hem", 1208, 7.7f},
         {"ex_velo in ex_velo", "through", 388, 8.9f},
         {"ex_velo in ex_velo", "cloth folds", 281, 167.6f},
         {"ex_velo in ex_velo", "floor", 252, 0.2f},
