@@ -27,11 +27,18 @@ constexpr float kDroop = 1.0f;
 // Laid round a thigh, the chains stand this much further off it: the cloth between two of them then stays off
 // the skin too.
 constexpr float kHugClear = 2.0f;
-// Lying down, the upper and the lower bones stand this much further off still: the cloth falls onto the side of
-// her hip and thigh that she lies on, and between two chains runs straight across its round. On her side the
-// lower bones come in instead by the hug's own clearance, to the chains' least: those on her upper thigh lie on
-// its round, where the chains a thigh's width apart, further off, held the hem in the air over it.
+// Lying down, the upper bones stand this much further off still, and on her back the lower bones too: the cloth
+// falls onto the side of her hip and thigh that she lies on, and between two chains runs straight across its
+// round. On her front the lower bones stand off by the hug's clearance alone: further off, its hem stood in the air
+// over and beside her thighs on the floor. On her side they come in instead by the hug's own clearance,
+// to the chains' least: those on her upper thigh lie on its round, where the chains a thigh's width apart,
+// further off, held the hem in the air over it.
 constexpr float kLyingHugClearUpper = 0.5f, kLyingHugClearLower = 2.0f;
+// On her back, those at her sides keep their lower bones only this much further off her thighs: raised, her
+// thighs leave the cloth at her sides hanging in the air beside them, its hem well off her and the floor. (Closer
+// still, the chains behind her, which turn about their length toward them, took the cloth at their knees into the
+// floor.)
+constexpr float kSideOnBackClearLower = 1.0f;
 // How far her legs and hips push the chains out as a share of how far her thighs are raised (or she lies down),
 // in full from a quarter of the way (some 22 degrees) on. Standing, the cloth is cut to hang clear of them from
 // the chains where they hang: pushed out from her hips' round, the chains at her sides stood out over her hips
@@ -349,6 +356,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     const Vec3 hipsFront = Carried(bones, pose, "Bip01Pelvis", kHipsCentre + Vec3{0, 0, -1}) - o.hips;
     const float onBackOrFront = std::clamp((std::fabs(hipsFront.y) - 0.5f) / 0.3f, 0.0f, 1.0f);
     const float onFront = std::clamp((-hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
+    const float onBack = std::clamp((hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
@@ -392,7 +400,10 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const float under = d.z > 0.1f ? onBackOrFront * std::max(-rise, 0.0f) : onFront * (1.0f - std::fabs(rise));
         const float hemDrop = std::max(lying * std::max(onBackOrFront, d.z > 0.1f ? 1.0f : 0.0f) * kLyingHemDrop,
                                        lying * under * kUnderHemDrop);
-        const float lowerClear = onBackOrFront * kLyingHugClearLower - (1.0f - onBackOrFront) * kHugClear;
+        // How far the chain is one at her side with her on her back: as far as it points across.
+        const float sideOnBack = d.z > 0.1f ? 0.0f : onBack * (1.0f - std::fabs(rise));
+        const float lowerClear = onBack * kLyingHugClearLower - (1.0f - onBackOrFront) * kHugClear -
+                                 sideOnBack * (kLyingHugClearLower - kSideOnBackClearLower);
         const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * lowerClear) - Vec3{0, hemDrop, 0};
         const Vec3 hem = AtLength(knees[c], hemGoal, lower);
         hems[c] = Lerp(hem, Lay(o, knees[c], hem, lower), laid);
