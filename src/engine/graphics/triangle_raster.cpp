@@ -32,6 +32,11 @@ struct Fixed {
 // (b - a) x (c - a).
 inline int Cross(const Fixed& a, const Fixed& b, int cx, int cy) { return (b.x - a.x) * (cy - a.y) - (b.y - a.y) * (cx - a.x); }
 
+// The least and the most of three, compared pairwise: std::min and std::max of a list were compiled as a loop over
+// the list kept in memory.
+inline int Least(int a, int b, int c) { return std::min(a, std::min(b, c)); }
+inline int Most(int a, int b, int c) { return std::max(a, std::max(b, c)); }
+
 // Whether the edge a -> b is a top or left edge for the winding.
 inline bool TopLeft(const Fixed& a, const Fixed& b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
@@ -498,8 +503,8 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         int area = Cross(d[0], d[1], d[2].x, d[2].y);
         if (area == 0) return;
         // The pixel box of the half-pixel points, clipped to the canvas.
-        const int minX = std::min({d[0].x, d[1].x, d[2].x}), maxX = std::max({d[0].x, d[1].x, d[2].x});
-        const int minY = std::min({d[0].y, d[1].y, d[2].y}), maxY = std::max({d[0].y, d[1].y, d[2].y});
+        const int minX = Least(d[0].x, d[1].x, d[2].x), maxX = Most(d[0].x, d[1].x, d[2].x);
+        const int minY = Least(d[0].y, d[1].y, d[2].y), maxY = Most(d[0].y, d[1].y, d[2].y);
         int boxX = minX >> 1, boxY = minY >> 1;
         const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
         if (boxW <= 0 || boxH <= 0) return;
@@ -576,8 +581,8 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
                 s[k] = {static_cast<int>(v[k].tex_coord.x * float(texels.width)),
                         static_cast<int>(v[k].tex_coord.y * float(texels.height))};
             // Texel coordinates reach the largest one only up to one less.
-            const int sMaxX = std::max({s[0].x, s[1].x, s[2].x}), sMinX = std::min({s[0].x, s[1].x, s[2].x});
-            const int sMaxY = std::max({s[0].y, s[1].y, s[2].y}), sMinY = std::min({s[0].y, s[1].y, s[2].y});
+            const int sMaxX = Most(s[0].x, s[1].x, s[2].x), sMinX = Least(s[0].x, s[1].x, s[2].x);
+            const int sMaxY = Most(s[0].y, s[1].y, s[2].y), sMinY = Least(s[0].y, s[1].y, s[2].y);
             for (Fixed& p : s) {
                 if (sMaxX > sMinX && p.x == sMaxX) --p.x;
                 if (sMaxY > sMinY && p.y == sMaxY) --p.y;
@@ -611,7 +616,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const Reciprocal divide{std::uint64_t(area)};
         // A textured triangle's spans divide by the narrow product where every texel coordinate and colour fits
         // it: each lies below the area times the picture's longer side, or 256.
-        const std::uint64_t longest = std::uint64_t(std::max({texels.width, texels.height, 256}));
+        const std::uint64_t longest = std::uint64_t(Most(texels.width, texels.height, 256));
         const bool narrow = kTextured && Reciprocal::NarrowFits(std::uint64_t(area), longest);
         const NarrowReciprocal narrowDivide =
             narrow ? NarrowReciprocal(divide, std::uint64_t(area)) : NarrowReciprocal();
