@@ -72,8 +72,8 @@ struct PartRow {
     StrapCut straps{};  // in the first piece's object and material, laid on her skin
 };
 
-// How far in front of the leg's line the front of a leg's cloth `round` round it (a boot's shaft, a pant leg)
-// lies at a height when it comes in close over her shin: this far off the bare shin from just above the ankle to
+// The section at a height of a leg's cloth `round` round it (a boot's shaft, a pant leg) whose front comes in
+// close over her shin: the front lies this far off the bare shin from just above the ankle to
 // kWiden below `knee`, widening from there to the round at `knee`. Kneeling, her shin lies on the floor from
 // under the knee down to the ankle's top, where the foot turns down: cloth standing off it there went into the
 // floor. Below the ankle's top the front opens out again to the round (a boot's upper rises over the instep
@@ -83,12 +83,18 @@ struct PartRow {
 // legs' bands are longer, and lying on her back with her knees drawn up, the band from the shin up over the knee
 // cut into the knee's front when its lower ring lay close: their front is round from kPantsKnee up, the ring
 // under the knee only part of the way in.
+// The section stays as wide across and as far out behind as the round; its depth and its middle take up the
+// front's coming in.
 constexpr float kBootKnee = 44.5f, kPantsKnee = 41.5f;
-float ShinFront(float y, float round, float knee) {
+struct ShinSection {
+    float depth, z;  // half its depth, and its middle's z behind the leg's line
+};
+ShinSection ShinFront(float y, float round, float knee) {
     constexpr float kShinGap = 0.15f, kWiden = 4.5f;
     const float tight = Smoothstep(std::clamp((y - 6.5f) / 3.0f, 0.0f, 1.0f)) *
                         Smoothstep(std::clamp((knee - y) / kWiden, 0.0f, 1.0f));
-    return round + (BareLegRadius(y) + kShinGap - round) * tight;
+    const float front = round + (BareLegRadius(y) + kShinGap - round) * tight;
+    return {(round + front) * 0.5f, (round - front) * 0.5f};
 }
 
 // Both legs as tubes between two heights (the bones of each side). A garment's legs are in bands about 5 cm
@@ -120,8 +126,9 @@ Shape Legs(float top, float bottom, float radiusTop, float radiusBottom, bool op
                 Vec3& p = m.positions[v];
                 const float x = p.x > 0.0f ? 8.5f : -8.5f, r = std::hypot(p.x - x, p.z);
                 if (r <= 0.0f) continue;
-                const float front = ShinFront(p.y, r, kPantsKnee), depth = (r + front) * 0.5f / r;
-                p.z = (r - front) * 0.5f + p.z * depth;
+                const ShinSection section = ShinFront(p.y, r, kPantsKnee);
+                const float depth = section.depth / r;
+                p.z = section.z + p.z * depth;
                 Vec3& n = m.normals[v];
                 n = Normalised({n.x, n.y, n.z / depth});
             }
@@ -161,8 +168,9 @@ Shape Feet(float height) {
             float across, depth, z;
         };
         const auto section = [=](float y) {
-            const float r = kBottomRadius + (y - kBottom) * kFlare, front = ShinFront(y, r, kBootKnee);
-            return Section{r, (r + front) * 0.5f, (r - front) * 0.5f};
+            const float r = kBottomRadius + (y - kBottom) * kFlare;
+            const ShinSection shin = ShinFront(y, r, kBootKnee);
+            return Section{r, shin.depth, shin.z};
         };
         Skin(m, SkinPiece::kFoot, joint, [=](Vec3 c) { return boot || c.y < 5.0f || c.z < -3.0f; });
         if (boot)
