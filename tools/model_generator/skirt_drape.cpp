@@ -54,6 +54,12 @@ constexpr float kLaidFromRaised = 4.0f;
 // pulled down further they would go into them.) On her front those at her sides fall as far, as far as they point
 // across: their cloth falls beside her thighs to the floor rather than standing out from them.
 constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
+// On her back, the hem of the chains in front and at her sides comes in to this near her skin: laid round her
+// thighs and dropped, the chains beside her raised thighs held the hem between them out in the air beside her
+// knees, a dome rather than cloth that falls over her legs. Those behind her, under her thighs, and those whose
+// hems lie on the floor stay where they are laid.
+constexpr float kHemOnHer = 3.0f;
+constexpr int kHemOnHerRounds = 30;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
@@ -206,8 +212,10 @@ Vec3 Lay(const Obstacles& o, Vec3 head, Vec3 tail, float length) {
 
 // Each chain bone turned to point at its tail (`knees` the first bones', `hems` the second's), and about its
 // length so that the cloth beside it runs toward the chains either side of it: the cloth between two chains
-// then lies between them.
-void TurnChains(const std::vector<Bone>& bones, Pose& pose, const Vec3* knees, const Vec3* hems) {
+// then lies between them. The second bones turn about their length toward `acrossHems` where given (where the
+// hems lay before they were drawn in).
+void TurnChains(const std::vector<Bone>& bones, Pose& pose, const Vec3* knees, const Vec3* hems,
+                const Vec3* acrossHems = nullptr) {
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) pose.turns.erase(SkirtBone(c, r));
     for (int c = 0; c < kSkirtChains; ++c) {
@@ -223,11 +231,35 @@ void TurnChains(const std::vector<Bone>& bones, Pose& pose, const Vec3* knees, c
             const Vec3 along = Normalised(laid[c] - head);
             const auto flat = [&](Vec3 v) { return v - along * Dot(v, along); };
             const Vec3 across = flat(Carried(bones, pose, bone, bindHead + bindAcross) - head);
-            const Vec3 wanted = flat(laid[after] - laid[before]);
+            const Vec3* toward = r == 1 && acrossHems ? acrossHems : laid;
+            const Vec3 wanted = flat(toward[after] - toward[before]);
             if (Length(across) > 1e-4f && Length(wanted) > 1e-4f)
                 TurnInWorld(bones, pose, bone, FromTo(across, wanted));
         }
     }
+}
+
+// Where the vertices of a mesh skinned to `bindBones` lie in the pose, the bones at `bones`.
+std::vector<Vec3> PosedMesh(const MeshBuilder& mesh, const std::vector<Bone>& bindBones, const std::vector<Bone>& bones,
+                            const Pose& pose) {
+    const std::vector<Mat> bind = BindMatrices(bindBones);
+    std::vector<Mat> locals;
+    for (const Bone& bone : bones) {
+        const auto turn = pose.turns.find(bone.name);
+        locals.push_back(Local(turn != pose.turns.end() ? turn->second : bone.rotation,
+                               bone.name == "Bip01" ? pose.root : bone.translation, bone.scale));
+    }
+    const std::vector<Mat> world = WorldMatrices(bones, locals);
+    std::vector<Mat> skin;
+    for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), world[i]));
+    std::vector<Vec3> at;
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+        const Vec3 p = mesh.positions[v];
+        const Vec3 a = TransformPoint(p, skin[size_t(mesh.joints[v])]);
+        const float w = v < mesh.blend.size() ? mesh.blend[v] : 0.0f;
+        at.push_back(w > 0.0f ? a * (1.0f - w) + TransformPoint(p, skin[size_t(mesh.joints2[v])]) * w : a);
+    }
+    return at;
 }
 
 // The cloth of the demo skirts that hangs on the chains (the skirt and the swinging flared skirt, cut as
@@ -242,6 +274,8 @@ struct Probe {
     };
     MeshBuilder mesh;
     std::vector<std::vector<Hold>> holds;  // per vertex: the chain bones that move it, if any does much
+    // Per vertex of a hem: the chains whose second bones carry it and how much (none off the hems).
+    std::vector<std::vector<std::pair<int, float>>> hems;
 
     explicit Probe(const std::vector<Bone>& bones) {
         const auto joint = [&](const char* name) {
@@ -249,10 +283,11 @@ struct Probe {
                 if (bones[i].name == name) return int(i);
             return 0;
         };
-        const struct {
+        struct Cut {
             float top, topRadius, hem, hemRadius, tuck;
-        } kCuts[] = {{95.5f, 12.0f, 64, 21.0f, 0},
-                     {kSkirtTop, kSkirtTopRadius, kSkirtTop - kFlaredSkirtLength, kSkirtTopRadius + kFlaredSkirtFlare, kFlareTuck}};
+        };
+        const Cut kCuts[] = {{95.5f, 12.0f, 64, 21.0f, 0},
+                             {kSkirtTop, kSkirtTopRadius, kSkirtTop - kFlaredSkirtLength, kSkirtTopRadius + kFlaredSkirtFlare, kFlareTuck}};
         for (const auto& cut : kCuts)
             mesh.Loft(TuckedToChains(SkirtRings(cut.top, cut.topRadius, cut.hem, cut.hemRadius), cut.tuck), 0, 20, true,
                       true);
@@ -273,29 +308,22 @@ struct Probe {
                     else if (r == 1) on.push_back({c, 0, 1.0f, true});
                 }
             holds.push_back(on);
+            std::vector<std::pair<int, float>> hem;
+            const bool atHem = std::any_of(std::begin(kCuts), std::end(kCuts), [y](const Cut& cut) {
+                return std::fabs(y - cut.hem) < 0.01f;
+            });
+            for (int c = 0; c < kSkirtChains && atHem; ++c) {
+                const int j = joint(SkirtBone(c, 1).c_str());
+                if (mesh.joints[v] == j) hem.push_back({c, 1.0f - mesh.blend[v]});
+                if (mesh.blend[v] > 0.0f && mesh.joints2[v] == j) hem.push_back({c, mesh.blend[v]});
+            }
+            hems.push_back(hem);
         }
     }
 
     // Where its vertices lie in the pose.
     std::vector<Vec3> Posed(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Pose& pose) const {
-        const std::vector<Mat> bind = BindMatrices(bindBones);
-        std::vector<Mat> locals;
-        for (const Bone& bone : bones) {
-            const auto turn = pose.turns.find(bone.name);
-            locals.push_back(Local(turn != pose.turns.end() ? turn->second : bone.rotation,
-                                   bone.name == "Bip01" ? pose.root : bone.translation, bone.scale));
-        }
-        const std::vector<Mat> world = WorldMatrices(bones, locals);
-        std::vector<Mat> skin;
-        for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), world[i]));
-        std::vector<Vec3> at;
-        for (size_t v = 0; v < mesh.positions.size(); ++v) {
-            const Vec3 p = mesh.positions[v];
-            const Vec3 a = TransformPoint(p, skin[size_t(mesh.joints[v])]);
-            const float w = mesh.blend[v];
-            at.push_back(w > 0.0f ? a * (1.0f - w) + TransformPoint(p, skin[size_t(mesh.joints2[v])]) * w : a);
-        }
-        return at;
+        return PosedMesh(mesh, bindBones, bones, pose);
     }
 };
 
@@ -308,14 +336,60 @@ float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, 
     return r;
 }
 
+// The hems of the chains in front and at her sides (`drawn` of each, 0 to 1) drawn in toward her skin (`skin`, posed)
+// until the hem's vertices between them lie within kHemOnHer of it, or of the floor, a few times over: each chain's
+// hem bone turned about its knee, out of her legs, by the mean of what its hem's vertices lack, as far as they hang
+// on it. The bones turn about their length as they would toward the hems where they were laid (`laidHems`): turned
+// toward the hems drawn in, the chains under her thighs took the cloth at their knees into the floor. Returns
+// whether any hem moved.
+bool DrawHemsIn(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Probe& probe,
+                const Obstacles& o, const std::vector<Vec3>& skin, const float* drawn, const Vec3* laidHems,
+                const Vec3* knees, Vec3* hems, Pose& pose) {
+    bool any = false;
+    for (int round = 0; round < kHemOnHerRounds; ++round) {
+        const std::vector<Vec3> at = probe.Posed(bindBones, bones, pose);
+        Vec3 lack[kSkirtChains] = {};
+        float weight[kSkirtChains] = {};
+        for (size_t v = 0; v < at.size(); ++v) {
+            if (probe.hems[v].empty()) continue;
+            const Vec3 p = at[v];
+            if (p.y <= kHemOnHer) continue;
+            Vec3 nearest{p.x, 0.0f, p.z};
+            float d = p.y;
+            for (const Vec3& q : skin)
+                if (Length(q - p) < d) d = Length(q - p), nearest = q;
+            if (d <= kHemOnHer) continue;
+            const Vec3 by = (nearest - p) * ((d - kHemOnHer) / d);
+            for (const auto& [c, w] : probe.hems[v]) {
+                lack[c] = lack[c] + by * w;
+                weight[c] += w;
+            }
+        }
+        bool moved = false;
+        for (int c = 0; c < kSkirtChains; ++c) {
+            if (drawn[c] <= 0.0f || weight[c] <= 0.0f || hems[c].y < kHemOnHer) continue;
+            const Vec3 by = lack[c] * (drawn[c] / weight[c]);
+            if (Length(by) < 1e-3f) continue;
+            const float lower = Length(hems[c] - knees[c]);
+            hems[c] = Lay(o, knees[c], AtLength(knees[c], hems[c] + by, lower), lower);
+            moved = true;
+        }
+        if (!moved) break;
+        any = true;
+        TurnChains(bones, pose, knees, hems, laidHems);
+    }
+    return any;
+}
+
 // The chains' turns in the pose. Each chain's two swinging bones go from where her hips carry them toward
 // where they lie on her thighs, as far as the thighs are raised from hanging under her hips: the chains in
 // front and at the sides on the thigh on their side (the one in the middle between both), round it as they
 // were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
 // of her legs, her hips, the floor and the seat, as far as her thighs are raised or she lies down (standing, it
-// hangs where the cloth was cut round her).
+// hangs where the cloth was cut round her). On her back, the hems in front and at her sides are drawn in toward
+// her skin (`skinMeshes`, bound to `bindBones`).
 void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces,
-               const Probe& probe, Pose& pose, Support support) {
+               const Probe& probe, const std::vector<MeshBuilder>& skinMeshes, Pose& pose, Support support) {
     Obstacles o = InPose(bones, pieces, pose, support);
     o.hips = Carried(bones, pose, "Bip01Pelvis", kHipsCentre);
     const Pose bind;
@@ -358,6 +432,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     const float onFront = std::clamp((-hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
     const float onBack = std::clamp((hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
+    float drawn[kSkirtChains] = {};  // how far each chain's hem is drawn in toward her skin
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
         Vec3 bind[3];
@@ -402,6 +477,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
                                        lying * under * kUnderHemDrop);
         // How far the chain is one at her side with her on her back: as far as it points across.
         const float sideOnBack = d.z > 0.1f ? 0.0f : onBack * (1.0f - std::fabs(rise));
+        drawn[c] = d.z > 0.1f ? 0.0f : lying * onBack;
         const float lowerClear = onBack * kLyingHugClearLower - (1.0f - onBackOrFront) * kHugClear -
                                  sideOnBack * (kLyingHugClearLower - kSideOnBackClearLower);
         const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * lowerClear) - Vec3{0, hemDrop, 0};
@@ -409,6 +485,17 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         hems[c] = Lerp(hem, Lay(o, knees[c], hem, lower), laid);
     }
     TurnChains(bones, pose, knees, hems);
+    Vec3 laidHems[kSkirtChains];
+    std::copy(hems, hems + kSkirtChains, laidHems);
+    const Vec3* across = nullptr;
+    if (lying * onBack > 0.0f) {
+        std::vector<Vec3> skin;
+        for (const MeshBuilder& m : skinMeshes) {
+            const std::vector<Vec3> at = PosedMesh(m, bindBones, bones, pose);
+            skin.insert(skin.end(), at.begin(), at.end());
+        }
+        if (DrawHemsIn(bindBones, bones, probe, o, skin, drawn, laidHems, knees, hems, pose)) across = laidHems;
+    }
     // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
     // the chains it hangs on moved out by as much, a few times over.
     for (int round = 0; round < 10; ++round) {
@@ -435,7 +522,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
             hems[c] = AtLength(knee, hems[c] + (knee - knees[c]) + moves[c][1] * 1.2f, Length(hems[c] - knees[c]));
             knees[c] = knee;
         }
-        TurnChains(bones, pose, knees, hems);
+        TurnChains(bones, pose, knees, hems, across);
     }
 }
 
@@ -473,6 +560,11 @@ MotionDesc LaySkirt(const ModelDesc& figure, MotionDesc motion, Support support)
     if (!place) return motion;
     const std::vector<LegPiece> pieces = MeasureLegs(figure);
     const Probe probe(figure.bones);
+    // Her skin, which the hems are drawn in toward.
+    std::vector<MeshBuilder> skinMeshes;
+    for (const ObjectDesc& object : figure.objects)
+        if (object.name.rfind("body", 0) == 0)
+            for (const PrimitiveDesc& primitive : object.primitives) skinMeshes.push_back(primitive.mesh);
     std::vector<TrackDesc> chains;
     for (int c = 0; c < kSkirtChains; ++c)
         for (int r = 0; r < 2; ++r) chains.push_back({SkirtBone(c, r), "rotation", {}});
@@ -490,7 +582,7 @@ MotionDesc LaySkirt(const ModelDesc& figure, MotionDesc motion, Support support)
             pose.turns[track.bone] = Quat{q[0], q[1], q[2], q[3]};
         }
         std::vector<Bone> bones = HeadsOutOverHips(figure.bones, pose);
-        LayChains(figure.bones, bones, pieces, probe, pose, support);
+        LayChains(figure.bones, bones, pieces, probe, skinMeshes, pose, support);
         for (TrackDesc& track : chains) {
             const Quat q = pose.turns[track.bone];
             track.keys.push_back({at.time, {q.x, q.y, q.z, q.w}});
