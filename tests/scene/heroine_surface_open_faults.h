@@ -81,7 +81,6 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"out_neko in out_neko", "cloth folds", 976, 179.5f},
         {"out_neko in out_neko", "stretch", 61, 4.1f},
         {"out_neko in out_neko", "floor", 183, 2.2f},
-        {"out_neko in out_neko", "top hem", 122, 2.1f},
     };
     return faults;
 }

@@ -224,9 +224,9 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
             const Vec3 p = c.positions[v], n = c.normals[v];
             const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
             const float fitted = cut.hemFit * Smoothstep((cut.hem + kHemFit - p.y) / kHemFit);
+            const float side = (1.0f - std::fabs(n.z)) * (1.0f - Smoothstep((-n.z - cut.lowSideFront) / 0.4f));
             const float body = ShirtClearance(p, n, fitted) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
-                               low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * (1.0f - std::fabs(n.z))) -
-                               InOverHerBack(cut, p, n);
+                               low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * side) - InOverHerBack(cut, p, n);
             if (cut.upperArm <= 0.0f) return body;
             // Down the arm the sleeve takes over from the trunk's clearance, which grows toward the hem.
             // Past the shirt's sleeves, over a few centimetres, the sleeve comes in from its clearance over the

@@ -53,6 +53,9 @@ struct TopCut {
     // her back it stood over her belly as a wall down to the waistband. Over her front it stays where it hangs:
     // lying on her front, it is what rests on the floor, and the skirt's belt runs under it.
     float hemFit = 0.25f;
+    // How far round toward her front `lowSide` reaches: where her skin's normal turns further forward than this
+    // (its -z), it fades out over 0.4 more.
+    float lowSideFront = 1.0f;
 };
 inline constexpr float kHemFit = 6.0f;
 
@@ -71,9 +74,11 @@ inline constexpr float kHemFit = 6.0f;
 // upper arm's sleeve took in her forearm, which came out through it). Over her back, from 108 down to the
 // shirt's hem, it comes in to 0.3 outside the shirt, and below that by 2.5, as its front does (lying on her back
 // she rests on the shirt's hem, and the cloth 2.5 outside it went into the floor; over her front, as close, the
-// shirt's hem came through it in shards close up). Its hem, coming in below the shirt's, is not fitted.
+// shirt's hem came through it in shards close up). Its hem, coming in below the shirt's, is not fitted. Its sides
+// stand out round toward her front only as far as her skin turns 0.4 forward and fade out over 0.4 more (standing
+// out on round her front, lying on her back the hem stood over her belly at the turn to her sides).
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f, 0.0f};
+                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f, 0.0f, 0.4f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
