@@ -715,6 +715,11 @@ constexpr float kPantsOverlap = 0.2f;
 // A point of a ring that falls short of the middle's cut by less than this lies on it (see PantsPoint).
 constexpr float kPantsSnap = 0.8f;
 
+// Between the crotch's foot and the leg's first ring, a ring halfway between them: her skin turns from the seam,
+// which the pelvis alone carries, to the thigh over two bands, and so does the cloth. Straight from the seam to the
+// thigh's ring, one band turned through the whole of the thigh's swing as she sat and folded along its diagonals.
+constexpr float kPantsGusset = 80.0f;
+
 PantsRow PantsAt(float y) {
     const size_t n = std::size(kPants);
     size_t k = 1;
@@ -734,6 +739,7 @@ std::vector<float> PantsHeights() {
         const float top = kPants[k].y, drop = top - kPants[k + 1].y;
         const int steps = std::max(1, int(std::ceil(drop / 2.6f)));
         for (int i = 0; i < steps; ++i) heights.push_back(top - drop * float(i) / float(steps));
+        if (top > kPantsGusset && kPants[k + 1].y < kPantsGusset) heights.push_back(kPantsGusset);
     }
     heights.push_back(kPants[std::size(kPants) - 1].y);
     return heights;
@@ -837,7 +843,7 @@ Shape PantsSheet(float top, float bottom) {
         // The ring's point at a height and angle: the profile's, on its inner side going over below kPantsCutTop into
         // the cut round her section, and on the middle's cut where it falls short of it (see PantsPoint).
         std::map<std::pair<float, int>, std::vector<float>> reaches;
-        const auto point = [&](float y, float sd, float a) {
+        const auto laid = [&](float y, float sd, float a) {
             const PantsRow r = PantsAt(y);
             RingPoint p = PantsPoint(r, sd, a);
             const float cut = Smoothstep((kPantsCutTop - y) / (kPantsCutTop - kPantsCutFull)) * Smoothstep(0.5f - 1.5f * std::cos(a));
@@ -860,6 +866,14 @@ Shape PantsSheet(float top, float bottom) {
             }
             if (crotch) at.y = std::max(at.y, CrotchSeamAt(at.z) - kPantsUnder);
             return RingPoint{at, n};
+        };
+        // The gusset's ring: over the crotch, where the foot's ring runs along the seam, halfway between it and the
+        // leg's first ring below; elsewhere on the foot's ring, its faces there without an area.
+        const auto point = [&](float y, float sd, float a) {
+            if (std::fabs(y - kPantsGusset) > 0.01f) return laid(y, sd, a);
+            const RingPoint above = laid(kPants[6].y, sd, a), below = laid(kPants[7].y, sd, a);
+            if (std::fabs(above.position.x) > kPantsOverlap + 1e-3f) return above;
+            return RingPoint{(above.position + below.position) * 0.5f, (above.facing + below.facing) * 0.5f};
         };
         const int pelvis = joint("Bip01Pelvis");
         // The whole sheet, both sides, every ring from the waistband to the hem, is laid and hung at once, so
@@ -929,13 +943,24 @@ Shape PantsSheet(float top, float bottom) {
             if (a == pelvis && (b == leg || w <= 0.0f)) share[v] = b == leg ? w : 0.0f;
             else if (a == leg && (b == pelvis || w <= 0.0f)) share[v] = b == pelvis ? 1.0f - w : 1.0f;
         }
+        // A vertex of the gusset's ring laid on the foot's ring above it (its twin) hangs as that one does.
+        std::vector<size_t> twin(sheet.positions.size(), SIZE_MAX);
+        for (size_t v = 0; v < sheet.positions.size(); ++v) {
+            const size_t h = v / size_t(kAround) % size_t(rings);
+            if (h == 0 || std::fabs(heights[h] - kPantsGusset) > 0.01f) continue;
+            const Vec3 d = sheet.positions[v] - sheet.positions[v - size_t(kAround)];
+            if (Dot(d, d) < 1e-8f) twin[v] = v - size_t(kAround);
+        }
         for (int round = 0; round < kPantsEvenRounds; ++round) {
             std::vector<float> next = share;
             for (int h = 1; h + 1 < rings; ++h)
                 for (int k = 0; k < 2 * kAround; ++k) {
                     const size_t v = size_t(((k / kAround) * rings + h) * kAround + k % kAround);
-                    if (share[v] < 0.0f || !even(sheet.positions[v])) continue;
-                    const float above = share[v - size_t(kAround)], below = share[v + size_t(kAround)];
+                    if (share[v] < 0.0f || !even(sheet.positions[v]) || twin[v] != SIZE_MAX) continue;
+                    size_t up = v - size_t(kAround), down = v + size_t(kAround);
+                    if (twin[up] != SIZE_MAX) up = twin[up];
+                    if (twin[down] == v && h + 2 < rings) down += size_t(kAround);
+                    const float above = share[up], below = share[down];
                     next[v] = (2.0f * share[v] + (above >= 0.0f ? above : share[v]) + (below >= 0.0f ? below : share[v])) / 4.0f;
                 }
             share = std::move(next);
@@ -946,19 +971,48 @@ Shape PantsSheet(float top, float bottom) {
                 sheet.joints2[v] = thighOf[sideOf(sheet.positions[v])];
                 sheet.blend[v] = share[v];
             }
-        // The rings between `top` and `bottom`; the faces of the cut itself are left out.
+        // The gusset over the crotch takes the mean of the thigh's shares of the seam above it and of the leg's ring
+        // below it, as her skin beside the seam does.
+        for (int h = 1; h + 1 < rings; ++h) {
+            if (std::fabs(heights[size_t(h)] - kPantsGusset) > 0.01f) continue;
+            for (int k = 0; k < 2 * kAround; ++k) {
+                const size_t v = size_t(((k / kAround) * rings + h) * kAround + k % kAround);
+                if (twin[v] != SIZE_MAX) continue;
+                const size_t up = v - size_t(kAround), down = v + size_t(kAround);
+                const int leg = thighOf[sideOf(sheet.positions[v])];
+                const auto thighShare = [&](size_t u) {
+                    return (sheet.joints[u] == leg ? 1.0f - sheet.blend[u] : 0.0f) + (sheet.joints2[u] == leg ? sheet.blend[u] : 0.0f);
+                };
+                sheet.joints[v] = pelvis;
+                sheet.joints2[v] = leg;
+                sheet.blend[v] = 0.5f * (thighShare(up) + thighShare(down));
+            }
+        }
+        for (size_t v = 0; v < sheet.positions.size(); ++v)
+            if (twin[v] != SIZE_MAX) {
+                sheet.joints[v] = sheet.joints[twin[v]];
+                sheet.joints2[v] = sheet.joints2[twin[v]];
+                sheet.blend[v] = sheet.blend[twin[v]];
+            }
+        // The rings between `top` and `bottom`; the faces of the cut itself are left out, and a vertex of the
+        // gusset's ring laid on the foot's ring is that ring's vertex (the faces between them have none).
         const size_t first = m.positions.size();
         m.joints2.resize(first, 0);
         m.blend.resize(first, 0.0f);
         for (int side = -1; side <= 1; side += 2) {
             const float sd = float(side);
-            const size_t base = m.positions.size();
-            int rows = 0;
+            std::vector<std::uint32_t> at;  // the vertex of each ring point kept, row by row
+            std::map<size_t, std::uint32_t> laidAt;
             for (int h = 0; h < rings; ++h) {
                 if (heights[size_t(h)] > top + 0.01f || heights[size_t(h)] < bottom - 0.01f) continue;
-                ++rows;
                 for (int k = 0; k < kAround; ++k) {
                     const size_t v = size_t(((side + 1) / 2 * rings + h) * kAround + k);
+                    if (const auto on = laidAt.find(twin[v]); twin[v] != SIZE_MAX && on != laidAt.end()) {
+                        at.push_back(on->second);
+                        continue;
+                    }
+                    laidAt[v] = std::uint32_t(m.positions.size());
+                    at.push_back(std::uint32_t(m.positions.size()));
                     m.positions.push_back(sheet.positions[v]);
                     m.normals.push_back(sheet.normals[v]);
                     m.uvs.insert(m.uvs.end(), {sheet.uvs[2 * v], sheet.uvs[2 * v + 1]});
@@ -968,12 +1022,15 @@ Shape PantsSheet(float top, float bottom) {
                 }
             }
             const auto off = [=](Vec3 c) { return c.x * sd > 1e-3f - kPantsOverlap; };
+            const auto face = [&](std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+                if (a != b && b != c && a != c) m.Triangle(a, b, c, off);
+            };
+            const int rows = int(at.size()) / kAround;
             for (int r = 0; r + 1 < rows; ++r)
                 for (int k = 0; k < kPantsSegments; ++k) {
-                    const std::uint32_t i = std::uint32_t(base) + std::uint32_t(r * kAround + k);
-                    const std::uint32_t j = i + std::uint32_t(kAround);
-                    m.Triangle(i, j, i + 1, off);
-                    m.Triangle(i + 1, j, j + 1, off);
+                    const size_t i = size_t(r * kAround + k), j = i + size_t(kAround);
+                    face(at[i], at[j], at[i + 1]);
+                    face(at[i + 1], at[j], at[j + 1]);
                 }
         }
     };
