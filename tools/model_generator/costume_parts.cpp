@@ -304,6 +304,10 @@ void BandsByHeight(MeshBuilder& m, size_t first, float top, float bottom) {
 // faces from the top.
 float TankNeckline(float grow) { return kChestMiddle.y + ChestRadii(grow).y * std::cos(5.0f * 3.14159265f / 14.0f) + 0.3f; }
 
+// How round a flared hem of a sleeveless body is (see Torso): less than 2 (an ellipse), it lies nearer its middle
+// between its ends across and its ends front and back.
+constexpr float kFlaredHemRound = 1.95f;
+
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
@@ -322,7 +326,10 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         // The waist from a round hem over the bottoms' waistband up to the chest's ring, along its vertices. The
         // hem flares over her sides and her back; in front it comes round the waistband with less of the flare
         // (flared there as much, lying on her back it stood over her belly as a wall; without it, the skirt's belt
-        // under it drew over it in notches). A lower hem comes round her as it is.
+        // under it drew over it in notches), and between her front and her sides its round comes in a little toward
+        // the waistband's (kFlaredHemRound; round there, lying on her back it stood off the waistband by more than
+        // over her front; further in, the skirt's belt drew over it in notches). A lower hem comes round her as it
+        // is.
         const float inFront = lower > 0.0f ? 0.0f : 0.2f * flare;
         const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross - inFront, hemMiddle = inFront;
         const int rows = std::max(1, int((top.centre.y - bottom) / 5.0f + 0.5f));
@@ -332,6 +339,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
             rings.push_back({{0, bottom + (top.centre.y - bottom) * t, hemMiddle + (-0.5f - hemMiddle) * t},
                              {hemAcross + (top.across.x - hemAcross) * t, 0, 0},
                              {0, 0, hemDepth + (top.depth.z - hemDepth) * t}});
+            if (r == 0 && lower <= 0.0f && flare > 0.0f) rings.back().power = kFlaredHemRound;
         }
         rings.push_back(top);
         if (lower > 0.0f) rings.insert(rings.begin(), MeshBuilder::Ring{{0, lower, 0}, {lowerRadius, 0, 0}, {0, 0, lowerRadius}});

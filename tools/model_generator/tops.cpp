@@ -223,7 +223,8 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
         [&](const MeshBuilder& c, size_t v) {
             const Vec3 p = c.positions[v], n = c.normals[v];
             const float low = cut.hem < kShirtHem ? Smoothstep((kShirtHem - p.y) / (kShirtHem - cut.hem)) : 0.0f;
-            const float fitted = cut.hemFit * Smoothstep((cut.hem + kHemFit - p.y) / kHemFit);
+            const float lastRow = cut.hemFit > 0.0f ? Smoothstep((cut.hem + kHemRow - p.y) / kHemRow) : 0.0f;
+            const float fitted = cut.hemFit * Smoothstep((cut.hem + kHemFit - p.y) / kHemFit) + kHemRowFit * lastRow;
             const float side = (1.0f - std::fabs(n.z)) * (1.0f - Smoothstep((-n.z - cut.lowSideFront) / 0.4f));
             const float body = ShirtClearance(p, n, fitted) + cut.off - cut.sideHem * Smoothstep((113.0f - p.y) / 15.0f) * (1.0f - std::fabs(n.z)) -
                                low * (cut.lowFront * std::max(0.0f, -n.z) + cut.lowSide * side) - InOverHerBack(cut, p, n);
@@ -243,11 +244,26 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
         cut.collar, cut.creaseRings, settle);
 }
 
+// A fitted hem's front dropped and brought in along its last row (see kHemDrop): the vertices on the ring of her
+// skin the hem is cut along, each as much as the square of how squarely her skin under it faces forward.
+SettleCloth DropTheHemsFront(const TopCut& cut) {
+    if (cut.hemFit <= 0.0f) return {};
+    return [hem = cut.hem](MeshBuilder& c, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
+        for (std::size_t i = 0; i < skin.size(); ++i) {
+            // The cloth's normals are still her skin's here.
+            const float forward = std::max(0.0f, -c.normals[first + i].z);
+            if (skin[i].y > hem + 1.0f || forward <= 0.0f) continue;
+            const float drop = kHemDrop * forward * forward;
+            c.positions[first + i] = c.positions[first + i] + Vec3{0, -drop, kHemDropIn * drop};
+        }
+    };
+}
+
 }  // namespace
 
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
     if (cut.overShirt <= 0.0f) {
-        CutCloth(m, joint, cut, {});
+        CutCloth(m, joint, cut, DropTheHemsFront(cut));
         return;
     }
     // Outer wear: under her arms it lies just outside the shirt's own cloth rather than a set distance further

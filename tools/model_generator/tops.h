@@ -58,6 +58,15 @@ struct TopCut {
     float lowSideFront = 1.0f;
 };
 inline constexpr float kHemFit = 6.0f;
+// A fitted hem's last row (the ring of her trunk's faces above the hem, kHemRow high): round the turn to her sides
+// it gives up kHemRowFit more of what it stands off her, and over her front it drops by kHemDrop and comes in by
+// kHemDropIn times as much (the more, the more squarely her skin there faces forward), so that lying on her back
+// it lies nearer the bottoms' waistband from her front round to her sides. Brought straight in, lying on her
+// front, where her hips lie flat and her lower spine, which carries half the hem, turns her chest up off the
+// floor, the hem came up off the floor it rests on there; dropped and brought in as much as that turn takes it
+// down, it lies as deep as it did. Dropped further, below the ring where the faces of the skirt's belt meet, the
+// belt was drawn over it in notches.
+inline constexpr float kHemRow = 3.5f, kHemRowFit = 0.2f, kHemDrop = 0.4f, kHemDropIn = 0.3f;
 
 // Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
 // the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
