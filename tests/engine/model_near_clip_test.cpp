@@ -134,8 +134,8 @@ TEST_F(NearClipTest, AScrolledPictureRepeatsPastItsEdge) {
     Korvo::ISceneModel* floor = Floor(white);
     ASSERT_NE(floor, nullptr);
     LookAt({0, 600, -50}, {0, 0, 100}, 60.0f);
-    const auto frame = [&](float u) {
-        const Korvo::Point2D<float> offset{u, 0.0f};
+    const auto frame = [&](float u, float v = 0.0f) {
+        const Korvo::Point2D<float> offset{u, v};
         floor->SetColorUvOffset("floor", "clip_floor.png", &offset);
         DrawFrame({floor});
         return Screenshot();
@@ -160,6 +160,16 @@ TEST_F(NearClipTest, AScrolledPictureRepeatsPastItsEdge) {
         }
         EXPECT_LT(coverageChanged, covered / 200) << u;
         EXPECT_GT(patternChanged, covered / 10) << u;
+    }
+    // Scrolled along v past the picture's bottom or top edge, the floor covers the same pixels too (the picture
+    // is one texel high: its pattern stays).
+    for (float v : {0.5f, -0.25f}) {
+        const Picture moved = frame(0.0f, v);
+        int coverageChanged = 0;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 1024; ++x)
+                coverageChanged += (still.At(x, y) == kBackground) != (moved.At(x, y) == kBackground);
+        EXPECT_LT(coverageChanged, covered / 200) << v;
     }
     floor->Release();
 }

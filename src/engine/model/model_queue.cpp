@@ -15,6 +15,10 @@
 #include "model/scene_model.h"
 #include "scene/scene_sprite.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Korvo::Engine {
 
 namespace {
@@ -33,6 +37,25 @@ Clip Project(const Vector3D& p, const Matrix4x4& m) {
 
 Uint8 Channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
+// A lit vertex's colour: each of `shade`'s red, green and blue times `light`, as Channel makes it, and `alpha`.
+// (Worked out in the lanes of one register, each taking the same operations in the same order.)
+struct Shade {
+    float r, g, b;
+    Uint8 alpha;
+};
+SDL_Color Lit(const Shade& shade, float light) {
+#if defined(__SSE2__)
+    __m128 lit = _mm_mul_ps(_mm_setr_ps(shade.r, shade.g, shade.b, 0.0f), _mm_set1_ps(light));
+    lit = _mm_min_ps(_mm_max_ps(lit, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    __m128i channels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(lit, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    channels = _mm_packs_epi32(channels, channels);
+    const std::uint32_t rgb = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(channels, channels)));
+    return {Uint8(rgb), Uint8(rgb >> 8), Uint8(rgb >> 16), shade.alpha};
+#else
+    return {Channel(shade.r * light), Channel(shade.g * light), Channel(shade.b * light), shade.alpha};
+#endif
+}
+
 SDL_Texture* Handle(ITexture* texture) {
     Texture* t = AsTexture(texture);
     return t ? t->Handle() : nullptr;
@@ -47,15 +70,25 @@ TriangleTexels TexelsOf(Texture* texture) {
 
 }  // namespace
 
-// How a vertex of the primitive being collected lies: its clip-space position, whether it is in front of
-// the camera, and (only then) its depth and the sides of the view it lies past.
+// How a vertex of the primitive being collected lies: its clip-space position, and either that it is behind
+// the camera (kBehind) or its depth and the sides of the view it lies past.
 struct VertexPlace {
     Clip clip;
     float depth;  // z / w
-    bool inFront;
     std::uint8_t outside;
 };
-constexpr std::uint8_t kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8;
+constexpr std::uint8_t kLeft = 1, kRight = 2, kBelow = 4, kAbove = 8, kBehind = 16;
+
+// The sides of the view a point on the canvas's plane (x, y from -1 to 1 across it) lies past.
+std::uint8_t Outside(float x, float y) {
+#if defined(__SSE2__)
+    // x < -1 as -x > 1, and so on: the four tests at once, their results in the bits' order.
+    const __m128 signed4 = _mm_setr_ps(-x, x, -y, y);
+    return std::uint8_t(_mm_movemask_ps(_mm_cmpgt_ps(signed4, _mm_set1_ps(1.0f))));
+#else
+    return (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) | (y > 1.0f ? kAbove : 0);
+#endif
+}
 
 // What a triangle is drawn with. Triangles of one texture and blend go to the renderer together whatever
 // their style (`batch` is the same for them); an overlay's triangles take one colour for all their vertices.
@@ -383,58 +416,83 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     SDL_Vertex* vertices = buffers.pool.data() + first;
     std::vector<VertexPlace>& places = buffers.places;
     places.resize(n);
-    const Uint8 vertexAlpha = Channel(alpha);
+    const Shade shade{diffuse.r * tint.r, diffuse.g * tint.g, diffuse.b * tint.b, Channel(alpha)};
     // Whether a texture coordinate leaves the picture, so that the picture repeats (textured triangles only).
     bool repeat = false;
+#if defined(__SSE2__)
+    // (u, v, -u, -v) >= (0, 0, -1, -1) for a coordinate within the picture; a lane that is not a number fails.
+    const __m128 uvLow = _mm_setr_ps(0.0f, 0.0f, -1.0f, -1.0f), negateHigh = _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f);
+    __m128 uvOutside = _mm_setzero_ps();
+#endif
+    // (Read through pointers of their own: a colour's bytes written might change the vectors' own for all the
+    // compiler knows, which would be fetched again for every vertex.)
+    const Vector3D* positions = posed.positions.data();
+    const Vector3D* normals = posed.normals.data();
+    const Point2D<float>* uvs = primitive.uvs.data();
+    VertexPlace* placed = places.data();
     for (size_t i = 0; i < n; ++i) {
-        const Clip c = Project(posed.positions[i], viewProjection);
-        const float length = posed.normals[i].Length();
-        const float facing = length > 0.0f ? std::fabs(posed.normals[i].Dot(cameraFront)) / length : 1.0f;
+        const Clip c = Project(positions[i], viewProjection);
+        const float length = normals[i].Length();
+        const float facing = length > 0.0f ? std::fabs(normals[i].Dot(cameraFront)) / length : 1.0f;
         const float light = 0.45f + 0.55f * facing;
-        VertexPlace& place = places[i];
+        VertexPlace& place = placed[i];
         place.clip = c;
-        place.inFront = InFront(c);
+        place.outside = kBehind;
         // A vertex behind the camera keeps its colour and texture coordinates for the triangles clipped there.
         SDL_Vertex& v = vertices[i];
-        v.color = {Channel(diffuse.r * tint.r * light), Channel(diffuse.g * tint.g * light),
-                   Channel(diffuse.b * tint.b * light), vertexAlpha};
-        v.tex_coord = {primitive.uvs[i].x + uvOffset.x, primitive.uvs[i].y + uvOffset.y};
-        repeat = repeat || !(v.tex_coord.x >= 0.0f && v.tex_coord.x <= 1.0f && v.tex_coord.y >= 0.0f &&
-                             v.tex_coord.y <= 1.0f);
-        if (!place.inFront) continue;
+        v.color = Lit(shade, light);
+        v.tex_coord = {uvs[i].x + uvOffset.x, uvs[i].y + uvOffset.y};
+#if defined(__SSE2__)
+        const __m128 uv = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.tex_coord)));
+        uvOutside = _mm_or_ps(uvOutside, _mm_cmpnge_ps(_mm_xor_ps(_mm_movelh_ps(uv, uv), negateHigh), uvLow));
+#else
+        repeat |= !(v.tex_coord.x >= 0.0f && v.tex_coord.x <= 1.0f && v.tex_coord.y >= 0.0f && v.tex_coord.y <= 1.0f);
+#endif
+        if (!InFront(c)) continue;
         const float x = c.x / c.w, y = c.y / c.w;
-        place.outside = (x < -1.0f ? kLeft : 0) | (x > 1.0f ? kRight : 0) | (y < -1.0f ? kBelow : 0) |
-                        (y > 1.0f ? kAbove : 0);
+        place.outside = Outside(x, y);
         place.depth = c.z / c.w;
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
     }
+#if defined(__SSE2__)
+    repeat = _mm_movemask_ps(uvOutside) != 0;
+#endif
     repeat = repeat && texture != nullptr;
-    const std::vector<std::uint32_t>& indices = primitive.indices;
-    for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    // The indices, the places and the projected vertices are read through pointers of their own: the faces
+    // appended as the loop goes might otherwise change them for all the compiler knows, and each would be
+    // fetched again from its vector for every triangle. Only a cut triangle grows the pool (its pieces'
+    // corners), which may move the projected vertices.
+    const std::uint32_t* indices = primitive.indices.data();
+    const size_t indexCount = primitive.indices.size() / 3 * 3;
+    const VertexPlace* place = places.data();
+    const SDL_Vertex* projected = buffers.pool.data() + first;
+    for (size_t t = 0; t < indexCount; t += 3) {
         const std::uint32_t ia = indices[t], ib = indices[t + 1], ic = indices[t + 2];
-        const VertexPlace& a = places[ia];
-        const VertexPlace& b = places[ib];
-        const VertexPlace& c = places[ic];
-        if (!a.inFront || !b.inFront || !c.inFront) {
-            if ((a.inFront || b.inFront || c.inFront) && !sides.BackInClipSpace(a.clip, b.clip, c.clip))
+        const VertexPlace& a = place[ia];
+        const VertexPlace& b = place[ib];
+        const VertexPlace& c = place[ic];
+        if ((a.outside | b.outside | c.outside) & kBehind) {
+            if (!(a.outside & b.outside & c.outside & kBehind) && !sides.BackInClipSpace(a.clip, b.clip, c.clip)) {
                 ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, repeat,
                          width, height, buffers);
+                projected = buffers.pool.data() + first;
+            }
             continue;
         }
         // Off the canvas when all three lie past the same side of it.
         if ((a.outside & b.outside & c.outside) != 0) continue;
-        // (The pool may have grown since `vertices` was taken: a cut triangle adds its pieces' corners.)
-        const SDL_Vertex* projected = buffers.pool.data() + first;
         if (sides.BackOnCanvas(projected[ia].position, projected[ib].position, projected[ic].position)) continue;
         float depth = 0.0f;
         depth += a.depth;
         depth += b.depth;
         depth += c.depth;
         depth = depth / 3.0f;
-        if (repeat)
+        if (repeat) {
             AddRepeatedFace({first + ia, first + ib, first + ic}, style, firstOverlay, endOverlay, depth, buffers);
-        else
+            projected = buffers.pool.data() + first;
+        } else {
             AddFaceWithOverlays(buffers, first + ia, first + ib, first + ic, style, firstOverlay, endOverlay, depth);
+        }
     }
 }
 
