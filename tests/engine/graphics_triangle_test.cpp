@@ -473,9 +473,7 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
 TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestFirst) {
     // A picture whose texels are all opaque, and known to be: under opaque vertices every write covers what lies
     // below and no texel's alpha is looked at; under translucent vertices (one colour or a colour a vertex) the
-    // texels blend as any others. Each list drawn alone in order and, piled with a second, nearest first. Lit grey
-    // vertices, as a model's are, have a way of their own nearest first: their triangles small and large, slivers
-    // walked column by column, and one grey at a triangle's three corners.
+    // texels blend as any others. Each list drawn alone in order and, piled with a second, nearest first.
     std::vector<std::uint32_t> solid(kTexW * kTexH);
     for (std::uint32_t& p : solid) p = rng_() | 0xFF000000u;
     SDL_Texture* solidTexture =
@@ -488,10 +486,6 @@ TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestF
         for (SDL_Vertex& v : list) v.color.a = a;
         return list;
     };
-    const auto oneColour = [](std::vector<SDL_Vertex> list) {
-        for (size_t i = 0; i + 2 < list.size(); i += 3) list[i + 1].color = list[i + 2].color = list[i].color;
-        return list;
-    };
     const struct {
         const char* what;
         std::vector<SDL_Vertex> list;
@@ -499,9 +493,6 @@ TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestF
         {"small, white", RandomTriangles(200, 8.0f, 0)},
         {"large, one colour", alpha(RandomTriangles(30, 60.0f, 1), 255)},
         {"small, lit grey", alpha(RandomTriangles(200, 10.0f, 3), 255)},
-        {"large, lit grey", alpha(RandomTriangles(30, 60.0f, 3), 255)},
-        {"tall slivers, lit grey", alpha(Slivers(RandomTriangles(200, 25.0f, 3), false), 255)},
-        {"one grey a triangle", oneColour(alpha(RandomTriangles(200, 10.0f, 3), 255))},
         {"small, lit per vertex", alpha(RandomTriangles(200, 12.0f, 2), 255)},
         {"one translucent colour", alpha(RandomTriangles(60, 20.0f, 1), 140)},
         {"translucent vertices", RandomTriangles(60, 20.0f, 3)},

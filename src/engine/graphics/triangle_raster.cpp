@@ -38,7 +38,7 @@ inline int Least(int a, int b, int c) { return std::min(a, std::min(b, c)); }
 inline int Most(int a, int b, int c) { return std::max(a, std::max(b, c)); }
 
 // Whether the edge a -> b is a top or left edge for the winding.
-[[gnu::always_inline]] inline bool TopLeft(const Fixed& a, const Fixed& b, bool clockwise) {
+inline bool TopLeft(const Fixed& a, const Fixed& b, bool clockwise) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
     return (a.y == b.y && b.x < a.x) || a.y < b.y;
 }
@@ -268,11 +268,9 @@ struct EdgeBound {
     }
     void Next() {
         r += dr;
-        q += dq;
-        if (r >= divisor) {
-            r -= divisor;
-            ++q;
-        }
+        const std::int32_t carry = -std::int32_t(r >= divisor);
+        q += dq - carry;
+        r -= divisor & carry;
     }
 };
 
@@ -487,86 +485,6 @@ struct Cells {
     }
 };
 
-// The tallest triangle walked column by column (see DrawTriangle).
-constexpr int kTallestColumn = 32;
-
-// The walk of a triangle drawn nearest first from a picture known opaque under opaque grey vertices (a lit model's
-// triangles nearly all are), every write covering what lies below: only the values this kind needs, in a function
-// of its own, so that the pixels' loop keeps its values in registers rather than on the stack. The texel
-// coordinates and the grey factor fit the narrow division, and are kept to their low 32 bits, all it reads.
-struct OpaqueGreyWalk {
-    std::uint32_t* pixels;  // the box's first pixel
-    std::uint8_t* cells;    // and its byte
-    std::ptrdiff_t pixelStride, cellStride;
-    int lines, lineLength, split;  // lines (rows, or columns) in the box, pixels along each, first of the second part
-    int boxTop;                    // the canvas's row of the box's first
-    EdgeBound lower, upper;
-    EdgeBound second;              // from the split on, the bound that changes (the lower one, or the upper)
-    bool secondLower;
-    // The texel coordinates side by side in one word, x in the low half and y in the high, and the grey factor:
-    // at the first line's first pixel, their change a line and a pixel along it. Inside the triangle x lies in
-    // [0, 2^31), so a step from one pixel inside to the next carries nothing into y.
-    std::uint64_t texel, texelLine, texelStep;
-    std::uint32_t grey, greyLine, greyStep;
-    const std::uint32_t* texels;
-    std::ptrdiff_t texelWidth;
-    NarrowReciprocal divide;
-};
-
-template <bool kColumns>
-[[gnu::noinline]] void WalkOpaqueGrey(const OpaqueGreyWalk& w, Cells& cellsOf) {
-    const NarrowReciprocal divide = w.divide;
-    const std::uint32_t* const texels = w.texels;
-    const std::ptrdiff_t texelWidth = w.texelWidth;
-    // From one line to the next, and from one pixel to the next along a line.
-    const std::ptrdiff_t pixelLine = kColumns ? 1 : w.pixelStride, pixelStep = kColumns ? w.pixelStride : 1;
-    const std::ptrdiff_t cellLine = kColumns ? 1 : w.cellStride, cellStep = kColumns ? w.cellStride : 1;
-    const std::uint64_t texelStep = w.texelStep;
-    const std::uint32_t greyStep = w.greyStep;
-    EdgeBound lower = w.lower, upper = w.upper;
-    std::uint64_t lineTexel = w.texel;
-    std::uint32_t lineGrey = w.grey;
-    std::uint32_t* linePixels = w.pixels;
-    std::uint8_t* lineCells = w.cells;
-    const int lastAlong = w.lineLength - 1;
-    for (int line = 0; line < w.lines; ++line) {
-        if (line == w.split && line > 0) (w.secondLower ? lower : upper) = w.second;
-        const int first = std::max(lower.q, 0), end = std::min(upper.q, lastAlong) + 1;
-        if (first < end) {
-            std::uint64_t texel = lineTexel + std::uint64_t(first) * texelStep;
-            std::uint32_t grey = lineGrey + std::uint32_t(first) * greyStep;
-            std::uint32_t* out = linePixels + first * pixelStep;
-            std::uint8_t* cell = lineCells + first * cellStep;
-            std::uint8_t* const cellEnd = lineCells + end * cellStep;
-            bool left = false;
-            for (; cell != cellEnd; cell += cellStep, out += pixelStep, texel += texelStep, grey += greyStep) {
-                if (*cell != kOpen) {
-                    // A pixel drawn already, or left over for the second pass (which must then draw this
-                    // triangle there).
-                    left |= *cell == kLeft;
-                    continue;
-                }
-                const std::uint32_t x = divide(texel), y = divide(texel >> 32);
-                *out = Modulate(texels[std::ptrdiff_t(y) * texelWidth + x], GreyFactors(divide(grey), 255));
-                *cell = kCovered;
-            }
-            if (left) {
-                // A column leaves pixels on some of its rows: the second pass looks at all of them.
-                if constexpr (kColumns)
-                    for (int p = first; p < end; ++p) cellsOf.LeaveRow(w.boxTop + p);
-                else
-                    cellsOf.LeaveRow(w.boxTop + line);
-            }
-        }
-        linePixels += pixelLine;
-        lineCells += cellLine;
-        lower.Next();
-        upper.Next();
-        lineTexel += w.texelLine;
-        lineGrey += w.greyLine;
-    }
-}
-
 // One walk for both kinds of triangle: textured ones blended as a texture (`kTextured`), plain ones filled
 // with their interpolated colour by the renderer's draw blend mode (`blend`).
 // Only the rows [rowBegin, rowEnd) of the canvas are drawn: a band drawn this way is exactly that band of the
@@ -620,6 +538,7 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         // one column to the next. Below, a line is a row (or a column), and the pixels along it run across x (or
         // down y).
         constexpr bool kMayTurn = kTextured && kPass != Pass::kLeftOver;
+        constexpr int kTallestColumn = 32;
         const bool columns = kMayTurn && width < height && height <= kTallestColumn;
         const int lines = columns ? width : height;
         // Each edge's change a pixel along a line, and from one line to the next.
@@ -978,174 +897,6 @@ void FillTriangles(const RenderContext::Pixels& canvas, const SDL_Vertex* vertic
 
 namespace {
 
-// A triangle drawn nearest first whatever its kind, out of line.
-[[gnu::noinline]] void DrawAnyNearestFirst(const RenderContext::Pixels& canvas, const TriangleTexels& texels,
-                                          const SDL_Vertex* v, int canvasTop, int canvasBottom, Cells& cells) {
-    DrawTriangle<true, Pass::kNearestFirst>(canvas, texels, v, SDL_BLENDMODE_BLEND, canvasTop, canvasBottom, nullptr,
-                                            &cells);
-}
-
-// Whether a vertex colour is a grey at full alpha (a lit white material's).
-inline bool OpaqueGrey(const SDL_Color& c) { return c.r == c.g && c.g == c.b && c.a == 255; }
-
-// A triangle drawn nearest first from a picture known opaque under opaque grey vertices: what DrawTriangle does
-// for it, with only the values this kind needs. Its corners are taken in the order of the axis its lines are
-// walked across, so that each edge has a fixed part in the walk (its values were otherwise picked from arrays by
-// index, which kept them all in memory); every pixel's value is a sum over the corners (n = w0 n0 + w1 n1 + w2 n2,
-// the weights summing to the area), and the top-left rule holds whichever way an edge is taken, so the order
-// changes none of them. One colour at the corners is interpolated all the same: it comes to that colour exactly.
-// Any other triangle of the list goes to DrawTriangle.
-[[gnu::always_inline]] inline void DrawOpaqueGreyNearestFirst(const RenderContext::Pixels& canvas,
-                                                              const TriangleTexels& texels, const SDL_Vertex* v,
-                                                              int canvasTop, int canvasBottom, Cells& cells) {
-    struct Corner {
-        int x, y;    // half-pixel position
-        int u, w;    // texel coordinates
-        int grey;
-    };
-    const Fixed p0{static_cast<int>(v[0].position.x) * 2, static_cast<int>(v[0].position.y) * 2};
-    const Fixed p1{static_cast<int>(v[1].position.x) * 2, static_cast<int>(v[1].position.y) * 2};
-    const Fixed p2{static_cast<int>(v[2].position.x) * 2, static_cast<int>(v[2].position.y) * 2};
-    const int signedArea = Cross(p0, p1, p2.x, p2.y);
-    if (signedArea == 0) return;
-    const int minX = Least(p0.x, p1.x, p2.x), maxX = Most(p0.x, p1.x, p2.x);
-    const int minY = Least(p0.y, p1.y, p2.y), maxY = Most(p0.y, p1.y, p2.y);
-    int boxX = minX >> 1, boxY = minY >> 1;
-    const int boxW = (maxX - minX) >> 1, boxH = (maxY - minY) >> 1;
-    if (boxW <= 0 || boxH <= 0) return;
-    const int x1 = std::min(boxX + boxW, canvas.width), y1 = std::min(boxY + boxH, canvasBottom);
-    boxX = std::max(boxX, 0);
-    boxY = std::max(boxY, canvasTop);
-    const int width = x1 - boxX, height = y1 - boxY;
-    if (width <= 0 || height <= 0) return;
-    if (cells.Covered(boxX, boxY, width, height)) return;
-    const std::uint32_t area = std::uint32_t(std::abs(signedArea));
-    const std::uint64_t longest = std::uint64_t(Most(texels.width, texels.height, 256));
-    if (!OpaqueGrey(v[0].color) || !OpaqueGrey(v[1].color) || !OpaqueGrey(v[2].color) ||
-        !Reciprocal::NarrowFits(area, longest)) {
-        DrawAnyNearestFirst(canvas, texels, v, canvasTop, canvasBottom, cells);
-        return;
-    }
-    // Texel coordinates as DrawTriangle takes them.
-    const auto texel = [&](int k) __attribute__((always_inline)) {
-        return std::pair{static_cast<int>(v[k].tex_coord.x * float(texels.width)),
-                         static_cast<int>(v[k].tex_coord.y * float(texels.height))};
-    };
-    const auto [u0, w0] = texel(0);
-    const auto [u1, w1] = texel(1);
-    const auto [u2, w2] = texel(2);
-    Corner c[3] = {{p0.x, p0.y, u0, w0, v[0].color.r}, {p1.x, p1.y, u1, w1, v[1].color.r},
-                   {p2.x, p2.y, u2, w2, v[2].color.r}};
-    {
-        const int uMax = Most(c[0].u, c[1].u, c[2].u), uMin = Least(c[0].u, c[1].u, c[2].u);
-        const int wMax = Most(c[0].w, c[1].w, c[2].w), wMin = Least(c[0].w, c[1].w, c[2].w);
-        for (Corner& p : c) {
-            if (uMax > uMin && p.u == uMax) --p.u;
-            if (wMax > wMin && p.w == wMax) --p.w;
-            if (uMin >= texels.width) p.u = texels.width - 1;
-            if (wMin >= texels.height) p.w = texels.height - 1;
-        }
-    }
-    // Lines are columns for a small triangle taller than wide (see DrawTriangle), else rows.
-    const bool columns = width < height && height <= kTallestColumn;
-    const int lines = columns ? width : height;
-    const auto across = [columns](const Corner& p) __attribute__((always_inline)) { return columns ? p.x : p.y; };
-    if (across(c[1]) < across(c[0])) std::swap(c[0], c[1]);
-    if (across(c[2]) < across(c[1])) std::swap(c[1], c[2]);
-    if (across(c[1]) < across(c[0])) std::swap(c[0], c[1]);
-    const Fixed d0{c[0].x, c[0].y}, d1{c[1].x, c[1].y}, d2{c[2].x, c[2].y};
-    const bool clockwise = Cross(d0, d1, c[2].x, c[2].y) > 0;
-    const int sign = clockwise ? 1 : -1;
-    // Edge e lies opposite corner e; its value at the box's first pixel, and its change a pixel along a line
-    // and from one line to the next.
-    struct Edge {
-        int value, along, next;
-    };
-    const int px = boxX * 2 + 1, py = boxY * 2 + 1;
-    const auto edge = [&](const Fixed& a, const Fixed& b) __attribute__((always_inline)) {
-        const int stepX = sign * ((a.y - b.y) * 2), stepY = sign * ((b.x - a.x) * 2);
-        return Edge{sign * Cross(a, b, px, py), columns ? stepY : stepX, columns ? stepX : stepY};
-    };
-    const Edge e0 = edge(d1, d2), e1 = edge(d2, d0), e2 = edge(d0, d1);
-    // The bound edge e puts on the lines from `line` on (see EdgeBound), its value biased by the top-left rule.
-    const auto bound = [](const Edge& e, bool topLeft, int line) __attribute__((always_inline)) {
-        EdgeBound b;
-        const std::int64_t a = e.value + (topLeft ? 0 : -1) + std::int64_t(line) * e.next;
-        if (e.along > 0)
-            b.Start(e.along - 1 - a, -std::int64_t(e.next), e.along);
-        else
-            b.Start(a, e.next, -e.along);
-        return b;
-    };
-    // The long edge (opposite the middle corner) bounds every line from one side; the first part's lines, before
-    // the middle corner, are bounded on the other by the edge opposite the last corner, the rest by the edge
-    // opposite the first.
-    const int split = std::clamp((across(c[1]) >> 1) - (columns ? boxX : boxY), 0, lines);
-    const bool longLower = e1.along > 0;
-    const EdgeBound longEdge = bound(e1, TopLeft(d2, d0, clockwise), 0);
-    const EdgeBound shortEdge =
-        split > 0 ? bound(e2, TopLeft(d0, d1, clockwise), 0) : bound(e0, TopLeft(d1, d2, clockwise), 0);
-    const EdgeBound second =
-        split > 0 && split < lines ? bound(e0, TopLeft(d1, d2, clockwise), split) : EdgeBound{};
-    // n / area for n = w0 n0 + w1 n1 + w2 n2 at the first pixel, a line on and a pixel along (to 64 bits, of which
-    // the walk keeps the low 32).
-    struct Sum {
-        std::int64_t value, next, along;
-    };
-    const auto sum = [&](std::int64_t n0, std::int64_t n1, std::int64_t n2) __attribute__((always_inline)) {
-        return Sum{e0.value * n0 + e1.value * n1 + e2.value * n2, e0.next * n0 + e1.next * n1 + e2.next * n2,
-                   e0.along * n0 + e1.along * n1 + e2.along * n2};
-    };
-    const Sum u = sum(c[0].u, c[1].u, c[2].u), w = sum(c[0].w, c[1].w, c[2].w);
-    const Sum grey = sum(c[0].grey, c[1].grey, c[2].grey);
-    const auto pair = [](std::int64_t low, std::int64_t high) __attribute__((always_inline)) {
-        return std::uint64_t(low) + (std::uint64_t(high) << 32);
-    };
-    const Reciprocal wide{area};
-    const OpaqueGreyWalk walk{canvas.Row(boxY) + boxX,
-                              cells.Row(boxY) + boxX,
-                              canvas.stride,
-                              cells.stride,
-                              lines,
-                              columns ? height : width,
-                              split,
-                              boxY,
-                              longLower ? longEdge : shortEdge,
-                              longLower ? shortEdge : longEdge,
-                              second,
-                              !longLower,
-                              pair(u.value, w.value),
-                              pair(u.next, w.next),
-                              pair(u.along, w.along),
-                              std::uint32_t(grey.value),
-                              std::uint32_t(grey.next),
-                              std::uint32_t(grey.along),
-                              texels.data,
-                              texels.width,
-                              NarrowReciprocal(wide, area)};
-    cells.Touch(boxX, boxX + width, boxY, boxY + height);
-    if (columns)
-        WalkOpaqueGrey<true>(walk, cells);
-    else
-        WalkOpaqueGrey<false>(walk, cells);
-}
-
-// The triangles of a list drawn nearest first, last to first, noting those the second pass draws (list j). A
-// picture known opaque, as most of a lit model's are, takes the set-up and walk made for it.
-template <bool kOpaque>
-[[gnu::noinline]] void DrawListNearestFirst(const RenderContext::Pixels& canvas, const RasterJob& job, int j,
-                                            int top, int bottom, Cells& cells) {
-    for (int t = job.count / 3 * 3 - 3; t >= 0; t -= 3) {
-        cells.left = false;
-        if constexpr (kOpaque)
-            DrawOpaqueGreyNearestFirst(canvas, job.texels, job.vertices + t, top, bottom, cells);
-        else
-            DrawTriangle<true, Pass::kNearestFirst>(canvas, job.texels, job.vertices + t, SDL_BLENDMODE_BLEND, top,
-                                                    bottom, nullptr, &cells);
-        if (cells.left) cells.second.emplace_back(j, t);
-    }
-}
-
 // Draws textured lists nearest first where the triangles overlap a lot (a model's far sides and layers lie
 // under its near ones): a pixel takes the first write it meets when that write covers whatever lies below (an
 // opaque texel at full vertex alpha), so the writes under it are never worked out. A pixel whose first write
@@ -1160,10 +911,12 @@ void DrawBandNearestFirst(const RenderContext::Pixels& canvas, const RasterJob* 
     for (int j = count - 1; j >= 0; --j) {
         const RasterJob& job = jobs[j];
         if (!job.accepted && RefusedList(job.vertices, job.count)) continue;
-        if (job.texels.opaque)
-            DrawListNearestFirst<true>(canvas, job, j, top, bottom, cells);
-        else
-            DrawListNearestFirst<false>(canvas, job, j, top, bottom, cells);
+        for (int t = job.count / 3 * 3 - 3; t >= 0; t -= 3) {
+            cells.left = false;
+            DrawTriangle<true, Pass::kNearestFirst>(canvas, job.texels, job.vertices + t, SDL_BLENDMODE_BLEND, top,
+                                                    bottom, nullptr, &cells);
+            if (cells.left) cells.second.emplace_back(j, t);
+        }
     }
     // Only the triangles that met a pixel left over draw in the second pass, in the lists' order.
     for (auto it = cells.second.rbegin(); it != cells.second.rend(); ++it) {
