@@ -22,7 +22,8 @@ Quat TurnOf(const Pose& pose, const std::string& bone) {
     return found == pose.turns.end() ? Quat{} : found->second;
 }
 
-// Every bone's world matrix in the pose.
+}  // namespace
+
 std::vector<Mat> Posed(const std::vector<Bone>& bones, const Pose& pose) {
     std::vector<Mat> locals;
     for (const Bone& bone : bones) {
@@ -32,6 +33,27 @@ std::vector<Mat> Posed(const std::vector<Bone>& bones, const Pose& pose) {
     }
     return WorldMatrices(bones, locals);
 }
+
+std::vector<Mat> SkinMatrices(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Pose& pose) {
+    const std::vector<Mat> bind = BindMatrices(bindBones), posed = Posed(bones, pose);
+    std::vector<Mat> skin;
+    for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), posed[i]));
+    return skin;
+}
+
+std::vector<Vec3> PosedVertices(const MeshBuilder& mesh, const std::vector<Mat>& skin) {
+    std::vector<Vec3> at;
+    at.reserve(mesh.positions.size());
+    for (size_t v = 0; v < mesh.positions.size(); ++v) {
+        const Vec3 p = mesh.positions[v];
+        const Vec3 a = TransformPoint(p, skin[size_t(mesh.joints[v])]);
+        const float w = v < mesh.blend.size() ? mesh.blend[v] : 0.0f;
+        at.push_back(w > 0.0f ? a * (1.0f - w) + TransformPoint(p, skin[size_t(mesh.joints2[v])]) * w : a);
+    }
+    return at;
+}
+
+namespace {
 
 int IndexOf(const std::vector<Bone>& bones, const std::string& name) {
     for (size_t i = 0; i < bones.size(); ++i)
@@ -154,21 +176,14 @@ namespace {
 // The lowest point of the figure's skin in the pose, of the vertices whose first joint `counts` takes.
 template <typename Counts>
 float Lowest(const ModelDesc& figure, const Pose& pose, const Counts& counts) {
-    const std::vector<Bone>& bones = figure.bones;
-    const std::vector<Mat> bind = BindMatrices(bones), posed = Posed(bones, pose);
-    std::vector<Mat> skin;
-    for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), posed[i]));
+    const std::vector<Mat> skin = SkinMatrices(figure.bones, figure.bones, pose);
     float lowest = std::numeric_limits<float>::max();
     for (const ObjectDesc& object : figure.objects)
         for (const PrimitiveDesc& primitive : object.primitives) {
             const MeshBuilder& m = primitive.mesh;
-            for (size_t v = 0; v < m.positions.size(); ++v) {
-                if (!counts(m.joints[v], m.positions[v])) continue;
-                const float w = v < m.blend.size() ? m.blend[v] : 0.0f;
-                const Vec3 a = TransformPoint(m.positions[v], skin[size_t(m.joints[v])]);
-                const Vec3 b = w > 0.0f ? TransformPoint(m.positions[v], skin[size_t(m.joints2[v])]) : a;
-                lowest = std::min(lowest, a.y * (1.0f - w) + b.y * w);
-            }
+            const std::vector<Vec3> at = PosedVertices(m, skin);
+            for (size_t v = 0; v < m.positions.size(); ++v)
+                if (counts(m.joints[v], m.positions[v])) lowest = std::min(lowest, at[v].y);
         }
     return lowest;
 }

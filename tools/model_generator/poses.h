@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "glb_writer.h"
+#include "skeleton_math.h"
 
 namespace model_generator {
 
@@ -32,6 +33,17 @@ struct Pose {
     // A further turn of a bone after the one it has.
     Pose& ThenTurn(const std::string& bone, Vec3 axis, float degrees);
 };
+
+// Every bone's world matrix in the pose.
+std::vector<Mat> Posed(const std::vector<Bone>& bones, const Pose& pose);
+
+// Each bone's skinning matrix in the pose: its bind matrix (from `bindBones`) undone, then its world matrix in the
+// pose (from `bones`, which may stand elsewhere than the bind skeleton, the same bones in the same order).
+std::vector<Mat> SkinMatrices(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Pose& pose);
+
+// Where the vertices of `mesh` lie, skinned by `skin` (SkinMatrices): each on its joint, blended toward its second
+// joint by its blend.
+std::vector<Vec3> PosedVertices(const MeshBuilder& mesh, const std::vector<Mat>& skin);
 
 // Where the bone's head lies in the pose (the figure's skeleton, the root where the pose puts it).
 Vec3 BonePlace(const std::vector<Bone>& bones, const Pose& pose, const std::string& bone);

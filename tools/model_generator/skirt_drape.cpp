@@ -239,29 +239,6 @@ void TurnChains(const std::vector<Bone>& bones, Pose& pose, const Vec3* knees, c
     }
 }
 
-// Where the vertices of a mesh skinned to `bindBones` lie in the pose, the bones at `bones`.
-std::vector<Vec3> PosedMesh(const MeshBuilder& mesh, const std::vector<Bone>& bindBones, const std::vector<Bone>& bones,
-                            const Pose& pose) {
-    const std::vector<Mat> bind = BindMatrices(bindBones);
-    std::vector<Mat> locals;
-    for (const Bone& bone : bones) {
-        const auto turn = pose.turns.find(bone.name);
-        locals.push_back(Local(turn != pose.turns.end() ? turn->second : bone.rotation,
-                               bone.name == "Bip01" ? pose.root : bone.translation, bone.scale));
-    }
-    const std::vector<Mat> world = WorldMatrices(bones, locals);
-    std::vector<Mat> skin;
-    for (size_t i = 0; i < bones.size(); ++i) skin.push_back(Multiply(InverseAffine(bind[i]), world[i]));
-    std::vector<Vec3> at;
-    for (size_t v = 0; v < mesh.positions.size(); ++v) {
-        const Vec3 p = mesh.positions[v];
-        const Vec3 a = TransformPoint(p, skin[size_t(mesh.joints[v])]);
-        const float w = v < mesh.blend.size() ? mesh.blend[v] : 0.0f;
-        at.push_back(w > 0.0f ? a * (1.0f - w) + TransformPoint(p, skin[size_t(mesh.joints2[v])]) * w : a);
-    }
-    return at;
-}
-
 // The cloth of the demo skirts that hangs on the chains (the skirt and the swinging flared skirt, cut as
 // model_generator.cpp and costume_parts.cpp cut them), to find where it lies in a pose.
 struct Probe {
@@ -323,7 +300,7 @@ struct Probe {
 
     // Where its vertices lie in the pose.
     std::vector<Vec3> Posed(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Pose& pose) const {
-        return PosedMesh(mesh, bindBones, bones, pose);
+        return PosedVertices(mesh, SkinMatrices(bindBones, bones, pose));
     }
 };
 
@@ -489,9 +466,10 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     std::copy(hems, hems + kSkirtChains, laidHems);
     const Vec3* across = nullptr;
     if (lying * onBack > 0.0f) {
+        const std::vector<Mat> skinning = SkinMatrices(bindBones, bones, pose);
         std::vector<Vec3> skin;
         for (const MeshBuilder& m : skinMeshes) {
-            const std::vector<Vec3> at = PosedMesh(m, bindBones, bones, pose);
+            const std::vector<Vec3> at = PosedVertices(m, skinning);
             skin.insert(skin.end(), at.begin(), at.end());
         }
         if (DrawHemsIn(bindBones, bones, probe, o, skin, drawn, laidHems, knees, hems, pose)) across = laidHems;
