@@ -20,9 +20,9 @@ struct OpenFault {
 
 inline const std::vector<OpenFault>& OpenFaults() {
     static const std::vector<OpenFault> faults = {
-        {"bo_flare in bo_flare", "cloth folds", 244, 165.0f},
+        {"bo_flare in bo_flare", "cloth folds", 122, 163.9f},
         {"bo_flare in bo_flare", "lying hem", 1406, 8.9f},
-        {"bo_flare in tank top over the flared skirt", "cloth folds", 244, 165.0f},
+        {"bo_flare in tank top over the flared skirt", "cloth folds", 122, 163.9f},
         {"bo_flare in tank top over the flared skirt", "lying hem", 1406, 8.9f},
         {"bo_pantshot in acs_arm_glove", "cloth folds", 1151, 177.4f},
         {"bo_pantshot in acs_arm_glove", "seat", 6954, 2.1f},

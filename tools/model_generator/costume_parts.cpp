@@ -589,7 +589,7 @@ Shape Skirt(float length, float flare, float tuck = 0.0f) {
             const float back = p.z / std::hypot(p.x, p.z);
             if (back > 0.5f) {
                 second = foot[side];
-                weight = 0.3f * t;
+                weight = 0.3f * t * std::clamp((back - 0.3f) / 0.4f, 0.0f, 1.0f);
                 return;
             }
             second = j;
