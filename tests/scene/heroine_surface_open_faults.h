@@ -21,9 +21,9 @@ struct OpenFault {
 inline const std::vector<OpenFault>& OpenFaults() {
     static const std::vector<OpenFault> faults = {
         {"bo_flare in bo_flare", "cloth folds", 122, 163.9f},
-        {"bo_flare in bo_flare", "lying hem", 1406, 8.9f},
+        {"bo_flare in bo_flare", "lying hem", 1370, 8.9f},
         {"bo_flare in tank top over the flared skirt", "cloth folds", 122, 163.9f},
-        {"bo_flare in tank top over the flared skirt", "lying hem", 1406, 8.9f},
+        {"bo_flare in tank top over the flared skirt", "lying hem", 1370, 8.9f},
         {"bo_pantshot in acs_arm_glove", "cloth folds", 1151, 177.4f},
         {"bo_pantshot in acs_arm_glove", "seat", 6954, 2.1f},
         {"bo_pantshot in acs_head_ribbon", "cloth folds", 1151, 177.4f},
@@ -45,7 +45,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_pantslong in bo_pantslong", "cloth folds", 1151, 177.4f},
         {"bo_pantslong in bo_pantslong", "seat", 9516, 2.4f},
         {"bo_skirt in bo_skirt", "cloth folds", 61, 163.9f},
-        {"bo_skirt in bo_skirt", "lying hem", 890, 7.1f},
+        {"bo_skirt in bo_skirt", "lying hem", 854, 7.0f},
         {"ex_velo in ex_velo", "through", 144, 5.6f},
         {"ex_velo in ex_velo", "cloth folds", 230, 163.4f},
         {"ex_velo in ex_velo", "seat", 5246, 2.5f},

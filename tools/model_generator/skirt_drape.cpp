@@ -57,8 +57,10 @@ constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
 // On her back, the hem of the chains in front and at her sides comes in to this near her skin: laid round her
 // thighs and dropped, the chains beside her raised thighs held the hem between them out in the air beside her
 // knees, a dome rather than cloth that falls over her legs. Those behind her, under her thighs, and those whose
-// hems lie on the floor stay where they are laid.
-constexpr float kHemOnHer = 3.0f;
+// hems lie on the floor stay where they are laid. The chains' hems come nearer her than the cloth between them
+// need lie: drawn in to 3 cm, the hem between the chains between her raised knees still hung more than 4 cm off
+// her.
+constexpr float kHemOnHer = 2.5f;
 constexpr int kHemOnHerRounds = 30;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
