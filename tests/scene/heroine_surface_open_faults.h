@@ -45,7 +45,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_pantslong in bo_pantslong", "cloth folds", 1151, 177.4f},
         {"bo_pantslong in bo_pantslong", "seat", 9516, 2.4f},
         {"bo_skirt in bo_skirt", "cloth folds", 61, 163.9f},
-        {"bo_skirt in bo_skirt", "lying hem", 854, 7.0f},
+        {"bo_skirt in bo_skirt", "lying hem", 793, 7.0f},
         {"ex_velo in ex_velo", "through", 144, 5.6f},
         {"ex_velo in ex_velo", "cloth folds", 230, 163.4f},
         {"ex_velo in ex_velo", "seat", 5246, 2.5f},

@@ -62,6 +62,11 @@ constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
 // her.
 constexpr float kHemOnHer = 2.5f;
 constexpr int kHemOnHerRounds = 30;
+// Lying on her front, the cloth near the chains' heads lies on the floor under her hips: moved out by its whole
+// lever (a turn of the chain's first bone moves its tail three times as far as cloth a third of the way down it),
+// the chains in front lifted their hems off the floor under her thighs by several centimetres. There the lever
+// goes up to this at most.
+constexpr float kFrontLever = 2.5f;
 // Her hips, which the chains keep out of.
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
@@ -491,7 +496,8 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
             for (const Probe::Hold& hold : probe.holds[v]) {
                 const Vec3 by = hold.atTail ? o.OutOfGround(at[v]) - offFloor : out;
                 Vec3& m = moves[hold.chain][hold.row];
-                if (Length(by) * hold.lever > Length(m)) m = by * hold.lever;
+                const float lever = hold.lever + (std::min(hold.lever, kFrontLever) - hold.lever) * lying * onFront;
+                if (Length(by) * lever > Length(m)) m = by * lever;
                 moved = moved || Length(by) >= 1e-3f;
             }
         }
