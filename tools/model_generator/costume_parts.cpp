@@ -726,7 +726,10 @@ constexpr float kPantsSnap = 0.8f;
 // Between the crotch's foot and the leg's first ring, a ring halfway between them: her skin turns from the seam,
 // which the pelvis alone carries, to the thigh over two bands, and so does the cloth. Straight from the seam to the
 // thigh's ring, one band turned through the whole of the thigh's swing as she sat and folded along its diagonals.
-constexpr float kPantsGusset = 80.0f;
+// Over the crotch the gusset goes with the leg's ring below it by this much, with the seam above it by the rest: hung
+// on the mean of the two, it turned as much with the seam as with the thigh, and as her thighs swung up to sit or
+// she lay on her side, its middle at the front turned over onto the leg's band below it.
+constexpr float kPantsGusset = 80.0f, kPantsGussetOnThigh = 0.53f;
 
 PantsRow PantsAt(float y) {
     const size_t n = std::size(kPants);
@@ -979,8 +982,8 @@ Shape PantsSheet(float top, float bottom) {
                 sheet.joints2[v] = thighOf[sideOf(sheet.positions[v])];
                 sheet.blend[v] = share[v];
             }
-        // The gusset over the crotch takes the mean of the thigh's shares of the seam above it and of the leg's ring
-        // below it, as her skin beside the seam does.
+        // The gusset over the crotch takes the thigh's shares of the seam above it and of the leg's ring below it, a
+        // little more of the ring's (kPantsGussetOnThigh), as her skin beside the seam does.
         for (int h = 1; h + 1 < rings; ++h) {
             if (std::fabs(heights[size_t(h)] - kPantsGusset) > 0.01f) continue;
             for (int k = 0; k < 2 * kAround; ++k) {
@@ -993,7 +996,7 @@ Shape PantsSheet(float top, float bottom) {
                 };
                 sheet.joints[v] = pelvis;
                 sheet.joints2[v] = leg;
-                sheet.blend[v] = 0.5f * (thighShare(up) + thighShare(down));
+                sheet.blend[v] = (1.0f - kPantsGussetOnThigh) * thighShare(up) + kPantsGussetOnThigh * thighShare(down);
             }
         }
         for (size_t v = 0; v < sheet.positions.size(); ++v)
