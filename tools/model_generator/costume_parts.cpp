@@ -308,6 +308,25 @@ float TankNeckline(float grow) { return kChestMiddle.y + ChestRadii(grow).y * st
 // between its ends across and its ends front and back.
 constexpr float kFlaredHemRound = 1.95f;
 
+// How far the corners of a flared hem between her front and her sides come in toward her (see Torso).
+constexpr float kFlaredHemCornerIn = 0.25f;
+
+// The corners of a loft's first ring (`segments` round, from `first` on) between her front and her sides brought
+// in toward its centre, by kFlaredHemCornerIn at the corners themselves and less the nearer her front or her sides
+// (with the fourth power of how far the ring has turned toward the corner), so that over her front middle and her
+// sides the hem stays as it is: brought in there as well (the ring's round made squarer throughout), the skirt's
+// belt drew over the hem's front in notches.
+void TuckTheFrontCorners(MeshBuilder& m, size_t first, int segments, Vec3 centre) {
+    for (int s = 0; s <= segments; ++s) {
+        const float t = 6.2831853f * float(s) / float(segments);
+        const float corner = std::pow(std::fabs(std::sin(2.0f * t)), 4.0f);
+        if (std::sin(t) >= 0.0f || corner <= 0.0f) continue;
+        Vec3& p = m.positions[first + size_t(s)];
+        const Vec3 out = Normalised(Vec3{p.x - centre.x, 0, p.z - centre.z});
+        p = p - out * (kFlaredHemCornerIn * corner);
+    }
+}
+
 // A sleeveless body: the chest hangs on the bust chains as the body's does, so that the bust stays under it
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
@@ -328,8 +347,9 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         // (flared there as much, lying on her back it stood over her belly as a wall; without it, the skirt's belt
         // under it drew over it in notches), and between her front and her sides its round comes in a little toward
         // the waistband's (kFlaredHemRound; round there, lying on her back it stood off the waistband by more than
-        // over her front; further in, the skirt's belt drew over it in notches). A lower hem comes round her as it
-        // is.
+        // over her front; further in, the skirt's belt drew over it in notches). Its corners there come in further
+        // on their own (TuckTheFrontCorners): with the round alone, lying on her back they still stood just past 2
+        // off the waistband and the flared skirt's belt. A lower hem comes round her as it is.
         const float inFront = lower > 0.0f ? 0.0f : 0.2f * flare;
         const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross - inFront, hemMiddle = inFront;
         const int rows = std::max(1, int((top.centre.y - bottom) / 5.0f + 0.5f));
@@ -343,7 +363,9 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         }
         rings.push_back(top);
         if (lower > 0.0f) rings.insert(rings.begin(), MeshBuilder::Ring{{0, lower, 0}, {lowerRadius, 0, 0}, {0, 0, lowerRadius}});
-        BendAtWaist(m, m.Loft(rings, joint("Bip01Spine"), 16, true, true), joint);
+        const size_t waist = m.Loft(rings, joint("Bip01Spine"), 16, true, true);
+        if (lower <= 0.0f && flare > 0.0f) TuckTheFrontCorners(m, waist, 16, rings.front().centre);
+        BendAtWaist(m, waist, joint);
         HangOnBust(m, chest, joint);
         // Round the armholes the sides hang as the trunk's skin under them does, which takes the arms on part of
         // the way; not as the shoulder's round beside them, which is the arm's: hung on it, the top edge went up
