@@ -559,6 +559,12 @@ Shape Dress(float grow, float hem, float clear) {
             j = pelvis;
             second = thigh;
             weight = onSkin + (lap - onSkin) * front;
+            // Over the outer front of each thigh, below the crease of her groin, it goes with the thigh at least
+            // as far as her skin under it does: going over only as the lap does, it stayed behind as she sat with
+            // her chin on her hands, and her thigh came out through it there. Higher up, toward the crease, it
+            // goes over as the lap does: with the skin there, it folded at her hips as she sat.
+            const float outer = Smoothstep((std::fabs(p.x) - 7.0f) / 6.0f) * Smoothstep((82.0f - p.y) / 2.5f);
+            weight += std::max(onSkin - weight, 0.0f) * outer;
         });
         // A lining over her crotch, inside the front and on her hips: sitting, where the skirt's front goes
         // forward over her lap, it stays hanging before the crotch between her thighs, so that nothing shows there
