@@ -69,7 +69,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"in_tshirt in out_jacket", "top hem", 61, 2.0f},
         {"leg_tights in leg_tights", "seat", 4148, 1.4f},
         {"out_jacket in out_jacket", "through", 128, 3.7f},
-        {"out_jacket in out_jacket", "cloth folds", 821, 179.8f},
+        {"out_jacket in out_jacket", "cloth folds", 174, 164.7f},
         {"out_jacket in out_jacket", "floor", 122, 1.7f},
         {"out_neko in out_neko", "through", 128, 3.7f},
         {"out_neko in out_neko", "cloth folds", 976, 179.5f},

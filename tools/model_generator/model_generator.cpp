@@ -434,20 +434,24 @@ ModelDesc Hair() {
 // and least at the neck hole, where a ribbed collar rises from its edge; the sleeves end at the middle of the
 // upper arms. The base body's own skin shows in the neck hole and below the hem, so the shirt carries no skin
 // of its own: its skin materials ("_body" takes the body's picture, "_hip" the hip's) are kept, as the tops of
-// one picture name them, on primitives without faces. Cut as `cut` says (the shirt's own cut, its hem fitted).
-ModelDesc Shirt(const TopCut& cut = {}) {
+// one picture name them, on primitives without faces. Its cloth under her arms is a material of its own named for
+// its back ("_back"), which the game hides under the jacket (see TakeOutUnderTheArms); with `whole`, it is left in
+// the cloth, to lay details on the whole of it first. Cut as `cut` says (the shirt's own cut, its hem fitted).
+ModelDesc Shirt(const TopCut& cut = {}, bool whole = false) {
     ModelDesc desc;
     desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
-                      Material("in_shirt_hip", texture)};
-    PrimitiveDesc cloth, neck, waist;
+                      Material("in_shirt_hip", texture), Material("in_shirt_back", texture)};
+    PrimitiveDesc cloth, neck, waist, underArms;
     TopCloth(cloth.mesh, [](const char* name) { return Joint(name); }, cut);
+    if (!whole) TakeOutUnderTheArms(cloth.mesh, underArms.mesh);
     cloth.material = 0;
     neck.material = 1;
     waist.material = 2;
+    underArms.material = 3;
     desc.objects.push_back({"in_shirt", {}});
-    for (PrimitiveDesc* p : {&cloth, &neck, &waist}) desc.objects.back().primitives.push_back(std::move(*p));
+    for (PrimitiveDesc* p : {&cloth, &neck, &waist, &underArms}) desc.objects.back().primitives.push_back(std::move(*p));
     return desc;
 }
 
@@ -502,12 +506,14 @@ void EvenOutShares(MeshBuilder& m, int rounds) {
 
 // The sailor top: the shirt's cut with a sailor collar over it and a scarf under the collar's V, each in a
 // picture of its own, so that every colour of the top names the collar's and the scarf's pictures too. Its skin
-// materials, as the shirt's, name the body's and the hip's pictures.
+// materials, as the shirt's, name the body's and the hip's pictures. The collar is laid on the whole cloth; then,
+// as the shirt's, the cloth under her arms goes into a material of its own named for its back.
 ModelDesc SailorTop() {
-    ModelDesc desc = Shirt();
+    ModelDesc desc = Shirt({}, true);
     const std::string folder = "coordinate/in_tops12/";
     desc.materials = {Material("in_tops12", folder + "in_tops12_00a.png"), Material("in_tops12_body", "body_base.png"),
                       Material("in_tops12_hip", "coordinate/body_hip/body_hip.png"),
+                      Material("in_tops12_back", folder + "in_tops12_00a.png"),
                       Material("in_tops12_collar", folder + "in_tops12_collar_00a.png"),
                       Material("in_tops12_scarf", folder + "in_tops12_scarf_00a.png")};
     ObjectDesc& top = desc.objects.front();
@@ -515,13 +521,14 @@ ModelDesc SailorTop() {
     PrimitiveDesc collar, scarf;
     const JointOf joint = [](const char* name) { return Joint(name); };
     SailorCollar(collar.mesh, scarf.mesh, top.primitives.front().mesh, joint);
+    TakeOutUnderTheArms(top.primitives.front().mesh, top.primitives[3].mesh);
     // The collar and the scarf lie on the shirt, which hangs as her skin under it does: so do they.
     HangAsSkinUnder(collar.mesh, 0, BodySkin(joint));
     HangAcrossAlike(collar.mesh, 0);
     EvenOutShares(collar.mesh, 8);
     HangAsSkinUnder(scarf.mesh, 0, BodySkin(joint));
-    collar.material = 3;
-    scarf.material = 4;
+    collar.material = 4;
+    scarf.material = 5;
     top.primitives.push_back(std::move(collar));
     top.primitives.push_back(std::move(scarf));
     return desc;

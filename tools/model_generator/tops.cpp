@@ -163,11 +163,16 @@ constexpr TopCut Hemmed(TopCut cut, float hem, float front, float side) {
 constexpr TopCut kTunic = Hemmed(TopCut{}, 95.0f, 1.55f, 0.4f);
 
 // The jacket: the outer wear's cut, open down the front by 4; under the arms it spans a ring more of the crease
-// than the tops (with the two of theirs, standing further off, it folded there in every pose).
+// than the tops (with the two of theirs, standing further off, it folded there in every pose) and lies 0.8 outside
+// the shirt's cloth: the game hides the shirt's cloth under her arms under the jacket (see TakeOutUnderTheArms),
+// so that the shirt no longer comes through it there; 2 outside, it folded where she sat, lay on her side or
+// knelt, and 1.2 outside, where she sat. The cat hoodie, under which the game hides none of the shirt, stays 2
+// outside it (nearer, the shirt showed through it under her arms).
 constexpr TopCut Opened(TopCut cut, float opening) {
     cut.collar.open = true;
     cut.opening = opening;
     cut.creaseRings = 3;
+    cut.overShirt = 0.8f;
     return cut;
 }
 constexpr TopCut kJacket = Opened(kOuterWear, 2.0f);
@@ -335,6 +340,37 @@ void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
             std::copy(next.begin(), next.end(), c.positions.begin() + std::ptrdiff_t(first));
         }
     });
+}
+
+// How much further than the reach of UnderTheArm a top's cloth under her arm is taken out (over the reach alone,
+// the shirt's faces round it came through the jacket close up).
+constexpr float kTakenOutReach = 1.4f;
+
+void TakeOutUnderTheArms(MeshBuilder& cloth, MeshBuilder& covered) {
+    const auto under = [&](std::uint32_t v) {
+        const Vec3 p = cloth.positions[v];
+        const Vec3 d{(std::fabs(p.x) - kArmpit.x) / kArmpitReach.x, (p.y - kArmpit.y) / kArmpitReach.y,
+                     (p.z - kArmpit.z) / kArmpitReach.z};
+        return Length(d) < kTakenOutReach;
+    };
+    MeshBuilder kept;
+    const auto copy = [&](MeshBuilder& to, std::map<std::uint32_t, std::uint32_t>& at, std::uint32_t v) {
+        const auto [it, fresh] = at.try_emplace(v, std::uint32_t(to.positions.size()));
+        if (!fresh) return it->second;
+        to.Vertex(cloth.positions[v], cloth.normals[v], cloth.uvs[2 * v], cloth.uvs[2 * v + 1], cloth.joints[v]);
+        to.joints2.push_back(v < cloth.joints2.size() ? cloth.joints2[v] : 0);
+        to.blend.push_back(v < cloth.blend.size() ? cloth.blend[v] : 0.0f);
+        return it->second;
+    };
+    std::map<std::uint32_t, std::uint32_t> inKept, inCovered;
+    for (std::size_t i = 0; i + 2 < cloth.indices.size(); i += 3) {
+        const std::uint32_t a = cloth.indices[i], b = cloth.indices[i + 1], c = cloth.indices[i + 2];
+        const bool hidden = under(a) && under(b) && under(c);
+        MeshBuilder& to = hidden ? covered : kept;
+        auto& at = hidden ? inCovered : inKept;
+        for (const std::uint32_t v : {a, b, c}) to.indices.push_back(copy(to, at, v));
+    }
+    cloth = std::move(kept);
 }
 
 void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars) {

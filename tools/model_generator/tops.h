@@ -92,6 +92,12 @@ inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
 
+// Takes the faces of a top's cloth `cloth` that lie wholly under her arms, where outer wear lies close over it
+// (see TopCloth), out of it into `covered`, each with its vertices. The game hides a top's materials named for its
+// back under the jacket: given such a material, they no longer come through the jacket in shards as she moves her
+// arms, and the jacket may lie closer over what is left of the shirt there.
+void TakeOutUnderTheArms(MeshBuilder& cloth, MeshBuilder& covered);
+
 // A hood lying folded on the back of outer wear (see the cat hoodie), `nearer` her for a top that stands that
 // much less off her; with a cat's two ears on it.
 void HoodOnBack(MeshBuilder& m, const JointOf& joint, float nearer, bool catEars);
