@@ -315,7 +315,7 @@ protected:
         for (const PosedPrimitive& p : posed) {
             if (!p.material || p.primitive->indices.empty()) continue;
             if (p.object->file.substr(0, p.object->file.find('.')) != key) continue;
-            if (IsSkinMaterial(p.material->name) || p.material->name.find("back") != std::string::npos) continue;
+            if (IsSkinMaterial(p.material->name) || p.material->name.ends_with("_back")) continue;
             pieces.push_back({p.object, p.primitive, p.material});
         }
         return pieces;

@@ -434,15 +434,16 @@ ModelDesc Hair() {
 // and least at the neck hole, where a ribbed collar rises from its edge; the sleeves end at the middle of the
 // upper arms. The base body's own skin shows in the neck hole and below the hem, so the shirt carries no skin
 // of its own: its skin materials ("_body" takes the body's picture, "_hip" the hip's) are kept, as the tops of
-// one picture name them, on primitives without faces. Its cloth under her arms is a material of its own named for
-// its back ("_back"), which the game hides under the jacket (see TakeOutUnderTheArms); with `whole`, it is left in
-// the cloth, to lay details on the whole of it first. Cut as `cut` says (the shirt's own cut, its hem fitted).
+// one picture name them, on primitives without faces. Its cloth under her arms is a material of its own with
+// "back" in its name, which the game hides under the jacket (see TakeOutUnderTheArms), though not at the name's end
+// as an inner side's "_back": worn alone, it is cloth like the rest. With `whole`, it is left in the cloth, to lay
+// details on the whole of it first. Cut as `cut` says (the shirt's own cut, its hem fitted).
 ModelDesc Shirt(const TopCut& cut = {}, bool whole = false) {
     ModelDesc desc;
     desc.bones = Skeleton();
     const std::string texture = "coordinate/in_shirt/in_shirt_00a.png";
     desc.materials = {Material("in_shirt", texture), Material("in_shirt_body", texture),
-                      Material("in_shirt_hip", texture), Material("in_shirt_back", texture)};
+                      Material("in_shirt_hip", texture), Material("in_shirt_back_arms", texture)};
     PrimitiveDesc cloth, neck, waist, underArms;
     TopCloth(cloth.mesh, [](const char* name) { return Joint(name); }, cut);
     if (!whole) TakeOutUnderTheArms(cloth.mesh, underArms.mesh);
