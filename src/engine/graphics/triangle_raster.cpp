@@ -140,6 +140,14 @@ bool PlainGeometry(SDL_Renderer* renderer, int width, int height) {
            viewport.y == 0 && viewport.w == width && viewport.h == height;
 }
 
+bool FitsTexelArithmetic(const TriangleTexels& texels, int minX, int minY, int maxX, int maxY) {
+    // No triangle is larger than half the box: when the box passes, each of them does.
+    const std::int64_t texelLimit = std::max(texels.width, texels.height);
+    const std::int64_t boxWidth = std::int64_t(maxX - minX) * 2;
+    const std::int64_t boxHeight = std::int64_t(maxY - minY) * 2;
+    return boxWidth * boxHeight * texelLimit <= 0x7FFFFFFF;
+}
+
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused) {
     if (refused) *refused = false;
     if (count % 3 != 0 || texels.data == nullptr || texels.width <= 0 || texels.height <= 0) return false;
@@ -151,10 +159,7 @@ bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, in
     bool notANumber = false, outside = false, beyond = false, rectangle = false, lastHalf = false;
     const ListBounds bounds = AllWithin(vertices, count);
     const bool within = bounds.within;
-    // No triangle is larger than half the box of the whole list: when that box passes, each of them does.
-    const std::int64_t boxWidth = std::int64_t(bounds.maxX - bounds.minX) * 2;
-    const std::int64_t boxHeight = std::int64_t(bounds.maxY - bounds.minY) * 2;
-    const bool small = within && boxWidth * boxHeight * texelLimit <= 0x7FFFFFFF;
+    const bool small = within && FitsTexelArithmetic(texels, bounds.minX, bounds.minY, bounds.maxX, bounds.maxY);
     for (int t = 0; t + 3 <= count; t += 3) {
         const SDL_Vertex* v = vertices + t;
         bool placed = true;

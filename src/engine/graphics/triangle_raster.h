@@ -33,6 +33,11 @@ struct TriangleTexels {
 // `refused`, when given, tells whether the list is one the renderer refuses (drawn as nothing).
 bool CanRasterOnCpu(const TriangleTexels& texels, const SDL_Vertex* vertices, int count, bool* refused = nullptr);
 
+// Whether every triangle whose corners, truncated to whole pixels as the renderer places them, lie within the box
+// [minX, maxX] x [minY, maxY] is small enough for the renderer's 32-bit texel arithmetic with these texels (the
+// size check of CanRasterOnCpu).
+bool FitsTexelArithmetic(const TriangleTexels& texels, int minX, int minY, int maxX, int maxY);
+
 // Whether the CPU can fill this list of untextured triangles exactly as the renderer would with the draw blend
 // mode `blend` (none, blend or add): every position within +-4096 pixels. Rectangle pairs are filled the
 // renderer's way (see FillTriangles).

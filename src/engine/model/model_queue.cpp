@@ -100,6 +100,10 @@ struct Style {
     SDL_Color colour{};
     std::uint32_t batch = 0;
     TriangleTexels texels{};  // `source`'s texels for drawing on the CPU, found once for all its lists
+    // Every corner of its triangles within the limits, its coordinates within the picture, and no triangle too
+    // large for the texel arithmetic: a list of its triangles passes CanRasterOnCpu unless two of them may make
+    // a rectangle (found for the whole primitive as it is projected).
+    bool listsPass = false;
 };
 
 // A triangle: its three vertices in the frame's vertex pool and its style. Its depth is kept apart, in the
@@ -423,7 +427,14 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
     // (u, v, -u, -v) >= (0, 0, -1, -1) for a coordinate within the picture; a lane that is not a number fails.
     const __m128 uvLow = _mm_setr_ps(0.0f, 0.0f, -1.0f, -1.0f), negateHigh = _mm_setr_ps(0.0f, 0.0f, -0.0f, -0.0f);
     __m128 uvOutside = _mm_setzero_ps();
+    // The box of the places on the canvas, and whether one lies beyond the limits or is not a number.
+    const __m128 absolute = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF)), limit = _mm_set1_ps(kGeometryLimit);
+    __m128 lowest = _mm_set1_ps(kGeometryLimit), highest = _mm_set1_ps(-kGeometryLimit), beyond = _mm_setzero_ps();
+#else
+    float lowX = kGeometryLimit, lowY = kGeometryLimit, highX = -kGeometryLimit, highY = -kGeometryLimit;
+    bool beyond = false;
 #endif
+    bool placedAny = false;
     // (Read through pointers of their own: a colour's bytes written might change the vectors' own for all the
     // compiler knows, which would be fetched again for every vertex.)
     const Vector3D* positions = posed.positions.data();
@@ -453,10 +464,38 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         place.outside = Outside(x, y);
         place.depth = c.z / c.w;
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
+        placedAny = true;
+#if defined(__SSE2__)
+        const __m128 at = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&v.position)));
+        beyond = _mm_or_ps(beyond, _mm_cmpnle_ps(_mm_and_ps(at, absolute), limit));
+        lowest = _mm_min_ps(lowest, at);
+        highest = _mm_max_ps(highest, at);
+#else
+        beyond |= !(std::fabs(v.position.x) <= kGeometryLimit && std::fabs(v.position.y) <= kGeometryLimit);
+        lowX = std::min(lowX, v.position.x), lowY = std::min(lowY, v.position.y);
+        highX = std::max(highX, v.position.x), highY = std::max(highY, v.position.y);
+#endif
     }
 #if defined(__SSE2__)
     repeat = _mm_movemask_ps(uvOutside) != 0;
+    alignas(16) float low4[4], high4[4];
+    _mm_store_ps(low4, lowest);
+    _mm_store_ps(high4, highest);
+    const bool placedWithin = placedAny && (_mm_movemask_ps(beyond) & 3) == 0;
+    const float lowX = low4[0], lowY = low4[1], highX = high4[0], highY = high4[1];
+#else
+    const bool placedWithin = placedAny && !beyond;
 #endif
+    // Every coordinate within the picture (none that is not a number) and every place within the limits: then
+    // the box of the places, truncated to whole pixels as the renderer places them, holds every triangle drawn
+    // from them, and tells for each picture whether they are all small enough.
+    if (!repeat && placedWithin) {
+        for (std::uint32_t s = style; s < endOverlay; ++s) {
+            Style& drawn = buffers.styles[s];
+            drawn.listsPass = drawn.texels.data != nullptr && drawn.texels.width > 0 && drawn.texels.height > 0 &&
+                              FitsTexelArithmetic(drawn.texels, int(lowX), int(lowY), int(highX), int(highY));
+        }
+    }
     repeat = repeat && texture != nullptr;
     // The indices, the places and the projected vertices are read through pointers of their own: the faces
     // appended as the loop goes might otherwise change them for all the compiler knows, and each would be
@@ -476,6 +515,8 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
                 ClipNear({first + ia, first + ib, first + ic}, {&a, &b, &c}, style, firstOverlay, endOverlay, repeat,
                          width, height, buffers);
                 projected = buffers.pool.data() + first;
+                // Its pieces' corners lie outside the box of the places.
+                for (std::uint32_t s = style; s < endOverlay; ++s) buffers.styles[s].listsPass = false;
             }
             continue;
         }
@@ -595,6 +636,9 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         // The batch is gathered where a list for the CPU waits, and moved out when the renderer draws it.
         const size_t start = used;
         SDL_Vertex* out = b.cpuVertices.data() + start;
+        // Whether every triangle's primitive passes the checks for the CPU, and whether a triangle has two corners
+        // on a column and two on a row (so that it may make a rectangle with the one before it).
+        bool listsPass = true, square = false;
         for (; i < triangles; ++i) {
             // The faces are visited out of the order they lie in: the ones a little ahead are fetched early.
             if (i + 16 < triangles) __builtin_prefetch(&faces[Index(order[i + 16])]);
@@ -605,6 +649,10 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
             out[1] = pool[face.v[1]];
             out[2] = pool[face.v[2]];
             if (style.recolour) out[0].color = out[1].color = out[2].color = style.colour;
+            listsPass &= style.listsPass;
+            const SDL_FPoint p0 = out[0].position, p1 = out[1].position, p2 = out[2].position;
+            square |= ((p0.x == p1.x) | (p0.x == p2.x) | (p1.x == p2.x)) &
+                      ((p0.y == p1.y) | (p0.y == p2.y) | (p1.y == p2.y));
             out += 3;
         }
         const SDL_Vertex* batch = b.cpuVertices.data() + start;
@@ -612,27 +660,32 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
         used = start + size_t(count);
         // Alpha-blended pictures and plain colours on a surface canvas are drawn here, exactly as the renderer
         // would draw them; additive ones (scene sprites) go to the renderer.
-        RasterJob job;
+        bool onCpu = false, accepted = false;
         if (cpu && texture && !additive) {
-            job.texels = texels;
             bool refused = false;
-            if (!CanRasterOnCpu(job.texels, batch, count, &refused)) {
-                job.count = -1;
-            } else if (refused) {
-                // The renderer would draw none of it.
-                used = start;
-                continue;
-            } else {
-                job.accepted = true;
+            if (listsPass && !square) {
+                // What CanRasterOnCpu would find, known without looking at the corners again.
+                onCpu = accepted = true;
+            } else if (CanRasterOnCpu(texels, batch, count, &refused)) {
+                // A list the renderer refuses is drawn by it as nothing.
+                if (refused) {
+                    used = start;
+                    continue;
+                }
+                onCpu = accepted = true;
             }
-        } else if (!(cpu && !texture && CanFillOnCpu(batch, count, kFillBlend))) {
-            job.count = -1;
+        } else {
+            onCpu = cpu && !texture && CanFillOnCpu(batch, count, kFillBlend);
         }
-        job.blend = kFillBlend;
-        if (job.count == 0 && cpuCanvas()) {
+        if (onCpu && cpuCanvas()) {
+            // (Filled in where it waits: put together on the stack field by field, the job was then copied in
+            // whole words that waited on those narrower stores.)
+            RasterJob& job = b.pending.emplace_back();
             job.count = count;
+            if (texture) job.texels = texels;
+            job.blend = kFillBlend;
+            job.accepted = accepted;
             b.pendingStart.push_back(start);
-            b.pending.push_back(job);
             continue;
         }
         // The renderer gets the list once it is safe to draw (a degenerate projection, a triangle reaching far
