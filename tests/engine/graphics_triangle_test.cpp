@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "graphics/triangle_raster.h"
@@ -468,6 +469,79 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     }
     Korvo::Engine::SetRasterBands(threads);
     EXPECT_NE(expected, before);
+}
+
+TEST_F(TriangleRasterTest, MeshesUnderNearerMeshesMatchTheRendererDrawnNearestFirst) {
+    // Two meshes of small triangles sharing their edges, one lying under the other, drawn nearest first. A far
+    // triangle whose pixels the near mesh has all covered changes nothing and is passed over even where its box is
+    // not covered; one that keeps a pixel, along an edge (the top-left rule gives each pixel on a shared edge to one
+    // triangle), in a hole of the near mesh or under one of its clear or translucent texels, must still draw it.
+    // Cells up to the largest box whose pixels are tested one by one (16 x 64) and past it, reaching off the canvas.
+    std::vector<std::uint32_t> picture(kTexW * kTexH);
+    for (size_t i = 0; i < picture.size(); ++i) {
+        picture[i] = rng_() | 0xFF000000u;
+        if (i % 23 == 0) picture[i] &= 0x00FFFFFFu;
+        if (i % 29 == 0) picture[i] = (picture[i] & 0x00FFFFFFu) | 0x80000000u;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    ASSERT_NE(texture, nullptr);
+    SDL_UpdateTexture(texture, nullptr, picture.data(), kTexW * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    const TriangleTexels texels{picture.data(), kTexW, kTexH};
+    // A grid of cells, each corner moved by up to `jitter`, each cell two triangles (but every `hole`-th).
+    const auto mesh = [&](float cellW, float cellH, float jitter, int hole) {
+        const int columns = int(float(kW) / cellW) + 3, rows = int(float(kH) / cellH) + 3;
+        std::vector<SDL_FPoint> corners;
+        for (int j = 0; j <= rows; ++j)
+            for (int i = 0; i <= columns; ++i)
+                corners.push_back({float(i - 1) * cellW + Coordinate(-jitter, jitter),
+                                   float(j - 1) * cellH + Coordinate(-jitter, jitter)});
+        std::vector<SDL_Vertex> out;
+        int made = 0;
+        const auto triangle = [&](int i0, int j0, int i1, int j1, int i2, int j2) {
+            if (hole > 0 && ++made % hole == 0) return;
+            for (const auto& [i, j] : {std::pair{i0, j0}, std::pair{i1, j1}, std::pair{i2, j2}}) {
+                const Uint8 grey = Uint8(128 + rng_() % 128);
+                out.push_back({corners[size_t(j * (columns + 1) + i)], {grey, grey, grey, 255},
+                               {Coordinate(0.0f, 1.0f), Coordinate(0.0f, 1.0f)}});
+            }
+        };
+        for (int j = 0; j < rows; ++j)
+            for (int i = 0; i < columns; ++i) {
+                triangle(i, j, i + 1, j, i, j + 1);
+                triangle(i + 1, j, i + 1, j + 1, i, j + 1);
+            }
+        return out;
+    };
+    const struct {
+        float cellW, cellH;
+    } cells[] = {{3.0f, 5.0f}, {7.0f, 11.0f}, {11.0f, 4.0f}, {15.0f, 40.0f}, {15.0f, 62.0f}, {18.0f, 70.0f}};
+    const int threads = Korvo::Engine::RasterBands();
+    for (const auto& c : cells) {
+        const std::vector<SDL_Vertex> far = mesh(c.cellW, c.cellH, 0.9f, 0), near = mesh(c.cellW, c.cellH, 0.9f, 7);
+        const Korvo::Engine::RasterJob jobs[] = {{far.data(), int(far.size()), texels, SDL_BLENDMODE_BLEND},
+                                                 {near.data(), int(near.size()), texels, SDL_BLENDMODE_BLEND}};
+        const std::vector<std::uint32_t> before = RandomCanvas();
+        SetCanvas(before);
+        for (const auto& job : jobs) {
+            ASSERT_TRUE(CanRasterOnCpu(texels, job.vertices, job.count)) << c.cellW << " x " << c.cellH;
+            ASSERT_EQ(SDL_RenderGeometry(canvas_.renderer, texture, job.vertices, job.count, nullptr, 0), 0);
+        }
+        const std::vector<std::uint32_t> expected = Canvas();
+        for (const int bands : {1, 3}) {
+            Korvo::Engine::SetRasterBands(bands);
+            std::vector<std::uint32_t> drawn = before;
+            Korvo::Engine::DrawJobs({drawn.data(), kW, kW, kH}, jobs, 2);
+            int wrong = 0, first = -1;
+            for (int i = 0; i < kW * kH; ++i)
+                if (drawn[i] != expected[i] && wrong++ == 0) first = i;
+            EXPECT_EQ(wrong, 0) << c.cellW << " x " << c.cellH << " cells, " << bands << " bands: first at ("
+                                << first % kW << ", " << first / kW << ")";
+        }
+    }
+    Korvo::Engine::SetRasterBands(threads);
+    SDL_DestroyTexture(texture);
 }
 
 TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestFirst) {

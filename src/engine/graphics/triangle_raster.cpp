@@ -370,6 +370,65 @@ inline unsigned Matching(const std::uint8_t* cells, std::uint8_t value) {
 #endif
 inline unsigned FirstBytes(int n) { return n >= kRun ? (1u << kRun) - 1 : (1u << n) - 1; }
 
+// The pixels inside a small triangle, a row of its box at a time: bit x for the pixel x from the box's first column
+// (kRun of them), set where every edge value w + bias is at least 0 (as the walk finds them). Within a box at most
+// kRun pixels wide and kInsideRows high, every such edge value lies well within 16 bits (see DrawTriangle), so the
+// three edges of a row's kRun pixels take two SSE registers each.
+constexpr int kInsideRows = 64;
+#if defined(__SSE2__)
+class InsideRows {
+public:
+    // Each edge's value at the first row's first pixel (bias included), its change a pixel along the row and a row.
+    InsideRows(const int first[3], const int along[3], const int down[3]) {
+        const __m128i low = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), high = _mm_add_epi16(low, _mm_set1_epi16(8));
+        for (int e = 0; e < 3; ++e) {
+            const __m128i start = _mm_set1_epi16(short(first[e])), step = _mm_set1_epi16(short(along[e]));
+            low_[e] = _mm_add_epi16(start, _mm_mullo_epi16(low, step));
+            high_[e] = _mm_add_epi16(start, _mm_mullo_epi16(high, step));
+            down_[e] = _mm_set1_epi16(short(down[e]));
+        }
+    }
+    // The current row's pixels inside; then on to the next row.
+    unsigned Next() {
+        // A lane is outside where any edge value is negative: the sign of the three ORed, a byte a lane once packed.
+        const __m128i low = _mm_or_si128(_mm_or_si128(low_[0], low_[1]), low_[2]);
+        const __m128i high = _mm_or_si128(_mm_or_si128(high_[0], high_[1]), high_[2]);
+        const unsigned outside = unsigned(_mm_movemask_epi8(_mm_packs_epi16(low, high)));
+        for (int e = 0; e < 3; ++e) {
+            low_[e] = _mm_add_epi16(low_[e], down_[e]);
+            high_[e] = _mm_add_epi16(high_[e], down_[e]);
+        }
+        return ~outside & 0xFFFFu;
+    }
+
+private:
+    __m128i low_[3], high_[3], down_[3];
+};
+#else
+class InsideRows {
+public:
+    InsideRows(const int first[3], const int along[3], const int down[3]) {
+        for (int e = 0; e < 3; ++e) {
+            row_[e] = first[e];
+            along_[e] = along[e];
+            down_[e] = down[e];
+        }
+    }
+    unsigned Next() {
+        unsigned inside = 0;
+        for (int x = 0; x < kRun; ++x)
+            inside |= unsigned(row_[0] + x * along_[0] >= 0 && row_[1] + x * along_[1] >= 0 &&
+                               row_[2] + x * along_[2] >= 0)
+                      << x;
+        for (int e = 0; e < 3; ++e) row_[e] += down_[e];
+        return inside;
+    }
+
+private:
+    int row_[3], along_[3], down_[3];
+};
+#endif
+
 // Moves the span's values one pixel on: the texel coordinates and what the shading and alpha use.
 template <Shade kShade, bool kAlpha>
 inline void Advance(SpanValues& n, const SpanValues& step) {
@@ -479,6 +538,14 @@ struct Cells {
         }
         return true;
     }
+    // Whether every pixel of the box inside the triangle is covered (`inside` at the box's first row).
+    bool CoveredInside(int x, int y, int width, int height, InsideRows inside) {
+        const std::uint8_t* cells = Row(y) + x;
+        const unsigned columns = FirstBytes(width);
+        for (int row = 0; row < height; ++row, cells += stride)
+            if ((inside.Next() & columns & ~Matching(cells, kCovered)) != 0) return false;
+        return true;
+    }
     bool LeftOnRow(int y) const { return leftRows[size_t(y - top)] != 0; }
     void LeaveRow(int y) {
         leftRows[size_t(y - top)] = 1;
@@ -535,6 +602,19 @@ template <bool kTextured, Pass kPass = Pass::kInOrder>
         const int rowOf[3] = {row0 + (TopLeft(d[1], d[2], clockwise) ? 0 : -1),
                               row1 + (TopLeft(d[2], d[0], clockwise) ? 0 : -1),
                               row2 + (TopLeft(d[0], d[1], clockwise) ? 0 : -1)};
+        // A small box not all covered may still hold no pixel to draw: those of the triangle covered, the rest of
+        // the box not (a model's triangles lie across the edges of nearer ones). Its pixels inside are found a row
+        // at a time (InsideRows), before the triangle's edges are bounded and its values set up; the box's own
+        // test comes first, as it costs less and passes half of a model's boxes. The edge values there
+        // fit 16 bits: on the half-pixel grid, a vertex lies at most 2 kRun + 1 across and 2 kInsideRows + 1 down
+        // from another, a pixel's centre (of the kRun from the clipped box's first column) at most 4 kRun + 2
+        // across and 2 kInsideRows + 2 down from a vertex, so |w| <= 33 * 130 + 129 * 66 = 12804.
+        if constexpr (kPass == Pass::kNearestFirst) {
+            if (boxW <= kRun && boxH <= kInsideRows) {
+                const int along[3] = {stepX0, stepX1, stepX2}, down[3] = {stepY0, stepY1, stepY2};
+                if (cells->CoveredInside(boxX, boxY, width, height, InsideRows(rowOf, along, down))) return;
+            }
+        }
         // A small textured triangle that is taller than wide is walked column by column instead (but for the
         // pixels left over, which are found row by row): a model's small triangles are often thin, and each line
         // walked costs as much as a few of its pixels. Every pixel is worked out from the triangle alone, so the
