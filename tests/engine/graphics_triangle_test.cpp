@@ -37,14 +37,32 @@ protected:
             if (kind == 0) p |= 0xFF000000u;
             if (kind == 1) p &= 0x00FFFFFFu;
         }
-        texture_ =
-            SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        texture_ = Texture(texels_);
         ASSERT_NE(texture_, nullptr);
-        SDL_UpdateTexture(texture_, nullptr, texels_.data(), kTexW * 4);
-        SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
     }
     void TearDown() override {
-        if (texture_) SDL_DestroyTexture(texture_);
+        for (SDL_Texture* texture : textures_) SDL_DestroyTexture(texture);
+    }
+
+    // The renderer's texture of kTexW x kTexH texels, blended (null when it cannot be made); released at tear-down.
+    SDL_Texture* Texture(const std::vector<std::uint32_t>& texels) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+        if (!texture) return nullptr;
+        textures_.push_back(texture);
+        SDL_UpdateTexture(texture, nullptr, texels.data(), kTexW * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return texture;
+    }
+    // Random opaque texels, every `clear`-th one clear and every `translucent`-th half see-through (0: none).
+    std::vector<std::uint32_t> OpaqueTexels(int clear = 0, int translucent = 0) {
+        std::vector<std::uint32_t> texels(kTexW * kTexH);
+        for (size_t i = 0; i < texels.size(); ++i) {
+            texels[i] = rng_() | 0xFF000000u;
+            if (clear && i % clear == 0) texels[i] &= 0x00FFFFFFu;
+            if (translucent && i % translucent == 0) texels[i] = (texels[i] & 0x00FFFFFFu) | 0x80000000u;
+        }
+        return texels;
     }
 
     std::vector<std::uint32_t> RandomCanvas() {
@@ -138,6 +156,7 @@ protected:
     std::mt19937 rng_{20261214};
     graphics_test::SoftwareCanvas canvas_;
     SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Texture*> textures_;
     std::vector<std::uint32_t> texels_;
 };
 
@@ -412,17 +431,9 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
     // pixel taking the first opaque write it meets, and leaves the pixels whose first write shows what lies
     // below (a translucent texel or vertex) to an in-order pass. A picture of opaque texels with a few clear
     // and translucent ones, and the fixture's mixed one; a list the renderer refuses among them.
-    std::vector<std::uint32_t> mostlyOpaque(kTexW * kTexH);
-    for (size_t i = 0; i < mostlyOpaque.size(); ++i) {
-        mostlyOpaque[i] = rng_() | 0xFF000000u;
-        if (i % 13 == 0) mostlyOpaque[i] &= 0x00FFFFFFu;
-        if (i % 17 == 0) mostlyOpaque[i] = (mostlyOpaque[i] & 0x00FFFFFFu) | 0x80000000u;
-    }
-    SDL_Texture* opaqueTexture =
-        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    const std::vector<std::uint32_t> mostlyOpaque = OpaqueTexels(13, 17);
+    SDL_Texture* opaqueTexture = Texture(mostlyOpaque);
     ASSERT_NE(opaqueTexture, nullptr);
-    SDL_UpdateTexture(opaqueTexture, nullptr, mostlyOpaque.data(), kTexW * 4);
-    SDL_SetTextureBlendMode(opaqueTexture, SDL_BLENDMODE_BLEND);
     const TriangleTexels opaque{mostlyOpaque.data(), kTexW, kTexH}, mixed{texels_.data(), kTexW, kTexH};
     const auto opaqueColours = [](std::vector<SDL_Vertex> list) {
         for (SDL_Vertex& v : list) v.color.a = 255;
@@ -455,7 +466,6 @@ TEST_F(TriangleRasterTest, OverlappingTexturedListsMatchTheRendererDrawnNearestF
         ASSERT_TRUE(CanRasterOnCpu(jobs.back().texels, l.list.data(), n)) << l.what;
     }
     const std::vector<std::uint32_t> expected = Canvas();
-    SDL_DestroyTexture(opaqueTexture);
     const int threads = Korvo::Engine::RasterBands();
     for (const int bands : {1, 3}) {
         Korvo::Engine::SetRasterBands(bands);
@@ -477,17 +487,9 @@ TEST_F(TriangleRasterTest, MeshesUnderNearerMeshesMatchTheRendererDrawnNearestFi
     // not covered; one that keeps a pixel, along an edge (the top-left rule gives each pixel on a shared edge to one
     // triangle), in a hole of the near mesh or under one of its clear or translucent texels, must still draw it.
     // Cells up to the largest box whose pixels are tested one by one (16 x 64) and past it, reaching off the canvas.
-    std::vector<std::uint32_t> picture(kTexW * kTexH);
-    for (size_t i = 0; i < picture.size(); ++i) {
-        picture[i] = rng_() | 0xFF000000u;
-        if (i % 23 == 0) picture[i] &= 0x00FFFFFFu;
-        if (i % 29 == 0) picture[i] = (picture[i] & 0x00FFFFFFu) | 0x80000000u;
-    }
-    SDL_Texture* texture =
-        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    const std::vector<std::uint32_t> picture = OpaqueTexels(23, 29);
+    SDL_Texture* texture = Texture(picture);
     ASSERT_NE(texture, nullptr);
-    SDL_UpdateTexture(texture, nullptr, picture.data(), kTexW * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     const TriangleTexels texels{picture.data(), kTexW, kTexH};
     // A grid of cells, each corner moved by up to `jitter`, each cell two triangles (but every `hole`-th).
     const auto mesh = [&](float cellW, float cellH, float jitter, int hole) {
@@ -541,20 +543,15 @@ TEST_F(TriangleRasterTest, MeshesUnderNearerMeshesMatchTheRendererDrawnNearestFi
         }
     }
     Korvo::Engine::SetRasterBands(threads);
-    SDL_DestroyTexture(texture);
 }
 
 TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestFirst) {
     // A picture whose texels are all opaque, and known to be: under opaque vertices every write covers what lies
     // below and no texel's alpha is looked at; under translucent vertices (one colour or a colour a vertex) the
     // texels blend as any others. Each list drawn alone in order and, piled with a second, nearest first.
-    std::vector<std::uint32_t> solid(kTexW * kTexH);
-    for (std::uint32_t& p : solid) p = rng_() | 0xFF000000u;
-    SDL_Texture* solidTexture =
-        SDL_CreateTexture(canvas_.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTexW, kTexH);
+    const std::vector<std::uint32_t> solid = OpaqueTexels();
+    SDL_Texture* solidTexture = Texture(solid);
     ASSERT_NE(solidTexture, nullptr);
-    SDL_UpdateTexture(solidTexture, nullptr, solid.data(), kTexW * 4);
-    SDL_SetTextureBlendMode(solidTexture, SDL_BLENDMODE_BLEND);
     const TriangleTexels texels{solid.data(), kTexW, kTexH, true};
     const auto alpha = [](std::vector<SDL_Vertex> list, Uint8 a) {
         for (SDL_Vertex& v : list) v.color.a = a;
@@ -602,7 +599,6 @@ TEST_F(TriangleRasterTest, PicturesKnownOpaqueMatchTheRendererInOrderAndNearestF
         Korvo::Engine::DrawJobs({drawn.data(), kW, kW, kH}, jobs, 2);
         compare(drawn, piled, c.what, "piled");
     }
-    SDL_DestroyTexture(solidTexture);
 }
 
 TEST_F(TriangleRasterTest, ListsTheRendererDrawsItsOwnWayAreLeftToIt) {

@@ -16,32 +16,13 @@ namespace model_test {
 namespace {
 
 using Korvo::Matrix4x4;
-using Tavimora::Testing::Glb;
+using Tavimora::Testing::QuadFile;
 
 // An upright square of one quad, x and y in [-50, 50] at z = 0, double-sided, its picture `texture`.
 std::string SquareFile(const std::string& texture) {
     const float positions[12] = {-50, -50, 0, 50, -50, 0, -50, 50, 0, 50, 50, 0};
     const float normals[12] = {0, 0, -1, 0, 0, -1, 0, 0, -1, 0, 0, -1};
-    const float uvs[8] = {0, 1, 1, 1, 0, 0, 1, 0};
-    const std::uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
-    std::string bin;
-    bin.append(reinterpret_cast<const char*>(positions), sizeof positions);
-    bin.append(reinterpret_cast<const char*>(normals), sizeof normals);
-    bin.append(reinterpret_cast<const char*>(uvs), sizeof uvs);
-    bin.append(reinterpret_cast<const char*>(indices), sizeof indices);
-    const std::string json =
-        R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":140}],"bufferViews":[)"
-        R"({"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":48},)"
-        R"({"buffer":0,"byteOffset":96,"byteLength":32},{"buffer":0,"byteOffset":128,"byteLength":12}],"accessors":[)"
-        R"({"bufferView":0,"componentType":5126,"count":4,"type":"VEC3"},)"
-        R"({"bufferView":1,"componentType":5126,"count":4,"type":"VEC3"},)"
-        R"({"bufferView":2,"componentType":5126,"count":4,"type":"VEC2"},)"
-        R"({"bufferView":3,"componentType":5123,"count":6,"type":"SCALAR"}],)"
-        R"("images":[{"uri":")" + texture + R"("}],"textures":[{"source":0}],)"
-        R"("materials":[{"name":"square","doubleSided":true,"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)"
-        R"("meshes":[{"name":"square","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2},)"
-        R"("indices":3,"material":0}]}],"nodes":[{"name":"square","mesh":0}]})";
-    return Glb(json, bin);
+    return QuadFile("square", positions, normals, texture, R"(,"doubleSided":true)");
 }
 
 class ModelCpuListsTest : public ModelTest {

@@ -11,36 +11,16 @@ namespace model_test {
 namespace {
 
 using Korvo::Vector3D;
-using Tavimora::Testing::Glb;
+using Tavimora::Testing::QuadFile;
 
 // A square floor of one quad at height 0, x in [-200, 200] and z in [-200, 400]: u runs along x and v along z,
 // its picture `texture`, its material colour `colour` (r, g, b, a).
 std::string FloorFile(const std::string& texture, const float colour[4]) {
     const float positions[12] = {-200, 0, -200, 200, 0, -200, -200, 0, 400, 200, 0, 400};
     const float normals[12] = {0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0};
-    const float uvs[8] = {0, 1, 1, 1, 0, 0, 1, 0};
-    const std::uint16_t indices[6] = {0, 2, 1, 1, 2, 3};
-    std::string bin;
-    bin.append(reinterpret_cast<const char*>(positions), sizeof positions);
-    bin.append(reinterpret_cast<const char*>(normals), sizeof normals);
-    bin.append(reinterpret_cast<const char*>(uvs), sizeof uvs);
-    bin.append(reinterpret_cast<const char*>(indices), sizeof indices);
     const std::string factor = std::to_string(colour[0]) + "," + std::to_string(colour[1]) + "," +
                                std::to_string(colour[2]) + "," + std::to_string(colour[3]);
-    const std::string json =
-        R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":140}],"bufferViews":[)"
-        R"({"buffer":0,"byteOffset":0,"byteLength":48},{"buffer":0,"byteOffset":48,"byteLength":48},)"
-        R"({"buffer":0,"byteOffset":96,"byteLength":32},{"buffer":0,"byteOffset":128,"byteLength":12}],"accessors":[)"
-        R"({"bufferView":0,"componentType":5126,"count":4,"type":"VEC3"},)"
-        R"({"bufferView":1,"componentType":5126,"count":4,"type":"VEC3"},)"
-        R"({"bufferView":2,"componentType":5126,"count":4,"type":"VEC2"},)"
-        R"({"bufferView":3,"componentType":5123,"count":6,"type":"SCALAR"}],)"
-        R"("images":[{"uri":")" + texture + R"("}],"textures":[{"source":0}],)"
-        R"("materials":[{"name":"floor","pbrMetallicRoughness":{"baseColorFactor":[)" + factor +
-        R"(],"baseColorTexture":{"index":0}}}],)"
-        R"("meshes":[{"name":"floor","primitives":[{"attributes":{"POSITION":0,"NORMAL":1,"TEXCOORD_0":2},)"
-        R"("indices":3,"material":0}]}],"nodes":[{"name":"floor","mesh":0}]})";
-    return Glb(json, bin);
+    return QuadFile("floor", positions, normals, texture, "", factor);
 }
 
 class NearClipTest : public ModelTest {
