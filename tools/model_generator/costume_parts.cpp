@@ -1019,12 +1019,10 @@ Shape PantsSheet(float top, float bottom) {
                 if (twin[v] != SIZE_MAX) continue;
                 const size_t up = v - size_t(kAround), down = v + size_t(kAround);
                 const int leg = thighOf[sideOf(sheet.positions[v])];
-                const auto thighShare = [&](size_t u) {
-                    return (sheet.joints[u] == leg ? 1.0f - sheet.blend[u] : 0.0f) + (sheet.joints2[u] == leg ? sheet.blend[u] : 0.0f);
-                };
                 sheet.joints[v] = pelvis;
                 sheet.joints2[v] = leg;
-                sheet.blend[v] = (1.0f - kPantsGussetOnThigh) * thighShare(up) + kPantsGussetOnThigh * thighShare(down);
+                sheet.blend[v] =
+                    (1.0f - kPantsGussetOnThigh) * Share(sheet, up, {leg}) + kPantsGussetOnThigh * Share(sheet, down, {leg});
             }
         }
         for (size_t v = 0; v < sheet.positions.size(); ++v)

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -291,5 +292,16 @@ public:
         indices.insert(indices.end(), {a, b, c});
     }
 };
+
+// How much of the mesh's vertex `v` hangs on the given bones.
+inline float Share(const MeshBuilder& c, size_t v, std::initializer_list<int> bones) {
+    const float second = c.blend.empty() ? 0.0f : c.blend[v];
+    float s = 0.0f;
+    for (int b : bones) {
+        if (c.joints[v] == b) s += 1.0f - second;
+        if (!c.joints2.empty() && c.joints2[v] == b) s += second;
+    }
+    return s;
+}
 
 }  // namespace model_generator

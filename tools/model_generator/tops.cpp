@@ -29,17 +29,6 @@ constexpr float kNeck = 137.6f, kShortSleeve = 13.4f, kShirtHem = TopCut{}.hem;
 // Below the crotch, her thighs' middles stand this far either side of hers.
 constexpr float kCrotchHeight = 83.0f, kThighApart = 8.5f;
 
-// How much of the cloth's vertex `v` hangs on the given bones.
-float Share(const MeshBuilder& c, size_t v, std::initializer_list<int> bones) {
-    const float second = c.blend.empty() ? 0.0f : c.blend[v];
-    float s = 0.0f;
-    for (int b : bones) {
-        if (c.joints[v] == b) s += 1.0f - second;
-        if (!c.joints2.empty() && c.joints2[v] == b) s += second;
-    }
-    return s;
-}
-
 // Appends `from` to `to`, vertex for vertex with its bones and weights.
 void Append(MeshBuilder& to, const MeshBuilder& from) {
     const auto base = std::uint32_t(to.positions.size());
