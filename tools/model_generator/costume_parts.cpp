@@ -331,8 +331,15 @@ void TuckTheFrontCorners(MeshBuilder& m, size_t first, int segments, Vec3 centre
 // when it sways. It ends below the shoulders in a straight neckline (the body's chest and shoulders show
 // above it) and stays clear of the arms, and its hem is open and flares by `flare` over the legs: nothing of
 // it cuts through the body, which would draw ragged seams where triangles are ordered by depth alone. With
-// `lower` above 0 it goes on from there down to a lower hem at that height, `lowerRadius` round her.
-Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, float lowerRadius = 0.0f) {
+// `lower` above 0 it goes on from there down to a lower hem at that height, `lowerRadius` round her. A `fitted`
+// hem (across above 0) is the round given, there taking the place of the flared one, and the body up from it to
+// the chest is in rows half as high: so close over her belly, its long faces, ordered by the depth of their
+// centres, went behind her skin in specks where she leaned back.
+struct HemRound {
+    float across = 0.0f, depth = 0.0f, middle = 0.0f;  // its half-axes and its middle's z
+};
+Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, float lowerRadius = 0.0f,
+            HemRound fitted = {}) {
     return [=](MeshBuilder& m, const auto& joint) {
         const size_t chest = m.positions.size();
         // The neckline runs along the fifth ring of the chest's faces from the top, so that whole bands of faces
@@ -351,8 +358,11 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
         // on their own (TuckTheFrontCorners): with the round alone, lying on her back they still stood just past 2
         // off the waistband and the flared skirt's belt. A lower hem comes round her as it is.
         const float inFront = lower > 0.0f ? 0.0f : 0.2f * flare;
-        const float hemAcross = 11.6f + grow + flare, hemDepth = hemAcross - inFront, hemMiddle = inFront;
-        const int rows = std::max(1, int((top.centre.y - bottom) / 5.0f + 0.5f));
+        const float flaredAcross = 11.6f + grow + flare;
+        const bool fit = fitted.across > 0.0f;
+        const float hemAcross = fit ? fitted.across : flaredAcross;
+        const float hemDepth = fit ? fitted.depth : flaredAcross - inFront, hemMiddle = fit ? fitted.middle : inFront;
+        const int rows = std::max(1, int((top.centre.y - bottom) / (fit ? 2.5f : 5.0f) + 0.5f));
         std::vector<MeshBuilder::Ring> rings;
         for (int r = 0; r < rows; ++r) {
             const float t = float(r) / float(rows);
@@ -445,12 +455,40 @@ Vec3 NearestOnSegment(Vec3 p, Vec3 a, Vec3 b) {
     const float l = Dot(ab, ab);
     return l > 0.0f ? a + ab * std::clamp(Dot(p - a, ab) / l, 0.0f, 1.0f) : a;
 }
+// Where the line from her middle at the height of `corners` along the level direction `u` crosses the straight
+// edges between them (a loop); her middle when it crosses none.
+Vec3 OnLoopAlong(const std::vector<Vec3>& corners, Vec3 u) {
+    const auto cross = [](Vec3 a, Vec3 b) { return a.x * b.z - a.z * b.x; };
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const Vec3 a = corners[k], e = corners[(k + 1) % corners.size()] - a;
+        const float d = cross(u, e);
+        if (std::fabs(d) < 1e-6f) continue;
+        const float along = cross(a, e) / d, share = cross(a, u) / d;
+        if (along > 0.0f && share >= 0.0f && share <= 1.0f) return a + e * share;
+    }
+    return {0, corners.empty() ? 0.0f : corners[0].y, 0};
+}
+// Round her waist the bodice comes in to this far off her skin: hanging from her bust straight down to a round
+// hem, it stood a hand's width off her belly, and lying on her back its hem stood over her as a wall. Closer
+// (1.4), as she sat her lap came up over the bodice's lowest band within millimetres of it, and faces of the two,
+// ordered by the depth of their centres, flipped into grey shards across her lap seen from the front.
+constexpr float kWaistClear = 2.0f, kWaistToHips = 6.0f;
 Shape Dress(float grow, float hem, float clear) {
     return [=](MeshBuilder& m, const auto& joint) {
-        Torso(grow, kDressWaist)(m, joint);
+        // The bodice's hem round her waist, an ellipse kWaistClear off the widest, the foremost and the hindmost
+        // of her section there.
+        float side = 0.0f, front = 0.0f, back = 0.0f;
+        for (const std::vector<Vec3>& face : SectionAt(SkinRoundTheHips(joint), kDressWaist))
+            for (const Vec3& q : face) side = std::max(side, std::fabs(q.x)), front = std::max(front, -q.z), back = std::max(back, q.z);
+        const HemRound waist{side + kWaistClear, (front + back) * 0.5f + kWaistClear, (back - front) * 0.5f};
+        Torso(grow, kDressWaist, 0.0f, 0.0f, 0.0f, waist)(m, joint);
         const size_t first = m.positions.size();
-        // The torso's hem: round, 11.6 + grow about the middle, in 16 segments from her left round her back.
-        const float waistRadius = 11.6f + grow;
+        // The bodice's hem: its 16 corners on the ellipse from her left round her back, straight between them.
+        std::vector<Vec3> corners;
+        for (int k = 0; k < 16; ++k) {
+            const float t = 6.2831853f * float(k) / 16.0f;
+            corners.push_back({waist.across * std::cos(t), kDressWaist, waist.middle + waist.depth * std::sin(t)});
+        }
         constexpr int kSegments = 24;
         MeshBuilder skin;
         for (SkinPiece piece : {SkinPiece::kHip, SkinPiece::kLeg1, SkinPiece::kLeg2})
@@ -460,7 +498,7 @@ Shape Dress(float grow, float hem, float clear) {
         std::vector<float> heights;
         const int rows = std::max(1, int((kDressWaist - hem) / 3.0f + 0.5f));
         for (int r = 0; r <= rows; ++r) heights.push_back(kDressWaist + (hem - kDressWaist) * float(r) / float(rows));
-        std::vector<std::vector<Vec3>> rings;
+        std::vector<std::vector<Vec3>> rings, onHers;
         for (float y : heights) {
             const std::vector<std::vector<Vec3>> section = SectionAt(skin, y);
             // How far the section reaches along each of kNormals directions, `clear` further: less behind her.
@@ -476,7 +514,7 @@ Shape Dress(float grow, float hem, float clear) {
             }
             // From the waist's round down into the cut round her over a hand's breadth.
             const float cut = Smoothstep((kDressWaist - y) / 10.0f);
-            std::vector<Vec3> ring;
+            std::vector<Vec3> ring, cutRound;
             for (int s = 0; s <= kSegments; ++s) {
                 const float a = 6.2831853f * float(s) / float(kSegments);
                 const Vec3 u{std::cos(a), 0, std::sin(a)};
@@ -487,11 +525,11 @@ Shape Dress(float grow, float hem, float clear) {
                 const float tuck = clear * Smoothstep((82.0f - y) / 3.0f) * Smoothstep((y - 71.0f) / 4.0f) *
                                    Smoothstep(u.z * 2.0f) * (1.0f - Smoothstep((std::fabs(u.x) - 0.3f) / 0.15f));
                 const float along = ReachAlong(reach, u) - tuck;
-                // The torso's hem runs straight between its 16 corners.
+                // Along the bodice's hem; below it as from a round hem, 12.5 about her middle in 16 straight edges.
                 const float half = 3.14159265f / 16.0f;
                 const float off = std::fmod(a, 2.0f * half) - half;
-                const float round = waistRadius * std::cos(half) / std::cos(off);
-                const Vec3 onWaist{round * u.x, y, round * u.z};
+                const float round = (11.6f + grow) * std::cos(half) / std::cos(off);
+                const Vec3 onWaist = y < kDressWaist ? Vec3{round * u.x, y, round * u.z} : OnLoopAlong(corners, u);
                 // Out by what a straight edge between two vertices sags inside the round.
                 Vec3 onHer = Vec3{0, y, kMiddleZ} + u * (along / std::cos(3.14159265f / float(kSegments)));
                 // Where it spans the gap between her thighs, drawn in toward them: at the hem no further off her
@@ -506,12 +544,29 @@ Shape Dress(float grow, float hem, float clear) {
                 }
                 const float apart = Smoothstep((kThighsApart - y) / (u.z > 0.0f ? 4.0f : 8.0f));
                 if (gap < 1e9f && gap > kMostOff) onHer = onHer + (nearest - onHer) * ((gap - kMostOff) / gap * apart);
-                // On the way down from the waist's round, never inside the cut round her.
+                // On the way down from the waist's round, never inside the cut round her; at the waist on the
+                // bodice's hem.
                 const Vec3 p = onWaist + (onHer - onWaist) * cut;
-                ring.push_back(Dot(p - onHer, u) < 0.0f ? onHer : p);
+                ring.push_back(y < kDressWaist && Dot(p - onHer, u) < 0.0f ? onHer : p);
+                cutRound.push_back(onHer);
             }
             rings.push_back(ring);
+            onHers.push_back(cutRound);
         }
+        // Over her belly, from the bodice's fitted hem the skirt runs straight out to its ring kWaistToHips below
+        // the waist, never inside the cut round her: on the way from the waist's round, it stood out from the
+        // fitted hem in a pouch there. Over her hips it goes as it did.
+        size_t join = 1;
+        while (join + 1 < rings.size() && heights[join] > kDressWaist - kWaistToHips) ++join;
+        for (size_t r = 1; r < join; ++r)
+            for (int s = 0; s <= kSegments; ++s) {
+                const Vec3 was = rings[r][size_t(s)], u = Normalised(Vec3{was.x, 0, was.z});
+                const float belly = Smoothstep(-u.z * 2.0f) * (1.0f - Smoothstep((std::fabs(u.x) - 0.3f) / 0.3f));
+                const float t = (kDressWaist - heights[r]) / (kDressWaist - heights[join]);
+                Vec3 q = rings[0][size_t(s)] + (rings[join][size_t(s)] - rings[0][size_t(s)]) * t;
+                if (const Vec3 onHer = onHers[r][size_t(s)]; Dot(q - onHer, u) < 0.0f) q = onHer;
+                rings[r][size_t(s)] = was + (q - was) * belly;
+            }
         // The surface through the rings, its normals from its faces.
         std::vector<std::uint32_t> index;
         for (size_t r = 0; r < rings.size(); ++r)
@@ -572,11 +627,16 @@ Shape Dress(float grow, float hem, float clear) {
         // It runs from over the crotch up before her belly, a little inside the front, as wide as the gap between
         // her thighs there: narrower, her underwear showed at its sides as she sat with her knees apart. Its top
         // goes on up under the skirt's front near the waist, which stays on her hips: ending lower, the skirt's
-        // front went forward over her lap away from it and her underwear showed in a line over its top.
+        // front went forward over her lap away from it and her underwear showed in a line over its top. At the
+        // top it lies 0.6 inside the bodice's fitted hem, and in smaller faces than the rest: so near the skirt's
+        // front, long faces of it came out over the skirt in shards as she sat.
+        const float underWaist = waist.middle - waist.depth + 0.6f;
         m.Loft({{{0, 82.2f, -7.0f}, {3.3f, 0, 0}, {0, 0, 0.25f}, 8.0f},
-                {{0, 88.0f, -9.7f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f},
-                {{0, 91.5f, -10.6f}, {4.2f, 0, 0}, {0, 0, 0.25f}, 8.0f}},
-               pelvis, 8);
+                {{0, 85.1f, -7.9f}, {3.6f, 0, 0}, {0, 0, 0.25f}, 8.0f},
+                {{0, 88.0f, -8.8f}, {3.9f, 0, 0}, {0, 0, 0.25f}, 8.0f},
+                {{0, 89.75f, (-8.8f + underWaist) * 0.5f}, {4.05f, 0, 0}, {0, 0, 0.25f}, 8.0f},
+                {{0, 91.5f, underWaist}, {4.2f, 0, 0}, {0, 0, 0.25f}, 8.0f}},
+               pelvis, 16);
         BandsByHeight(m, 0, TankNeckline(grow), hem);
     };
 }
