@@ -337,6 +337,7 @@ void TuckTheFrontCorners(MeshBuilder& m, size_t first, int segments, Vec3 centre
 // centres, went behind her skin in specks where she leaned back.
 struct HemRound {
     float across = 0.0f, depth = 0.0f, middle = 0.0f;  // its half-axes and its middle's z
+    float power = 2.0f;                                // how square it is (see MeshBuilder::Ring)
 };
 Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, float lowerRadius = 0.0f,
             HemRound fitted = {}) {
@@ -370,6 +371,7 @@ Shape Torso(float grow, float bottom, float flare = 0.0f, float lower = 0.0f, fl
                              {hemAcross + (top.across.x - hemAcross) * t, 0, 0},
                              {0, 0, hemDepth + (top.depth.z - hemDepth) * t}});
             if (r == 0 && lower <= 0.0f && flare > 0.0f) rings.back().power = kFlaredHemRound;
+            if (r == 0 && fit) rings.back().power = fitted.power;
         }
         rings.push_back(top);
         if (lower > 0.0f) rings.insert(rings.begin(), MeshBuilder::Ring{{0, lower, 0}, {lowerRadius, 0, 0}, {0, 0, lowerRadius}});
@@ -472,7 +474,9 @@ Vec3 OnLoopAlong(const std::vector<Vec3>& corners, Vec3 u) {
 // hem, it stood a hand's width off her belly, and lying on her back its hem stood over her as a wall. Closer
 // (1.4), as she sat her lap came up over the bodice's lowest band within millimetres of it, and faces of the two,
 // ordered by the depth of their centres, flipped into grey shards across her lap seen from the front.
-constexpr float kWaistClear = 2.0f, kWaistToHips = 6.0f;
+constexpr float kWaistClear = 2.0f, kWaistToHips = 9.0f;
+// How round the bodice's hem is: less than 2, between her front and her sides it comes in nearer her.
+constexpr float kWaistRound = 1.85f;
 Shape Dress(float grow, float hem, float clear) {
     return [=](MeshBuilder& m, const auto& joint) {
         // The bodice's hem round her waist, an ellipse kWaistClear off the widest, the foremost and the hindmost
@@ -480,14 +484,16 @@ Shape Dress(float grow, float hem, float clear) {
         float side = 0.0f, front = 0.0f, back = 0.0f;
         for (const std::vector<Vec3>& face : SectionAt(SkinRoundTheHips(joint), kDressWaist))
             for (const Vec3& q : face) side = std::max(side, std::fabs(q.x)), front = std::max(front, -q.z), back = std::max(back, q.z);
-        const HemRound waist{side + kWaistClear, (front + back) * 0.5f + kWaistClear, (back - front) * 0.5f};
+        const HemRound waist{side + kWaistClear, (front + back) * 0.5f + kWaistClear, (back - front) * 0.5f, kWaistRound};
         Torso(grow, kDressWaist, 0.0f, 0.0f, 0.0f, waist)(m, joint);
         const size_t first = m.positions.size();
         // The bodice's hem: its 16 corners on the ellipse from her left round her back, straight between them.
         std::vector<Vec3> corners;
         for (int k = 0; k < 16; ++k) {
             const float t = 6.2831853f * float(k) / 16.0f;
-            corners.push_back({waist.across * std::cos(t), kDressWaist, waist.middle + waist.depth * std::sin(t)});
+            const float e = 2.0f / waist.power, c = std::cos(t), d = std::sin(t);
+            corners.push_back({waist.across * std::copysign(std::pow(std::fabs(c), e), c), kDressWaist,
+                               waist.middle + waist.depth * std::copysign(std::pow(std::fabs(d), e), d)});
         }
         constexpr int kSegments = 24;
         MeshBuilder skin;
@@ -555,7 +561,8 @@ Shape Dress(float grow, float hem, float clear) {
         }
         // Over her belly, from the bodice's fitted hem the skirt runs straight out to its ring kWaistToHips below
         // the waist, never inside the cut round her: on the way from the waist's round, it stood out from the
-        // fitted hem in a pouch there. Over her hips it goes as it did.
+        // fitted hem in a pouch there; running out within 6, it folded over her groin as she sat and lay with her
+        // knees up. Over her hips it goes as it did.
         size_t join = 1;
         while (join + 1 < rings.size() && heights[join] > kDressWaist - kWaistToHips) ++join;
         for (size_t r = 1; r < join; ++r)
