@@ -815,6 +815,13 @@ constexpr PantsRow kPants[] = {
 };
 constexpr int kPantsSegments = 24;
 constexpr float kPantsOverlap = 0.2f;
+// The waistband's front comes this much fuller over her belly, within 30 degrees of its middle and most down the
+// middle, on the rings above the profile's row below the waistband (kPants[1]), fading out toward that row: round
+// there, lying on her back, the front middle of the hem of a shirt hanging from her bust, which her pelvis carries
+// as it carries the waistband, stood 2.04 off it. The hem itself stays where it hangs: lying on her front it is
+// what rests on the floor, and with a skirt its belt runs under it. The profile (and with it the skirt's belt, cut
+// round it) is left as it is.
+constexpr float kWaistbandFront = 0.15f;
 // A point of a ring that falls short of the middle's cut by less than this lies on it (see PantsPoint).
 constexpr float kPantsSnap = 0.8f;
 
@@ -952,6 +959,7 @@ Shape PantsSheet(float top, float bottom) {
         const auto laid = [&](float y, float sd, float a) {
             const PantsRow r = PantsAt(y);
             RingPoint p = PantsPoint(r, sd, a);
+            p.position.z -= kWaistbandFront * Smoothstep((std::sin(a) - 0.866f) / 0.134f) * Smoothstep((y - kPants[1].y) / 3.0f);
             const float cut = Smoothstep((kPantsCutTop - y) / (kPantsCutTop - kPantsCutFull)) * Smoothstep(0.5f - 1.5f * std::cos(a));
             if (cut <= 0.0f) return p;
             const Vec3 centre{r.centre * sd, y, r.depth};
