@@ -68,26 +68,26 @@ inline constexpr float kHemFit = 6.0f;
 // belt was drawn over it in notches.
 inline constexpr float kHemRow = 3.5f, kHemRowFit = 0.2f, kHemDrop = 0.4f, kHemDropIn = 0.3f;
 
-// Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at
-// the same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her
-// trunk than the shirt, as its faces are drawn far to near by their centres, and nearer, where her sides turn
-// away, the shirt's faces beside one of its own came in front of it (at her sides toward the hem, 1.3, less
-// than over her front, where her hands rest on her hips); its sleeves 2 clear of the shirt's over the upper
-// arms (closer, the shirt's sleeves came through them), less on their inner side, and closer round the elbows
-// and the forearms; a stand collar round the shirt's. Below the shirt's hem its front comes in by 4.5 (lying on
-// her front or her back it went into the floor) and its sides stand 1.5 further out (her hands on her hips, her
-// wrists came out through the sides there). Under the arms it spans a ring more of the crease than the tops and
-// lies 2 outside the shirt's own cloth (standing off her skin as elsewhere, it folded there in every pose; nearer
-// the shirt, the shirt's faces came through it in shards). Past the shirt's sleeves the sleeve comes in to the
-// forearm's clearance over 3 (over 5, lying on her side with her forearm folded up against her upper arm, the
-// upper arm's sleeve took in her forearm, which came out through it). Over her back, from 108 down to the
-// shirt's hem, it comes in to 0.3 outside the shirt, and below that by 2.5, as its front does (lying on her back
-// she rests on the shirt's hem, and the cloth 2.5 outside it went into the floor; over her front, as close, the
-// shirt's hem came through it in shards close up). Its hem, coming in below the shirt's, is not fitted. Its sides
-// stand out round toward her front only as far as her skin turns 0.4 forward and fade out over 0.4 more (standing
-// out on round her front, lying on her back the hem stood over her belly at the turn to her sides).
+// Outer wear over the tops (the jacket, the cat hoodie), down to the trunk's ring below the shirt's hem (cut at the
+// same ring, pushed further out, its hem rose above the shirt's, which showed under it): 2.5 further off her trunk than
+// the shirt, as its faces are drawn far to near by their centres, and nearer, where her sides turn away, the shirt's
+// faces beside one of its own came in front of it (at her sides toward the hem, 1.3, less than over her front, where
+// her hands rest on her hips); its sleeves 2 clear of the shirt's over the upper arms (closer, the shirt's sleeves came
+// through them), less on their inner side, and closer round the elbows and the forearms; a stand collar round the
+// shirt's. Below the shirt's hem its front comes in by 4.5 (lying on her front or her back it went into the floor) and
+// its sides stand 1.6 further out (her hands on her hips, her wrists came out through the sides there; 1.7 out, lying
+// on her side, the side's hem went into the floor). Under the arms it spans a ring more of the crease than the tops and
+// lies 2 outside the shirt's own cloth (standing off her skin as elsewhere, it folded there in every pose; nearer the
+// shirt, the shirt's faces came through it in shards). Past the shirt's sleeves the sleeve comes in to the forearm's
+// clearance over 3 (over 5, lying on her side with her forearm folded up against her upper arm, the upper arm's sleeve
+// took in her forearm, which came out through it). Over her back, from 108 down to the shirt's hem, it comes in to 0.3
+// outside the shirt, and below that by 2.5, as its front does (lying on her back she rests on the shirt's hem, and the
+// cloth 2.5 outside it went into the floor; over her front, as close, the shirt's hem came through it in shards close
+// up). Its hem, coming in below the shirt's, is not fitted. Its sides stand out round toward her front only as far as
+// her skin turns 0.4 forward and fade out over 0.4 more (standing out on round her front, lying on her back the hem
+// stood over her belly at the turn to her sides).
 inline constexpr TopCut kOuterWear{95.0f, kWholeArm, 2.5f, 4.0f, 1.3f, {{0, 141.0f, -0.2f}, 6.3f}, 0.0f, 1.2f, 0.8f,
-                                   4.5f, -1.5f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f, 0.0f, 0.4f};
+                                   4.5f, -1.6f, 3, 2.0f, 3.0f, 2.2f, 108.0f, 2.5f, 0.0f, 0.4f};
 
 // Appends the cloth of a top cut from her skin as `cut` says (see SkinCloth).
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut);
