@@ -331,8 +331,10 @@ float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, 
 // until the hem's vertices between them lie within kHemOnHer of it, or of the floor, a few times over: each chain's
 // hem bone turned about its knee, out of her legs, by the mean of what its hem's vertices lack, as far as they hang
 // on it. The bones turn about their length as they would toward the hems where they were laid (`laidHems`): turned
-// toward the hems drawn in, the chains under her thighs took the cloth at their knees into the floor. Returns
-// whether any hem moved.
+// toward the hems drawn in, the chains under her thighs took the cloth at their knees into the floor. The chains
+// marked `towardUpper` are drawn toward `upperLeg` (her upper leg's skin, posed) instead, and each of them is put
+// back and stops where a round left any of the hem it carries further off her or the floor. Returns whether any
+// hem moved.
 bool DrawHemsIn(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Probe& probe,
                 const Obstacles& o, const std::vector<Vec3>& skin, const std::vector<Vec3>& upperLeg,
                 const bool* towardUpper, const float* drawn, const Vec3* laidHems, const Vec3* knees, Vec3* hems,
@@ -404,7 +406,7 @@ bool DrawHemsIn(const std::vector<Bone>& bindBones, const std::vector<Bone>& bon
 // were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
 // of her legs, her hips, the floor and the seat, as far as her thighs are raised or she lies down (standing, it
 // hangs where the cloth was cut round her). On her back, the hems in front and at her sides are drawn in toward
-// her skin (`skinMeshes`, bound to `bindBones`).
+// her skin (`skinMeshes`, bound to `bindBones`); on her side, the one in front a little toward her upper leg.
 void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces,
                const Probe& probe, const std::vector<MeshBuilder>& skinMeshes, Pose& pose, Support support) {
     Obstacles o = InPose(bones, pieces, pose, support);
