@@ -49,8 +49,11 @@ SDL_Color Lit(const Shade& shade, float light) {
     lit = _mm_min_ps(_mm_max_ps(lit, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     __m128i channels = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(lit, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
     channels = _mm_packs_epi32(channels, channels);
-    const std::uint32_t rgb = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(channels, channels)));
-    return {Uint8(rgb), Uint8(rgb >> 8), Uint8(rgb >> 16), shade.alpha};
+    // The fourth lane is 0: the packed word is red, green and blue in the colour's byte order, and alpha goes on
+    // top (taken apart into bytes and put together again, the colour cost a dozen instructions a vertex).
+    const std::uint32_t rgba = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(channels, channels))) |
+                               std::uint32_t(shade.alpha) << 24;
+    return std::bit_cast<SDL_Color>(rgba);
 #else
     return {Channel(shade.r * light), Channel(shade.g * light), Channel(shade.b * light), shade.alpha};
 #endif
@@ -153,6 +156,25 @@ struct ModelQueue::Buffers {
 namespace {
 
 std::uint32_t Index(std::uint64_t key) { return std::uint32_t(key); }
+
+// Whether two of a triangle's corners share a column and two share a row (so that it may make an upright
+// rectangle with another), the six comparisons taken in the lanes of two registers.
+bool TwoOnAColumnAndTwoOnARow(const SDL_FPoint& p0, const SDL_FPoint& p1, const SDL_FPoint& p2) {
+#if defined(__SSE2__)
+    const auto load = [](const SDL_FPoint& p) {
+        return _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&p)));
+    };
+    const __m128 a = load(p0), b = load(p1), c = load(p2);
+    // (x0, y0, x0, y0) against (x1, y1, x2, y2), and (x1, y1, x1, y1) against (x2, y2, x2, y2): the even lanes
+    // compare columns, the odd ones rows.
+    const __m128 equal = _mm_or_ps(_mm_cmpeq_ps(_mm_movelh_ps(a, a), _mm_movelh_ps(b, c)),
+                                   _mm_cmpeq_ps(_mm_movelh_ps(b, b), _mm_movelh_ps(c, c)));
+    const int lanes = _mm_movemask_ps(equal);
+    return (lanes & 0b0101) != 0 && (lanes & 0b1010) != 0;
+#else
+    return ((p0.x == p1.x) | (p0.x == p2.x) | (p1.x == p2.x)) && ((p0.y == p1.y) | (p0.y == p2.y) | (p1.y == p2.y));
+#endif
+}
 
 // Orders the triangles far to near, equal depths (0 and -0 alike) in the order they were made: a stable radix
 // sort of 32-bit keys that grow as the depth falls, over the places in the order made.
@@ -460,9 +482,17 @@ void Collect(const SceneModel& model, const PosedPrimitive& posed, const Matrix4
         repeat |= !(v.tex_coord.x >= 0.0f && v.tex_coord.x <= 1.0f && v.tex_coord.y >= 0.0f && v.tex_coord.y <= 1.0f);
 #endif
         if (!InFront(c)) continue;
+#if defined(__SSE2__)
+        // x, y and z divided by w at once: each lane's quotient is the one a scalar division gives.
+        alignas(16) float divided[4];
+        _mm_store_ps(divided, _mm_div_ps(_mm_setr_ps(c.x, c.y, c.z, c.w), _mm_set1_ps(c.w)));
+        const float x = divided[0], y = divided[1];
+        place.depth = divided[2];
+#else
         const float x = c.x / c.w, y = c.y / c.w;
-        place.outside = Outside(x, y);
         place.depth = c.z / c.w;
+#endif
+        place.outside = Outside(x, y);
         v.position = {(x * 0.5f + 0.5f) * width, (0.5f - y * 0.5f) * height};
         placedAny = true;
 #if defined(__SSE2__)
@@ -650,9 +680,7 @@ int ModelQueue::Render(const Matrix4x4& view, const Matrix4x4& projection) {
             out[2] = pool[face.v[2]];
             if (style.recolour) out[0].color = out[1].color = out[2].color = style.colour;
             listsPass &= style.listsPass;
-            const SDL_FPoint p0 = out[0].position, p1 = out[1].position, p2 = out[2].position;
-            square |= ((p0.x == p1.x) | (p0.x == p2.x) | (p1.x == p2.x)) &
-                      ((p0.y == p1.y) | (p0.y == p2.y) | (p1.y == p2.y));
+            square |= TwoOnAColumnAndTwoOnARow(out[0].position, out[1].position, out[2].position);
             out += 3;
         }
         const SDL_Vertex* batch = b.cpuVertices.data() + start;
