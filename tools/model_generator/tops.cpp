@@ -239,14 +239,21 @@ void CutCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut, const Set
 }
 
 // A fitted hem's front dropped and brought in along its last row (see kHemDrop): the vertices on the ring of her
-// skin the hem is cut along, each as much as the square of how squarely her skin under it faces forward.
-SettleCloth DropTheHemsFront(const TopCut& cut) {
+// skin the hem is cut along, each as much as the square of how squarely her skin under it faces forward. A long
+// sleeve's cuff hangs as low as the hem, and the front of her forearm faces forward too: what her arms carry is
+// left where it is.
+SettleCloth DropTheHemsFront(const JointOf& joint, const TopCut& cut) {
     if (cut.hemFit <= 0.0f) return {};
-    return [hem = cut.hem](MeshBuilder& c, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
+    const std::vector<int> arms = {joint("Bip01RUpperArm"), joint("Bip01LUpperArm"), joint("Bip01RForearm"),
+                                   joint("Bip01LForearm"),  joint("Bip01RHand"),     joint("Bip01LHand")};
+    return [hem = cut.hem, arms](MeshBuilder& c, std::size_t first, std::size_t, const std::vector<Vec3>& skin) {
         for (std::size_t i = 0; i < skin.size(); ++i) {
             // The cloth's normals are still her skin's here.
             const float forward = std::max(0.0f, -c.normals[first + i].z);
             if (skin[i].y > hem + 1.0f || forward <= 0.0f) continue;
+            float arm = 0.0f;
+            for (int bone : arms) arm += Share(c, first + i, {bone});
+            if (arm > 0.0f) continue;
             const float drop = kHemDrop * forward * forward;
             c.positions[first + i] = c.positions[first + i] + Vec3{0, -drop, kHemDropIn * drop};
         }
@@ -257,7 +264,7 @@ SettleCloth DropTheHemsFront(const TopCut& cut) {
 
 void TopCloth(MeshBuilder& m, const JointOf& joint, const TopCut& cut) {
     if (cut.overShirt <= 0.0f) {
-        CutCloth(m, joint, cut, DropTheHemsFront(cut));
+        CutCloth(m, joint, cut, DropTheHemsFront(joint, cut));
         return;
     }
     // Outer wear: under her arms it lies just outside the shirt's own cloth rather than a set distance further
