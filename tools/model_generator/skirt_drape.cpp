@@ -78,6 +78,13 @@ constexpr float kFrontLever = 2.5f;
 constexpr Vec3 kHipsCentre{0, 86, 0};
 constexpr float kHipsRadius = 12.5f;
 
+// The place of the bone named `name` among `bones`, or -1.
+int IndexOf(const std::vector<Bone>& bones, const std::string& name) {
+    for (size_t i = 0; i < bones.size(); ++i)
+        if (bones[i].name == name) return int(i);
+    return -1;
+}
+
 // A piece of a leg: the part of `bone` from t0 to t1 along it (0 its head, 1 the head of `end`), as thick as
 // her skin around it.
 struct LegPiece {
@@ -100,9 +107,7 @@ std::vector<LegPiece> MeasureLegs(const ModelDesc& figure) {
         const std::string thigh = std::string("Bip01") + side + "Thigh", calf = std::string("Bip01") + side + "Calf",
                           foot = std::string("Bip01") + side + "Foot";
         for (const auto& [bone, end] : {std::pair{thigh, calf}, std::pair{calf, foot}}) {
-            int index = -1;
-            for (size_t i = 0; i < figure.bones.size(); ++i)
-                if (figure.bones[i].name == bone) index = int(i);
+            const int index = IndexOf(figure.bones, bone);
             const Vec3 a = BonePlace(figure.bones, bind, bone), b = BonePlace(figure.bones, bind, end);
             const Vec3 axis = b - a;
             const float span = Dot(axis, axis);
@@ -269,11 +274,7 @@ struct Probe {
     std::vector<std::vector<std::pair<int, float>>> hems;
 
     explicit Probe(const std::vector<Bone>& bones) {
-        const auto joint = [&](const char* name) {
-            for (size_t i = 0; i < bones.size(); ++i)
-                if (bones[i].name == name) return int(i);
-            return 0;
-        };
+        const auto joint = [&](const char* name) { return std::max(0, IndexOf(bones, name)); };
         struct Cut {
             float top, topRadius, hem, hemRadius, tuck;
         };
@@ -514,17 +515,15 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
         const std::vector<Mat> skinning = SkinMatrices(bindBones, bones, pose);
         std::vector<Vec3> skin, upperLeg;
         const int upper = thighs[0].hip.y >= thighs[1].hip.y ? 0 : 1;
-        std::vector<int> upperBones;
-        for (const char* part : {"Thigh", "Calf"})
-            for (size_t i = 0; i < bindBones.size(); ++i)
-                if (bindBones[i].name == std::string(upper == 0 ? "Bip01L" : "Bip01R") + part) upperBones.push_back(int(i));
+        const std::string side = upper == 0 ? "Bip01L" : "Bip01R";
+        const int upperBones[] = {IndexOf(bindBones, side + "Thigh"), IndexOf(bindBones, side + "Calf")};
         for (const MeshBuilder& m : skinMeshes) {
             const std::vector<Vec3> at = PosedVertices(m, skinning);
             skin.insert(skin.end(), at.begin(), at.end());
             for (size_t v = 0; v < at.size(); ++v) {
                 const float w = v < m.blend.size() ? m.blend[v] : 0.0f;
                 const int j = w < 0.5f ? m.joints[v] : m.joints2[v];
-                if (std::find(upperBones.begin(), upperBones.end(), j) != upperBones.end()) upperLeg.push_back(at[v]);
+                if (j == upperBones[0] || j == upperBones[1]) upperLeg.push_back(at[v]);
             }
         }
         // On her side the chains keep turning toward their neighbours' hems as they lie after the floor's push:
