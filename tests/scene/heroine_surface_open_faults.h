@@ -20,10 +20,10 @@ struct OpenFault {
 
 inline const std::vector<OpenFault>& OpenFaults() {
     static const std::vector<OpenFault> faults = {
-        {"bo_flare in bo_flare", "cloth folds", 121, 163.9f},
-        {"bo_flare in bo_flare", "lying hem", 1370, 8.8f},
-        {"bo_flare in tank top over the flared skirt", "cloth folds", 121, 163.9f},
-        {"bo_flare in tank top over the flared skirt", "lying hem", 1370, 8.8f},
+        {"bo_flare in bo_flare", "cloth folds", 122, 163.9f},
+        {"bo_flare in bo_flare", "lying hem", 1370, 8.9f},
+        {"bo_flare in tank top over the flared skirt", "cloth folds", 122, 163.9f},
+        {"bo_flare in tank top over the flared skirt", "lying hem", 1370, 8.9f},
         {"bo_pantshot in acs_arm_glove", "cloth folds", 962, 176.2f},
         {"bo_pantshot in acs_arm_glove", "seat", 6954, 2.1f},
         {"bo_pantshot in acs_head_ribbon", "cloth folds", 962, 176.2f},
@@ -44,7 +44,7 @@ inline const std::vector<OpenFault>& OpenFaults() {
         {"bo_pantshot in out_jacket", "seat", 6954, 2.1f},
         {"bo_pantslong in bo_pantslong", "cloth folds", 962, 176.2f},
         {"bo_pantslong in bo_pantslong", "seat", 9516, 2.4f},
-        {"bo_skirt in bo_skirt", "cloth folds", 61, 161.1f},
+        {"bo_skirt in bo_skirt", "cloth folds", 61, 163.9f},
         {"bo_skirt in bo_skirt", "lying hem", 793, 7.0f},
         {"ex_velo in ex_velo", "through", 61, 5.6f},
         {"ex_velo in ex_velo", "cloth folds", 100, 161.8f},

@@ -62,13 +62,6 @@ constexpr float kLyingHemDrop = 8.0f, kUnderHemDrop = 16.0f;
 // her.
 constexpr float kHemOnHer = 2.5f;
 constexpr int kHemOnHerRounds = 30;
-// Lying on her side, the chain in front (pointing across, less than this up or down) lies on her drawn-up knee
-// and holds the cloth between it and the chains beside it out in the air in front of her thighs. Its hem is drawn
-// toward her upper leg by this share of what its hem lacks each time, and only as long as none of the hem it
-// carries comes to lie further off her or the floor: drawn in further, or toward her nearest skin, it took the
-// cloth between the thighs, where her upper thigh came through it, or stood the cloth between it and the chain
-// on the floor below it further off her lower thigh.
-constexpr float kFrontOnSideRise = 0.3f, kFrontOnSideDrawn = 0.2f;
 // Lying on her front, the cloth near the chains' heads lies on the floor under her hips: moved out by its whole
 // lever (a turn of the chain's first bone moves its tail three times as far as cloth a third of the way down it),
 // the chains in front lifted their hems off the floor under her thighs by several centimetres. There the lever
@@ -332,65 +325,37 @@ float ThighRadius(const std::vector<LegPiece>& pieces, const std::string& bone, 
 // until the hem's vertices between them lie within kHemOnHer of it, or of the floor, a few times over: each chain's
 // hem bone turned about its knee, out of her legs, by the mean of what its hem's vertices lack, as far as they hang
 // on it. The bones turn about their length as they would toward the hems where they were laid (`laidHems`): turned
-// toward the hems drawn in, the chains under her thighs took the cloth at their knees into the floor. The chains
-// marked `towardUpper` are drawn toward `upperLeg` (her upper leg's skin, posed) instead, and each of them is put
-// back and stops where a round left any of the hem it carries further off her or the floor. Returns whether any
-// hem moved.
+// toward the hems drawn in, the chains under her thighs took the cloth at their knees into the floor. Returns
+// whether any hem moved.
 bool DrawHemsIn(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const Probe& probe,
-                const Obstacles& o, const std::vector<Vec3>& skin, const std::vector<Vec3>& upperLeg,
-                const bool* towardUpper, const float* drawn, const Vec3* laidHems, const Vec3* knees, Vec3* hems,
-                Pose& pose) {
+                const Obstacles& o, const std::vector<Vec3>& skin, const float* drawn, const Vec3* laidHems,
+                const Vec3* knees, Vec3* hems, Pose& pose) {
     bool any = false;
-    bool stopped[kSkirtChains] = {}, tried[kSkirtChains] = {};
-    Vec3 before[kSkirtChains];
-    float worstBefore[kSkirtChains] = {};
     for (int round = 0; round < kHemOnHerRounds; ++round) {
         const std::vector<Vec3> at = probe.Posed(bindBones, bones, pose);
         Vec3 lack[kSkirtChains] = {};
-        float weight[kSkirtChains] = {}, worst[kSkirtChains] = {};
+        float weight[kSkirtChains] = {};
         for (size_t v = 0; v < at.size(); ++v) {
             if (probe.hems[v].empty()) continue;
             const Vec3 p = at[v];
-            // What the vertex lacks toward the nearest of `toward` or the floor; nothing where it is near.
-            const auto lacks = [&](const std::vector<Vec3>& toward, Vec3& by, float& d) {
-                Vec3 nearest{p.x, 0.0f, p.z};
-                d = p.y;
-                for (const Vec3& q : toward)
-                    if (Length(q - p) < d) d = Length(q - p), nearest = q;
-                if (d <= kHemOnHer) return false;
-                by = (nearest - p) * ((d - kHemOnHer) / d);
-                return true;
-            };
-            Vec3 byAll, byUpper;
-            float dAll = 0.0f, dUpper = 0.0f;
-            const bool offAll = lacks(skin, byAll, dAll), offUpper = lacks(upperLeg, byUpper, dUpper);
+            if (p.y <= kHemOnHer) continue;
+            Vec3 nearest{p.x, 0.0f, p.z};
+            float d = p.y;
+            for (const Vec3& q : skin)
+                if (Length(q - p) < d) d = Length(q - p), nearest = q;
+            if (d <= kHemOnHer) continue;
+            const Vec3 by = (nearest - p) * ((d - kHemOnHer) / d);
             for (const auto& [c, w] : probe.hems[v]) {
-                if (w > 0.0f) worst[c] = std::max(worst[c], dAll);
-                if (p.y <= kHemOnHer || !(towardUpper[c] ? offUpper : offAll)) continue;
-                lack[c] = lack[c] + (towardUpper[c] ? byUpper : byAll) * w;
+                lack[c] = lack[c] + by * w;
                 weight[c] += w;
             }
         }
-        bool undone = false;
-        for (int c = 0; c < kSkirtChains; ++c) {
-            if (!tried[c] || !towardUpper[c] || worst[c] <= worstBefore[c] + 0.01f) continue;
-            hems[c] = before[c];
-            stopped[c] = undone = true;
-        }
-        std::fill(tried, tried + kSkirtChains, false);
-        if (undone) {
-            TurnChains(bones, pose, knees, hems, laidHems);
-            continue;
-        }
         bool moved = false;
         for (int c = 0; c < kSkirtChains; ++c) {
-            if (stopped[c] || drawn[c] <= 0.0f || weight[c] <= 0.0f || hems[c].y < kHemOnHer) continue;
+            if (drawn[c] <= 0.0f || weight[c] <= 0.0f || hems[c].y < kHemOnHer) continue;
             const Vec3 by = lack[c] * (drawn[c] / weight[c]);
             if (Length(by) < 1e-3f) continue;
             const float lower = Length(hems[c] - knees[c]);
-            before[c] = hems[c];
-            worstBefore[c] = worst[c];
-            tried[c] = true;
             hems[c] = Lay(o, knees[c], AtLength(knees[c], hems[c] + by, lower), lower);
             moved = true;
         }
@@ -407,7 +372,7 @@ bool DrawHemsIn(const std::vector<Bone>& bindBones, const std::vector<Bone>& bon
 // were round it standing, a little off her skin; those behind stay with her hips. Then each bone is moved out
 // of her legs, her hips, the floor and the seat, as far as her thighs are raised or she lies down (standing, it
 // hangs where the cloth was cut round her). On her back, the hems in front and at her sides are drawn in toward
-// her skin (`skinMeshes`, bound to `bindBones`); on her side, the one in front a little toward her upper leg.
+// her skin (`skinMeshes`, bound to `bindBones`).
 void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bones, const std::vector<LegPiece>& pieces,
                const Probe& probe, const std::vector<MeshBuilder>& skinMeshes, Pose& pose, Support support) {
     Obstacles o = InPose(bones, pieces, pose, support);
@@ -453,7 +418,6 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     const float onBack = std::clamp((hipsFront.y - 0.5f) / 0.3f, 0.0f, 1.0f);
     Vec3 knees[kSkirtChains], hems[kSkirtChains];
     float drawn[kSkirtChains] = {};  // how far each chain's hem is drawn in toward her skin
-    bool towardUpper[kSkirtChains] = {};
     for (int c = 0; c < kSkirtChains; ++c) {
         const Vec3 d = SkirtDirection(c);
         Vec3 bind[3];
@@ -498,9 +462,7 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
                                        lying * under * kUnderHemDrop);
         // How far the chain is one at her side with her on her back: as far as it points across.
         const float sideOnBack = d.z > 0.1f ? 0.0f : onBack * (1.0f - std::fabs(rise));
-        // On her side, the chain in front, which points across, draws its hem toward her upper thigh.
-        towardUpper[c] = d.z < -0.1f && std::fabs(rise) < kFrontOnSideRise && onBackOrFront < 0.5f;
-        drawn[c] = lying * ((d.z > 0.1f ? 0.0f : onBack) + (towardUpper[c] ? kFrontOnSideDrawn : 0.0f));
+        drawn[c] = d.z > 0.1f ? 0.0f : lying * onBack;
         const float lowerClear = onBack * kLyingHugClearLower - (1.0f - onBackOrFront) * kHugClear -
                                  sideOnBack * (kLyingHugClearLower - kSideOnBackClearLower);
         const Vec3 hemGoal = goal(bind[2], knees[c], lower, lying * lowerClear) - Vec3{0, hemDrop, 0};
@@ -511,26 +473,14 @@ void LayChains(const std::vector<Bone>& bindBones, const std::vector<Bone>& bone
     Vec3 laidHems[kSkirtChains];
     std::copy(hems, hems + kSkirtChains, laidHems);
     const Vec3* across = nullptr;
-    if (std::any_of(drawn, drawn + kSkirtChains, [](float f) { return f > 0.0f; })) {
+    if (lying * onBack > 0.0f) {
         const std::vector<Mat> skinning = SkinMatrices(bindBones, bones, pose);
-        std::vector<Vec3> skin, upperLeg;
-        const int upper = thighs[0].hip.y >= thighs[1].hip.y ? 0 : 1;
-        const std::string side = upper == 0 ? "Bip01L" : "Bip01R";
-        const int upperBones[] = {IndexOf(bindBones, side + "Thigh"), IndexOf(bindBones, side + "Calf")};
+        std::vector<Vec3> skin;
         for (const MeshBuilder& m : skinMeshes) {
             const std::vector<Vec3> at = PosedVertices(m, skinning);
             skin.insert(skin.end(), at.begin(), at.end());
-            for (size_t v = 0; v < at.size(); ++v) {
-                const float w = v < m.blend.size() ? m.blend[v] : 0.0f;
-                const int j = w < 0.5f ? m.joints[v] : m.joints2[v];
-                if (j == upperBones[0] || j == upperBones[1]) upperLeg.push_back(at[v]);
-            }
         }
-        // On her side the chains keep turning toward their neighbours' hems as they lie after the floor's push:
-        // turned toward where the hems lay before it, the cloth next to her hips on the floor went into it.
-        if (DrawHemsIn(bindBones, bones, probe, o, skin, upperLeg, towardUpper, drawn, laidHems, knees, hems, pose) &&
-            onBack > 0.5f)
-            across = laidHems;
+        if (DrawHemsIn(bindBones, bones, probe, o, skin, drawn, laidHems, knees, hems, pose)) across = laidHems;
     }
     // The cloth between the chains and off their lines, where it still lies below the floor or in the seat:
     // the chains it hangs on moved out by as much, a few times over.
